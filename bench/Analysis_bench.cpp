@@ -1,0 +1,207 @@
+// Analysis of a folder of small MP3 files, warm cache: TMPEGAudio::SetFileName per file,
+// against the bare cost of the system calls any reader needs (stat, open, the first 4
+// bytes, the last 128, close) and against TagLib reading the same files.
+
+#include <memory>
+#include <sys/stat.h>
+
+#include "bench/BenchSupport.h"
+
+#ifdef KELVANE_HAVE_TAGLIB
+#include <taglib/id3v1tag.h>
+#include <taglib/mpegfile.h>
+#include <taglib/mpegproperties.h>
+#endif
+
+namespace {
+
+constexpr int FileCount = 3000;
+
+struct TFileSet {
+    std::string Name;
+    kb::TTempDir Dir;
+    std::vector<std::string> Paths;
+};
+
+// Files of 3 to 8 frames with an ID3v1.1 tag (3% without), named as a ripper names them.
+std::unique_ptr<TFileSet> MakeSyntheticSet()
+{
+    auto set = std::make_unique<TFileSet>();
+    set->Name = "synthetic";
+    kb::TLibraryGenerator gen(20240601);
+    std::vector<kb::TSong> songs = gen.Make(FileCount);
+    for (std::size_t i = 0; i < songs.size(); ++i) {
+        char num[16];
+        std::snprintf(num, sizeof num, "%04zu", i + 1);
+        std::string path = set->Dir.File(std::string(num) + " " + songs[i].Artist + " - " + songs[i].Title + ".mp3");
+        kb::WriteFile(path, kb::SmallMp3(songs[i], gen.Between(3, 8), gen.Rng()));
+        set->Paths.push_back(std::move(path));
+    }
+    return set;
+}
+
+// Copies of the smallest lame-encoded fixture in tests/data that the model accepts; none
+// when there is no such fixture.
+std::unique_ptr<TFileSet> MakeLameSet()
+{
+    std::string best;
+    std::uintmax_t bestSize = 0;
+    std::error_code ec;
+    for (const auto &e : std::filesystem::directory_iterator(KELVANE_TEST_DATA, ec)) {
+        if (e.path().extension() != ".mp3" || !e.is_regular_file())
+            continue;
+        std::uintmax_t size = e.file_size();
+        if (size > 256 * 1024 || (!best.empty() && size >= bestSize))
+            continue;
+        TMPEGAudio probe;
+        probe.SetFileName(e.path().string());
+        if (!probe.IsValid())
+            continue;
+        best = e.path().string();
+        bestSize = size;
+    }
+    if (best.empty())
+        return nullptr;
+    auto set = std::make_unique<TFileSet>();
+    set->Name = "lame";
+    for (int i = 0; i < FileCount; ++i) {
+        char name[32];
+        std::snprintf(name, sizeof name, "lame%04d.mp3", i + 1);
+        std::string path = set->Dir.File(name);
+        std::filesystem::copy_file(best, path);
+        set->Paths.push_back(std::move(path));
+    }
+    return set;
+}
+
+void SetFileCounters(benchmark::State &State, const TFileSet &Set)
+{
+    auto files = static_cast<double>(Set.Paths.size());
+    State.SetItemsProcessed(State.iterations() * static_cast<std::int64_t>(Set.Paths.size()));
+    State.counters["per_file"] =
+        benchmark::Counter(files, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
+void BM_Kelvane(benchmark::State &State, const TFileSet *Set)
+{
+    int valid = 0;
+    for (auto _ : State) {
+        valid = 0;
+        for (const auto &p : Set->Paths) {
+            TMPEGAudio a;
+            a.SetFileName(p);
+            valid += a.IsValid();
+            benchmark::DoNotOptimize(a.Info.Duration);
+        }
+    }
+    SetFileCounters(State, *Set);
+    // A model that rejects the fixture would be measured on the wrong path.
+    State.counters["valid"] = valid;
+}
+
+void BM_Bare(benchmark::State &State, const TFileSet *Set)
+{
+    unsigned char head[4];
+    unsigned char tail[128];
+    for (auto _ : State) {
+        for (const auto &p : Set->Paths) {
+            struct stat st;
+            if (stat(p.c_str(), &st) != 0)
+                continue;
+            int fd = open(p.c_str(), O_RDONLY | O_CLOEXEC);
+            if (fd < 0)
+                continue;
+            benchmark::DoNotOptimize(pread(fd, head, sizeof head, 0));
+            benchmark::DoNotOptimize(pread(fd, tail, sizeof tail, st.st_size - 128));
+            close(fd);
+            benchmark::ClobberMemory();
+        }
+    }
+    SetFileCounters(State, *Set);
+}
+
+#ifdef KELVANE_HAVE_TAGLIB
+void BM_TagLib(benchmark::State &State, const TFileSet *Set)
+{
+    int valid = 0;
+    for (auto _ : State) {
+        valid = 0;
+        for (const auto &p : Set->Paths) {
+            TagLib::MPEG::File f(p.c_str(), true, TagLib::AudioProperties::Average);
+            if (const auto *props = f.audioProperties()) {
+                valid += props->bitrate() > 0;
+                benchmark::DoNotOptimize(props->lengthInSeconds());
+            }
+            if (const auto *tag = f.ID3v1Tag()) {
+                std::string title = tag->title().to8Bit(true);
+                std::string artist = tag->artist().to8Bit(true);
+                std::string album = tag->album().to8Bit(true);
+                benchmark::DoNotOptimize(title.data());
+                benchmark::DoNotOptimize(artist.data());
+                benchmark::DoNotOptimize(album.data());
+                benchmark::DoNotOptimize(tag->track());
+            }
+        }
+    }
+    SetFileCounters(State, *Set);
+    State.counters["valid"] = valid;
+}
+#endif
+
+std::vector<std::unique_ptr<TFileSet>> g_Sets;
+
+void Register()
+{
+    g_Sets.push_back(MakeSyntheticSet());
+    if (auto lame = MakeLameSet())
+        g_Sets.push_back(std::move(lame));
+    for (const auto &set : g_Sets) {
+        kb::WarmCache(set->Paths);
+        const TFileSet *s = set.get();
+        benchmark::RegisterBenchmark(("Analysis/Kelvane/" + s->Name).c_str(), BM_Kelvane, s)
+            ->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(0.5);
+        benchmark::RegisterBenchmark(("Analysis/Bare/" + s->Name).c_str(), BM_Bare, s)
+            ->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(0.5);
+#ifdef KELVANE_HAVE_TAGLIB
+        benchmark::RegisterBenchmark(("Analysis/TagLib/" + s->Name).c_str(), BM_TagLib, s)
+            ->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(0.5);
+#endif
+    }
+}
+
+void Targets(const kb::TResults &Results)
+{
+    for (const auto &set : g_Sets) {
+        const kb::TResult *own = Results.Find("Analysis/Kelvane/" + set->Name);
+        const kb::TResult *bare = Results.Find("Analysis/Bare/" + set->Name);
+        const kb::TResult *tl = Results.Find("Analysis/TagLib/" + set->Name);
+        if (!own)
+            continue;
+        double files = static_cast<double>(set->Paths.size());
+        double ownUs = own->RealNs / files / 1000;
+        std::string figure = kb::Fixed(files * 1e9 / own->RealNs, 0) + " files/s, " + kb::Fixed(ownUs, 2) + " us/file";
+        if (bare) {
+            double ratio = own->RealNs / bare->RealNs;
+            kb::PrintTarget("Analysis/" + set->Name + " vs bare I/O",
+                            figure + ", " + kb::Fixed(ratio, 2) + "x bare (" +
+                                kb::Fixed(bare->RealNs / files / 1000, 2) + " us/file)",
+                            "<= 2x bare", ratio <= 2.0);
+        }
+        if (tl) {
+            double ratio = tl->RealNs / own->RealNs;
+            kb::PrintTarget("Analysis/" + set->Name + " vs TagLib",
+                            figure + ", TagLib " + kb::Fixed(tl->RealNs / files / 1000, 2) + " us/file (" +
+                                kb::Fixed(ratio, 2) + "x slower)",
+                            "faster than TagLib", own->RealNs < tl->RealNs);
+        }
+    }
+}
+
+}  // namespace
+
+int main(int argc, char **argv)
+{
+    int rc = kb::RunBenchmarks(argc, argv, Register, Targets);
+    g_Sets.clear();
+    return rc;
+}

@@ -1,0 +1,92 @@
+#include "cli/CliArgs.h"
+
+#include <algorithm>
+
+#include "cli/CliJson.h"
+#include "model/TextUtils.h"
+
+namespace {
+
+[[noreturn]] void Usage(std::string_view Command, const std::string &Message)
+{
+    throw EUsageError(std::string(Command) + ": " + Message);
+}
+
+std::string Quoted(std::string_view Text)
+{
+    return "'" + PrintableText(Text) + "'";
+}
+
+}  // namespace
+
+std::optional<std::string> TParsedArgs::Value(const std::string &Name) const
+{
+    auto it = Values.find(Name);
+    if (it == Values.end())
+        return std::nullopt;
+    return it->second;
+}
+
+TParsedArgs ParseArgs(std::string_view Command, const TArgs &Args,
+                      const std::vector<TOptionSpec> &Specs)
+{
+    TParsedArgs parsed;
+    bool optionsEnded = false;
+    for (std::size_t i = 0; i < Args.size(); ++i) {
+        const std::string &arg = Args[i];
+        if (optionsEnded || arg.size() < 2 || arg[0] != '-') {
+            parsed.Operands.push_back(arg);
+            continue;
+        }
+        if (arg == "--") {
+            optionsEnded = true;
+            continue;
+        }
+        if (arg == "--help" || arg == "-h")
+            throw EHelpRequested();
+        if (arg[1] != '-')
+            Usage(Command, "unknown option " + Quoted(arg));
+        const std::size_t equals = arg.find('=');
+        const std::string name = arg.substr(2, equals == std::string::npos ? std::string::npos : equals - 2);
+        auto spec = std::find_if(Specs.begin(), Specs.end(),
+                                 [&](const TOptionSpec &S) { return name == S.Name; });
+        if (spec == Specs.end())
+            Usage(Command, "unknown option " + Quoted(arg.substr(0, equals)));
+        if (!spec->TakesValue) {
+            if (equals != std::string::npos)
+                Usage(Command, "option '--" + name + "' takes no value");
+            parsed.Flags.insert(name);
+            continue;
+        }
+        if (equals != std::string::npos) {
+            parsed.Values[name] = arg.substr(equals + 1);
+        } else {
+            // The next argument is the value even when it begins with "-": a title
+            // may well be "-".
+            if (i + 1 >= Args.size())
+                Usage(Command, "option '--" + name + "' needs a value");
+            parsed.Values[name] = Args[++i];
+        }
+    }
+    return parsed;
+}
+
+std::uint8_t ParseByteOption(std::string_view Command, std::string_view Option,
+                             const std::string &Text, bool AllowUnknown)
+{
+    if (AllowUnknown && SameTextAZ(Text, "Unknown"))
+        return 255;
+    int value = Text.empty() ? -1 : 0;
+    for (char c : Text) {
+        if (c < '0' || c > '9') {
+            value = -1;
+            break;
+        }
+        value = std::min(value * 10 + (c - '0'), 1000);  // leading zeros are fine, no overflow
+    }
+    if (value < 0 || value > 255)
+        Usage(Command, "option '--" + std::string(Option) + "' needs a number from 0 to 255"
+                           + std::string(AllowUnknown ? " or 'Unknown'" : "") + ", not "
+                           + Quoted(Text));
+    return static_cast<std::uint8_t>(value);
+}

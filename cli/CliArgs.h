@@ -1,0 +1,50 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <set>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// A command line kelvane-cli cannot run; main reports it with exit status 2.
+class EUsageError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// "--help" or "-h" in an option position: main prints the help and ends with status 0.
+class EHelpRequested : public std::exception {
+public:
+    const char *what() const noexcept override { return "help requested"; }
+};
+
+using TArgs = std::vector<std::string>;
+
+struct TOptionSpec {
+    const char *Name;  // without the leading "--"
+    bool TakesValue;
+};
+
+// One subcommand's arguments, sorted into options and operands.
+struct TParsedArgs {
+    std::set<std::string> Flags;
+    std::map<std::string, std::string> Values;  // the last value given wins
+    std::vector<std::string> Operands;
+
+    bool Has(const std::string &Name) const { return Flags.count(Name) || Values.count(Name); }
+    std::optional<std::string> Value(const std::string &Name) const;
+};
+
+// Options may stand before, between or after the operands, as "--name value" or
+// "--name=value"; "--" ends the options, so that an operand may begin with "-". A lone
+// "-" is an operand. Command names the subcommand in error messages.
+TParsedArgs ParseArgs(std::string_view Command, const TArgs &Args,
+                      const std::vector<TOptionSpec> &Specs);
+
+// An option's value as a byte (a decimal number 0..255). With AllowUnknown the genre
+// name "Unknown" (any case) stands for 255, the code of no genre.
+std::uint8_t ParseByteOption(std::string_view Command, std::string_view Option,
+                             const std::string &Text, bool AllowUnknown);

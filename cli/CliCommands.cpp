@@ -1,0 +1,250 @@
+#include "cli/CliCommands.h"
+
+#include <cstring>
+
+#include "cli/CliFiles.h"
+#include "model/MPGTools.h"
+#include "platform/FileSystem.h"
+#include "tags/TagObject.h"
+
+namespace {
+
+// The ID3v1 field options shared by tag and multitag.
+const std::vector<TOptionSpec> TagFieldOptions = {
+    {"title", true}, {"artist", true}, {"album", true},
+    {"year", true},  {"comment", true}, {"genre", true},
+};
+
+bool HasAnyField(const TParsedArgs &Args)
+{
+    for (const TOptionSpec &spec : TagFieldOptions)
+        if (Args.Has(spec.Name))
+            return true;
+    return Args.Has("track");
+}
+
+// Adds every FILE operand from First on to List; a file that is missing or fails is
+// reported and left out, an invalid one reported and kept. False when anything was
+// reported.
+bool AddOperands(std::string_view Command, const std::vector<std::string> &Operands,
+                 std::size_t First, TMPEGAudioList &List, std::string_view InvalidConsequence)
+{
+    bool ok = true;
+    for (std::size_t n = First; n < Operands.size(); ++n) {
+        const std::string &name = Operands[n];
+        if (!CheckFileOperand(Command, name)) {
+            ok = false;
+            continue;
+        }
+        int index = -1;
+        try {
+            index = List.AddFile(name);
+        } catch (const Exception &e) {
+            ReportError(std::string(Command) + ": " + name + ": " + e.what());
+            ok = false;
+            continue;
+        }
+        const TMPEGAudio *audio = List.GetItem(index);
+        if (!audio->IsValid()) {
+            ReportInvalid(Command, name, *audio, InvalidConsequence);
+            ok = false;
+        }
+    }
+    return ok;
+}
+
+// The message of a file operation's result code.
+std::string FileResultText(int Code)
+{
+    return Code == -1 ? "file does not exist" : std::strerror(Code);
+}
+
+int PlaylistShow(const TParsedArgs &Args)
+{
+    if (Args.Operands.size() != 2)
+        throw EUsageError(Args.Operands.size() < 2 ? "playlist show: no PLAYLIST given"
+                                                   : "playlist show: only one PLAYLIST is shown at a time");
+    const std::string &playlist = Args.Operands[1];
+    if (!CheckFileOperand("playlist show", playlist))
+        return ExitFailure;
+    TMPEGAudioList list;
+    try {
+        list.LoadFromFile(playlist);
+    } catch (const Exception &e) {
+        ReportError("playlist show: " + playlist + ": " + e.what());
+        return ExitFailure;
+    }
+    for (int i = 0; i < list.Count(); ++i)
+        WriteOut(list.GetItem(i)->GetFileName() + "\n");
+    return ExitOk;
+}
+
+int PlaylistSave(const TParsedArgs &Args)
+{
+    if (Args.Operands.size() < 2)
+        throw EUsageError("playlist save: no PLAYLIST given");
+    if (Args.Operands.size() < 3)
+        throw EUsageError("playlist save: no FILE given");
+    const std::string &playlist = Args.Operands[1];
+    TMPEGAudioList list;
+    const bool ok = AddOperands("playlist save", Args.Operands, 2, list, "; left out of the playlist");
+    if (list.Count() == 0) {
+        ReportError("playlist save: no file to save; " + playlist + " is left as it was");
+        return ExitFailure;
+    }
+    if (list.SaveToFile(playlist) != 0) {
+        ReportError("playlist save: " + playlist + ": cannot write the playlist; the old file, if any, is left as it was");
+        return ExitFailure;
+    }
+    return ok ? ExitOk : ExitFailure;
+}
+
+}  // namespace
+
+int SortCommand(const TArgs &Args)
+{
+    const TParsedArgs args = ParseArgs("sort", Args, {{"descending", false}});
+    if (args.Operands.empty())
+        throw EUsageError("sort: no TEMPLATE given");
+    if (args.Operands.size() < 2)
+        throw EUsageError("sort: no FILE given");
+    TMPEGAudioList list;
+    const bool ok = AddOperands("sort", args.Operands, 1, list, {});
+    list.SortMode = 1;
+    list.SortFormat = args.Operands.front();
+    list.Descending = args.Has("descending");
+    list.Sort();
+    for (int i = 0; i < list.Count(); ++i)
+        WriteOut(list.GetItem(i)->GetFileName() + "\n");
+    return ok ? ExitOk : ExitFailure;
+}
+
+int PlaylistCommand(const TArgs &Args)
+{
+    const TParsedArgs args = ParseArgs("playlist", Args, {});
+    if (args.Operands.empty())
+        throw EUsageError("playlist: no action given (show or save)");
+    const std::string &action = args.Operands.front();
+    if (action == "show")
+        return PlaylistShow(args);
+    if (action == "save")
+        return PlaylistSave(args);
+    throw EUsageError("playlist: unknown action '" + action + "' (show or save)");
+}
+
+int TagCommand(const TArgs &Args)
+{
+    std::vector<TOptionSpec> specs = TagFieldOptions;
+    specs.push_back({"track", true});
+    const TParsedArgs args = ParseArgs("tag", Args, specs);
+    if (args.Operands.empty())
+        throw EUsageError("tag: no FILE given");
+    if (args.Operands.size() > 1)
+        throw EUsageError("tag: only one FILE at a time (multitag writes many)");
+    if (!HasAnyField(args))
+        throw EUsageError("tag: no field given to write");
+    // Read the numbers before touching the file, so a bad one changes nothing.
+    const auto genre = args.Value("genre");
+    const auto track = args.Value("track");
+    const std::uint8_t genreValue = genre ? ParseByteOption("tag", "genre", *genre, true) : 0;
+    const std::uint8_t trackValue = track ? ParseByteOption("tag", "track", *track, false) : 0;
+
+    const std::string &name = args.Operands.front();
+    TMPEGAudio audio;
+    if (!AnalyseOperand("tag", name, audio))
+        return ExitFailure;
+    // The tag of a file that is not audio would not even be read back.
+    if (!audio.IsValid()) {
+        ReportInvalid("tag", name, audio, "; no tag written");
+        return ExitFailure;
+    }
+    if (auto v = args.Value("title"))
+        audio.Info.Title = LeftText(*v, 30);
+    if (auto v = args.Value("artist"))
+        audio.SetArtist(*v);
+    if (auto v = args.Value("album"))
+        audio.SetAlbum(*v);
+    if (auto v = args.Value("year"))
+        audio.SetYear(*v);
+    if (auto v = args.Value("comment"))
+        audio.SetComment(*v);
+    if (genre)
+        audio.SetGenre(genreValue);
+    if (track)
+        audio.SetTrack(trackValue);
+    int result = 0;
+    try {
+        result = audio.WriteTag();
+    } catch (const Exception &e) {
+        ReportError("tag: " + name + ": " + e.what());
+        return ExitFailure;
+    }
+    if (result != 0) {
+        ReportError("tag: " + name + ": cannot write the tag: " + FileResultText(result));
+        return ExitFailure;
+    }
+    return ExitOk;
+}
+
+int UntagCommand(const TArgs &Args)
+{
+    const TParsedArgs args = ParseArgs("untag", Args, {});
+    if (args.Operands.empty())
+        throw EUsageError("untag: no FILE given");
+    if (args.Operands.size() > 1)
+        throw EUsageError("untag: only one FILE at a time");
+    const std::string &name = args.Operands.front();
+    TMPEGAudio audio;
+    if (!AnalyseOperand("untag", name, audio))
+        return ExitFailure;
+    if (!audio.IsValid()) {
+        ReportInvalid("untag", name, audio, "; nothing removed");
+        return ExitFailure;
+    }
+    int result = 0;
+    try {
+        result = audio.RemoveTag();
+    } catch (const Exception &e) {
+        ReportError("untag: " + name + ": " + e.what());
+        return ExitFailure;
+    }
+    if (result != 0) {
+        ReportError("untag: " + name + ": cannot remove the tag: " + FileResultText(result));
+        return ExitFailure;
+    }
+    return ExitOk;
+}
+
+int MultiTagCommand(const TArgs &Args)
+{
+    std::vector<TOptionSpec> specs = TagFieldOptions;
+    specs.push_back({"all-fields", false});
+    const TParsedArgs args = ParseArgs("multitag", Args, specs);
+    if (args.Operands.empty())
+        throw EUsageError("multitag: no FILE given");
+
+    TTagObj tag;
+    TTagData &data = tag.TagData;
+    data.Title = args.Value("title").value_or("");
+    data.Artist = args.Value("artist").value_or("");
+    data.Album = args.Value("album").value_or("");
+    data.Year = args.Value("year").value_or("");
+    data.Comment = args.Value("comment").value_or("");
+    if (auto genre = args.Value("genre"))
+        data.Genre = ParseByteOption("multitag", "genre", *genre, true);
+    const bool allFields = args.Has("all-fields");
+
+    const std::size_t total = args.Operands.size();
+    for (std::size_t n = 0; n < total; ++n) {
+        const std::string &name = args.Operands[n];
+        tag.SetFileName(name);
+        try {
+            tag.WriteToFile(allFields);
+        } catch (const std::exception &e) {
+            ReportError("multitag: " + name + ": " + e.what() + " (stopped; " + std::to_string(n)
+                        + " of " + std::to_string(total) + " files written)");
+            return ExitFailure;
+        }
+    }
+    return ExitOk;
+}

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "cli/CliArgs.h"
+
+class TMPEGAudio;
+
+// Exit statuses of kelvane-cli.
+constexpr int ExitOk = 0;
+constexpr int ExitFailure = 1;  // an operation failed (a file missing, a write refused)
+constexpr int ExitUsage = 2;    // the command line was wrong
+
+// Writes "kelvane-cli: " and Message (control characters made visible, so it stays one
+// line) to standard error.
+void ReportError(std::string_view Message);
+// Writes Text to standard output.
+void WriteOut(std::string_view Text);
+
+// The subcommands. Each gets the arguments after its name, raises EUsageError for a
+// wrong command line, reports the failure of a single file itself and returns the exit
+// status.
+int InfoCommand(const TArgs &Args);
+int FormatCommand(const TArgs &Args);
+int SortCommand(const TArgs &Args);
+int PlaylistCommand(const TArgs &Args);
+int TagCommand(const TArgs &Args);
+int UntagCommand(const TArgs &Args);
+int MultiTagCommand(const TArgs &Args);
+
+// The record of one analysed file: one JSON object, and "Name: value" lines.
+std::string InfoJson(const TMPEGAudio &Audio);
+std::string InfoText(const TMPEGAudio &Audio);

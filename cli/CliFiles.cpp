@@ -1,0 +1,97 @@
+#include "cli/CliFiles.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "cli/CliCommands.h"
+#include "cli/CliJson.h"
+#include "model/MPGTools.h"
+#include "platform/FileSystem.h"
+
+void ReportError(std::string_view Message)
+{
+    const std::string line = "kelvane-cli: " + PrintableText(Message) + "\n";
+    std::fflush(stdout);  // keep the order of output and errors on a shared terminal
+    std::fwrite(line.data(), 1, line.size(), stderr);
+}
+
+void WriteOut(std::string_view Text)
+{
+    std::fwrite(Text.data(), 1, Text.size(), stdout);
+}
+
+namespace {
+
+void ReportFile(std::string_view Command, const std::string &Name, std::string_view Problem)
+{
+    ReportError(std::string(Command) + ": " + Name + ": " + std::string(Problem));
+}
+
+}  // namespace
+
+bool CheckFileOperand(std::string_view Command, const std::string &Name)
+{
+    if (Name.empty()) {
+        ReportError(std::string(Command) + ": an empty file name names no file");
+        return false;
+    }
+    // The model expands names as text; check the very name it will open.
+    const std::string path = ExpandFileName(Name);
+    if (FileExists(path))
+        return true;
+    struct stat st {};
+    if (stat(path.c_str(), &st) != 0) {
+        ReportFile(Command, Name, errno == ENOENT ? "file does not exist" : std::strerror(errno));
+    } else if (S_ISDIR(st.st_mode)) {
+        ReportFile(Command, Name, "is a directory");
+    } else {
+        // A pipe or a device: reading one could block or never end.
+        ReportFile(Command, Name, "is not a regular file");
+    }
+    return false;
+}
+
+bool AnalyseOperand(std::string_view Command, const std::string &Name, TMPEGAudio &Audio)
+{
+    if (!CheckFileOperand(Command, Name))
+        return false;
+    try {
+        Audio.SetFileName(Name);
+    } catch (const Exception &e) {
+        ReportFile(Command, Name, e.what());
+        return false;
+    }
+    return true;
+}
+
+std::string InvalidReason(const TMPEGAudio &Audio)
+{
+    const std::string &path = Audio.GetFileName();
+    struct stat st {};
+    if (stat(path.c_str(), &st) != 0)
+        return std::strerror(errno);
+    if (st.st_size == 0)
+        return "the file is empty";
+    if (st.st_size <= 5)
+        return "the file is too short: " + std::to_string(st.st_size) + " bytes";
+    if (Audio.Info.FileDate == 0) {
+        // The analysis stops before recording the date only when the open failed.
+        const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0)
+            return std::strerror(errno);
+        close(fd);
+        return "the file cannot be read";
+    }
+    return "no valid pair of MPEG audio frame headers found";
+}
+
+void ReportInvalid(std::string_view Command, const std::string &Name, const TMPEGAudio &Audio,
+                   std::string_view Consequence)
+{
+    ReportFile(Command, Name,
+               "not a valid MPEG audio file (" + InvalidReason(Audio) + ")" + std::string(Consequence));
+}

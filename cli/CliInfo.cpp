@@ -1,0 +1,188 @@
+#include "cli/CliCommands.h"
+
+#include <cstdint>
+
+#include "cli/CliFiles.h"
+#include "cli/CliJson.h"
+#include "model/MPGTools.h"
+
+namespace {
+
+// Builds one record in either form; the field order is TMPEGInfo's declaration order,
+// followed by the members of TMPEGAudio that scripts ask for.
+class TRecordWriter {
+public:
+    explicit TRecordWriter(bool Json) : m_Json(Json) { m_Out = Json ? "{" : ""; }
+
+    void Text(const char *Name, const std::string &Value)
+    {
+        if (m_Json) {
+            Key(Name);
+            AppendJsonString(m_Out, Value);
+        } else {
+            Line(Name, PrintableText(Value));
+        }
+    }
+
+    void Number(const char *Name, std::int64_t Value, const std::string &Label = {})
+    {
+        if (m_Json) {
+            Key(Name);
+            m_Out += std::to_string(Value);
+        } else {
+            Line(Name, std::to_string(Value) + (Label.empty() ? "" : " (" + Label + ")"));
+        }
+    }
+
+    void Real(const char *Name, double Value, const std::string &Label)
+    {
+        if (m_Json) {
+            Key(Name);
+            m_Out += JsonNumber(Value);
+        } else {
+            Line(Name, JsonNumber(Value) + " (" + Label + ")");
+        }
+    }
+
+    void Flag(const char *Name, bool Value)
+    {
+        if (m_Json) {
+            Key(Name);
+            m_Out += Value ? "true" : "false";
+        } else {
+            Line(Name, Value ? "Yes" : "No");
+        }
+    }
+
+    std::string Finish()
+    {
+        if (m_Json)
+            m_Out += "}\n";
+        return std::move(m_Out);
+    }
+
+private:
+    void Key(const char *Name)
+    {
+        if (m_Out.size() > 1)
+            m_Out += ',';
+        AppendJsonString(m_Out, Name);
+        m_Out += ':';
+    }
+
+    void Line(const char *Name, const std::string &Value)
+    {
+        m_Out += Name;
+        m_Out += ": ";
+        m_Out += Value;
+        m_Out += '\n';
+    }
+
+    bool m_Json;
+    std::string m_Out;
+};
+
+template <std::size_t N>
+std::string Label(const std::array<const char *, N> &Table, unsigned Index)
+{
+    return Index < N ? Table[Index] : "?";
+}
+
+std::string Record(const TMPEGAudio &Audio, bool Json)
+{
+    const TMPEGInfo &i = Audio.Info;
+    TRecordWriter w(Json);
+    w.Text("Header", i.Header);
+    w.Text("Title", i.Title);
+    w.Text("Artist", i.Artist);
+    w.Text("Album", i.Album);
+    w.Text("Year", i.Year);
+    w.Text("Comment", i.Comment);
+    w.Number("Genre", i.Genre, Audio.GetGenreText());
+    w.Number("Track", i.Track);
+    w.Number("Duration", i.Duration, Audio.FormatText("%DF,T%"));
+    w.Number("FileLength", i.FileLength);
+    w.Number("Version", i.Version, Label(VersionNames, i.Version));
+    w.Number("Layer", i.Layer, Label(LayerNames, i.Layer));
+    w.Number("SampleRate", i.SampleRate);
+    w.Number("BitRate", i.BitRate);
+    w.Number("Mode", i.Mode, Label(ModeNames, i.Mode));
+    w.Number("Copyright", i.Copyright);
+    w.Number("Original", i.Original);
+    w.Number("ErrorProt", i.ErrorProt);
+    w.Number("Padding", i.Padding);
+    w.Number("FrameLength", i.FrameLength);
+    w.Text("FileName", i.FileName);
+    w.Number("FileDate", i.FileDate);
+    w.Text("VolumeLabel", i.VolumeLabel);
+    w.Number("Selected", i.Selected);
+    w.Number("FirstValidHeader", Audio.FirstValidHeader);
+    w.Real("FileDateTime", Audio.FileDateTime, Audio.FormatText("%FD,T% %FT,T%"));
+    w.Flag("IsValid", Audio.IsValid());
+    return w.Finish();
+}
+
+}  // namespace
+
+std::string InfoJson(const TMPEGAudio &Audio)
+{
+    return Record(Audio, true);
+}
+
+std::string InfoText(const TMPEGAudio &Audio)
+{
+    return Record(Audio, false);
+}
+
+int InfoCommand(const TArgs &Args)
+{
+    const TParsedArgs args = ParseArgs("info", Args, {{"json", false}});
+    if (args.Operands.empty())
+        throw EUsageError("info: no FILE given");
+    const bool json = args.Has("json");
+    int status = ExitOk;
+    bool first = true;
+    for (const std::string &name : args.Operands) {
+        TMPEGAudio audio;
+        if (!AnalyseOperand("info", name, audio)) {
+            status = ExitFailure;
+            continue;
+        }
+        if (!json && !first)
+            WriteOut("\n");
+        first = false;
+        WriteOut(Record(audio, json));
+        if (!audio.IsValid()) {
+            ReportInvalid("info", name, audio);
+            status = ExitFailure;
+        }
+    }
+    return status;
+}
+
+int FormatCommand(const TArgs &Args)
+{
+    const TParsedArgs args = ParseArgs("format", Args, {{"json", false}});
+    if (args.Operands.empty())
+        throw EUsageError("format: no TEMPLATE given");
+    if (args.Operands.size() < 2)
+        throw EUsageError("format: no FILE given");
+    const bool json = args.Has("json");
+    const std::string &pattern = args.Operands.front();
+    int status = ExitOk;
+    for (std::size_t n = 1; n < args.Operands.size(); ++n) {
+        const std::string &name = args.Operands[n];
+        TMPEGAudio audio;
+        if (!AnalyseOperand("format", name, audio)) {
+            status = ExitFailure;
+            continue;
+        }
+        const std::string text = audio.FormatText(pattern);
+        WriteOut(json ? JsonString(text) + "\n" : text + "\n");
+        if (!audio.IsValid()) {
+            ReportInvalid("format", name, audio);
+            status = ExitFailure;
+        }
+    }
+    return status;
+}

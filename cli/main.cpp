@@ -1,0 +1,160 @@
+// kelvane-cli: the audio model on the command line, for scripting, inspection and
+// benchmarks.
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <exception>
+#include <string>
+
+#include "cli/CliArgs.h"
+#include "cli/CliCommands.h"
+#include "platform/Errors.h"
+#include "platform/Locale.h"
+
+namespace {
+
+constexpr const char HelpText[] = R"(Usage: kelvane-cli SUBCOMMAND [OPTION...] ARGUMENT...
+
+Analyses MP3 files (the first valid pair of MPEG audio frame headers, the playing
+time, the 128-byte ID3v1 tag), expands text templates, sorts, reads and writes
+playlists and writes ID3v1 tags.
+
+Subcommands:
+  info [--json] FILE...
+      Analyses each FILE and prints its record: one block of "Name: value" lines
+      per file, a blank line between blocks. Texts show control characters as
+      \xHH; Genre, Duration, Version, Layer, Mode and FileDateTime are followed by
+      their meaning in parentheses.
+      --json  one JSON object per line instead, with the keys Header, Title,
+              Artist, Album, Year, Comment, Genre, Track, Duration, FileLength,
+              Version, Layer, SampleRate, BitRate, Mode, Copyright, Original,
+              ErrorProt, Padding, FrameLength, FileName, FileDate, VolumeLabel,
+              Selected, FirstValidHeader, FileDateTime, IsValid in this order.
+              Texts are UTF-8 JSON strings: NUL and the other control characters
+              are written as \u00XX, and a byte that is not part of valid UTF-8
+              (possible in file names) becomes U+FFFD, so such a name cannot be
+              recovered exactly from the JSON. Numbers are JSON numbers
+              (FileDateTime: days since 30 December 1899, local time, with all
+              the digits needed to read it back exactly); IsValid is true or false.
+
+  format [--json] TEMPLATE FILE...
+      Expands TEMPLATE for each FILE, one result per line; items such as
+      %Artist%, %T,R,10% or %DF% stand for the file's fields.
+      --json  each result as a JSON string.
+
+  sort [--descending] TEMPLATE FILE...
+      Sorts the files by the expansion of TEMPLATE (compared byte by byte; the
+      sort is not stable) and prints their full paths in the new order. A
+      TEMPLATE without "%" leaves the order as given.
+      --descending  the largest key first.
+
+  playlist show PLAYLIST
+      Reads PLAYLIST (one path per line, full or relative to the playlist's
+      folder) and prints the full path of every entry, one per line.
+
+  playlist save PLAYLIST FILE...
+      Writes the files to PLAYLIST, one per line, relative to the playlist's
+      folder where they lie below it. Files that are not valid MPEG audio are
+      left out. PLAYLIST is replaced only once it was written completely.
+
+  tag FILE [--title T] [--artist A] [--album B] [--year Y] [--comment C]
+           [--genre N] [--track N]
+      Writes an ID3v1.1 tag into FILE, which must be valid MPEG audio: the
+      fields given take the new values, the others keep what the file holds
+      (a file without a tag keeps its name as title and "[notag]" elsewhere).
+      Texts are cut to 30 characters (the year to 4) and stored in
+      Windows-1252, "?" for a character it cannot hold. At least one field
+      must be given.
+      --genre N  genre number 0..255 (255 or "Unknown": no genre)
+      --track N  track number 0..255 (0: none)
+
+  untag FILE
+      Removes the ID3v1 tag from the end of FILE, which must be valid MPEG audio.
+
+  multitag [--all-fields] [--title T] [--artist A] [--album B] [--year Y]
+           [--comment C] [--genre N] FILE...
+      Writes one set of fields into the ID3v1 tag of each FILE in turn (an ID3v1
+      tag without track number, fields padded with blanks); FILE is not
+      analysed. By default ("Not empties") a field not given keeps the file's
+      value, and so does the genre when --genre is not given or is 255. Stops at
+      the first file that fails; the files before it keep their new tags, the
+      files after it are not touched.
+      --all-fields  ("All fields") every field is written: a field not given
+                    becomes blank, the genre 255.
+      --genre N     genre number 0..255 (255 or "Unknown": no genre)
+
+  --help, -h
+      Shows this text.
+
+Options may stand before or after the operands, as "--name value" or
+"--name=value"; "--" ends the options, so that a following FILE may begin with
+"-". When an option is repeated, its last value counts.
+
+Exit status: 0 success; 1 when an operation failed or a FILE is missing, not a
+regular file or not valid MPEG audio (info and format still print the record
+of an invalid file, sort still lists it); 2 for a wrong command line. Every
+failure is reported as one line on standard error.
+)";
+
+int RunCommand(const TArgs &Args)
+{
+    if (Args.empty())
+        throw EUsageError("no subcommand given");
+    const std::string &command = Args.front();
+    const TArgs rest(Args.begin() + 1, Args.end());
+    if (command == "--help" || command == "-h" || command == "help")
+        throw EHelpRequested();
+    if (command == "info")
+        return InfoCommand(rest);
+    if (command == "format")
+        return FormatCommand(rest);
+    if (command == "sort")
+        return SortCommand(rest);
+    if (command == "playlist")
+        return PlaylistCommand(rest);
+    if (command == "tag")
+        return TagCommand(rest);
+    if (command == "untag")
+        return UntagCommand(rest);
+    if (command == "multitag")
+        return MultiTagCommand(rest);
+    if (!command.empty() && command[0] == '-')
+        throw EUsageError("unknown option '" + command + "'");
+    throw EUsageError("unknown subcommand '" + command + "'");
+}
+
+// Output that could not be written is a failure too (a full disk, a closed pipe).
+int FinishOutput(int Status)
+{
+    if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+        const int error = errno;
+        ReportError(std::string("cannot write to standard output: ") + std::strerror(error));
+        return Status == ExitOk ? ExitFailure : Status;
+    }
+    return Status;
+}
+
+}  // namespace
+
+int main(int argc, char **argv)
+{
+    int status = ExitFailure;
+    try {
+        LoadFormatSettings();
+        status = RunCommand(TArgs(argv + 1, argv + argc));
+    } catch (const EHelpRequested &) {
+        std::fputs(HelpText, stdout);
+        status = ExitOk;
+    } catch (const EUsageError &e) {
+        ReportError(std::string(e.what()) + " (see kelvane-cli --help)");
+        status = ExitUsage;
+    } catch (const Exception &e) {
+        ReportError(e.what());
+    } catch (const std::exception &e) {
+        ReportError(e.what());
+    } catch (...) {
+        ReportError("unexpected error");
+    }
+    return FinishOutput(status);
+}

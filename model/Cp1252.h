@@ -1,0 +1,18 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+// ID3v1 fields are Windows-1252 on disk. The five codes that Windows-1252 leaves
+// undefined (0x81, 0x8D, 0x8F, 0x90, 0x9D) decode to the code points of the same value,
+// so a field read and written back keeps its bytes.
+
+// UTF-8 text of Windows-1252 bytes.
+std::string Cp1252ToUtf8(std::string_view Bytes);
+// UTF-8 of one Windows-1252 code.
+std::string Cp1252CharToUtf8(unsigned char Code);
+// Windows-1252 bytes of UTF-8 text, one byte per character; a character that
+// Windows-1252 cannot hold, and an invalid byte, become "?".
+std::string Utf8ToCp1252(std::string_view Text);
+// True when every character of Text has a Windows-1252 code.
+bool FitsCp1252(std::string_view Text);

@@ -1,0 +1,206 @@
+#include "model/MPGTools.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "platform/FileSystem.h"
+
+int TMPEGAudioList::AddFile(const std::string &FileName)
+{
+    auto item = std::make_unique<TMPEGAudio>();
+    item->SetFileName(FileName);
+    m_Items.push_back(std::move(item));
+    return Count() - 1;
+}
+
+namespace {
+
+std::string ReadWholeFile(const std::string &name)
+{
+    int fd = open(name.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    struct stat st;
+    if (fd < 0 || fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        int err = fd < 0 ? errno : (S_ISDIR(st.st_mode) ? EISDIR : EINVAL);
+        if (fd >= 0)
+            close(fd);
+        throw EFOpenError("Cannot open file \"" + name + "\". " + SysErrorMessage(err));
+    }
+    std::string data;
+    data.resize(static_cast<std::size_t>(st.st_size));
+    std::size_t done = 0;
+    for (;;) {
+        if (done == data.size())
+            data.resize(data.size() + 65536);  // the file may have grown
+        ssize_t n = read(fd, data.data() + done, data.size() - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            int err = errno;
+            close(fd);
+            throw EInOutError(err, "Unable to read " + name + ": " + SysErrorMessage(err));
+        }
+        if (n == 0)
+            break;
+        done += static_cast<std::size_t>(n);
+    }
+    close(fd);
+    data.resize(done);
+    return data;
+}
+
+}  // namespace
+
+void TMPEGAudioList::LoadFromFile(const std::string &FileName)
+{
+    const std::string playlist = ExpandFileName(FileName);
+    const std::string data = ReadWholeFile(playlist);
+    const std::string folder = ExtractFilePath(playlist);
+
+    std::string_view rest(data);
+    if (rest.substr(0, 3) == "\xEF\xBB\xBF")
+        rest.remove_prefix(3);  // a UTF-8 byte-order mark
+    for (std::size_t i = 0; !rest.empty(); ++i) {
+        std::size_t end = rest.find_first_of("\r\n");
+        std::string_view line = rest.substr(0, end);
+        if (end == std::string_view::npos) {
+            rest = {};
+        } else {
+            std::size_t next = end + 1;
+            if (rest[end] == '\r' && next < rest.size() && rest[next] == '\n')
+                ++next;
+            rest.remove_prefix(next);
+        }
+
+        std::string path;
+        if (!line.empty()) {
+            std::string fromUrl = FileUrlToPath(line);
+            if (!fromUrl.empty()) {
+                path = fromUrl;
+            } else {
+                path = ExpandFileName(std::string(line), folder);
+                // "#EXTM3U", "#EXTINF:..." are directives, unless a file has that very name.
+                if (line[0] == '#' && !FileExists(path))
+                    path.clear();
+            }
+        }
+        if (!path.empty())
+            AddFile(path);
+        if (i % 30 == 0)
+            PumpMessages();
+    }
+}
+
+int TMPEGAudioList::SaveToFile(const std::string &FileName)
+{
+    if (m_Items.empty())
+        return -1;
+    try {
+        const std::string target = ExpandFileName(FileName);
+        const std::string folder = ExtractFilePath(target);
+        TSafeFileWriter out(target);
+        for (std::size_t i = 0; i < m_Items.size(); ++i) {
+            if (i % 10 == 0)
+                PumpMessages();
+            const TMPEGAudio &item = *m_Items[i];
+            if (!item.IsValid())
+                continue;
+            std::string_view path = item.GetFileName();
+            // Names are case-sensitive here: only the very same folder gives a relative line.
+            if (path.size() > folder.size() && path.compare(0, folder.size(), folder) == 0)
+                path.remove_prefix(folder.size());
+            out.Write(path);
+            out.Write("\r\n");
+        }
+        out.Commit();
+        return 0;
+    } catch (const EAbort &) {
+        throw;
+    } catch (const Exception &) {
+        return -1;
+    }
+}
+
+TMPEGAudio *TMPEGAudioList::GetItem(int Index) const
+{
+    if (Index < 0 || Index >= Count())
+        throw EListError("List index out of bounds (" + std::to_string(Index) + ")");
+    return m_Items[static_cast<std::size_t>(Index)].get();
+}
+
+void TMPEGAudioList::Delete(int Index)
+{
+    if (Index < 0 || Index >= Count())
+        throw EListError("TMPEGAudioList.Delete(): Index is out of bound");
+    m_Items.erase(m_Items.begin() + Index);
+}
+
+void TMPEGAudioList::Clear()
+{
+    m_Items.clear();
+}
+
+void TMPEGAudioList::Move(int From, int To)
+{
+    if (From < 0 || From >= Count() || To < 0 || To >= Count())
+        throw EListError("List index out of bounds (" + std::to_string(From < 0 || From >= Count() ? From : To) + ")");
+    if (From == To)
+        return;
+    auto item = std::move(m_Items[static_cast<std::size_t>(From)]);
+    m_Items.erase(m_Items.begin() + From);
+    m_Items.insert(m_Items.begin() + To, std::move(item));
+}
+
+void TMPEGAudioList::Sort()
+{
+    if (SortMode == 0 || SortFormat.find('%') == std::string::npos || m_Items.empty())
+        return;
+    // Each entry's key once: the expansion does not change while the list is sorted, so
+    // the order is the one that expanding at every comparison gives.
+    const std::size_t n = m_Items.size();
+    std::vector<std::string> keys(n);
+    for (std::size_t i = 0; i < n; ++i)
+        keys[i] = m_Items[i]->FormatText(SortFormat);
+    std::vector<std::uint32_t> order(n);
+    for (std::size_t i = 0; i < n; ++i)
+        order[i] = static_cast<std::uint32_t>(i);
+
+    const int sign = Descending ? -1 : 1;
+    auto compare = [&](std::uint32_t a, std::uint32_t b) {
+        int c = keys[a].compare(keys[b]);
+        return sign * (c < 0 ? -1 : c > 0 ? 1 : 0);
+    };
+
+    // The partitions of one pass are disjoint, so working through them from a stack in
+    // place of recursion gives the same order, and a sorted list cannot exhaust the stack.
+    std::vector<std::pair<std::int64_t, std::int64_t>> ranges;
+    ranges.emplace_back(0, static_cast<std::int64_t>(n) - 1);
+    while (!ranges.empty()) {
+        auto [l, r] = ranges.back();
+        ranges.pop_back();
+        do {
+            std::int64_t i = l, j = r;
+            const std::uint32_t pivot = order[static_cast<std::size_t>((l + r) >> 1)];
+            do {
+                while (compare(order[static_cast<std::size_t>(i)], pivot) < 0)
+                    ++i;
+                while (compare(order[static_cast<std::size_t>(j)], pivot) > 0)
+                    --j;
+                if (i <= j) {
+                    std::swap(order[static_cast<std::size_t>(i)], order[static_cast<std::size_t>(j)]);
+                    ++i;
+                    --j;
+                }
+            } while (i <= j);
+            if (l < j)
+                ranges.emplace_back(l, j);
+            l = i;
+        } while (l < r);
+    }
+
+    std::vector<std::unique_ptr<TMPEGAudio>> sorted(n);
+    for (std::size_t i = 0; i < n; ++i)
+        sorted[i] = std::move(m_Items[order[i]]);
+    m_Items = std::move(sorted);
+}

@@ -1,0 +1,137 @@
+#include "model/MPGTools.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "platform/FileSystem.h"
+
+namespace {
+
+// An open file for the tag operations, closed on every path.
+class TTagFile {
+public:
+    TTagFile(const std::string &name) : m_Name(name)
+    {
+        m_Fd = open(name.c_str(), O_RDWR | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+        if (m_Fd < 0)
+            m_OpenError = errno ? errno : EIO;
+    }
+    ~TTagFile()
+    {
+        if (m_Fd >= 0)
+            close(m_Fd);
+    }
+    TTagFile(const TTagFile &) = delete;
+    TTagFile &operator=(const TTagFile &) = delete;
+
+    int OpenError() const { return m_OpenError; }
+
+    std::int64_t Size()
+    {
+        struct stat st;
+        if (fstat(m_Fd, &st) != 0)
+            Fail("Unable to read");
+        return st.st_size;
+    }
+
+    // True when the file is longer than 128 bytes and its last 128 start with "TAG".
+    bool EndsInTag(std::int64_t size)
+    {
+        if (size <= 128)
+            return false;
+        unsigned char marker[3];
+        ssize_t n;
+        do {
+            n = pread(m_Fd, marker, 3, size - 128);
+        } while (n < 0 && errno == EINTR);
+        if (n < 0)
+            Fail("Unable to read");
+        return n == 3 && std::memcmp(marker, "TAG", 3) == 0;
+    }
+
+    void WriteAt(const unsigned char *data, std::size_t count, std::int64_t at)
+    {
+        std::size_t done = 0;
+        while (done < count) {
+            ssize_t n = pwrite(m_Fd, data + done, count - done, at + static_cast<std::int64_t>(done));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                Fail("Unable to write");
+            done += static_cast<std::size_t>(n);
+        }
+    }
+
+    void Truncate(std::int64_t size)
+    {
+        if (ftruncate(m_Fd, size) != 0)
+            Fail("Unable to cut");
+    }
+
+    [[noreturn]] void Fail(const char *what)
+    {
+        int err = errno ? errno : EIO;
+        throw EInOutError(err, std::string(what) + " " + m_Name + ": " + SysErrorMessage(err));
+    }
+
+    int Fd() const { return m_Fd; }
+
+private:
+    std::string m_Name;
+    int m_Fd = -1;
+    int m_OpenError = 0;
+};
+
+}  // namespace
+
+int TMPEGAudio::WriteTag()
+{
+    if (!FileExists(Info.FileName))
+        return -1;
+    const auto block = BuildTagBlock();
+    int result = 0;
+    {
+        TTagFile file(Info.FileName);
+        result = file.OpenError();
+        if (result == 0) {
+            // The old block is replaced where it stands; a new one is appended in one
+            // write, and a failed append is cut away again, so the audio data never changes.
+            std::int64_t size = file.Size();
+            if (file.EndsInTag(size)) {
+                file.WriteAt(block.data(), block.size(), size - 128);
+            } else {
+                try {
+                    file.WriteAt(block.data(), block.size(), size);
+                } catch (...) {
+                    if (ftruncate(file.Fd(), size) != 0) {
+                        // the append error is the one to report
+                    }
+                    throw;
+                }
+            }
+        }
+    }
+    ReadInfo();
+    return result;
+}
+
+int TMPEGAudio::RemoveTag()
+{
+    if (!FileExists(Info.FileName))
+        return -1;
+    int result = 0;
+    {
+        TTagFile file(Info.FileName);
+        result = file.OpenError();
+        if (result == 0) {
+            std::int64_t size = file.Size();
+            if (file.EndsInTag(size))
+                file.Truncate(size - 128);
+        }
+    }
+    ReadInfo();
+    return result;
+}

@@ -1,0 +1,193 @@
+#include "model/MPGTools.h"
+
+#include <ctime>
+
+const std::array<const char *, 4> VersionNames = {"Unknown", "1.0", "2.0", "2.5"};
+const std::array<const char *, 4> LayerNames = {"Unknown", "I", "II", "III"};
+const std::array<const char *, 4> ModeNames = {"Stereo", "Joint-Stereo", "Dual-Channel", "Single-Channel"};
+
+// The ID3v1 genres, codes 0 to 79.
+const std::array<const char *, 80> GenreNames = {
+    "Blues", "Classic Rock", "Country", "Dance", "Disco", "Funk", "Grunge", "Hip-Hop",      // 0-7
+    "Jazz", "Metal", "New Age", "Oldies", "Other", "Pop", "R&B", "Rap",                     // 8-15
+    "Reggae", "Rock", "Techno", "Industrial", "Alternative", "Ska", "Death Metal", "Pranks", // 16-23
+    "Soundtrack", "Euro-Techno", "Ambient", "Trip-Hop", "Vocal", "Jazz+Funk", "Fusion",     // 24-30
+    "Trance", "Classical", "Instrumental", "Acid", "House", "Game", "Sound Clip", "Gospel",  // 31-38
+    "Noise", "AlternRock", "Bass", "Soul", "Punk", "Space", "Meditative",                   // 39-45
+    "Instrumental Pop", "Instrumental Rock", "Ethnic", "Gothic", "Darkwave",                // 46-50
+    "Techno-Industrial", "Electronic", "Pop-Folk", "Eurodance", "Dream", "Southern Rock",    // 51-56
+    "Comedy", "Cult", "Gangsta", "Top 40", "Christian Rap", "Pop/Funk", "Jungle",           // 57-63
+    "Native American", "Cabaret", "New Wave", "Psychadelic", "Rave", "Showtunes",           // 64-69
+    "Trailer", "Lo-Fi", "Tribal", "Acid Punk", "Acid Jazz", "Polka", "Retro", "Musical",    // 70-77
+    "Rock & Roll", "Hard Rock",                                                             // 78-79
+};
+
+std::int64_t EncodeFileDate(std::int64_t UnixSeconds)
+{
+    // Shift the non-negative stamps by one so that a file changed at the epoch is not 0.
+    return UnixSeconds >= 0 ? UnixSeconds + 1 : UnixSeconds;
+}
+
+std::int64_t FileDateToUnix(std::int64_t FileDate)
+{
+    return FileDate > 0 ? FileDate - 1 : FileDate;
+}
+
+namespace {
+
+// Days from 1970-01-01 to the given civil date (proleptic Gregorian).
+std::int64_t DaysFromCivil(std::int64_t y, unsigned m, unsigned d)
+{
+    y -= m <= 2;
+    const std::int64_t era = (y >= 0 ? y : y - 399) / 400;
+    const unsigned yoe = static_cast<unsigned>(y - era * 400);
+    const unsigned doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
+    const unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+    return era * 146097 + static_cast<std::int64_t>(doe) - 719468;
+}
+
+}  // namespace
+
+double FileDateToDateTime(std::int64_t FileDate)
+{
+    if (FileDate == 0)
+        return 0;
+    time_t t = static_cast<time_t>(FileDateToUnix(FileDate));
+    struct tm tm {};
+    if (!localtime_r(&t, &tm))
+        return 0;
+    // Days since 30 December 1899, which is 25,569 days before 1 January 1970.
+    std::int64_t days = DaysFromCivil(tm.tm_year + 1900, static_cast<unsigned>(tm.tm_mon + 1),
+                                      static_cast<unsigned>(tm.tm_mday)) + 25569;
+    double fraction = (tm.tm_hour * 3600.0 + tm.tm_min * 60.0 + tm.tm_sec) / 86400.0;
+    return static_cast<double>(days) + fraction;
+}
+
+bool IsValidInfo(const TMPEGInfo &Info)
+{
+    return Info.FileLength > 5 && Info.Version != 0 && Info.Layer != 0 && Info.FileDate != 0 &&
+           Info.BitRate > 0 && Info.SampleRate > 0;
+}
+
+void TMPEGAudio::SetFileName(const std::string &Name)
+{
+    Info.FileName = Name;
+    ReadInfo();
+}
+
+void TMPEGAudio::ResetInfo()
+{
+    Info = TMPEGInfo{};
+    Info.Header = "BAD";
+    Info.Title = Info.Artist = Info.Album = Info.Comment = "[notag]";
+    Info.Year = "    ";
+    Info.Genre = 255;
+    RefreshMacro();
+}
+
+std::string TMPEGAudio::GetValidText(const std::string &YesText, const std::string &NoText) const
+{
+    return BoolToText(IsValid(), YesText, NoText);
+}
+
+std::string TMPEGAudio::GetCopyrightText(const std::string &YesText, const std::string &NoText) const
+{
+    return Info.Copyright ? YesText : NoText;
+}
+
+std::string TMPEGAudio::GetOriginalText(const std::string &YesText, const std::string &NoText) const
+{
+    return Info.Original ? YesText : NoText;
+}
+
+std::string TMPEGAudio::GetErrorProtText(const std::string &YesText, const std::string &NoText) const
+{
+    return Info.ErrorProt ? YesText : NoText;
+}
+
+std::string TMPEGAudio::GetSelectedText(const std::string &YesText, const std::string &NoText) const
+{
+    return Info.Selected > 0 ? YesText : NoText;
+}
+
+std::string TMPEGAudio::GetGenreText() const
+{
+    return Info.Genre < GenreNames.size() ? GenreNames[Info.Genre] : "Unknown";
+}
+
+std::string TMPEGAudio::GetModeText() const
+{
+    return ModeNames[Info.Mode & 3];
+}
+
+std::string TMPEGAudio::GetLayerText() const
+{
+    return LayerNames[Info.Layer & 3];
+}
+
+double TMPEGAudio::GetDurationTime() const
+{
+    return SecondsToTime(Info.Duration);
+}
+
+void TMPEGAudio::SetArtist(const std::string &Value)
+{
+    Info.Artist = LeftText(Value, 30);
+    RefreshMacro();
+}
+
+void TMPEGAudio::SetAlbum(const std::string &Value)
+{
+    Info.Album = LeftText(Value, 30);
+    RefreshMacro();
+}
+
+void TMPEGAudio::SetYear(const std::string &Value)
+{
+    Info.Year = LeftText(Value, 4);
+    RefreshMacro();
+}
+
+void TMPEGAudio::SetComment(const std::string &Value)
+{
+    Info.Comment = LeftText(Value, 30);
+    RefreshMacro();
+}
+
+void TMPEGAudio::SetGenre(std::uint8_t Value)
+{
+    Info.Genre = Value;
+    RefreshMacro();
+}
+
+void TMPEGAudio::SetTrack(std::uint8_t Value)
+{
+    Info.Track = Value;
+    RefreshMacro();
+}
+
+void TMPEGAudio::SetMacro(const std::string &Template)
+{
+    MacroText = Template;
+    RefreshMacro();
+}
+
+std::array<unsigned char, 128> TMPEGAudio::BuildTagBlock() const
+{
+    std::array<unsigned char, 128> block{};
+    auto put = [&](std::size_t at, const std::string &text, std::size_t chars) {
+        std::string bytes = Utf8ToCp1252(LeftText(text, static_cast<int>(chars)));
+        for (std::size_t i = 0; i < bytes.size() && i < chars; ++i)
+            block[at + i] = static_cast<unsigned char>(bytes[i]);
+    };
+    put(0, "TAG", 3);
+    put(3, Info.Title, 30);
+    put(33, Info.Artist, 30);
+    put(63, Info.Album, 30);
+    put(93, Info.Year, 4);
+    put(97, Info.Comment, 30);
+    // The ID3v1.1 track byte takes the comment's last position.
+    block[126] = Info.Track;
+    block[127] = Info.Genre;
+    return block;
+}

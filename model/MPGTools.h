@@ -1,0 +1,140 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "model/Cp1252.h"
+#include "model/TextUtils.h"
+#include "platform/Errors.h"
+#include "platform/MessagePump.h"
+
+// One audio file's analysed data: its decoded frame header, its ID3v1 tag fields and
+// its file attributes. Texts are UTF-8.
+struct TMPEGInfo {
+    std::string Header;   // "TAG" after a tag was read, otherwise "BAD"
+    std::string Title;    // at most 30 characters
+    std::string Artist;   // at most 30 characters
+    std::string Album;    // at most 30 characters
+    std::string Year;     // at most 4 characters, raw (NULs included)
+    std::string Comment;  // at most 30 characters
+    std::uint8_t Genre = 0;  // 0..79 have names, 255 means none
+    std::uint8_t Track = 0;  // 0 means none
+    std::uint16_t Duration = 0;  // whole seconds, saturated at 65,535
+    std::int64_t FileLength = 0;
+    std::uint8_t Version = 0;  // 0 none, 1 MPEG-1, 2 MPEG-2, 3 MPEG 2.5
+    std::uint8_t Layer = 0;    // 0 none, else 1, 2 or 3
+    std::int32_t SampleRate = 0;  // Hz
+    std::int32_t BitRate = 0;     // kbit/s
+    std::uint8_t Mode = 0;  // 0 stereo, 1 joint stereo, 2 dual channel, 3 single channel
+    std::uint8_t Copyright = 0;
+    std::uint8_t Original = 0;
+    std::uint8_t ErrorProt = 0;  // 1 when the frames carry a CRC
+    std::uint8_t Padding = 0;
+    std::uint16_t FrameLength = 0;
+    std::string FileName;  // full path, never cut
+    // Last-change stamp: seconds since 1970 (UTC), shifted by one when not negative so
+    // that 0 means only "not examined"; see EncodeFileDate.
+    std::int64_t FileDate = 0;
+    std::string VolumeLabel;  // at most 20 characters
+    std::uint16_t Selected = 0;
+};
+
+// FileDate of a file whose last change was at UnixSeconds, and back.
+std::int64_t EncodeFileDate(std::int64_t UnixSeconds);
+std::int64_t FileDateToUnix(std::int64_t FileDate);
+// Date-time value (days since 30 December 1899, time of day as the fraction) in local
+// time of a FileDate; 0 for 0.
+double FileDateToDateTime(std::int64_t FileDate);
+
+extern const std::array<const char *, 4> VersionNames;
+extern const std::array<const char *, 4> LayerNames;
+extern const std::array<const char *, 4> ModeNames;
+extern const std::array<const char *, 80> GenreNames;
+
+// Fills the header fields of Info from the header word W; returns the validity test.
+bool DecodeHeader(std::uint32_t W, TMPEGInfo &Info);
+std::uint16_t CalcFrameLength(std::uint8_t Version, std::uint8_t Layer, std::int32_t BitRate,
+                              std::int32_t SampleRate, std::uint8_t Padding);
+// The validity test of IsValid and DecodeHeader.
+bool IsValidInfo(const TMPEGInfo &Info);
+
+class TMPEGAudio {
+public:
+    TMPEGAudio() = default;
+
+    TMPEGInfo Info;
+    double FileDateTime = 0;
+    std::int64_t FirstValidHeader = 0;
+    std::string MacroText;
+    std::string MacroResult;
+
+    void SetFileName(const std::string &Name);
+    const std::string &GetFileName() const { return Info.FileName; }
+    void ReadInfo();
+    void ResetInfo();
+
+    bool IsValid() const { return IsValidInfo(Info); }
+    std::string GetValidText(const std::string &YesText, const std::string &NoText) const;
+    std::string GetCopyrightText(const std::string &YesText, const std::string &NoText) const;
+    std::string GetOriginalText(const std::string &YesText, const std::string &NoText) const;
+    std::string GetErrorProtText(const std::string &YesText, const std::string &NoText) const;
+    std::string GetSelectedText(const std::string &YesText, const std::string &NoText) const;
+    std::string GetGenreText() const;
+    std::string GetModeText() const;
+    std::string GetLayerText() const;
+    double GetDurationTime() const;
+
+    // Field setters: each stores its value (cut to the field's capacity in characters)
+    // and recomputes MacroResult. None touches the file.
+    void SetArtist(const std::string &Value);
+    void SetAlbum(const std::string &Value);
+    void SetYear(const std::string &Value);
+    void SetComment(const std::string &Value);
+    void SetGenre(std::uint8_t Value);
+    void SetTrack(std::uint8_t Value);
+
+    // The file operations return -1 when no file exists at FileName, 0 on success, and
+    // the errno of a failed open otherwise; a failure after the open raises EInOutError.
+    int WriteTag();
+    int RemoveTag();
+
+    // Template expansion over the members; never touches the file.
+    std::string FormatText(std::string_view Template) const;
+    std::string ExpandMacro(std::string_view Item) const;
+    void SetMacro(const std::string &Template);
+
+    // The 128-byte ID3v1.1 block that WriteTag writes for the current fields.
+    std::array<unsigned char, 128> BuildTagBlock() const;
+
+private:
+    void AppendMacro(std::string &Out, std::string_view Item) const;
+    void RefreshMacro() { MacroResult = FormatText(MacroText); }
+};
+
+class TMPEGAudioList {
+public:
+    TMPEGAudioList() = default;
+    TMPEGAudioList(const TMPEGAudioList &) = delete;
+    TMPEGAudioList &operator=(const TMPEGAudioList &) = delete;
+
+    std::uint8_t SortMode = 0;
+    bool Descending = false;
+    std::string SortFormat;
+
+    int AddFile(const std::string &FileName);
+    void LoadFromFile(const std::string &FileName);
+    int SaveToFile(const std::string &FileName);
+    TMPEGAudio *GetItem(int Index) const;
+    void Delete(int Index);
+    void Clear();
+    void Sort();
+    int Count() const { return static_cast<int>(m_Items.size()); }
+    void Move(int From, int To);
+
+private:
+    std::vector<std::unique_ptr<TMPEGAudio>> m_Items;
+};

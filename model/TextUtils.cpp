@@ -1,0 +1,261 @@
+#include "model/TextUtils.h"
+
+#include "platform/Errors.h"
+
+std::size_t Utf8CharLength(std::string_view Text, std::size_t Pos)
+{
+    if (Pos >= Text.size())
+        return 0;
+    auto at = [&](std::size_t i) { return static_cast<unsigned char>(Text[Pos + i]); };
+    unsigned char c = at(0);
+    if (c < 0x80)
+        return 1;
+    std::size_t len = 0;
+    unsigned char lo = 0x80, hi = 0xBF;  // allowed range of the second byte
+    if (c >= 0xC2 && c <= 0xDF) {
+        len = 2;
+    } else if (c >= 0xE0 && c <= 0xEF) {
+        len = 3;
+        if (c == 0xE0) lo = 0xA0;       // no overlong forms
+        else if (c == 0xED) hi = 0x9F;  // no surrogates
+    } else if (c >= 0xF0 && c <= 0xF4) {
+        len = 4;
+        if (c == 0xF0) lo = 0x90;
+        else if (c == 0xF4) hi = 0x8F;  // nothing above U+10FFFF
+    } else {
+        return 1;
+    }
+    if (Pos + len > Text.size())
+        return 1;
+    if (at(1) < lo || at(1) > hi)
+        return 1;
+    for (std::size_t i = 2; i < len; ++i)
+        if ((at(i) & 0xC0) != 0x80)
+            return 1;
+    return len;
+}
+
+std::size_t Utf8Length(std::string_view Text)
+{
+    std::size_t n = 0;
+    for (std::size_t pos = 0; pos < Text.size(); pos += Utf8CharLength(Text, pos))
+        ++n;
+    return n;
+}
+
+std::size_t Utf8PrefixBytes(std::string_view Text, std::size_t N)
+{
+    std::size_t pos = 0;
+    for (; N > 0 && pos < Text.size(); --N)
+        pos += Utf8CharLength(Text, pos);
+    return pos;
+}
+
+std::string_view Utf8FirstChar(std::string_view Text)
+{
+    return Text.substr(0, Utf8CharLength(Text, 0));
+}
+
+double SecondsToTime(int Seconds)
+{
+    if (Seconds < 0 || Seconds >= 86400)
+        throw EConvertError("Invalid argument to time encode");
+    int hours = Seconds / 3600;
+    int minutes = (Seconds - hours * 3600) / 60;
+    int seconds = Seconds - hours * 3600 - minutes * 60;
+    return (hours * 3600.0 + minutes * 60.0 + seconds) / 86400.0;
+}
+
+std::size_t PosFrom(std::string_view Text, std::string_view Sub, std::size_t Start)
+{
+    if (Start < 1 || Start > Text.size())
+        return 0;
+    std::size_t p = Text.find(Sub, Start - 1);
+    return p == std::string_view::npos ? 0 : p + 1;
+}
+
+std::string BoolToText(bool Flag, const std::string &YesText, const std::string &NoText)
+{
+    return Flag ? YesText : NoText;
+}
+
+namespace {
+
+std::string_view TrimRightView(std::string_view text)
+{
+    std::size_t nul = text.find('\0');
+    if (nul != std::string_view::npos)
+        text = text.substr(0, nul);
+    std::size_t end = text.size();
+    while (end > 0 && (text[end - 1] == ' ' || text[end - 1] == '\0'))
+        --end;
+    return text.substr(0, end);
+}
+
+std::string_view TrimLeftView(std::string_view text)
+{
+    std::size_t start = 0;
+    while (start < text.size() && text[start] == ' ')
+        ++start;
+    return text.substr(start);
+}
+
+bool IsDelimiter(char c, std::string_view delimiters)
+{
+    return delimiters.find(c) != std::string_view::npos;
+}
+
+}  // namespace
+
+std::string TrimRightText(std::string_view Text)
+{
+    return std::string(TrimRightView(Text));
+}
+
+std::string TrimLeftText(std::string_view Text)
+{
+    return std::string(TrimLeftView(Text));
+}
+
+std::string_view TrimTextView(std::string_view Text)
+{
+    return TrimLeftView(TrimRightView(Text));
+}
+
+std::string TrimText(std::string_view Text)
+{
+    return std::string(TrimTextView(Text));
+}
+
+int FieldCount(std::string_view Text, std::string_view Delimiters)
+{
+    if (Text.empty())
+        return 0;
+    if (Text.size() == 1 && IsDelimiter(Text[0], Delimiters))
+        return 0;
+    int n = 1;
+    // A delimiter in the last position opens no further field.
+    for (std::size_t i = 0; i + 1 < Text.size(); ++i)
+        if (IsDelimiter(Text[i], Delimiters))
+            ++n;
+    return n;
+}
+
+std::string_view ExtractFieldView(std::string_view Text, int N, std::string_view Delimiters)
+{
+    if (N < 1 || N > FieldCount(Text, Delimiters))
+        return {};
+    std::size_t start = 0;
+    for (int field = 1; field < N; ++field) {
+        while (!IsDelimiter(Text[start], Delimiters))
+            ++start;
+        ++start;
+    }
+    std::size_t end = start;
+    while (end < Text.size() && !IsDelimiter(Text[end], Delimiters))
+        ++end;
+    return Text.substr(start, end - start);
+}
+
+std::string ExtractField(std::string_view Text, int N, std::string_view Delimiters)
+{
+    return std::string(ExtractFieldView(Text, N, Delimiters));
+}
+
+std::string RepeatChar(std::string_view C, int N)
+{
+    std::string out;
+    if (N <= 0)
+        return out;
+    out.reserve(C.size() * static_cast<std::size_t>(N));
+    for (int i = 0; i < N; ++i)
+        out += C;
+    return out;
+}
+
+bool IsNumberText(std::string_view Text)
+{
+    if (Text.empty())
+        return false;
+    for (char c : Text)
+        if (!((c >= '0' && c <= '9') || c == '.'))
+            return false;
+    return true;
+}
+
+std::string LeftText(std::string_view Text, int N)
+{
+    if (N <= 0)
+        return {};
+    return std::string(Text.substr(0, Utf8PrefixBytes(Text, static_cast<std::size_t>(N))));
+}
+
+namespace {
+
+// Text cut to its first N characters, and how many characters are left to fill.
+std::string_view CutTo(std::string_view text, int n, int &missing)
+{
+    std::size_t bytes = Utf8PrefixBytes(text, static_cast<std::size_t>(n));
+    std::string_view cut = text.substr(0, bytes);
+    missing = n - static_cast<int>(Utf8Length(cut));
+    return cut;
+}
+
+}  // namespace
+
+std::string AlignLeft(std::string_view Text, int N, std::string_view Fill)
+{
+    if (N <= 0)
+        return {};
+    int missing = 0;
+    std::string out(CutTo(Text, N, missing));
+    out += RepeatChar(Fill, missing);
+    return out;
+}
+
+std::string AlignRight(std::string_view Text, int N, std::string_view Fill)
+{
+    if (N <= 0)
+        return {};
+    int missing = 0;
+    std::string_view cut = CutTo(Text, N, missing);
+    std::string out = RepeatChar(Fill, missing);
+    out += cut;
+    return out;
+}
+
+std::string AlignCenter(std::string_view Text, int N, std::string_view Fill)
+{
+    if (N <= 0)
+        return {};
+    int missing = 0;
+    std::string_view cut = CutTo(Text, N, missing);
+    // An odd surplus puts the extra fill character on the right.
+    std::string out = RepeatChar(Fill, missing / 2);
+    out += cut;
+    out += RepeatChar(Fill, missing - missing / 2);
+    return out;
+}
+
+std::string UpperCaseAZ(std::string_view Text)
+{
+    std::string out(Text);
+    for (char &c : out)
+        if (c >= 'a' && c <= 'z')
+            c = static_cast<char>(c - 'a' + 'A');
+    return out;
+}
+
+bool SameTextAZ(std::string_view A, std::string_view B)
+{
+    if (A.size() != B.size())
+        return false;
+    for (std::size_t i = 0; i < A.size(); ++i) {
+        char a = A[i], b = B[i];
+        if (a >= 'a' && a <= 'z') a = static_cast<char>(a - 'a' + 'A');
+        if (b >= 'a' && b <= 'z') b = static_cast<char>(b - 'a' + 'A');
+        if (a != b)
+            return false;
+    }
+    return true;
+}

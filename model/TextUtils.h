@@ -1,0 +1,57 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+// Small text operations of the audio model. Texts are UTF-8; where an operation counts,
+// cuts or pads characters, a character is one UTF-8 sequence and an invalid byte counts
+// as one character. Positions are 1-based, as the template language counts them.
+
+// Length in bytes of the character that starts at byte Pos of Text (1 to 4; 0 at the end).
+std::size_t Utf8CharLength(std::string_view Text, std::size_t Pos);
+// Number of characters of Text.
+std::size_t Utf8Length(std::string_view Text);
+// The bytes of the first N characters of Text (all of Text when it is shorter).
+std::size_t Utf8PrefixBytes(std::string_view Text, std::size_t N);
+// The first character of Text, empty when Text is empty.
+std::string_view Utf8FirstChar(std::string_view Text);
+
+// Time of day of Seconds (0 to 86,399) as a fraction of a day; EConvertError otherwise.
+double SecondsToTime(int Seconds);
+
+// Position of the first Sub in Text at Start or later, 0 when there is none.
+std::size_t PosFrom(std::string_view Text, std::string_view Sub, std::size_t Start);
+
+std::string BoolToText(bool Flag, const std::string &YesText, const std::string &NoText);
+
+// Cut at the first NUL, then drop trailing NULs and spaces.
+std::string TrimRightText(std::string_view Text);
+// Drop leading spaces (code 32 only).
+std::string TrimLeftText(std::string_view Text);
+// TrimRightText, then TrimLeftText.
+std::string TrimText(std::string_view Text);
+std::string_view TrimTextView(std::string_view Text);
+
+// Field splitting at any of the Delimiters (a set of ASCII characters).
+int FieldCount(std::string_view Text, std::string_view Delimiters);
+std::string ExtractField(std::string_view Text, int N, std::string_view Delimiters);
+std::string_view ExtractFieldView(std::string_view Text, int N, std::string_view Delimiters);
+
+// N copies of the character C (one UTF-8 sequence); empty when N <= 0.
+std::string RepeatChar(std::string_view C, int N);
+
+// Not empty, and only digits and points.
+bool IsNumberText(std::string_view Text);
+
+// The first N characters of Text.
+std::string LeftText(std::string_view Text, int N);
+
+// Exactly N characters: the text cut or filled with Fill (one character).
+std::string AlignLeft(std::string_view Text, int N, std::string_view Fill);
+std::string AlignRight(std::string_view Text, int N, std::string_view Fill);
+std::string AlignCenter(std::string_view Text, int N, std::string_view Fill);
+
+// ASCII case folding: only the letters a-z / A-Z change.
+std::string UpperCaseAZ(std::string_view Text);
+bool SameTextAZ(std::string_view A, std::string_view B);

@@ -1,0 +1,220 @@
+#include "platform/FileSystem.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+#include "platform/Errors.h"
+
+bool FileExists(const std::string &Name)
+{
+    struct stat st;
+    return !Name.empty() && stat(Name.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+bool DirectoryExists(const std::string &Name)
+{
+    struct stat st;
+    return !Name.empty() && stat(Name.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+std::string GetCurrentDir()
+{
+    std::vector<char> buf(4096);
+    while (!getcwd(buf.data(), buf.size())) {
+        if (errno != ERANGE)
+            return "/";
+        buf.resize(buf.size() * 2);
+    }
+    return buf.data();
+}
+
+std::string ExpandFileName(const std::string &Name, const std::string &Base)
+{
+    std::string joined;
+    if (!Name.empty() && Name[0] == '/') {
+        joined = Name;
+    } else {
+        joined = Base.empty() ? GetCurrentDir() : Base;
+        if (joined.empty() || joined.back() != '/')
+            joined += '/';
+        joined += Name;
+    }
+    // Resolve "." and ".." as text; a trailing separator stays.
+    std::vector<std::string_view> parts;
+    std::string_view rest(joined);
+    bool trailing = !rest.empty() && rest.back() == '/';
+    while (!rest.empty()) {
+        std::size_t slash = rest.find('/');
+        std::string_view part = rest.substr(0, slash);
+        rest = slash == std::string_view::npos ? std::string_view{} : rest.substr(slash + 1);
+        if (part.empty() || part == ".")
+            continue;
+        if (part == "..") {
+            if (!parts.empty())
+                parts.pop_back();
+            continue;
+        }
+        parts.push_back(part);
+    }
+    std::string out;
+    out.reserve(joined.size());
+    for (auto part : parts) {
+        out += '/';
+        out += part;
+    }
+    if (out.empty() || trailing)
+        out += '/';
+    return out;
+}
+
+std::string ExtractFileName(std::string_view Path)
+{
+    std::size_t slash = Path.rfind('/');
+    return std::string(slash == std::string_view::npos ? Path : Path.substr(slash + 1));
+}
+
+std::string ExtractFilePath(std::string_view Path)
+{
+    std::size_t slash = Path.rfind('/');
+    return slash == std::string_view::npos ? std::string() : std::string(Path.substr(0, slash + 1));
+}
+
+std::string ExtractFileExt(std::string_view Path)
+{
+    std::string name = ExtractFileName(Path);
+    std::size_t dot = name.rfind('.');
+    return dot == std::string::npos ? std::string() : name.substr(dot);
+}
+
+namespace {
+
+int HexValue(char c)
+{
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+}  // namespace
+
+std::string FileUrlToPath(std::string_view Url)
+{
+    if (Url.size() < 5)
+        return {};
+    std::string scheme(Url.substr(0, 5));
+    for (char &c : scheme)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    if (scheme != "file:")
+        return {};
+    std::string_view rest = Url.substr(5);
+    if (rest.substr(0, 2) == "//") {
+        rest.remove_prefix(2);
+        // Only a local host names a file here.
+        std::size_t slash = rest.find('/');
+        if (slash == std::string_view::npos)
+            return {};
+        std::string_view host = rest.substr(0, slash);
+        if (!host.empty() && host != "localhost")
+            return {};
+        rest.remove_prefix(slash);
+    }
+    if (rest.empty() || rest[0] != '/')
+        return {};
+    std::size_t cut = rest.find_first_of("?#");
+    if (cut != std::string_view::npos)
+        rest = rest.substr(0, cut);
+    std::string out;
+    out.reserve(rest.size());
+    for (std::size_t i = 0; i < rest.size(); ++i) {
+        int hi, lo;
+        if (rest[i] == '%' && i + 2 < rest.size() && (hi = HexValue(rest[i + 1])) >= 0 &&
+            (lo = HexValue(rest[i + 2])) >= 0) {
+            out += static_cast<char>(hi * 16 + lo);
+            i += 2;
+        } else {
+            out += rest[i];
+        }
+    }
+    if (out.find('\0') != std::string::npos)
+        return {};
+    return out;
+}
+
+TSafeFileWriter::TSafeFileWriter(const std::string &Target) : m_Target(Target)
+{
+    std::string folder = ExtractFilePath(Target);
+    std::string pattern = folder + "." + ExtractFileName(Target) + ".XXXXXX";
+    std::vector<char> name(pattern.begin(), pattern.end());
+    name.push_back('\0');
+    m_Fd = mkostemp(name.data(), O_CLOEXEC);
+    if (m_Fd < 0) {
+        int err = errno;
+        throw EInOutError(err, "Unable to create a file in " + (folder.empty() ? std::string(".") : folder) +
+                                   ": " + SysErrorMessage(err));
+    }
+    m_TempName = name.data();
+}
+
+TSafeFileWriter::~TSafeFileWriter()
+{
+    if (m_Fd >= 0)
+        close(m_Fd);
+    if (!m_Committed && !m_TempName.empty())
+        unlink(m_TempName.c_str());
+}
+
+void TSafeFileWriter::Write(std::string_view Data)
+{
+    m_Buffer += Data;
+    if (m_Buffer.size() >= 1 << 16)
+        Flush();
+}
+
+void TSafeFileWriter::Flush()
+{
+    std::size_t done = 0;
+    while (done < m_Buffer.size()) {
+        ssize_t n = write(m_Fd, m_Buffer.data() + done, m_Buffer.size() - done);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            int err = errno;
+            throw EInOutError(err, "Unable to write " + m_TempName + ": " + SysErrorMessage(err));
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    m_Buffer.clear();
+}
+
+void TSafeFileWriter::Commit()
+{
+    Flush();
+    // The new file keeps the permissions of the one it replaces.
+    struct stat st;
+    mode_t mode;
+    if (stat(m_Target.c_str(), &st) == 0) {
+        mode = st.st_mode & 07777;
+    } else {
+        mode_t mask = umask(0);
+        umask(mask);
+        mode = 0666 & ~mask;
+    }
+    fchmod(m_Fd, mode);
+    auto fail = [&](const char *what) {
+        int err = errno;
+        throw EInOutError(err, std::string(what) + " " + m_Target + ": " + SysErrorMessage(err));
+    };
+    if (fsync(m_Fd) != 0)
+        fail("Unable to write");
+    int fd = m_Fd;
+    m_Fd = -1;
+    if (close(fd) != 0)
+        fail("Unable to write");
+    if (rename(m_TempName.c_str(), m_Target.c_str()) != 0)
+        fail("Unable to replace");
+    m_Committed = true;
+}

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+// True when Name is an existing regular file (a folder is not a file).
+bool FileExists(const std::string &Name);
+bool DirectoryExists(const std::string &Name);
+
+// The full path of Name: a relative name is taken against Base (the current folder when
+// Base is empty); "." and ".." parts and doubled separators are resolved as text, links
+// are not followed.
+std::string ExpandFileName(const std::string &Name, const std::string &Base = {});
+
+std::string GetCurrentDir();
+
+// The name part (after the last "/") and the folder part (up to and with the last "/").
+std::string ExtractFileName(std::string_view Path);
+std::string ExtractFilePath(std::string_view Path);
+
+// The extension of the name part, with its point (".mp3"), empty when there is none.
+std::string ExtractFileExt(std::string_view Path);
+
+// A "file:" URL's local path, percent-decoded; empty when Url is not a local file URL.
+std::string FileUrlToPath(std::string_view Url);
+
+// Writes a file through a temporary file in the target's folder, renamed over the target
+// by Commit only when everything was written. Destroying it without a commit removes
+// the temporary file and leaves the target as it was.
+class TSafeFileWriter {
+public:
+    // Throws EInOutError when the temporary file cannot be created.
+    explicit TSafeFileWriter(const std::string &Target);
+    ~TSafeFileWriter();
+    TSafeFileWriter(const TSafeFileWriter &) = delete;
+    TSafeFileWriter &operator=(const TSafeFileWriter &) = delete;
+
+    // Buffered; throws EInOutError on a failed write.
+    void Write(std::string_view Data);
+    // Flushes, syncs, gives the file the target's permissions and renames it into place.
+    void Commit();
+
+    const std::string &TempName() const { return m_TempName; }
+
+private:
+    void Flush();
+
+    std::string m_Target;
+    std::string m_TempName;
+    int m_Fd = -1;
+    std::string m_Buffer;
+    bool m_Committed = false;
+};

@@ -1,0 +1,180 @@
+#include "tests/support/TestSupport.h"
+
+#include <cstdlib>
+#include <fcntl.h>
+#include <fstream>
+#include <poll.h>
+#include <spawn.h>
+#include <sstream>
+#include <stdexcept>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char **environ;
+
+namespace kt {
+
+TempDir::TempDir()
+{
+    std::string pattern = (std::filesystem::temp_directory_path() / "kelvane-test-XXXXXX").string();
+    if (!mkdtemp(pattern.data()))
+        throw std::runtime_error("mkdtemp failed");
+    m_Path = pattern;
+}
+
+TempDir::~TempDir()
+{
+    std::error_code ec;
+    std::filesystem::remove_all(m_Path, ec);
+}
+
+std::string TempDir::File(const std::string &Name) const
+{
+    return m_Path + "/" + Name;
+}
+
+ScopedFileCopy::ScopedFileCopy(const std::string &FixtureName)
+    : m_Path(m_Dir.File(std::filesystem::path(FixtureName).filename().string()))
+{
+    std::filesystem::copy_file(DataPath(FixtureName), m_Path);
+}
+
+std::string DataPath(const std::string &FixtureName)
+{
+    return std::string(KELVANE_TEST_DATA) + "/" + FixtureName;
+}
+
+Bytes ReadBytes(const std::string &Path)
+{
+    std::ifstream in(Path, std::ios::binary);
+    if (!in)
+        throw std::runtime_error("cannot read " + Path);
+    return Bytes(std::istreambuf_iterator<char>(in), {});
+}
+
+void WriteBytes(const std::string &Path, const Bytes &Data)
+{
+    std::ofstream out(Path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char *>(Data.data()), static_cast<std::streamsize>(Data.size()));
+    if (!out)
+        throw std::runtime_error("cannot write " + Path);
+}
+
+std::string ReadText(const std::string &Path)
+{
+    Bytes b = ReadBytes(Path);
+    return std::string(b.begin(), b.end());
+}
+
+void WriteText(const std::string &Path, const std::string &Text)
+{
+    WriteBytes(Path, Bytes(Text.begin(), Text.end()));
+}
+
+std::uint32_t HeaderWord(const HeaderFields &F)
+{
+    std::uint32_t w = 0xFFE00000u;
+    w |= (F.VersionBits & 3u) << 19;
+    w |= (F.LayerBits & 3u) << 17;
+    w |= (F.Protected ? 0u : 1u) << 16;
+    w |= (F.BitRateIndex & 15u) << 12;
+    w |= (F.SampleIndex & 3u) << 10;
+    w |= (F.Padding ? 1u : 0u) << 9;
+    w |= (F.Mode & 3u) << 6;
+    w |= (F.Copyright ? 1u : 0u) << 3;
+    w |= (F.Original ? 1u : 0u) << 2;
+    return w;
+}
+
+void AppendWord(Bytes &Out, std::uint32_t W)
+{
+    Out.push_back(static_cast<unsigned char>(W >> 24));
+    Out.push_back(static_cast<unsigned char>(W >> 16));
+    Out.push_back(static_cast<unsigned char>(W >> 8));
+    Out.push_back(static_cast<unsigned char>(W));
+}
+
+void AppendFrame(Bytes &Out, std::uint32_t W, std::size_t Length, unsigned char Fill)
+{
+    AppendWord(Out, W);
+    Out.insert(Out.end(), Length > 4 ? Length - 4 : 0, Fill);
+}
+
+Bytes TagBlock(const std::string &Title, const std::string &Artist, const std::string &Album,
+               const std::string &Year, const std::string &Comment, unsigned char Track,
+               unsigned char Genre)
+{
+    Bytes b(128, 0);
+    auto put = [&](std::size_t at, const std::string &s, std::size_t cap) {
+        for (std::size_t i = 0; i < s.size() && i < cap; ++i)
+            b[at + i] = static_cast<unsigned char>(s[i]);
+    };
+    put(0, "TAG", 3);
+    put(3, Title, 30);
+    put(33, Artist, 30);
+    put(63, Album, 30);
+    put(93, Year, 4);
+    put(97, Comment, 30);
+    if (Track)
+        b[126] = Track;
+    b[127] = Genre;
+    return b;
+}
+
+RunResult RunProgram(const std::vector<std::string> &Args, const std::string &Stdin)
+{
+    int in[2], out[2], err[2];
+    if (pipe2(in, O_CLOEXEC) || pipe2(out, O_CLOEXEC) || pipe2(err, O_CLOEXEC))
+        throw std::runtime_error("pipe failed");
+    posix_spawn_file_actions_t fa;
+    posix_spawn_file_actions_init(&fa);
+    posix_spawn_file_actions_adddup2(&fa, in[0], 0);
+    posix_spawn_file_actions_adddup2(&fa, out[1], 1);
+    posix_spawn_file_actions_adddup2(&fa, err[1], 2);
+    std::vector<char *> argv;
+    for (const auto &a : Args)
+        argv.push_back(const_cast<char *>(a.c_str()));
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    int rc = posix_spawn(&pid, argv[0], &fa, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&fa);
+    close(in[0]);
+    close(out[1]);
+    close(err[1]);
+    if (rc != 0) {
+        close(in[1]);
+        close(out[0]);
+        close(err[0]);
+        throw std::runtime_error("cannot start " + Args.at(0));
+    }
+    if (!Stdin.empty() && write(in[1], Stdin.data(), Stdin.size()) < 0) {
+        // the program may not read its input; that is its business
+    }
+    close(in[1]);
+    RunResult r;
+    pollfd fds[2] = {{out[0], POLLIN, 0}, {err[0], POLLIN, 0}};
+    int open = 2;
+    char buf[65536];
+    while (open > 0) {
+        if (poll(fds, 2, -1) < 0)
+            break;
+        for (int i = 0; i < 2; ++i) {
+            if (fds[i].fd < 0 || !(fds[i].revents & (POLLIN | POLLHUP | POLLERR)))
+                continue;
+            ssize_t n = read(fds[i].fd, buf, sizeof buf);
+            if (n <= 0) {
+                close(fds[i].fd);
+                fds[i].fd = -1;
+                --open;
+            } else {
+                (i == 0 ? r.Out : r.Err).append(buf, static_cast<std::size_t>(n));
+            }
+        }
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    r.Status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    return r;
+}
+
+}  // namespace kt

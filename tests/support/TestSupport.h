@@ -1,0 +1,76 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+// Shared pieces of the model tests: temporary folders, file bytes and synthetic MPEG
+// frames.
+namespace kt {
+
+using Bytes = std::vector<unsigned char>;
+
+// A fresh folder below the system's temporary folder, removed with everything in it.
+class TempDir {
+public:
+    TempDir();
+    ~TempDir();
+    TempDir(const TempDir &) = delete;
+    TempDir &operator=(const TempDir &) = delete;
+    const std::string &Path() const { return m_Path; }
+    // Path() + "/" + Name.
+    std::string File(const std::string &Name) const;
+
+private:
+    std::string m_Path;
+};
+
+// A copy of a fixture from tests/data in a temporary folder, removed afterwards.
+class ScopedFileCopy {
+public:
+    explicit ScopedFileCopy(const std::string &FixtureName);
+    const std::string &Path() const { return m_Path; }
+
+private:
+    TempDir m_Dir;
+    std::string m_Path;
+};
+
+std::string DataPath(const std::string &FixtureName);
+Bytes ReadBytes(const std::string &Path);
+void WriteBytes(const std::string &Path, const Bytes &Data);
+std::string ReadText(const std::string &Path);
+void WriteText(const std::string &Path, const std::string &Text);
+
+// A frame header word from its fields; VersionBits and LayerBits are the raw two-bit
+// values (version 3 = MPEG-1, layer 1 = layer III), as are the indexes.
+struct HeaderFields {
+    unsigned VersionBits = 3;
+    unsigned LayerBits = 1;
+    bool Protected = false;  // protection bit 0: a CRC follows
+    unsigned BitRateIndex = 9;  // 128 kbit/s for MPEG-1 layer III
+    unsigned SampleIndex = 0;   // 44100 Hz for MPEG-1
+    bool Padding = false;
+    unsigned Mode = 0;
+    bool Copyright = false;
+    bool Original = false;
+};
+std::uint32_t HeaderWord(const HeaderFields &F);
+void AppendWord(Bytes &Out, std::uint32_t W);
+// A frame of Length bytes starting with header W, the rest filled with Fill.
+void AppendFrame(Bytes &Out, std::uint32_t W, std::size_t Length, unsigned char Fill = 0);
+// A 128-byte ID3v1.1 block from raw Windows-1252 field bytes.
+Bytes TagBlock(const std::string &Title, const std::string &Artist, const std::string &Album,
+               const std::string &Year, const std::string &Comment, unsigned char Track,
+               unsigned char Genre);
+
+// Runs a command line, returning its exit status and what it printed.
+struct RunResult {
+    int Status = -1;
+    std::string Out;
+    std::string Err;
+};
+RunResult RunProgram(const std::vector<std::string> &Args, const std::string &Stdin = {});
+
+}  // namespace kt

@@ -1,0 +1,349 @@
+#include "tags/TagObject.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <fcntl.h>
+#include <filesystem>
+#include <spawn.h>
+#include <string>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "platform/Errors.h"
+#include "tests/support/TestSupport.h"
+
+extern char **environ;
+
+namespace {
+
+using namespace std::string_literals;
+
+// Three MPEG-1 layer III frames at 128 kbit/s, 44100 Hz, without a tag.
+kt::Bytes AudioBytes()
+{
+    kt::Bytes b;
+    const std::uint32_t w = kt::HeaderWord({});
+    for (int i = 0; i < 3; ++i)
+        kt::AppendFrame(b, w, 417, static_cast<unsigned char>(0x55 + i));
+    return b;
+}
+
+// The blank-padded block the tag object writes, from raw Windows-1252 field bytes.
+kt::Bytes BlankBlock(const std::string &Title, const std::string &Artist, const std::string &Album,
+                     const std::string &Year, const std::string &Comment, unsigned char Genre)
+{
+    std::string s = "TAG";
+    auto put = [&](const std::string &f, std::size_t n) { s += (f + std::string(n, ' ')).substr(0, n); };
+    put(Title, 30);
+    put(Artist, 30);
+    put(Album, 30);
+    put(Year, 4);
+    put(Comment, 30);
+    s += static_cast<char>(Genre);
+    return kt::Bytes(s.begin(), s.end());
+}
+
+kt::Bytes Concat(kt::Bytes A, const kt::Bytes &B)
+{
+    A.insert(A.end(), B.begin(), B.end());
+    return A;
+}
+
+TTagData Fields(const std::string &Title, const std::string &Artist, const std::string &Album,
+                const std::string &Year, const std::string &Comment, std::uint8_t Genre)
+{
+    TTagData t;
+    t.Title = Title;
+    t.Artist = Artist;
+    t.Album = Album;
+    t.Year = Year;
+    t.Comment = Comment;
+    t.Genre = Genre;
+    return t;
+}
+
+void ExpectSameTag(const TTagData &Got, const TTagData &Want)
+{
+    EXPECT_EQ(Got.Header, Want.Header);
+    EXPECT_EQ(Got.Title, Want.Title);
+    EXPECT_EQ(Got.Artist, Want.Artist);
+    EXPECT_EQ(Got.Album, Want.Album);
+    EXPECT_EQ(Got.Year, Want.Year);
+    EXPECT_EQ(Got.Comment, Want.Comment);
+    EXPECT_EQ(Got.Genre, Want.Genre);
+}
+
+// The message of the Exception that WriteToFile raised, empty when it raised none.
+std::string WriteError(TTagObj &Obj, bool AllFields)
+{
+    try {
+        Obj.WriteToFile(AllFields);
+    } catch (const Exception &e) {
+        return e.what();
+    }
+    return {};
+}
+
+TEST(TTagObj, CreateAndClearEmptyTheRecordButKeepTheFileName)
+{
+    TTagObj obj;
+    ExpectSameTag(obj.TagData, TTagData{});
+    EXPECT_EQ(obj.TagData.Genre, 255);
+
+    obj.SetFileName("/some/file.mp3");
+    obj.TagData = Fields("t", "a", "b", "1999", "c", 4);
+    obj.TagData.Header = "TAG";
+    obj.Clear();
+    ExpectSameTag(obj.TagData, TTagData{});
+    EXPECT_EQ(obj.FileName, "/some/file.mp3");
+}
+
+TEST(TTagObj, AppendsOnceThenOverwritesInPlace)
+{
+    kt::TempDir dir;
+    const std::string path = dir.File("song.mp3");
+    const kt::Bytes audio = AudioBytes();
+    kt::WriteBytes(path, audio);
+
+    TTagObj obj;
+    obj.SetFileName(path);
+    obj.TagData = Fields("Café Ω", "Artist", "", "", "", 12);
+    obj.WriteToFile(false);  // a new tag takes every field, empty ones as blanks
+    EXPECT_EQ(kt::ReadBytes(path), Concat(audio, BlankBlock("Caf\xE9 ?", "Artist", "", "", "", 12)));
+
+    obj.TagData = Fields("Second", "", "Album", "2001", "Note", 255);
+    obj.WriteToFile(true);
+    EXPECT_EQ(kt::ReadBytes(path), Concat(audio, BlankBlock("Second", "", "Album", "2001", "Note", 255)));
+}
+
+TEST(TTagObj, LowerCaseMarkerIsNoTag)
+{
+    kt::TempDir dir;
+    const std::string path = dir.File("song.mp3");
+    kt::Bytes old = kt::TagBlock("Title", "Artist", "", "", "", 0, 1);
+    old[0] = 't';
+    old[1] = 'a';
+    old[2] = 'g';
+    const kt::Bytes before = Concat(AudioBytes(), old);
+    kt::WriteBytes(path, before);
+
+    for (bool allFields : {false, true}) {
+        SCOPED_TRACE(allFields);
+        kt::WriteBytes(path, before);
+        TTagObj obj;
+        obj.SetFileName(path);
+        obj.TagData = Fields("", "New", "", "", "", 255);
+        obj.WriteToFile(allFields);
+        EXPECT_EQ(kt::ReadBytes(path), Concat(before, BlankBlock("", "New", "", "", "", 255)));
+    }
+}
+
+struct MergeCase {
+    const char *Name;
+    kt::Bytes Old;     // the file's tag block
+    TTagData Given;
+    bool AllFields;
+    kt::Bytes Want;    // the block after the write
+};
+
+void PrintTo(const MergeCase &c, std::ostream *os)
+{
+    *os << c.Name;
+}
+
+class TTagObjMerge : public testing::TestWithParam<MergeCase> {};
+
+TEST_P(TTagObjMerge, WritesTheExpectedBlockOverTheOldOne)
+{
+    const MergeCase &c = GetParam();
+    kt::TempDir dir;
+    const std::string path = dir.File("song.mp3");
+    const kt::Bytes audio = AudioBytes();
+    kt::WriteBytes(path, Concat(audio, c.Old));
+
+    TTagObj obj;
+    obj.SetFileName(path);
+    obj.TagData = c.Given;
+    obj.WriteToFile(c.AllFields);
+
+    EXPECT_EQ(kt::ReadBytes(path), Concat(audio, c.Want));
+    // The merge works on a copy: the next file gets the same values.
+    ExpectSameTag(obj.TagData, c.Given);
+}
+
+const kt::Bytes OldTag = kt::TagBlock("Abcd", "Old artist", "Album", "1999", "Comment", 0, 17);
+
+INSTANTIATE_TEST_SUITE_P(
+    Modes, TTagObjMerge,
+    testing::Values(
+        // "Abcd" is followed by 26 zero bytes in the file and by 26 blanks after the write.
+        MergeCase{"NotEmptiesOnlyArtist", OldTag, Fields("", "New", "", "", "", 255), false,
+                  BlankBlock("Abcd", "New", "Album", "1999", "Comment", 17)},
+        MergeCase{"AllFieldsOnlyArtist", OldTag, Fields("", "New", "", "", "", 255), true,
+                  BlankBlock("", "New", "", "", "", 255)},
+        MergeCase{"AllFieldsEveryField", OldTag, Fields("T", "A", "B", "2024", "C", 0), true,
+                  BlankBlock("T", "A", "B", "2024", "C", 0)},
+        // One blank is not empty: it blanks the file's title out. A genre replaces.
+        MergeCase{"NotEmptiesBlankTitleAndGenre", OldTag, Fields(" ", "", "", "", "", 3), false,
+                  BlankBlock("", "Old artist", "Album", "1999", "Comment", 3)},
+        MergeCase{"NotEmptiesEveryFieldGiven", OldTag, Fields("T", "A", "B", "2024", "C", 0), false,
+                  BlankBlock("T", "A", "B", "2024", "C", 0)},
+        // A track byte of 32 or less is trimmed away with the NUL before it.
+        MergeCase{"NotEmptiesDropsLowTrack",
+                  kt::TagBlock("Title", "", "", "", "Comment", 7, 2), Fields("", "", "", "", "", 255),
+                  false, BlankBlock("Title", "", "", "", "Comment", 2)},
+        // A larger one is part of the 30-character comment and comes back unchanged.
+        MergeCase{"NotEmptiesKeepsHighTrack",
+                  kt::TagBlock("Title", "", "", "", "Comment", 'A', 2), Fields("", "", "", "", "", 255),
+                  false, BlankBlock("Title", "", "", "", "Comment" + std::string(22, '\0') + "A", 2)},
+        // Windows-1252 bytes of the file survive the decoding and encoding of a merge.
+        MergeCase{"NotEmptiesKeepsCp1252Bytes",
+                  kt::TagBlock("Caf\xE9 \x80\x9F", "", "", "\0\0\0\0"s, "", 0, 255),
+                  Fields("", "Ærø", "", "", "", 255), false,
+                  BlankBlock("Caf\xE9 \x80\x9F", "\xC6r\xF8", "", "", "", 255)}),
+    [](const testing::TestParamInfo<MergeCase> &i) { return std::string(i.param.Name); });
+
+TEST(TTagObj, RaisesTheMessageAndLeavesTheFileAlone)
+{
+    kt::TempDir dir;
+    kt::WriteBytes(dir.File("empty.mp3"), {});
+    const kt::Bytes shortFile(100, 0x41);
+    kt::WriteBytes(dir.File("short.mp3"), shortFile);
+    std::filesystem::create_directory(dir.File("folder.mp3"));
+
+    struct Case {
+        std::string Name;
+        std::string Message;
+        bool Exists;
+        kt::Bytes Content;
+    } cases[] = {
+        {"", "Filename must be specified", false, {}},
+        {dir.File("missing.mp3"), "File doesn't exist: " + dir.File("missing.mp3"), false, {}},
+        {dir.File("folder.mp3"), "File doesn't exist: " + dir.File("folder.mp3"), false, {}},
+        {dir.File("empty.mp3"), "The file is empty", true, {}},
+        {dir.File("short.mp3"), "Stream read error", true, shortFile},
+    };
+    for (const auto &c : cases) {
+        for (bool allFields : {false, true}) {
+            SCOPED_TRACE(c.Name + (allFields ? " all fields" : " not empties"));
+            TTagObj obj;
+            obj.SetFileName(c.Name);
+            obj.TagData = Fields("Title", "Artist", "", "", "", 1);
+            EXPECT_EQ(WriteError(obj, allFields), c.Message);
+            if (c.Exists) {
+                EXPECT_EQ(kt::ReadBytes(c.Name), c.Content);
+            }
+        }
+    }
+    EXPECT_FALSE(std::filesystem::exists(dir.File("missing.mp3")));
+}
+
+// A copy of a program that is running cannot be opened for writing, not even by root.
+class TBusyExecutable {
+public:
+    explicit TBusyExecutable(const std::string &Path)
+    {
+        std::filesystem::copy_file("/bin/sleep", Path);
+        std::string arg0 = Path, arg1 = "60";
+        char *argv[] = {arg0.data(), arg1.data(), nullptr};
+        if (posix_spawn(&m_Pid, Path.c_str(), nullptr, nullptr, argv, environ) != 0)
+            m_Pid = -1;
+    }
+    ~TBusyExecutable()
+    {
+        if (m_Pid > 0) {
+            kill(m_Pid, SIGKILL);
+            waitpid(m_Pid, nullptr, 0);
+        }
+    }
+    TBusyExecutable(const TBusyExecutable &) = delete;
+    TBusyExecutable &operator=(const TBusyExecutable &) = delete;
+    bool Running() const { return m_Pid > 0; }
+
+private:
+    pid_t m_Pid = -1;
+};
+
+TEST(TTagObj, FailedOpenGivesItsOwnMessage)
+{
+    kt::TempDir dir;
+    const std::string path = dir.File("busy.mp3");
+    TBusyExecutable busy(path);
+    ASSERT_TRUE(busy.Running());
+    const kt::Bytes before = kt::ReadBytes(path);
+    // The program has been started once it holds its image, so wait for the refusal.
+    bool refused = false;
+    for (int i = 0; i < 100 && !refused; ++i) {
+        int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
+        refused = fd < 0;
+        if (fd >= 0) {
+            ::close(fd);
+            usleep(20000);
+        }
+    }
+    if (!refused)
+        GTEST_SKIP() << "this system lets a running program's file be opened for writing";
+
+    TTagObj obj;
+    obj.SetFileName(path);
+    EXPECT_EQ(WriteError(obj, true), "Unable to open file: " + path);
+    EXPECT_EQ(kt::ReadBytes(path), before);
+}
+
+// Caps the size of files this process may write; a write past the cap is cut short or
+// refused with EFBIG instead of raising SIGXFSZ.
+class TFileSizeCap {
+public:
+    explicit TFileSizeCap(rlim_t Max)
+    {
+        m_OldSignal = std::signal(SIGXFSZ, SIG_IGN);
+        getrlimit(RLIMIT_FSIZE, &m_Old);
+        rlimit cap = m_Old;
+        cap.rlim_cur = Max;
+        m_Set = setrlimit(RLIMIT_FSIZE, &cap) == 0;
+    }
+    ~TFileSizeCap()
+    {
+        setrlimit(RLIMIT_FSIZE, &m_Old);
+        std::signal(SIGXFSZ, m_OldSignal);
+    }
+    TFileSizeCap(const TFileSizeCap &) = delete;
+    TFileSizeCap &operator=(const TFileSizeCap &) = delete;
+    bool Set() const { return m_Set; }
+
+private:
+    rlimit m_Old{};
+    void (*m_OldSignal)(int) = nullptr;
+    bool m_Set = false;
+};
+
+TEST(TTagObj, FailedAppendLeavesNoHalfBlock)
+{
+    kt::TempDir dir;
+    const std::string path = dir.File("song.mp3");
+    const kt::Bytes audio = AudioBytes();
+    // Room for 50 of the 128 bytes (a short write), and for none (a failed write).
+    for (rlim_t room : {50, 0}) {
+        SCOPED_TRACE(room);
+        kt::WriteBytes(path, audio);
+        TTagObj obj;
+        obj.SetFileName(path);
+        obj.TagData = Fields("Title", "Artist", "", "", "", 1);
+        {
+            TFileSizeCap cap(audio.size() + room);
+            ASSERT_TRUE(cap.Set());
+            try {
+                obj.WriteToFile(true);
+                ADD_FAILURE() << "no error raised";
+            } catch (const EInOutError &e) {
+                EXPECT_NE(std::string(e.what()).find(path), std::string::npos) << e.what();
+                EXPECT_NE(e.ErrorCode, 0);
+            }
+        }
+        EXPECT_EQ(kt::ReadBytes(path), audio);
+    }
+}
+
+}  // namespace
