@@ -99,29 +99,6 @@ public:
     }
 };
 
-// Files written by this process may grow to Limit bytes at most; writes beyond fail
-// with EFBIG instead of raising SIGXFSZ.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t Limit)
-    {
-        getrlimit(RLIMIT_FSIZE, &m_Old);
-        m_OldHandler = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit r = m_Old;
-        r.rlim_cur = Limit;
-        setrlimit(RLIMIT_FSIZE, &r);
-    }
-    ~FileSizeLimit()
-    {
-        setrlimit(RLIMIT_FSIZE, &m_Old);
-        std::signal(SIGXFSZ, m_OldHandler);
-    }
-
-private:
-    rlimit m_Old{};
-    void (*m_OldHandler)(int) = nullptr;
-};
-
 }  // namespace
 
 // ---------------------------------------------------------------------------------------
@@ -242,7 +219,7 @@ TEST(MPGListPlaylist, FailedSaveReturnsMinusOneAndLeavesWhatWasThere)
         const auto before = Listing(folder);
         int result = 0;
         {
-            FileSizeLimit limit(64);
+            kt::FileSizeLimit limit(64);
             result = list.SaveToFile(target);
         }
         EXPECT_EQ(result, -1);
@@ -301,7 +278,7 @@ std::string Substitute(std::string Text, const std::string &Key, const std::stri
 
 }  // namespace
 
-TEST(MPGListPlaylist, ReadsLinesOfAnyEndingAndSkipsWhatNamesNoFile)
+TEST(MPGListPlaylist, ReadsLinesOfAnyEndingAndSkipsDirectivesAndEmptyLines)
 {
     const std::string bom = "\xEF\xBB\xBF";
     const std::vector<ReadCase> cases = {

@@ -1,5 +1,6 @@
 #include "tests/support/TestSupport.h"
 
+#include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
 #include <fstream>
@@ -175,6 +176,21 @@ RunResult RunProgram(const std::vector<std::string> &Args, const std::string &St
     waitpid(pid, &status, 0);
     r.Status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     return r;
+}
+
+FileSizeLimit::FileSizeLimit(rlim_t Max)
+{
+    m_OldSignal = std::signal(SIGXFSZ, SIG_IGN);
+    getrlimit(RLIMIT_FSIZE, &m_Old);
+    rlimit cap = m_Old;
+    cap.rlim_cur = Max;
+    m_Set = setrlimit(RLIMIT_FSIZE, &cap) == 0;
+}
+
+FileSizeLimit::~FileSizeLimit()
+{
+    setrlimit(RLIMIT_FSIZE, &m_Old);
+    std::signal(SIGXFSZ, m_OldSignal);
 }
 
 }  // namespace kt

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <sys/resource.h>
 #include <vector>
 
 // Shared pieces of the model tests: temporary folders, file bytes and synthetic MPEG
@@ -72,5 +73,22 @@ struct RunResult {
     std::string Err;
 };
 RunResult RunProgram(const std::vector<std::string> &Args, const std::string &Stdin = {});
+
+// Caps the size of files this process may write while it lives; a write past the cap is
+// cut short or refused with EFBIG instead of raising SIGXFSZ. Root ignores permission
+// bits, so this is how the tests make a write fail.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t Max);
+    ~FileSizeLimit();
+    FileSizeLimit(const FileSizeLimit &) = delete;
+    FileSizeLimit &operator=(const FileSizeLimit &) = delete;
+    bool Set() const { return m_Set; }
+
+private:
+    rlimit m_Old{};
+    void (*m_OldSignal)(int) = nullptr;
+    bool m_Set = false;
+};
 
 }  // namespace kt

@@ -11,6 +11,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "model/MPGTools.h"
 #include "platform/Errors.h"
 #include "tests/support/TestSupport.h"
 
@@ -205,6 +206,64 @@ INSTANTIATE_TEST_SUITE_P(
                   BlankBlock("Caf\xE9 \x80\x9F", "\xC6r\xF8", "", "", "", 255)}),
     [](const testing::TestParamInfo<MergeCase> &i) { return std::string(i.param.Name); });
 
+kt::Bytes Head(const kt::Bytes &B, std::size_t N)
+{
+    return kt::Bytes(B.begin(), B.begin() + static_cast<std::ptrdiff_t>(N));
+}
+
+kt::Bytes Tail128(const kt::Bytes &B)
+{
+    return kt::Bytes(B.end() - 128, B.end());
+}
+
+TEST(TTagObj, MergesIntoTheTagOfAnEncodedFile)
+{
+    // lame wrote an ID3v1.1 tag: title "Caf\xE9 Tone", track 7, genre 8 (Jazz).
+    kt::ScopedFileCopy copy("id3v1-mpeg1-32k-mono.mp3");
+    const kt::Bytes before = kt::ReadBytes(copy.Path());
+
+    TTagObj obj;
+    obj.SetFileName(copy.Path());
+    obj.TagData.Artist = "Ünïcode Ω";
+    obj.WriteToFile(false);
+
+    const kt::Bytes after = kt::ReadBytes(copy.Path());
+    ASSERT_EQ(after.size(), before.size());
+    EXPECT_EQ(Head(after, after.size() - 128), Head(before, before.size() - 128));
+    EXPECT_EQ(Tail128(after), BlankBlock("Caf\xE9 Tone", "\xDCn\xEF" "code ?", "Encoder Samples", "2024",
+                                         "made by lame", 8));
+
+    // The program's own reader sees the merged tag.
+    TMPEGAudio audio;
+    audio.SetFileName(copy.Path());
+    EXPECT_TRUE(audio.IsValid());
+    EXPECT_EQ(audio.Info.Title, "Café Tone");
+    EXPECT_EQ(audio.Info.Artist, "Ünïcode ?");
+    EXPECT_EQ(audio.Info.Album, "Encoder Samples");
+    EXPECT_EQ(audio.Info.Comment, "made by lame");
+    EXPECT_EQ(audio.Info.Genre, 8);
+}
+
+TEST(TTagObj, AppendsToAnEncodedFileWithoutTag)
+{
+    kt::ScopedFileCopy copy("cbr-mpeg1-128k-stereo.mp3");
+    const kt::Bytes before = kt::ReadBytes(copy.Path());
+
+    TTagObj obj;
+    obj.SetFileName(copy.Path());
+    obj.TagData = Fields("Tone", "Kelvane", "", "1999", "", 255);
+    obj.WriteToFile(true);
+
+    EXPECT_EQ(kt::ReadBytes(copy.Path()), Concat(before, BlankBlock("Tone", "Kelvane", "", "1999", "", 255)));
+    TMPEGAudio audio;
+    audio.SetFileName(copy.Path());
+    EXPECT_TRUE(audio.IsValid());
+    EXPECT_EQ(audio.Info.Title, "Tone");
+    EXPECT_EQ(audio.Info.Artist, "Kelvane");
+    EXPECT_EQ(audio.Info.Year, "1999");
+    EXPECT_EQ(audio.Info.Genre, 255);
+}
+
 TEST(TTagObj, RaisesTheMessageAndLeavesTheFileAlone)
 {
     kt::TempDir dir;
@@ -292,33 +351,6 @@ TEST(TTagObj, FailedOpenGivesItsOwnMessage)
     EXPECT_EQ(kt::ReadBytes(path), before);
 }
 
-// Caps the size of files this process may write; a write past the cap is cut short or
-// refused with EFBIG instead of raising SIGXFSZ.
-class TFileSizeCap {
-public:
-    explicit TFileSizeCap(rlim_t Max)
-    {
-        m_OldSignal = std::signal(SIGXFSZ, SIG_IGN);
-        getrlimit(RLIMIT_FSIZE, &m_Old);
-        rlimit cap = m_Old;
-        cap.rlim_cur = Max;
-        m_Set = setrlimit(RLIMIT_FSIZE, &cap) == 0;
-    }
-    ~TFileSizeCap()
-    {
-        setrlimit(RLIMIT_FSIZE, &m_Old);
-        std::signal(SIGXFSZ, m_OldSignal);
-    }
-    TFileSizeCap(const TFileSizeCap &) = delete;
-    TFileSizeCap &operator=(const TFileSizeCap &) = delete;
-    bool Set() const { return m_Set; }
-
-private:
-    rlimit m_Old{};
-    void (*m_OldSignal)(int) = nullptr;
-    bool m_Set = false;
-};
-
 TEST(TTagObj, FailedAppendLeavesNoHalfBlock)
 {
     kt::TempDir dir;
@@ -332,7 +364,7 @@ TEST(TTagObj, FailedAppendLeavesNoHalfBlock)
         obj.SetFileName(path);
         obj.TagData = Fields("Title", "Artist", "", "", "", 1);
         {
-            TFileSizeCap cap(audio.size() + room);
+            kt::FileSizeLimit cap(audio.size() + room);
             ASSERT_TRUE(cap.Set());
             try {
                 obj.WriteToFile(true);

@@ -1,0 +1,412 @@
+#include "model/MPGTools.h"
+
+#include <csignal>
+#include <filesystem>
+#include <string>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "platform/Errors.h"
+#include "platform/MessagePump.h"
+#include "tests/support/TestSupport.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Two MPEG-1 layer III frames at 128 kbit/s, 44100 Hz, 417 bytes each.
+kt::Bytes ValidAudio()
+{
+    kt::Bytes b;
+    const std::uint32_t w = kt::HeaderWord({});
+    kt::AppendFrame(b, w, 417, 0xAA);
+    kt::AppendFrame(b, w, 417, 0x55);
+    return b;
+}
+
+kt::Bytes Concat(std::initializer_list<kt::Bytes> Parts)
+{
+    kt::Bytes out;
+    for (const kt::Bytes &p : Parts)
+        out.insert(out.end(), p.begin(), p.end());
+    return out;
+}
+
+// The block as written: raw Windows-1252 fields, byte 126 always the track.
+kt::Bytes Block(const std::string &Title, const std::string &Artist, const std::string &Album,
+                const std::string &Year, const std::string &Comment, unsigned char Track, unsigned char Genre)
+{
+    kt::Bytes b = kt::TagBlock(Title, Artist, Album, Year, Comment, Track, Genre);
+    b[126] = Track;
+    return b;
+}
+
+kt::Bytes LastBytes(const kt::Bytes &Data, std::size_t N)
+{
+    return kt::Bytes(Data.end() - static_cast<std::ptrdiff_t>(std::min(N, Data.size())), Data.end());
+}
+
+kt::Bytes ToBytes(const std::array<unsigned char, 128> &A)
+{
+    return kt::Bytes(A.begin(), A.end());
+}
+
+ino_t Inode(const std::string &Path)
+{
+    struct stat st {};
+    stat(Path.c_str(), &st);
+    return st.st_ino;
+}
+
+int OpenDescriptors()
+{
+    int n = 0;
+    for ([[maybe_unused]] const auto &e : fs::directory_iterator("/proc/self/fd"))
+        ++n;
+    return n;
+}
+
+std::string Repeat(const std::string &S, int N)
+{
+    std::string out;
+    for (int i = 0; i < N; ++i)
+        out += S;
+    return out;
+}
+
+class MPGTagWrite : public ::testing::Test {
+protected:
+    // A file of Data in the test's folder, analysed into m_Audio.
+    std::string Analyse(const kt::Bytes &Data, const std::string &Name = "song.mp3")
+    {
+        const std::string path = m_Dir.File(Name);
+        kt::WriteBytes(path, Data);
+        m_Audio.SetFileName(path);
+        return path;
+    }
+    kt::TempDir m_Dir;
+    TMPEGAudio m_Audio;
+};
+
+}  // namespace
+
+TEST_F(MPGTagWrite, AppendsOneBlockInPlaceAndRewritingReplacesIt)
+{
+    const kt::Bytes audio = ValidAudio();
+    const std::string path = Analyse(audio);
+    ASSERT_TRUE(m_Audio.IsValid());
+    const ino_t inode = Inode(path);
+
+    m_Audio.Info.Title = "Title";
+    m_Audio.SetArtist("Artist");
+    m_Audio.SetAlbum("Album");
+    m_Audio.SetYear("2001");
+    m_Audio.SetComment("Comment");
+    m_Audio.SetTrack(3);
+    m_Audio.SetGenre(17);
+    EXPECT_EQ(kt::ReadBytes(path), audio) << "the setters do not touch the file";
+
+    ASSERT_EQ(m_Audio.WriteTag(), 0);
+    EXPECT_EQ(kt::ReadBytes(path), Concat({audio, Block("Title", "Artist", "Album", "2001", "Comment", 3, 17)}));
+    // Re-analysed from the file.
+    EXPECT_EQ(m_Audio.Info.Header, "TAG");
+    EXPECT_EQ(m_Audio.Info.FileLength, static_cast<std::int64_t>(audio.size() + 128));
+    EXPECT_EQ(m_Audio.Info.Title, "Title");
+    EXPECT_EQ(m_Audio.Info.Genre, 17);
+    EXPECT_TRUE(m_Audio.IsValid());
+
+    m_Audio.SetArtist("Other");
+    ASSERT_EQ(m_Audio.WriteTag(), 0);
+    EXPECT_EQ(kt::ReadBytes(path), Concat({audio, Block("Title", "Other", "Album", "2001", "Comment", 3, 17)}));
+    EXPECT_EQ(m_Audio.Info.Artist, "Other");
+    EXPECT_EQ(Inode(path), inode) << "the tag is written into the file itself";
+}
+
+TEST_F(MPGTagWrite, WritingRightAfterAnalysingAFileWithoutTagStoresTheDefaults)
+{
+    const kt::Bytes audio = ValidAudio();
+    const std::string path = Analyse(audio, "no tag here.mp3");
+    ASSERT_EQ(m_Audio.WriteTag(), 0);
+    EXPECT_EQ(kt::ReadBytes(path),
+              Concat({audio, Block("no tag here.mp3", "[notag]", "[notag]", "    ", "[notag]", 0, 255)}));
+    EXPECT_EQ(m_Audio.Info.Header, "TAG");
+    EXPECT_EQ(m_Audio.Info.Title, "no tag here.mp3");
+    EXPECT_EQ(m_Audio.Info.Artist, "[notag]");
+    EXPECT_EQ(m_Audio.Info.Year, "    ");
+    EXPECT_EQ(m_Audio.Info.Genre, 255);
+}
+
+TEST_F(MPGTagWrite, FileWithoutFramePairGetsTheBlockButShowsTheDefaults)
+{
+    const kt::Bytes junk(500, 0xAA);
+    const std::string path = Analyse(junk);
+    ASSERT_FALSE(m_Audio.IsValid());
+    m_Audio.SetArtist("X");
+    ASSERT_EQ(m_Audio.WriteTag(), 0);
+    EXPECT_EQ(kt::ReadBytes(path), Concat({junk, Block("[notag]", "X", "[notag]", "    ", "[notag]", 0, 255)}));
+    EXPECT_EQ(m_Audio.Info.Header, "BAD");
+    EXPECT_EQ(m_Audio.Info.Artist, "[notag]");
+}
+
+TEST_F(MPGTagWrite, BlockLayout)
+{
+    struct Case {
+        const char *Name;
+        std::string Title, Artist, Album, Year, Comment;
+        std::uint8_t Track, Genre;
+        kt::Bytes Expected;
+        // Read back after WriteTag.
+        std::string ReadTitle, ReadArtist, ReadYear, ReadComment;
+    };
+    const std::string c28 = Repeat("c", 28);
+    const std::string c30 = "abcdefghijklmnopqrstuvwxyz0123";
+    const std::string t35 = Repeat("t", 35);
+    const std::vector<Case> cases = {
+        {"ID3v1.1 comment of 28 with track", "T", "A", "B", "1999", c28, 7, 1,
+         Block("T", "A", "B", "1999", c28, 7, 1), "T", "A", "1999", c28},
+        {"30-character comment loses its last to the track", "T", "A", "B", "1999", c30, 7, 1,
+         Block("T", "A", "B", "1999", c30.substr(0, 29), 7, 1), "T", "A", "1999", c30.substr(0, 29) + "\x07"},
+        {"30-character comment without track", "T", "A", "B", "1999", c30, 0, 1,
+         Block("T", "A", "B", "1999", c30.substr(0, 29), 0, 1), "T", "A", "1999", c30.substr(0, 29)},
+        {"two-character year", "T", "A", "B", "99", "", 0, 255, Block("T", "A", "B", "99", "", 0, 255), "T", "A",
+         std::string("99\0\0", 4), ""},
+        {"Windows-1252 letters", "Caf\xC3\xA9 \xE2\x82\xAC", "Bj\xC3\xB6rk", "", "", "", 0, 255,
+         Block("Caf\xE9 \x80", "Bj\xF6rk", "", "", "", 0, 255), "Caf\xC3\xA9 \xE2\x82\xAC", "Bj\xC3\xB6rk",
+         std::string(4, '\0'), ""},
+        {"characters outside Windows-1252", "\xCE\xA9mega", "\xE6\x97\xA5\xE6\x9C\xAC", "", "", "", 0, 255,
+         Block("?mega", "??", "", "", "", 0, 255), "?mega", "??", std::string(4, '\0'), ""},
+        {"spaces are written as they are", "T", "  lead and trail  ", "", "", "", 0, 255,
+         Block("T", "  lead and trail  ", "", "", "", 0, 255), "T", "  lead and trail", std::string(4, '\0'), ""},
+        {"a title assigned directly is cut to 30", t35, "", "", "", "", 0, 255,
+         Block(t35.substr(0, 30), "", "", "", "", 0, 255), t35.substr(0, 30), "", std::string(4, '\0'), ""},
+    };
+    const kt::Bytes audio = ValidAudio();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.Name);
+        const std::string path = Analyse(audio);
+        m_Audio.Info.Title = c.Title;
+        m_Audio.SetArtist(c.Artist);
+        m_Audio.SetAlbum(c.Album);
+        m_Audio.SetYear(c.Year);
+        m_Audio.SetComment(c.Comment);
+        m_Audio.SetTrack(c.Track);
+        m_Audio.SetGenre(c.Genre);
+        EXPECT_EQ(ToBytes(m_Audio.BuildTagBlock()), c.Expected);
+        ASSERT_EQ(m_Audio.WriteTag(), 0);
+        EXPECT_EQ(kt::ReadBytes(path), Concat({audio, c.Expected}));
+        EXPECT_EQ(m_Audio.Info.Title, c.ReadTitle);
+        EXPECT_EQ(m_Audio.Info.Artist, c.ReadArtist);
+        EXPECT_EQ(m_Audio.Info.Year, c.ReadYear);
+        EXPECT_EQ(m_Audio.Info.Comment, c.ReadComment);
+        EXPECT_EQ(m_Audio.Info.Track, c.Track);
+        EXPECT_EQ(m_Audio.Info.Genre, c.Genre);
+    }
+}
+
+TEST_F(MPGTagWrite, TagReadAndWrittenBackKeepsItsBytes)
+{
+    // Undefined Windows-1252 codes, the euro sign, NULs in the year, an ID3v1.1 track.
+    const kt::Bytes tag = Block("\x81\x8D\x8F\x90\x9D", "\x80uro \xE9t\xE9", "Album", std::string("19\0\0", 4),
+                                Repeat("m", 28), 12, 17);
+    const kt::Bytes file = Concat({ValidAudio(), tag});
+    const std::string path = Analyse(file);
+    ASSERT_EQ(m_Audio.Info.Header, "TAG");
+    ASSERT_EQ(m_Audio.WriteTag(), 0);
+    EXPECT_EQ(kt::ReadBytes(path), file);
+}
+
+TEST_F(MPGTagWrite, SettersCutAtTheFieldsCapacityInCharacters)
+{
+    using Setter = void (TMPEGAudio::*)(const std::string &);
+    struct Case {
+        const char *Name;
+        Setter Set;
+        std::string TMPEGInfo::*Field;
+        std::string Value, Stored;
+    };
+    const std::string e = "\xC3\xA9";               // two bytes
+    const std::string smile = "\xF0\x9F\x98\x80";   // four bytes
+    const std::string a40 = Repeat("a", 40);
+    const std::vector<Case> cases = {
+        {"artist of 40", &TMPEGAudio::SetArtist, &TMPEGInfo::Artist, a40, a40.substr(0, 30)},
+        {"artist of 30", &TMPEGAudio::SetArtist, &TMPEGInfo::Artist, a40.substr(0, 30), a40.substr(0, 30)},
+        {"artist with four-byte characters", &TMPEGAudio::SetArtist, &TMPEGInfo::Artist,
+         Repeat("a", 28) + Repeat(smile, 3), Repeat("a", 28) + Repeat(smile, 2)},
+        {"album of 35 two-byte characters", &TMPEGAudio::SetAlbum, &TMPEGInfo::Album, Repeat(e, 35), Repeat(e, 30)},
+        {"comment ending in three-byte characters", &TMPEGAudio::SetComment, &TMPEGInfo::Comment,
+         Repeat("x", 29) + "\xE6\x97\xA5\xE6\x9C\xAC", Repeat("x", 29) + "\xE6\x97\xA5"},
+        {"comment of 31", &TMPEGAudio::SetComment, &TMPEGInfo::Comment, Repeat("k", 31), Repeat("k", 30)},
+        {"year of 5", &TMPEGAudio::SetYear, &TMPEGInfo::Year, "20245", "2024"},
+        {"year of 5 two-byte characters", &TMPEGAudio::SetYear, &TMPEGInfo::Year, Repeat(e, 5), Repeat(e, 4)},
+        {"short year", &TMPEGAudio::SetYear, &TMPEGInfo::Year, "99", "99"},
+    };
+    const std::string path = Analyse(ValidAudio());
+    m_Audio.SetMacro("%A,T%|%ALB,T%|%Y,T%|%CMNT,T%|%GNR%|%TR%");
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.Name);
+        (m_Audio.*c.Set)(c.Value);
+        EXPECT_EQ(m_Audio.Info.*c.Field, c.Stored);
+        EXPECT_EQ(m_Audio.MacroResult, m_Audio.FormatText(m_Audio.MacroText));
+    }
+    m_Audio.SetGenre(17);
+    EXPECT_EQ(m_Audio.Info.Genre, 17);
+    EXPECT_EQ(m_Audio.MacroResult, m_Audio.FormatText(m_Audio.MacroText));
+    m_Audio.SetTrack(9);
+    EXPECT_EQ(m_Audio.Info.Track, 9);
+    EXPECT_EQ(m_Audio.MacroResult, m_Audio.FormatText(m_Audio.MacroText));
+    EXPECT_EQ(kt::ReadBytes(path), ValidAudio());
+}
+
+TEST_F(MPGTagWrite, MissingFileOrFolderIsNotWritten)
+{
+    const std::string path = Analyse(ValidAudio());
+    fs::remove(path);
+    m_Audio.SetArtist("Kept");
+    EXPECT_EQ(m_Audio.WriteTag(), -1);
+    EXPECT_EQ(m_Audio.RemoveTag(), -1);
+    EXPECT_FALSE(fs::exists(path));
+    EXPECT_EQ(m_Audio.Info.Artist, "Kept") << "not re-analysed";
+
+    const std::string folder = m_Dir.File("folder.mp3");
+    fs::create_directories(folder);
+    TMPEGAudio a;
+    a.SetFileName(folder);
+    EXPECT_NE(a.WriteTag(), 0);
+    EXPECT_NE(a.RemoveTag(), 0);
+    EXPECT_TRUE(fs::is_directory(folder));
+    EXPECT_TRUE(fs::is_empty(folder));
+}
+
+TEST_F(MPGTagWrite, ReadOnlyFileReturnsTheOpenErrorAndStaysAsItWas)
+{
+    if (geteuid() == 0)
+        GTEST_SKIP() << "file modes do not stop root";
+    const kt::Bytes file = Concat({ValidAudio(), Block("Old", "Old", "", "", "", 0, 1)});
+    const std::string path = Analyse(file);
+    fs::permissions(path, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    m_Audio.SetArtist("New");
+    EXPECT_EQ(m_Audio.WriteTag(), EACCES);
+    EXPECT_EQ(kt::ReadBytes(path), file);
+    EXPECT_EQ(m_Audio.Info.Artist, "Old") << "re-analysed";
+    EXPECT_EQ(m_Audio.RemoveTag(), EACCES);
+    EXPECT_EQ(kt::ReadBytes(path), file);
+}
+
+TEST_F(MPGTagWrite, FailedWriteRaisesAndClosesTheFile)
+{
+    const kt::Bytes audio = ValidAudio();
+    const std::string path = Analyse(audio);
+    const int descriptors = OpenDescriptors();
+    {
+        kt::FileSizeLimit limit(audio.size() + 10);
+        EXPECT_THROW(m_Audio.WriteTag(), EInOutError);
+    }
+    EXPECT_EQ(OpenDescriptors(), descriptors);
+    const kt::Bytes after = kt::ReadBytes(path);
+    ASSERT_GE(after.size(), audio.size());
+    EXPECT_EQ(kt::Bytes(after.begin(), after.begin() + static_cast<std::ptrdiff_t>(audio.size())), audio);
+}
+
+TEST_F(MPGTagWrite, RemoveTagCutsExactlyOneBlock)
+{
+    const kt::Bytes audio = ValidAudio();
+    const kt::Bytes tag = Block("T", "A", "B", "2000", "C", 1, 2);
+    kt::Bytes lowercase = tag;
+    lowercase[0] = 't';
+    lowercase[1] = 'a';
+    lowercase[2] = 'g';
+    struct Case {
+        const char *Name;
+        kt::Bytes Before, After;
+    };
+    const std::vector<Case> cases = {
+        {"audio and tag", Concat({audio, tag}), audio},
+        {"one byte and a tag", Concat({{0x00}, tag}), {0x00}},
+        {"no tag", audio, audio},
+        {"exactly 128 bytes of tag", tag, tag},
+        {"short file starting with TAG", kt::Bytes(tag.begin(), tag.begin() + 100),
+         kt::Bytes(tag.begin(), tag.begin() + 100)},
+        {"marker in lower case", Concat({audio, lowercase}), Concat({audio, lowercase})},
+        {"a byte after the tag", Concat({audio, tag, {0x00}}), Concat({audio, tag, {0x00}})},
+        {"empty file", {}, {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.Name);
+        const std::string path = Analyse(c.Before);
+        EXPECT_EQ(m_Audio.RemoveTag(), 0);
+        EXPECT_EQ(kt::ReadBytes(path), c.After);
+        if (c.After.size() > 5) {  // smaller files are not examined
+            EXPECT_EQ(m_Audio.Info.FileLength, static_cast<std::int64_t>(c.After.size()));
+        }
+    }
+
+    // Re-analysed: the file's name is the title again.
+    Analyse(Concat({audio, tag}));
+    ASSERT_EQ(m_Audio.Info.Title, "T");
+    m_Audio.RemoveTag();
+    EXPECT_EQ(m_Audio.Info.Header, "BAD");
+    EXPECT_EQ(m_Audio.Info.Title, "song.mp3");
+}
+
+TEST_F(MPGTagWrite, FileEndingInTwoBlocks)
+{
+    const kt::Bytes audio = ValidAudio();
+    const kt::Bytes first = Block("First", "A1", "", "", "", 0, 1);
+    const kt::Bytes last = Block("Last", "A2", "Album", "2002", "", 4, 2);
+    const kt::Bytes file = Concat({audio, first, last});
+
+    std::string path = Analyse(file);
+    ASSERT_EQ(m_Audio.RemoveTag(), 0);
+    EXPECT_EQ(kt::ReadBytes(path), Concat({audio, first}));
+    EXPECT_EQ(m_Audio.Info.Title, "First");
+
+    path = Analyse(file);
+    ASSERT_EQ(m_Audio.Info.Title, "Last");
+    m_Audio.SetArtist("New");
+    ASSERT_EQ(m_Audio.WriteTag(), 0);
+    EXPECT_EQ(kt::ReadBytes(path), Concat({audio, first, Block("Last", "New", "Album", "2002", "", 4, 2)}));
+}
+
+namespace {
+
+// While a tag is rewritten, the file must never be seen without one.
+std::string g_WatchedFile;
+std::size_t g_WatchedSize = 0;
+int g_Pumps = 0;
+int g_PumpsWithoutTag = 0;
+
+void WatchFile()
+{
+    ++g_Pumps;
+    const kt::Bytes now = kt::ReadBytes(g_WatchedFile);
+    const kt::Bytes end = LastBytes(now, 128);
+    if (now.size() != g_WatchedSize || end.size() < 3 || end[0] != 'T' || end[1] != 'A' || end[2] != 'G')
+        ++g_PumpsWithoutTag;
+}
+
+}  // namespace
+
+TEST_F(MPGTagWrite, RewritingNeverLeavesTheFileWithoutTag)
+{
+    // Bytes before the first frame make the analysis pump while it searches.
+    const kt::Bytes file = Concat({kt::Bytes(700, 0xAA), ValidAudio(), Block("Old", "", "", "", "", 0, 1)});
+    const std::string path = Analyse(file);
+    ASSERT_EQ(m_Audio.FirstValidHeader, 700);
+    g_WatchedFile = path;
+    g_WatchedSize = file.size();
+    g_Pumps = 0;
+    g_PumpsWithoutTag = 0;
+    m_Audio.Info.Title = "New";
+    SetPumpMessagesHook(WatchFile);
+    const int result = m_Audio.WriteTag();
+    SetPumpMessagesHook(nullptr);
+    EXPECT_EQ(result, 0);
+    EXPECT_GT(g_Pumps, 0);
+    EXPECT_EQ(g_PumpsWithoutTag, 0);
+    EXPECT_EQ(m_Audio.Info.Title, "New");
+    EXPECT_EQ(kt::ReadBytes(path).size(), file.size());
+}
