@@ -19,6 +19,7 @@ constexpr int FileCount = 3000;
 
 struct TFileSet {
     std::string Name;
+    std::string Source;  // the fixture copied, shown as the runs' label
     kb::TTempDir Dir;
     std::vector<std::string> Paths;
 };
@@ -31,7 +32,7 @@ std::unique_ptr<TFileSet> MakeSyntheticSet()
     kb::TLibraryGenerator gen(20240601);
     std::vector<kb::TSong> songs = gen.Make(FileCount);
     for (std::size_t i = 0; i < songs.size(); ++i) {
-        char num[16];
+        char num[32];
         std::snprintf(num, sizeof num, "%04zu", i + 1);
         std::string path = set->Dir.File(std::string(num) + " " + songs[i].Artist + " - " + songs[i].Title + ".mp3");
         kb::WriteFile(path, kb::SmallMp3(songs[i], gen.Between(3, 8), gen.Rng()));
@@ -40,30 +41,33 @@ std::unique_ptr<TFileSet> MakeSyntheticSet()
     return set;
 }
 
-// Copies of the smallest lame-encoded fixture in tests/data that the model accepts; none
-// when there is no such fixture.
+// Copies of a lame-encoded fixture in tests/data that the model accepts, the smallest
+// MPEG-1 layer III file with an ID3v1 tag when there is one (the common case), else the
+// smallest; none when tests/data holds no such fixture.
 std::unique_ptr<TFileSet> MakeLameSet()
 {
     std::string best;
-    std::uintmax_t bestSize = 0;
+    std::pair<bool, std::uintmax_t> bestRank;  // (not the common case, size): lower is better
     std::error_code ec;
     for (const auto &e : std::filesystem::directory_iterator(KELVANE_TEST_DATA, ec)) {
-        if (e.path().extension() != ".mp3" || !e.is_regular_file())
-            continue;
-        std::uintmax_t size = e.file_size();
-        if (size > 256 * 1024 || (!best.empty() && size >= bestSize))
+        if (e.path().extension() != ".mp3" || !e.is_regular_file() || e.file_size() > 256 * 1024)
             continue;
         TMPEGAudio probe;
         probe.SetFileName(e.path().string());
         if (!probe.IsValid())
             continue;
-        best = e.path().string();
-        bestSize = size;
+        bool common = probe.Info.Version == 1 && probe.Info.Layer == 3 && probe.Info.Header == "TAG";
+        std::pair<bool, std::uintmax_t> rank{!common, e.file_size()};
+        if (best.empty() || rank < bestRank) {
+            best = e.path().string();
+            bestRank = rank;
+        }
     }
     if (best.empty())
         return nullptr;
     auto set = std::make_unique<TFileSet>();
     set->Name = "lame";
+    set->Source = std::filesystem::path(best).filename().string();
     for (int i = 0; i < FileCount; ++i) {
         char name[32];
         std::snprintf(name, sizeof name, "lame%04d.mp3", i + 1);
@@ -95,6 +99,7 @@ void BM_Kelvane(benchmark::State &State, const TFileSet *Set)
         }
     }
     SetFileCounters(State, *Set);
+    State.SetLabel(Set->Source);
     // A model that rejects the fixture would be measured on the wrong path.
     State.counters["valid"] = valid;
 }
@@ -118,6 +123,7 @@ void BM_Bare(benchmark::State &State, const TFileSet *Set)
         }
     }
     SetFileCounters(State, *Set);
+    State.SetLabel(Set->Source);
 }
 
 #ifdef KELVANE_HAVE_TAGLIB
@@ -144,6 +150,7 @@ void BM_TagLib(benchmark::State &State, const TFileSet *Set)
         }
     }
     SetFileCounters(State, *Set);
+    State.SetLabel(Set->Source);
     State.counters["valid"] = valid;
 }
 #endif

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -136,7 +137,6 @@ inline Bytes TagBlock(const TSong &Song)
     put(33, Song.Artist, 30);
     put(63, Song.Album, 30);
     put(93, Song.Year, 4);
-    put(97, "", 28);
     b[126] = Song.Track;
     b[127] = Song.Genre;
     return b;
@@ -156,7 +156,7 @@ inline Bytes SmallMp3(const TSong &Song, int Frames, std::mt19937 &Rng)
 }
 
 // Song texts as a music collection has them: artists with a few albums of 8 to 15
-// tracks each, names of one to four words, a few accented letters, some untagged files.
+// tracks each, names of one to five words, a few accented letters, some untagged files.
 class TLibraryGenerator {
 public:
     explicit TLibraryGenerator(std::uint32_t Seed) : m_Rng(Seed) {}
@@ -209,10 +209,10 @@ private:
         int n = Between(MinWords, MaxWords);
         std::string out;
         for (int i = 0; i < n; ++i) {
-            std::string_view w = words[static_cast<std::size_t>(Between(0, words.size() - 1))];
+            std::string_view w = words[static_cast<std::size_t>(Between(0, static_cast<int>(words.size()) - 1))];
             if (!out.empty())
                 out += ' ';
-            out += static_cast<char>(w[0] - 'a' + 'A');
+            out += w[0] >= 'a' && w[0] <= 'z' ? static_cast<char>(w[0] - 'a' + 'A') : w[0];
             out.append(w.substr(1));
         }
         return out;
@@ -273,7 +273,9 @@ public:
     void ReportRuns(const std::vector<Run> &Reports) override
     {
         for (const auto &r : Reports) {
-            if (r.error_occurred || r.run_type != Run::RT_Iteration)
+            // With --benchmark_repetitions the median stands for the runs; it comes after them.
+            if (r.error_occurred ||
+                (r.run_type == Run::RT_Aggregate && r.aggregate_name != "median"))
                 continue;
             TResult res;
             double toNs = 1e9 / benchmark::GetTimeUnitMultiplier(r.time_unit);
@@ -281,7 +283,11 @@ public:
             res.CpuNs = r.GetAdjustedCPUTime() * toNs;
             for (const auto &[name, counter] : r.counters)
                 res.Counters[name] = counter.value;
-            m_Results.Add(r.run_name.str(), res);
+            // The name as registered, without the "min_time:" and "real_time" parts.
+            std::string name = r.run_name.function_name;
+            if (!r.run_name.args.empty())
+                name += "/" + r.run_name.args;
+            m_Results.Add(name, res);
         }
         ConsoleReporter::ReportRuns(Reports);
     }

@@ -62,11 +62,27 @@ void BM_Sort(benchmark::State &State)
     State.counters["sorted"] = IsSorted();
 }
 
+// The key part of a sort alone: one expansion of the template per entry, in list order.
+void BM_Keys(benchmark::State &State)
+{
+    std::mt19937 rng(1);
+    Shuffle(rng);
+    for (auto _ : State) {
+        for (int i = 0; i < g_List->Count(); ++i) {
+            std::string key = g_List->GetItem(i)->FormatText(SortTemplate);
+            benchmark::DoNotOptimize(key.data());
+        }
+    }
+    State.counters["per_entry"] = benchmark::Counter(g_List->Count(), benchmark::Counter::kIsIterationInvariantRate |
+                                                                          benchmark::Counter::kInvert);
+}
+
 void Register()
 {
     BuildList();
     benchmark::RegisterBenchmark("Sort/100000/\"%Artist%+%Album%+%Track%+%Title%\"", BM_Sort)
-        ->Unit(benchmark::kMillisecond)->MinTime(0.5);
+        ->Unit(benchmark::kMillisecond)->MinTime(1.0);
+    benchmark::RegisterBenchmark("Sort/100000/keys only", BM_Keys)->Unit(benchmark::kMillisecond)->MinTime(0.3);
 }
 
 void Targets(const kb::TResults &Results)
@@ -77,6 +93,9 @@ void Targets(const kb::TResults &Results)
         kb::PrintTarget("Sort of 100,000 entries", kb::Fixed(ms, 1) + " ms" + (sorted ? "" : ", RESULT NOT SORTED"),
                         "< 150 ms", ms < 150 && sorted);
     }
+    if (const kb::TResult *r = Results.Find("Sort/100000/keys only"))
+        std::cout << "figure: Sort/100000/keys only (FormatText of every entry): " << kb::Fixed(r->CpuNs / 1e6, 1)
+                  << " ms" << std::endl;
 }
 
 }  // namespace

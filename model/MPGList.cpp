@@ -159,9 +159,10 @@ void TMPEGAudioList::Sort()
     // Each entry's key once: the expansion does not change while the list is sorted, so
     // the order is the one that expanding at every comparison gives.
     const std::size_t n = m_Items.size();
+    const TTemplate sortTemplate(SortFormat);
     std::vector<std::string> keys(n);
     for (std::size_t i = 0; i < n; ++i)
-        keys[i] = m_Items[i]->FormatText(SortFormat);
+        keys[i] = sortTemplate.Format(*m_Items[i]);
     std::vector<std::uint32_t> order(n);
     for (std::size_t i = 0; i < n; ++i)
         order[i] = static_cast<std::uint32_t>(i);

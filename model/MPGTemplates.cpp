@@ -168,10 +168,269 @@ TDateTimeParts DecodeDateTime(double value)
 
 }  // namespace
 
+// One item of a template, read once: what it stands for and how it is aligned.
+struct TItemSpec {
+    enum TKind { Percent, Verbatim, Char, Field } Kind = Verbatim;
+    TKey Key = TKey::NewLine;
+    std::string_view Item;  // the whole item, for Verbatim
+    std::string CharValue;  // for Char
+    int Width = -1;         // -1: the value as it is
+    char Letter = 'L';
+    std::string_view Fill = " ";
+};
+
+namespace {
+
+struct TKeyDefault {
+    int Width;
+    char Align;
+};
+
+// Default width and alignment of each key, in the order of TKey.
+constexpr std::array<TKeyDefault, 44> KeyDefaults = {{
+    {2, 'L'}, {0, 'L'}, {1, 'L'}, {40, 'L'}, {40, 'L'}, {11, 'L'},       // NewLine .. VolumeLabel
+    {30, 'L'}, {30, 'L'}, {35, 'L'}, {4, 'L'}, {30, 'L'},                // Title .. Comment
+    {25, 'L'}, {3, 'R'}, {3, 'R'}, {4, 'R'}, {5, 'R'}, {5, 'R'},         // Genre .. DurationForm
+    {9, 'R'}, {10, 'L'}, {8, 'L'},                                       // Length, FileDate, FileTime
+    {12, 'R'}, {6, 'R'}, {8, 'R'}, {5, 'R'},                             // LengthComma .. LengthMB
+    {3, 'L'}, {3, 'L'}, {1, 'L'}, {5, 'R'}, {4, 'R'},                    // Version .. SampleRateKB
+    {3, 'L'}, {1, 'L'}, {3, 'L'}, {1, 'L'}, {3, 'L'}, {1, 'L'},          // ErrorProt .. OriginalStar
+    {12, 'L'}, {6, 'L'}, {3, 'R'}, {4, 'R'},                             // Mode .. FrameLength
+    {3, 'R'}, {3, 'L'}, {3, 'L'}, {3, 'L'}, {3, 'L'},                    // SelectedNr .. ValidStar
+}};
+static_assert(static_cast<std::size_t>(TKey::ValidStar) + 1 == KeyDefaults.size());
+
+// Reads Item (with its two percent signs).
+void ParseItem(std::string_view item, TItemSpec &spec)
+{
+    spec = TItemSpec{};
+    spec.Item = item;
+    std::string_view inner = item.size() >= 2 ? item.substr(1, item.size() - 2) : std::string_view{};
+    // The key ends at the first comma; a colon belongs to it.
+    std::string_view keyText = TrimTextView(inner.substr(0, inner.find(',')));
+    if (keyText.empty()) {
+        spec.Kind = TItemSpec::Percent;
+        return;
+    }
+
+    TKeyDefault defaults{1, 'L'};
+    if (IsNumberText(keyText)) {
+        // One character: the key's code modulo 256, code 1 for 0 and for a non-integer.
+        int code = 1;
+        if (!ParseInt(keyText, code))
+            code = 1;
+        code %= 256;
+        if (code == 0)
+            code = 1;
+        spec.Kind = TItemSpec::Char;
+        spec.CharValue = Cp1252CharToUtf8(static_cast<unsigned char>(code));
+    } else {
+        char upper[LongestKey];
+        if (keyText.size() > LongestKey)
+            return;  // Verbatim
+        for (std::size_t k = 0; k < keyText.size(); ++k) {
+            char c = keyText[k];
+            upper[k] = (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+        }
+        if (!FindKey(std::string_view(upper, keyText.size()), spec.Key))
+            return;  // Verbatim: the user sees which item was not expanded
+        spec.Kind = TItemSpec::Field;
+        defaults = KeyDefaults[static_cast<std::size_t>(spec.Key)];
+    }
+
+    // Options: alignment letter (field 2) and width (field 3) split at commas and
+    // colons, the fill character (field 4) at commas only. A missing field is empty.
+    std::string_view alignField, widthField, fillField;
+    for (std::size_t k = 0, start = 0, n = 1; k <= inner.size(); ++k) {
+        if (k < inner.size() && inner[k] != ',' && inner[k] != ':')
+            continue;
+        if (n == 2)
+            alignField = inner.substr(start, k - start);
+        else if (n == 3) {
+            widthField = inner.substr(start, k - start);
+            break;
+        }
+        ++n;
+        start = k + 1;
+    }
+    for (std::size_t k = 0, start = 0, n = 1; k <= inner.size(); ++k) {
+        if (k < inner.size() && inner[k] != ',')
+            continue;
+        if (n == 4) {
+            fillField = inner.substr(start, k - start);
+            break;
+        }
+        ++n;
+        start = k + 1;
+    }
+
+    alignField = TrimTextView(alignField);
+    char letter = alignField.empty() ? '\0' : alignField[0];
+    if (letter >= 'a' && letter <= 'z')
+        letter = static_cast<char>(letter - 'a' + 'A');
+    int width = -1;
+    if (!ParseInt(TrimTextView(widthField), width))
+        width = -1;
+    if (letter != 'C' && letter != 'L' && letter != 'R' && letter != 'T') {
+        width = 0;
+        letter = defaults.Align;
+    }
+    if (width < 0 || letter == 'T') {
+        spec.Width = -1;
+        return;
+    }
+    spec.Width = width == 0 ? defaults.Width : width;
+    spec.Letter = letter;
+    std::string_view fill = Utf8FirstChar(TrimTextView(fillField));
+    spec.Fill = fill.empty() ? std::string_view(" ") : fill;
+}
+
+void AppendFill(std::string &out, std::string_view fill, int count)
+{
+    if (count <= 0)
+        return;
+    if (fill.size() == 1) {
+        out.append(static_cast<std::size_t>(count), fill[0]);
+        return;
+    }
+    for (int k = 0; k < count; ++k)
+        out += fill;
+}
+
+// Value aligned in exactly Width characters, appended to Out.
+void AppendAligned(std::string &out, std::string_view value, int width, std::string_view fill, char how)
+{
+    if (width <= 0)
+        return;
+    std::size_t bytes = 0;
+    int chars = 0;
+    while (chars < width && bytes < value.size()) {
+        bytes += static_cast<unsigned char>(value[bytes]) < 0x80 ? 1 : Utf8CharLength(value, bytes);
+        ++chars;
+    }
+    std::string_view cut = value.substr(0, bytes);
+    int missing = width - chars;
+    switch (how) {
+    case 'L':
+        out += cut;
+        AppendFill(out, fill, missing);
+        break;
+    case 'R':
+        AppendFill(out, fill, missing);
+        out += cut;
+        break;
+    default:  // 'C': an odd surplus puts the extra fill character on the right
+        AppendFill(out, fill, missing / 2);
+        out += cut;
+        AppendFill(out, fill, missing - missing / 2);
+        break;
+    }
+}
+
+}  // namespace
+
+// The value of Key for the file; Storage holds it when it is computed.
+std::string_view TMPEGAudio::KeyValue(int KeyIndex, std::string &Storage) const
+{
+    const TMPEGInfo &I = Info;
+    auto own = [&](std::string v) -> std::string_view {
+        Storage = std::move(v);
+        return Storage;
+    };
+    switch (static_cast<TKey>(KeyIndex)) {
+    case TKey::NewLine: return "\r\n";
+    case TKey::SoftNewLine: return "";
+    case TKey::Tab: return "\t";
+    case TKey::FileName: {
+        std::string_view name(I.FileName);
+        return name.substr(name.rfind('/') + 1);
+    }
+    case TKey::FilePath: {
+        std::string_view name(I.FileName);
+        std::size_t slash = name.rfind('/');
+        return slash == std::string_view::npos ? std::string_view{} : name.substr(0, slash + 1);
+    }
+    case TKey::VolumeLabel: {
+        std::string_view label(I.VolumeLabel);
+        std::size_t cut = label.find_last_of("\\:");
+        return cut == std::string_view::npos ? label : label.substr(cut + 1);
+    }
+    case TKey::Title: return TrimTextView(I.Title);
+    case TKey::Artist: return TrimTextView(I.Artist);
+    case TKey::Album: return TrimTextView(I.Album);
+    case TKey::Year: return TrimTextView(I.Year);
+    case TKey::Comment: return TrimTextView(I.Comment);
+    case TKey::Genre: return I.Genre < GenreNames.size() ? GenreNames[I.Genre] : "Unknown";
+    case TKey::GenreNr: return own(std::to_string(I.Genre));
+    case TKey::Track: return own(std::to_string(I.Track));
+    case TKey::Duration: return own(std::to_string(I.Duration));
+    case TKey::DurationComma: return own(Grouped(I.Duration));
+    case TKey::DurationForm: {
+        TDateTimeParts t = DecodeDateTime(SecondsToTime(I.Duration));
+        return own(TwoDigits(t.Minute) + FormatSettings.TimeSeparator + TwoDigits(t.Second));
+    }
+    case TKey::Length: return own(std::to_string(I.FileLength));
+    case TKey::FileDate: {
+        TDateTimeParts t = DecodeDateTime(FileDateTime);
+        std::string year = std::to_string(t.Year);
+        return own(TwoDigits(t.Day) + "." + TwoDigits(t.Month) + "." +
+                   std::string(year.size() < 4 ? 4 - year.size() : 0, '0') + year);
+    }
+    case TKey::FileTime: {
+        TDateTimeParts t = DecodeDateTime(FileDateTime);
+        const std::string &sep = FormatSettings.TimeSeparator;
+        return own(TwoDigits(t.Hour) + sep + TwoDigits(t.Minute) + sep + TwoDigits(t.Second));
+    }
+    case TKey::LengthComma: return own(Grouped(I.FileLength));
+    case TKey::LengthKB: return own(std::to_string(I.FileLength / 1024));
+    // Halves round away from zero, as the user's number format does.
+    case TKey::LengthKBComma: return own(Grouped((I.FileLength + 512) / 1024));
+    case TKey::LengthMB: return own(OneDecimal((I.FileLength * 10 + 524288) / 1048576));
+    case TKey::Version: return VersionNames[I.Version & 3];
+    case TKey::Layer: return LayerNames[I.Layer & 3];
+    case TKey::LayerNr: return own(std::to_string(I.Layer));
+    case TKey::SampleRate: return own(std::to_string(I.SampleRate));
+    case TKey::SampleRateKB: return own(OneDecimal((static_cast<std::int64_t>(I.SampleRate) * 10 + 500) / 1000));
+    case TKey::ErrorProt: return I.ErrorProt ? "Yes" : "No";
+    case TKey::ErrorProtStar: return I.ErrorProt ? "*" : " ";
+    case TKey::Copyright: return I.Copyright ? "Yes" : "No";
+    case TKey::CopyrightStar: return I.Copyright ? "*" : " ";
+    case TKey::Original: return I.Original ? "Yes" : "No";
+    case TKey::OriginalStar: return I.Original ? "*" : " ";
+    case TKey::Mode: return ModeNames[I.Mode & 3];
+    case TKey::Stereo: return I.Mode == 3 ? "Mono" : "Stereo";
+    case TKey::BitRate: return own(std::to_string(I.BitRate));
+    case TKey::FrameLength: return own(std::to_string(I.FrameLength));
+    case TKey::SelectedNr: return own(std::to_string(I.Selected));
+    case TKey::Selected: return I.Selected > 0 ? "Yes" : "No";
+    case TKey::SelectedStar: return I.Selected > 0 ? "*" : " ";
+    case TKey::Valid: return IsValid() ? "Yes" : "No";
+    case TKey::ValidStar: return IsValid() ? "*" : " ";
+    }
+    return {};
+}
+
+void TMPEGAudio::AppendItem(std::string &Out, const TItemSpec &Spec) const
+{
+    std::string storage;
+    std::string_view value;
+    switch (Spec.Kind) {
+    case TItemSpec::Percent: Out += '%'; return;
+    case TItemSpec::Verbatim: Out += Spec.Item; return;
+    case TItemSpec::Char: value = Spec.CharValue; break;
+    case TItemSpec::Field: value = KeyValue(static_cast<int>(Spec.Key), storage); break;
+    }
+    if (Spec.Width < 0)
+        Out += value;
+    else
+        AppendAligned(Out, value, Spec.Width, Spec.Fill, Spec.Letter);
+}
+
 std::string TMPEGAudio::FormatText(std::string_view Template) const
 {
     std::string out;
     out.reserve(Template.size() + 32);
+    TItemSpec spec;
     std::size_t i = 0;  // 0-based here
     while (i < Template.size()) {
         std::size_t p = Template.find('%', i);
@@ -185,7 +444,8 @@ std::string TMPEGAudio::FormatText(std::string_view Template) const
             out += "<<<ERROR!!! No end of item definition!>>>";
             break;
         }
-        AppendMacro(out, Template.substr(p, q - p + 1));
+        ParseItem(Template.substr(p, q - p + 1), spec);
+        AppendItem(out, spec);
         i = q + 1;
     }
     return out;
@@ -194,146 +454,48 @@ std::string TMPEGAudio::FormatText(std::string_view Template) const
 std::string TMPEGAudio::ExpandMacro(std::string_view Item) const
 {
     std::string out;
-    AppendMacro(out, Item);
+    TItemSpec spec;
+    ParseItem(Item, spec);
+    AppendItem(out, spec);
     return out;
 }
 
-void TMPEGAudio::AppendMacro(std::string &Out, std::string_view Item) const
+TTemplate::TTemplate(std::string_view Template) : m_Text(Template)
 {
-    std::string_view inner = Item.size() >= 2 ? Item.substr(1, Item.size() - 2) : std::string_view{};
-    std::string_view keyText = TrimTextView(ExtractFieldView(inner, 1, ","));
-    if (keyText.empty()) {
-        Out += '%';
-        return;
+    std::string_view t(m_Text);
+    std::size_t i = 0;
+    while (i < t.size()) {
+        std::size_t p = t.find('%', i);
+        if (p == std::string_view::npos) {
+            m_Pieces.push_back({t.substr(i), nullptr});
+            break;
+        }
+        if (p > i)
+            m_Pieces.push_back({t.substr(i, p - i), nullptr});
+        std::size_t q = t.find('%', p + 1);
+        if (q == std::string_view::npos) {
+            m_Pieces.push_back({"<<<ERROR!!! No end of item definition!>>>", nullptr});
+            break;
+        }
+        auto spec = std::make_unique<TItemSpec>();
+        ParseItem(t.substr(p, q - p + 1), *spec);
+        m_Pieces.push_back({{}, spec.get()});
+        m_Specs.push_back(std::move(spec));
+        i = q + 1;
     }
+}
 
-    std::string value;
-    int width = 0;
-    char align = 'L';
-    if (IsNumberText(keyText)) {
-        // One character: the key's code modulo 256, code 1 for 0 and for a non-integer.
-        int code = 1;
-        if (!ParseInt(keyText, code))
-            code = 1;
-        code %= 256;
-        if (code == 0)
-            code = 1;
-        value = Cp1252CharToUtf8(static_cast<unsigned char>(code));
-        width = 1;
-    } else {
-        TKey key;
-        char upper[LongestKey];
-        if (keyText.size() > LongestKey) {
-            Out += Item;
-            return;
-        }
-        for (std::size_t k = 0; k < keyText.size(); ++k) {
-            char c = keyText[k];
-            upper[k] = (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
-        }
-        if (!FindKey(std::string_view(upper, keyText.size()), key)) {
-            Out += Item;
-            return;
-        }
-        auto set = [&](std::string v, int w, char a) {
-            value = std::move(v);
-            width = w;
-            align = a;
-        };
-        const TMPEGInfo &I = Info;
-        switch (key) {
-        case TKey::NewLine: set("\r\n", 2, 'L'); break;
-        case TKey::SoftNewLine: set("", 0, 'L'); break;
-        case TKey::Tab: set("\t", 1, 'L'); break;
-        case TKey::FileName: set(ExtractFileName(I.FileName), 40, 'L'); break;
-        case TKey::FilePath: set(ExtractFilePath(I.FileName), 40, 'L'); break;
-        case TKey::VolumeLabel: {
-            std::size_t cut = I.VolumeLabel.find_last_of("\\:");
-            set(cut == std::string::npos ? I.VolumeLabel : I.VolumeLabel.substr(cut + 1), 11, 'L');
-            break;
-        }
-        case TKey::Title: set(TrimText(I.Title), 30, 'L'); break;
-        case TKey::Artist: set(TrimText(I.Artist), 30, 'L'); break;
-        case TKey::Album: set(TrimText(I.Album), 35, 'L'); break;
-        case TKey::Year: set(TrimText(I.Year), 4, 'L'); break;
-        case TKey::Comment: set(TrimText(I.Comment), 30, 'L'); break;
-        case TKey::Genre: set(GetGenreText(), 25, 'L'); break;
-        case TKey::GenreNr: set(std::to_string(I.Genre), 3, 'R'); break;
-        case TKey::Track: set(std::to_string(I.Track), 3, 'R'); break;
-        case TKey::Duration: set(std::to_string(I.Duration), 4, 'R'); break;
-        case TKey::DurationComma: set(Grouped(I.Duration), 5, 'R'); break;
-        case TKey::DurationForm: {
-            TDateTimeParts t = DecodeDateTime(SecondsToTime(I.Duration));
-            set(TwoDigits(t.Minute) + FormatSettings.TimeSeparator + TwoDigits(t.Second), 5, 'R');
-            break;
-        }
-        case TKey::Length: set(std::to_string(I.FileLength), 9, 'R'); break;
-        case TKey::FileDate: {
-            TDateTimeParts t = DecodeDateTime(FileDateTime);
-            std::string year = std::to_string(t.Year);
-            set(TwoDigits(t.Day) + "." + TwoDigits(t.Month) + "." + std::string(year.size() < 4 ? 4 - year.size() : 0, '0') + year,
-                10, 'L');
-            break;
-        }
-        case TKey::FileTime: {
-            TDateTimeParts t = DecodeDateTime(FileDateTime);
-            const std::string &sep = FormatSettings.TimeSeparator;
-            set(TwoDigits(t.Hour) + sep + TwoDigits(t.Minute) + sep + TwoDigits(t.Second), 8, 'L');
-            break;
-        }
-        case TKey::LengthComma: set(Grouped(I.FileLength), 12, 'R'); break;
-        case TKey::LengthKB: set(std::to_string(I.FileLength / 1024), 6, 'R'); break;
-        // Halves round away from zero, as the user's number format does.
-        case TKey::LengthKBComma: set(Grouped((I.FileLength + 512) / 1024), 8, 'R'); break;
-        case TKey::LengthMB: set(OneDecimal((I.FileLength * 10 + 524288) / 1048576), 5, 'R'); break;
-        case TKey::Version: set(VersionNames[I.Version & 3], 3, 'L'); break;
-        case TKey::Layer: set(GetLayerText(), 3, 'L'); break;
-        case TKey::LayerNr: set(std::to_string(I.Layer), 1, 'L'); break;
-        case TKey::SampleRate: set(std::to_string(I.SampleRate), 5, 'R'); break;
-        case TKey::SampleRateKB: set(OneDecimal((static_cast<std::int64_t>(I.SampleRate) * 10 + 500) / 1000), 4, 'R'); break;
-        case TKey::ErrorProt: set(GetErrorProtText("Yes", "No"), 3, 'L'); break;
-        case TKey::ErrorProtStar: set(GetErrorProtText("*", " "), 1, 'L'); break;
-        case TKey::Copyright: set(GetCopyrightText("Yes", "No"), 3, 'L'); break;
-        case TKey::CopyrightStar: set(GetCopyrightText("*", " "), 1, 'L'); break;
-        case TKey::Original: set(GetOriginalText("Yes", "No"), 3, 'L'); break;
-        case TKey::OriginalStar: set(GetOriginalText("*", " "), 1, 'L'); break;
-        case TKey::Mode: set(GetModeText(), 12, 'L'); break;
-        case TKey::Stereo: set(I.Mode == 3 ? "Mono" : "Stereo", 6, 'L'); break;
-        case TKey::BitRate: set(std::to_string(I.BitRate), 3, 'R'); break;
-        case TKey::FrameLength: set(std::to_string(I.FrameLength), 4, 'R'); break;
-        case TKey::SelectedNr: set(std::to_string(I.Selected), 3, 'R'); break;
-        case TKey::Selected: set(GetSelectedText("Yes", "No"), 3, 'L'); break;
-        case TKey::SelectedStar: set(GetSelectedText("*", " "), 3, 'L'); break;
-        case TKey::Valid: set(GetValidText("Yes", "No"), 3, 'L'); break;
-        case TKey::ValidStar: set(GetValidText("*", " "), 3, 'L'); break;
-        }
-    }
+TTemplate::~TTemplate() = default;
 
-    // Options: alignment letter and width split at commas and colons, fill at commas only.
-    std::string_view alignField = TrimTextView(ExtractFieldView(inner, 2, ",:"));
-    char letter = alignField.empty() ? '\0' : alignField[0];
-    if (letter >= 'a' && letter <= 'z')
-        letter = static_cast<char>(letter - 'a' + 'A');
-    int itemWidth = -1;
-    if (!ParseInt(TrimTextView(ExtractFieldView(inner, 3, ",:")), itemWidth))
-        itemWidth = -1;
-    if (letter != 'C' && letter != 'L' && letter != 'R' && letter != 'T') {
-        itemWidth = 0;
-        letter = align;
+std::string TTemplate::Format(const TMPEGAudio &Audio) const
+{
+    std::string out;
+    out.reserve(m_Text.size() + 32);
+    for (const auto &piece : m_Pieces) {
+        if (piece.Spec)
+            Audio.AppendItem(out, *piece.Spec);
+        else
+            out += piece.Text;
     }
-    if (itemWidth < 0) {
-        Out += value;
-        return;
-    }
-    if (itemWidth == 0)
-        itemWidth = width;
-    std::string_view fill = Utf8FirstChar(TrimTextView(ExtractFieldView(inner, 4, ",")));
-    if (fill.empty())
-        fill = " ";
-    switch (letter) {
-    case 'C': Out += AlignCenter(value, itemWidth, fill); break;
-    case 'L': Out += AlignLeft(value, itemWidth, fill); break;
-    case 'R': Out += AlignRight(value, itemWidth, fill); break;
-    default: Out += value; break;
-    }
+    return out;
 }

@@ -111,8 +111,30 @@ public:
     std::array<unsigned char, 128> BuildTagBlock() const;
 
 private:
-    void AppendMacro(std::string &Out, std::string_view Item) const;
+    friend class TTemplate;
+    std::string_view KeyValue(int KeyIndex, std::string &Storage) const;
+    void AppendItem(std::string &Out, const struct TItemSpec &Spec) const;
     void RefreshMacro() { MacroResult = FormatText(MacroText); }
+};
+
+// A template read once, for expanding it over many files (the sort keys); the result is
+// FormatText's.
+class TTemplate {
+public:
+    explicit TTemplate(std::string_view Template);
+    ~TTemplate();
+    TTemplate(const TTemplate &) = delete;
+    TTemplate &operator=(const TTemplate &) = delete;
+    std::string Format(const TMPEGAudio &Audio) const;
+
+private:
+    struct TPiece {
+        std::string_view Text;  // literal text, when Spec is null
+        const struct TItemSpec *Spec;
+    };
+    std::string m_Text;
+    std::vector<TPiece> m_Pieces;
+    std::vector<std::unique_ptr<struct TItemSpec>> m_Specs;
 };
 
 class TMPEGAudioList {
