@@ -27,3 +27,74 @@ TTagData BufferToTag(const TTagBlock &Block);
 
 // Encodes a record as a 128-byte block with blank-padded fields and no track byte.
 TTagBlock TagToBuffer(const TTagData &Tag);
+
+// ---------------------------------------------------------------------------------------
+// Settings store
+
+// The main window's placement as stored: four signed 16-bit values, 8 bytes little-endian.
+struct TWindowPos {
+    std::int16_t Height = 0;
+    std::int16_t Left = 0;
+    std::int16_t Top = 0;
+    std::int16_t Width = 0;
+};
+
+// A placement from window coordinates, keeping the low 16 bits of each.
+TWindowPos MakeWindowPos(int Height, int Left, int Top, int Width);
+
+// What the program remembers between runs, kept in the current user's registry under
+// HKEY_CURRENT_USER\Dorvik\Kelvane, and the player options of the current run.
+class TSettingObj {
+public:
+    TSettingObj();
+    ~TSettingObj();
+    TSettingObj(const TSettingObj &) = delete;
+    TSettingObj &operator=(const TSettingObj &) = delete;
+
+    // Empties MP3Path, M3UPath and TmpPath and sets SavNotVal; the other fields stay.
+    void Clear();
+
+    // Each path is stored with a trailing "/": "" becomes "/".
+    void SetMP3Path(const std::string &Path);
+    void SetM3UPath(const std::string &Path);
+    void SetTmpPath(const std::string &Path);
+    void SetWAmPath(const std::string &Path);
+    void SetHTMPath(const std::string &Path);
+    void SetSavNotVal(bool Value);
+
+    const std::string &MP3Path() const { return m_MP3Path; }
+    const std::string &M3UPath() const { return m_M3UPath; }
+    const std::string &TmpPath() const { return m_TmpPath; }
+    const std::string &WAmPath() const { return m_WAmPath; }
+    const std::string &HTMPath() const { return m_HTMPath; }
+    bool SavNotVal() const { return m_SavNotVal; }
+
+    // Stored values replace the current ones; a missing key or value changes nothing. A
+    // value of the wrong type raises ERegistryException; values read before it stay.
+    void Load();
+    // Writes the five paths, SavNotVal and LastPlayed; nothing when the key cannot be
+    // created. A failed write raises ERegistryException.
+    void Save();
+    // The placement stored under Name, at most 8 bytes read over the defaults
+    // Height 400, Left 100, Top 100, Width 440.
+    TWindowPos ReadWindowPos(const std::string &Name);
+    void WriteWindowPos(const std::string &Name, const TWindowPos &Pos);
+
+    // Options 0..7 (1 continuous play, 2 random play); 8 and above do nothing.
+    void TogglePlayOption(std::uint8_t Option);
+    bool HasPlayOption(std::uint8_t Option) const;
+
+    std::uint8_t PlayOptions = 0;  // bit n: option n; never stored
+    std::int32_t LastPlayed = 0;   // the player control reads and writes it directly
+
+private:
+    std::string m_MP3Path;
+    std::string m_M3UPath;
+    std::string m_TmpPath;
+    std::string m_WAmPath;
+    std::string m_HTMPath;
+    bool m_SavNotVal = true;
+};
+
+// The one settings object, created and destroyed by the main window.
+extern TSettingObj *SettingObj;

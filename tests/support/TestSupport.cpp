@@ -194,3 +194,27 @@ FileSizeLimit::~FileSizeLimit()
 }
 
 }  // namespace kt
+
+namespace kt {
+
+ScopedEnv::ScopedEnv(const std::string &Name, const char *Value) : m_Name(Name)
+{
+    if (const char *old = std::getenv(Name.c_str())) {
+        m_Old = old;
+        m_HadOld = true;
+    }
+    if (Value)
+        setenv(Name.c_str(), Value, 1);
+    else
+        unsetenv(Name.c_str());
+}
+
+ScopedEnv::~ScopedEnv()
+{
+    if (m_HadOld)
+        setenv(m_Name.c_str(), m_Old.c_str(), 1);
+    else
+        unsetenv(m_Name.c_str());
+}
+
+}  // namespace kt

@@ -92,3 +92,22 @@ private:
 };
 
 }  // namespace kt
+
+namespace kt {
+
+// Sets (or, with no value, unsets) an environment variable while it lives and restores
+// the old state afterwards; the settings tests aim XDG_CONFIG_HOME at a TempDir with it.
+class ScopedEnv {
+public:
+    ScopedEnv(const std::string &Name, const char *Value);
+    ~ScopedEnv();
+    ScopedEnv(const ScopedEnv &) = delete;
+    ScopedEnv &operator=(const ScopedEnv &) = delete;
+
+private:
+    std::string m_Name;
+    std::string m_Old;
+    bool m_HadOld = false;
+};
+
+}  // namespace kt
