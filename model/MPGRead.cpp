@@ -288,6 +288,8 @@ void TMPEGAudio::ReadInfo()
             std::int64_t scan = h + 1;
             while (scan + 4 <= fileLength) {
                 p = reader.At(scan, 4, avail);
+                if (avail < 4)
+                    break;  // the file was cut while it was searched
                 std::size_t span = avail - 3;  // windows starting in this buffer
                 std::size_t limit = span;
                 if (GetPumpMessagesHook()) {
