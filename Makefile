@@ -17,7 +17,7 @@ build: deps $(BUILD)/build.ninja
 	cmake --build $(BUILD) -j $(JOBS)
 
 run: build
-	./$(BUILD)/cli/kelvane-cli --help
+	./$(BUILD)/app/kelvane
 
 test: build
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)

@@ -6,6 +6,7 @@
 #include "model/MPGTools.h"
 #include "platform/FileSystem.h"
 #include "tags/TagObject.h"
+#include "ui/HTMLExport.h"
 
 namespace {
 
@@ -247,4 +248,29 @@ int MultiTagCommand(const TArgs &Args)
         }
     }
     return ExitOk;
+}
+
+int ExportHtmlCommand(const TArgs &Args)
+{
+    const TParsedArgs args = ParseArgs("export-html", Args, {{"title", true}, {"source", true}});
+    if (args.Operands.empty())
+        throw EUsageError("export-html: no OUT.html given");
+    if (args.Operands.size() < 2)
+        throw EUsageError("export-html: no FILE given");
+    const std::string &page = args.Operands.front();
+    TMPEGAudioList list;
+    const bool ok = AddOperands("export-html", args.Operands, 1, list, "; listed with what could be read");
+    if (list.Count() == 0) {
+        ReportError("export-html: no file to export; " + page + " is left as it was");
+        return ExitFailure;
+    }
+    SortForHTML(list);
+    try {
+        SaveToHTMFile(list, page, args.Value("title").value_or(DefaultHTMLTitle(page)),
+                      args.Value("source").value_or(""));
+    } catch (const Exception &e) {
+        ReportError(std::string("export-html: ") + e.what() + "; the old file, if any, is left as it was");
+        return ExitFailure;
+    }
+    return ok ? ExitOk : ExitFailure;
 }

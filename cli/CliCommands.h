@@ -28,6 +28,7 @@ int PlaylistCommand(const TArgs &Args);
 int TagCommand(const TArgs &Args);
 int UntagCommand(const TArgs &Args);
 int MultiTagCommand(const TArgs &Args);
+int ExportHtmlCommand(const TArgs &Args);
 
 // The record of one analysed file: one JSON object, and "Name: value" lines.
 std::string InfoJson(const TMPEGAudio &Audio);

@@ -84,6 +84,21 @@ Subcommands:
                     becomes blank, the genre 255.
       --genre N     genre number 0..255 (255 or "Unknown": no genre)
 
+  export-html [--title T] [--source S] OUT.html FILE...
+      Writes the files as one HTML page, grouped by artist and album and ordered
+      by artist, album, track number and title: an index of the artists, a
+      table per album (each title linked to its file by a file:// URL), sums
+      per album, per artist and for the whole page. The page is written in
+      Windows-1252 (declared as iso-8859-1); a character outside it becomes a
+      numeric character reference. OUT.html is replaced without asking, and
+      only once the page was written completely. A missing FILE is reported
+      and left out; a file that is not valid MPEG audio is reported and listed
+      with what could be read.
+      --title T   the page title (default: the name of OUT.html without its
+                  extension); an empty one or "Noname" gives "Noname" and no
+                  heading.
+      --source S  a line "Source: S" under the heading.
+
   --help, -h
       Shows this text.
 
@@ -119,6 +134,8 @@ int RunCommand(const TArgs &Args)
         return UntagCommand(rest);
     if (command == "multitag")
         return MultiTagCommand(rest);
+    if (command == "export-html")
+        return ExportHtmlCommand(rest);
     if (!command.empty() && command[0] == '-')
         throw EUsageError("unknown option '" + command + "'");
     throw EUsageError("unknown subcommand '" + command + "'");

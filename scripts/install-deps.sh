@@ -14,6 +14,11 @@ packages=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   # fixture encoder and the reference tag reader of the benchmarks
   lame libtag1-dev
+  # the printout's font (metric-compatible with Times New Roman), reading back its PDF,
+  # and the browser that opens an exported page
+  fonts-liberation poppler-utils chromium
+  # the window's own icons (SVG) and the screenshot of docs/ under a virtual X server
+  libqt6svg6 xvfb xauth fonts-dejavu-core
 )
 
 missing=()

@@ -1,0 +1,19 @@
+#include <QApplication>
+
+#include "platform/Locale.h"
+#include "ui/Main.h"
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Kelvane"));
+    QApplication::setApplicationDisplayName(QStringLiteral("Kelvane"));
+    QApplication::setDesktopFileName(QStringLiteral("kelvane"));
+    LoadFormatSettings();
+
+    TMainForm form;
+    // After the window: its library brings the icon resources in.
+    QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("kelvane"), QIcon(QStringLiteral(":/icons/kelvane.svg"))));
+    form.show();
+    return app.exec();
+}

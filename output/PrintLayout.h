@@ -1,0 +1,57 @@
+#pragma once
+
+#include <array>
+#include <string>
+
+class TMPEGAudioList;
+
+// What the printout draws on: the printer's canvas, or a recording one in tests.
+// Positions and sizes are device units of the printer (pixels at its resolution); Y is
+// the top of the text.
+class TPrintCanvas {
+public:
+    virtual ~TPrintCanvas() = default;
+
+    // The printable width and height of a page.
+    virtual int PageWidth() const = 0;
+    virtual int PageHeight() const = 0;
+
+    // One print job: BeginDoc opens its first page, NewPage each further one.
+    virtual void BeginDoc() = 0;
+    virtual void NewPage() = 0;
+    virtual void EndDoc() = 0;
+    // Ends a started job after an error, discarding what it can.
+    virtual void AbortDoc() = 0;
+
+    virtual void SetFont(const std::string &Name, int Points) = 0;
+    virtual int TextWidth(const std::string &Text) = 0;
+    virtual void TextOut(int X, int Y, const std::string &Text) = 0;
+};
+
+// The printout's geometry, in device units.
+constexpr const char PrintFontName[] = "Times New Roman";
+constexpr int PrintFontPoints = 10;
+constexpr int PrintHeadingY = 150;
+constexpr int PrintCaptionY = 220;
+constexpr int PrintFirstLineY = 300;
+constexpr int PrintLineStep = 60;
+constexpr int PrintBottomGap = 160;  // a line below H - 160 goes to the next page
+
+// The x positions x0..x5 of the six columns for a printable width W.
+std::array<int, 6> PrintColumns(int W);
+
+// The SortFormat of a print order 0..5 ("Title" .. "Full Path Name"); empty for 6,
+// "List Number", which keeps the list's order.
+std::string PrintOrderFormat(int Index);
+// Sorts List into print order Index (0..6).
+void SortForPrint(TMPEGAudioList &List, int Index);
+
+// The heading of every page: "MP3 List " and FileName between double quotes.
+std::string PrintHeading(const std::string &FileName);
+
+// Heading, column captions and "pag Page" of one page.
+void PrintPageHeader(int Page, int W, int H, TPrintCanvas &Canvas, const std::string &FileName);
+
+// Prints every entry of List, in its order, as one print job; FileName shows in the
+// heading.
+void PrintList(const TMPEGAudioList &List, TPrintCanvas &Canvas, const std::string &FileName);

@@ -1,0 +1,230 @@
+#include "tags/EditTAGDlg.h"
+
+#include <QButtonGroup>
+#include <QComboBox>
+#include <QFile>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+#include <QShowEvent>
+#include <QVBoxLayout>
+
+#include "model/TextUtils.h"
+#include "platform/FileSystem.h"
+#include "tags/TagObject.h"
+#include "tags/Tagedfrm.h"
+
+namespace {
+
+// A control that shows no editable value takes the colour of a button's face.
+void ButtonFace(QWidget *W)
+{
+    QPalette pal = W->palette();
+    const QColor face = pal.color(QPalette::Active, QPalette::Button);
+    for (auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
+        pal.setColor(group, QPalette::Base, face);
+    W->setPalette(pal);
+}
+
+std::string Field(const QLineEdit *Edit, int Capacity)
+{
+    return LeftText(Edit->text().toStdString(), Capacity);
+}
+
+}  // namespace
+
+TEditTAG::TEditTAG(QWidget *Parent) : QDialog(Parent)
+{
+    setObjectName(QStringLiteral("EditTAG"));
+    setWindowTitle(QStringLiteral("Multiple File Edit TAG"));
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint);
+
+    auto edit = [this](const char *Name, int MaxLength) {
+        auto *e = new QLineEdit(this);
+        e->setObjectName(QString::fromUtf8(Name));
+        if (MaxLength > 0)
+            e->setMaxLength(MaxLength);
+        return e;
+    };
+    auto label = [this](const char *Name, const char *Caption, QWidget *Buddy) {
+        auto *l = new QLabel(QString::fromUtf8(Caption), this);
+        l->setObjectName(QString::fromUtf8(Name));
+        l->setBuddy(Buddy);
+        return l;
+    };
+
+    EditTitle = edit("EditTitle", 30);
+    EditArtist = edit("EditArtist", 30);
+    EditAlbum = edit("EditAlbum", 30);
+    EditYear = edit("EditYear", 4);
+    CBGenre = new QComboBox(this);
+    CBGenre->setObjectName(QStringLiteral("CBGenre"));
+    EditComment = edit("EditComment", 30);
+    LbTitle = label("LbTitle", "Title:", EditTitle);
+    LbArtist = label("LbArtist", "Artist:", EditArtist);
+    LbAlbum = label("LbAlbum", "Album:", EditAlbum);
+    LbYear = label("LbYear", "Year:", EditYear);
+    LbGenre = label("LbGenre", "Genre:", CBGenre);
+    LbComment = label("LbComment", "Comment:", EditComment);
+
+    // This dialog never offers a title or a genre: the one would be the same for every
+    // file, the other is kept unless it is chosen.
+    EditTitle->setEnabled(false);
+    ButtonFace(EditTitle);
+    CBGenre->setEnabled(false);
+    ButtonFace(CBGenre);
+    LbGenre->setEnabled(false);
+
+    RGChangeAll = new QGroupBox(QStringLiteral("Apply to..."), this);
+    RGChangeAll->setObjectName(QStringLiteral("RGChangeAll"));
+    rbAllFields = new QRadioButton(QStringLiteral("All fields"), RGChangeAll);
+    rbAllFields->setObjectName(QStringLiteral("rbAllFields"));
+    rbNotEmpties = new QRadioButton(QStringLiteral("Not empties"), RGChangeAll);
+    rbNotEmpties->setObjectName(QStringLiteral("rbNotEmpties"));
+    m_ChangeAll = new QButtonGroup(this);
+    m_ChangeAll->addButton(rbAllFields, 0);
+    m_ChangeAll->addButton(rbNotEmpties, 1);
+    auto *choice = new QVBoxLayout(RGChangeAll);
+    choice->setContentsMargins(6, 4, 6, 4);
+    choice->addWidget(rbAllFields);
+    choice->addWidget(rbNotEmpties);
+    SetItemIndex(1);
+
+    EditPath = edit("EditPath", 0);
+    EditPath->setReadOnly(true);
+    EditPath->setFocusPolicy(Qt::ClickFocus);
+    LbPath = label("LbPath", "Path (1°):", EditPath);
+    EditFileName = edit("EditFileName", 0);
+    EditFileName->setReadOnly(true);
+    EditFileName->setFocusPolicy(Qt::ClickFocus);
+    LbFileName = label("LbFileName", "Filename:", EditFileName);
+    auto *extension = new QLabel(QStringLiteral(".MP3"), this);
+    extension->setObjectName(QStringLiteral("LbExtension"));
+
+    lbCharNote = new QLabel(this);
+    lbCharNote->setObjectName(QStringLiteral("lbCharNote"));
+    lbCharNote->setWordWrap(true);
+
+    BOK = new QPushButton(QStringLiteral("OK"), this);
+    BOK->setObjectName(QStringLiteral("BOK"));
+    BOK->setDefault(true);
+    BCancel = new QPushButton(QStringLiteral("Cancel"), this);
+    BCancel->setObjectName(QStringLiteral("BCancel"));
+    connect(BOK, &QPushButton::clicked, this, [this] {
+        BOKClick();
+        accept();
+    });
+    connect(BCancel, &QPushButton::clicked, this, &QDialog::reject);
+
+    auto *fields = new QGridLayout;
+    fields->setVerticalSpacing(3);
+    int row = 0;
+    for (auto [l, w] : std::initializer_list<std::pair<QLabel *, QWidget *>>{{LbTitle, EditTitle},
+                                                                           {LbArtist, EditArtist},
+                                                                           {LbAlbum, EditAlbum},
+                                                                           {LbYear, EditYear},
+                                                                           {LbGenre, CBGenre},
+                                                                           {LbComment, EditComment}}) {
+        fields->addWidget(l, row, 0);
+        fields->addWidget(w, row, 1);
+        ++row;
+    }
+    auto *side = new QVBoxLayout;
+    side->addWidget(RGChangeAll);
+    side->addStretch(1);
+    side->addWidget(BOK);
+    side->addWidget(BCancel);
+    auto *upper = new QHBoxLayout;
+    upper->addLayout(fields, 1);
+    upper->addLayout(side);
+    auto *where = new QGridLayout;
+    where->setVerticalSpacing(3);
+    where->addWidget(LbPath, 0, 0);
+    where->addWidget(EditPath, 0, 1, 1, 2);
+    where->addWidget(LbFileName, 1, 0);
+    where->addWidget(EditFileName, 1, 1);
+    where->addWidget(extension, 1, 2);
+    auto *top = new QVBoxLayout(this);
+    top->setContentsMargins(8, 6, 8, 8);
+    top->setSpacing(4);
+    top->addLayout(upper);
+    top->addLayout(where);
+    top->addWidget(lbCharNote);
+
+    WatchTagCharacters(lbCharNote, {EditArtist, EditAlbum, EditYear, EditComment});
+    lbCharNote->setMinimumHeight(lbCharNote->fontMetrics().height());
+    setFixedSize(sizeHint().expandedTo(QSize(400, 200)));
+    BCancel->setFocus();
+}
+
+void TEditTAG::showEvent(QShowEvent *Event)
+{
+    QDialog::showEvent(Event);
+    if (Event->spontaneous() || m_Shown)
+        return;
+    m_Shown = true;
+    if (QScreen *screen = this->screen())
+        move(screen->availableGeometry().center() - rect().center());
+    BCancel->setFocus();
+}
+
+void TEditTAG::LoadFromTag(TTagObj &Tag)
+{
+    m_Tag = &Tag;
+    const TTagData &t = Tag.TagData;
+    EditTitle->setText(QString::fromStdString(t.Title));
+    EditArtist->setText(QString::fromStdString(t.Artist));
+    EditAlbum->setText(QString::fromStdString(t.Album));
+    EditYear->setText(QString::fromStdString(t.Year));
+    EditComment->setText(QString::fromStdString(t.Comment));
+    // With no items in the box, no genre ends up selected.
+    CBGenre->setCurrentIndex(t.Genre < CBGenre->count() ? t.Genre : -1);
+    if (Tag.FileName.empty()) {
+        ButtonFace(EditTitle);
+        EditTitle->setEnabled(false);
+        EditFileName->setText(QStringLiteral("More than one file selected"));
+    } else {
+        EditTitle->setPalette(QPalette());
+        EditTitle->setEnabled(true);
+        std::string name = ExtractFileName(Tag.FileName);
+        const std::string ext = ExtractFileExt(name);
+        name.resize(name.size() - ext.size());
+        EditFileName->setText(QFile::decodeName(QByteArray::fromStdString(name)));
+    }
+}
+
+void TEditTAG::BOKClick()
+{
+    if (!m_Tag)
+        return;
+    // As typed: not trimmed, only cut to what the field holds.
+    TTagData &t = m_Tag->TagData;
+    t.Title = Field(EditTitle, 30);
+    t.Artist = Field(EditArtist, 30);
+    t.Album = Field(EditAlbum, 30);
+    t.Year = Field(EditYear, 4);
+    t.Comment = Field(EditComment, 30);
+    // No selection, index -1, is 255 as a byte: no genre.
+    t.Genre = static_cast<std::uint8_t>(CBGenre->currentIndex());
+}
+
+bool TEditTAG::ApplyToAll() const
+{
+    return ItemIndex() == 0;
+}
+
+int TEditTAG::ItemIndex() const
+{
+    return m_ChangeAll->checkedId();
+}
+
+void TEditTAG::SetItemIndex(int Index)
+{
+    if (QAbstractButton *b = m_ChangeAll->button(Index))
+        b->setChecked(true);
+}

@@ -1,0 +1,642 @@
+#include "tags/Tagedfrm.h"
+
+#include <cmath>
+#include <limits>
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QFile>
+#include <QFocusEvent>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QItemSelectionModel>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QScopeGuard>
+#include <QScreen>
+#include <QShowEvent>
+#include <QTableView>
+#include <QVBoxLayout>
+
+#include "model/MPGTools.h"
+#include "platform/Locale.h"
+#include "platform/QtPump.h"
+#include "ui/ListModel.h"
+#include "ui/Main.h"
+
+namespace {
+
+QString Text(const std::string &Utf8)
+{
+    return QString::fromStdString(Utf8);
+}
+
+std::string Utf8(const QString &Text)
+{
+    return Text.toStdString();
+}
+
+QString FileNameText(const std::string &Name)
+{
+    return QFile::decodeName(QByteArray::fromStdString(Name));
+}
+
+// The text an edit control shows of a field: a NUL ends it, as it ends a window text.
+QString FieldText(const std::string &Value)
+{
+    return Text(Value.substr(0, Value.find('\0')));
+}
+
+std::string TwoDigits(int N)
+{
+    return N < 10 ? "0" + std::to_string(N) : std::to_string(N);
+}
+
+struct TDayTime {
+    int Year, Month, Day, Hour, Minute, Second;
+};
+
+// The whole part of a date-time value counts days from 30 December 1899, the fraction's
+// magnitude is the time of day (also for days before that date).
+TDayTime DecodeDayTime(double DateTime)
+{
+    double whole = std::trunc(DateTime);
+    long long ms = std::llround(std::fabs(DateTime - whole) * 86400000.0);
+    if (ms >= 86400000) {
+        ms -= 86400000;
+        whole += DateTime < 0 ? -1 : 1;
+    }
+    // Civil date of a day count since 1 January 1970, which is day 25,569.
+    long long z = static_cast<long long>(whole) - 25569 + 719468;
+    const long long era = (z >= 0 ? z : z - 146096) / 146097;
+    const long long doe = z - era * 146097;
+    const long long yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+    const long long doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+    const long long mp = (5 * doy + 2) / 153;
+    const int day = static_cast<int>(doy - (153 * mp + 2) / 5 + 1);
+    const int month = static_cast<int>(mp < 10 ? mp + 3 : mp - 9);
+    const int year = static_cast<int>(yoe + era * 400 + (month <= 2 ? 1 : 0));
+    const int seconds = static_cast<int>(ms / 1000);
+    return {year, month, day, seconds / 3600, seconds / 60 % 60, seconds % 60};
+}
+
+std::string ClockText(const TDayTime &T)
+{
+    const std::string &sep = FormatSettings.TimeSeparator;
+    return TwoDigits(T.Hour) + sep + TwoDigits(T.Minute) + sep + TwoDigits(T.Second);
+}
+
+// Colours the edits whose texts hold characters outside Windows-1252 and lists those
+// characters in the note.
+class TTagCharWatch : public QObject {
+public:
+    TTagCharWatch(QLabel *Note, const std::vector<QLineEdit *> &Edits) : QObject(Note), m_Note(Note)
+    {
+        for (QLineEdit *edit : Edits) {
+            m_Edits.push_back({edit, edit->palette()});
+            connect(edit, &QLineEdit::textChanged, this, [this] { Update(); });
+        }
+        QPalette pal = Note->palette();
+        pal.setColor(QPalette::WindowText, Qt::red);
+        Note->setPalette(pal);
+        Update();
+    }
+
+    void Update()
+    {
+        QString missing;
+        for (const TWatched &w : m_Edits) {
+            bool foreign = false;
+            for (char32_t c : w.Edit->text().toUcs4()) {
+                const QString ch = QString::fromUcs4(&c, 1);
+                if (FitsCp1252(Utf8(ch)))
+                    continue;
+                foreign = true;
+                if (!missing.contains(ch))
+                    missing += (missing.isEmpty() ? QString() : QStringLiteral(" ")) + ch;
+            }
+            QPalette pal = w.Normal;
+            if (foreign)
+                for (auto group : {QPalette::Active, QPalette::Inactive})
+                    pal.setColor(group, QPalette::Text, Qt::red);
+            w.Edit->setPalette(pal);
+        }
+        m_Note->setText(missing.isEmpty() ? QString()
+                                          : QStringLiteral("Not in the tag's character set, written as \"?\": ") +
+                                                missing);
+    }
+
+private:
+    struct TWatched {
+        QLineEdit *Edit;
+        QPalette Normal;
+    };
+    QLabel *m_Note;
+    std::vector<TWatched> m_Edits;
+};
+
+void CentreOnScreen(QWidget *Window)
+{
+    if (QScreen *screen = Window->screen())
+        Window->move(screen->availableGeometry().center() - Window->rect().center());
+}
+
+}  // namespace
+
+std::string MegabyteFigure(std::int64_t Bytes)
+{
+    // Tenths of a mebibyte, halves rounded away from zero.
+    const bool negative = Bytes < 0;
+    const std::int64_t magnitude = negative ? -Bytes : Bytes;
+    const std::int64_t tenths = (magnitude * 10 + 524288) / 1048576;
+    std::string out = negative && tenths > 0 ? "-" : "";
+    if (tenths / 10 > 0)
+        out += std::to_string(tenths / 10);
+    if (tenths % 10 > 0)
+        out += FormatSettings.DecimalSeparator + std::to_string(tenths % 10);
+    return out;
+}
+
+std::string FormatDayTime(double DateTime)
+{
+    const TDayTime t = DecodeDayTime(DateTime);
+    std::string year = std::to_string(t.Year);
+    if (year.size() < 4)
+        year.insert(0, 4 - year.size(), '0');
+    return std::to_string(t.Day) + "." + std::to_string(t.Month) + "." + year + " " + ClockText(t);
+}
+
+std::string FormatClockTime(double DateTime)
+{
+    return ClockText(DecodeDayTime(DateTime));
+}
+
+int TrackNumber(const std::string &Text)
+{
+    std::size_t i = 0;
+    while (i < Text.size() && Text[i] == ' ')
+        ++i;
+    bool negative = false;
+    if (i < Text.size() && (Text[i] == '-' || Text[i] == '+'))
+        negative = Text[i++] == '-';
+    int base = 10;
+    if (i < Text.size() && Text[i] == '$') {
+        base = 16;
+        ++i;
+    } else if (i + 1 < Text.size() && Text[i] == '0' && (Text[i + 1] == 'x' || Text[i + 1] == 'X')) {
+        base = 16;
+        i += 2;
+    }
+    if (i == Text.size())
+        return 0;
+    long long value = 0;
+    for (; i < Text.size(); ++i) {
+        const char c = Text[i];
+        int digit;
+        if (c >= '0' && c <= '9')
+            digit = c - '0';
+        else if (base == 16 && c >= 'a' && c <= 'f')
+            digit = c - 'a' + 10;
+        else if (base == 16 && c >= 'A' && c <= 'F')
+            digit = c - 'A' + 10;
+        else
+            return 0;
+        value = value * base + digit;
+        if (value > static_cast<long long>(std::numeric_limits<unsigned>::max()))
+            return 0;
+    }
+    if (negative)
+        value = -value;
+    // Hexadecimal covers the 32 bits as they stand; decimal must fit a signed integer.
+    if (base == 16)
+        return static_cast<int>(static_cast<unsigned>(value & 0xFFFFFFFF));
+    if (value < std::numeric_limits<int>::min() || value > std::numeric_limits<int>::max())
+        return 0;
+    return static_cast<int>(value);
+}
+
+void WatchTagCharacters(QLabel *Note, const std::vector<QLineEdit *> &Edits)
+{
+    new TTagCharWatch(Note, Edits);
+}
+
+TSinTagEd::TSinTagEd(TMainForm &Main) : QDialog(&Main), m_Main(Main)
+{
+    setObjectName(QStringLiteral("SinTagEd"));
+    setWindowTitle(QStringLiteral("Single File TAG Editor"));
+    // A fixed border with the system menu (close) as the only title-bar button.
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+    CreateControls();
+    FormCreate();
+}
+
+TSinTagEd::~TSinTagEd()
+{
+    ebFileName->removeEventFilter(this);
+    ebMacro->removeEventFilter(this);
+}
+
+void TSinTagEd::CreateControls()
+{
+    auto edit = [this](const char *Name) {
+        auto *e = new QLineEdit(this);
+        e->setObjectName(QString::fromUtf8(Name));
+        return e;
+    };
+    auto label = [this](const char *Name, const char *Caption, QWidget *Buddy) {
+        auto *l = new QLabel(QString::fromUtf8(Caption), this);
+        l->setObjectName(QString::fromUtf8(Name));
+        l->setBuddy(Buddy);
+        return l;
+    };
+    auto button = [this](const char *Name, const char *Caption, const char *Hint) {
+        auto *b = new QPushButton(QString::fromUtf8(Caption), this);
+        b->setObjectName(QString::fromUtf8(Name));
+        if (Hint)
+            b->setToolTip(QString::fromUtf8(Hint));
+        return b;
+    };
+
+    ebFileName = edit("ebFileName");
+    ebFileName->setReadOnly(true);
+    // No tab stop: reached by a click only.
+    ebFileName->setFocusPolicy(Qt::ClickFocus);
+    auto *lbFileName = label("lbFileName", "File Name and path", ebFileName);
+
+    ebArtist = edit("ebArtist");
+    ebTitle = edit("ebTitle");
+    ebAlbum = edit("ebAlbum");
+    ebYear = edit("ebYear");
+    cbGenre = new QComboBox(this);
+    cbGenre->setObjectName(QStringLiteral("cbGenre"));
+    cbGenre->setEditable(false);
+    ebTrack = edit("ebTrack");
+    ebComment = edit("ebComment");
+    lbArtist = label("lbArtist", "Artist::", ebArtist);
+    lbTitle = label("lbTitle", "Title:", ebTitle);
+    lbAlbum = label("lbAlbum", "Album:", ebAlbum);
+    lbYear = label("lbYear", "Year:", ebYear);
+    lbGenre = label("lbGenre", "Genre:", cbGenre);
+    lbTrack = label("lbTrack", "Track:", ebTrack);
+    lbComment = label("lbComment", "Comment:", ebComment);
+
+    gbEditable = new QGroupBox(QStringLiteral("Editable Information"), this);
+    gbEditable->setObjectName(QStringLiteral("gbEditable"));
+    auto *fields = new QGridLayout(gbEditable);
+    fields->setContentsMargins(6, 4, 6, 6);
+    fields->setVerticalSpacing(3);
+    int row = 0;
+    for (auto [l, w] : std::initializer_list<std::pair<QLabel *, QWidget *>>{{lbArtist, ebArtist},
+                                                                           {lbTitle, ebTitle},
+                                                                           {lbAlbum, ebAlbum},
+                                                                           {lbYear, ebYear},
+                                                                           {lbGenre, cbGenre},
+                                                                           {lbTrack, ebTrack},
+                                                                           {lbComment, ebComment}}) {
+        fields->addWidget(l, row, 0);
+        fields->addWidget(w, row, 1);
+        ++row;
+    }
+
+    Memo1 = new QPlainTextEdit(this);
+    Memo1->setObjectName(QStringLiteral("Memo1"));
+    Memo1->setReadOnly(true);
+    Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    Memo1->setLineWrapMode(QPlainTextEdit::NoWrap);
+    AddOtInf = button("AddOtInf", "Click to Obtain Other Information", nullptr);
+    AddOtInf->setFocusPolicy(Qt::ClickFocus);
+    AddOtInf->setAutoDefault(false);
+    gbInternal = new QGroupBox(QStringLiteral("Internal File Information"), this);
+    gbInternal->setObjectName(QStringLiteral("gbInternal"));
+    auto *internal = new QVBoxLayout(gbInternal);
+    internal->setContentsMargins(6, 4, 6, 6);
+    internal->setSpacing(3);
+    internal->addWidget(Memo1);
+    internal->addWidget(AddOtInf);
+
+    ebMacro = edit("ebMacro");
+    ebMacro->setText(QStringLiteral("%A,T% - %T,T% - %DF,T%  - %LM,T%MB"));
+    ebMacroResult = edit("ebMacroResult");
+    ebMacroResult->setReadOnly(true);
+    lbMacro = label("lbMacro", "Macro definition:", ebMacro);
+    lbMacroResult = label("lbMacroResult", "Converted macro:", ebMacroResult);
+    lbCharNote = new QLabel(this);
+    lbCharNote->setObjectName(QStringLiteral("lbCharNote"));
+
+    Ok = button("Ok", "&Apply", "Apply modifi to TAG");
+    BtnClose = button("BtnClose", "&Cancel", "Ignore Modify");
+    BtnReload = button("BtnReload", "&Reload", "Reload TAG");
+    BtnRemove = button("BtnRemove", "Clear", "Remove TAG");
+    Prior = button("Prior", "Prior", "Move Prior File");
+    Next = button("Next", "Next", "Move next file");
+    // Enter in any edit applies; a focused button still answers Enter itself.
+    Ok->setDefault(true);
+
+    auto *top = new QVBoxLayout(this);
+    top->setContentsMargins(8, 6, 8, 8);
+    top->setSpacing(4);
+    auto *fileRow = new QVBoxLayout;
+    fileRow->setSpacing(1);
+    fileRow->addWidget(lbFileName);
+    fileRow->addWidget(ebFileName);
+    top->addLayout(fileRow);
+    auto *middle = new QHBoxLayout;
+    middle->addWidget(gbEditable, 1);
+    middle->addWidget(gbInternal, 1);
+    top->addLayout(middle, 1);
+    auto *macro = new QGridLayout;
+    macro->setVerticalSpacing(3);
+    macro->addWidget(lbMacro, 0, 0);
+    macro->addWidget(ebMacro, 0, 1);
+    macro->addWidget(lbMacroResult, 1, 0);
+    macro->addWidget(ebMacroResult, 1, 1);
+    top->addLayout(macro);
+    top->addWidget(lbCharNote);
+    auto *buttons = new QHBoxLayout;
+    for (QPushButton *b : {Ok, BtnClose, BtnReload, BtnRemove, Prior, Next})
+        buttons->addWidget(b);
+    top->addLayout(buttons);
+
+    lbCharNote->setMinimumHeight(lbCharNote->fontMetrics().height());
+    setFixedSize(sizeHint().expandedTo(QSize(518, 362)));
+
+    WatchTagCharacters(lbCharNote, {ebArtist, ebTitle, ebAlbum, ebYear, ebComment});
+
+    Connect(Ok, &TSinTagEd::OkClick);
+    Connect(BtnClose, &TSinTagEd::btnCloseClick);
+    Connect(BtnReload, &TSinTagEd::btnReloadClick);
+    Connect(BtnRemove, &TSinTagEd::btnRemoveClick);
+    Connect(Prior, &TSinTagEd::PriorClick);
+    Connect(Next, &TSinTagEd::NextClick);
+    Connect(AddOtInf, &TSinTagEd::AddOtInfClick);
+    // Leaving these two fields has a meaning of its own.
+    ebFileName->installEventFilter(this);
+    ebMacro->installEventFilter(this);
+}
+
+void TSinTagEd::Connect(QPushButton *Button, void (TSinTagEd::*Handler)())
+{
+    connect(Button, &QPushButton::clicked, this, [this, Handler] { Guarded([this, Handler] { (this->*Handler)(); }); });
+}
+
+void TSinTagEd::Guarded(const std::function<void()> &Handler)
+{
+    // A click that arrives while the analysis pumps messages waits for nothing: it is
+    // dropped, so that TagAudio is never used by two handlers at once.
+    if (m_Busy)
+        return;
+    m_Busy = true;
+    QPointer<TSinTagEd> self(this);
+    try {
+        Handler();
+    } catch (const EAbort &) {
+    } catch (const std::exception &e) {
+        m_Main.Dialogs().Error(e.what());
+    }
+    if (!self)
+        return;
+    m_Busy = false;
+    if (m_CloseRequested) {
+        m_CloseRequested = false;
+        close();
+    }
+}
+
+void TSinTagEd::FormCreate()
+{
+    TagAudio = std::make_unique<TMPEGAudio>();
+    cbGenre->clear();
+    for (const char *name : GenreNames)
+        cbGenre->addItem(QString::fromUtf8(name));
+    cbGenre->addItem(QStringLiteral("Unknown"));
+}
+
+void TSinTagEd::SetFileName(const std::string &Name)
+{
+    m_FileName = Name;
+    ebFileName->setText(FileNameText(Name));
+}
+
+void TSinTagEd::showEvent(QShowEvent *Event)
+{
+    QDialog::showEvent(Event);
+    if (Event->spontaneous() || m_Shown)
+        return;
+    m_Shown = true;
+    CentreOnScreen(this);
+    Guarded([this] { FormShow(); });
+}
+
+void TSinTagEd::FormShow()
+{
+    if (!m_FileName.empty())
+        Reload();
+}
+
+void TSinTagEd::closeEvent(QCloseEvent *Event)
+{
+    if (m_Busy) {
+        // TagAudio is in use: close once the running handler is done.
+        m_CloseRequested = true;
+        Event->ignore();
+        return;
+    }
+    QDialog::closeEvent(Event);
+}
+
+void TSinTagEd::reject()
+{
+    if (m_Busy) {
+        m_CloseRequested = true;
+        return;
+    }
+    QDialog::reject();
+}
+
+bool TSinTagEd::eventFilter(QObject *Watched, QEvent *Event)
+{
+    if (Event->type() == QEvent::FocusOut) {
+        // Only a move to another control of this window leaves the field; another window
+        // taking the focus (a message box, say) does not.
+        const Qt::FocusReason reason = static_cast<QFocusEvent *>(Event)->reason();
+        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) {
+            if (Watched == ebFileName)
+                Guarded([this] { btnReloadClick(); });
+            else if (Watched == ebMacro)
+                Guarded([this] { ebMacroExit(); });
+        }
+    }
+    return QDialog::eventFilter(Watched, Event);
+}
+
+void TSinTagEd::Reload()
+{
+    {
+        // The analysis pumps messages while it searches: the window repaints, input waits.
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        auto restore = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
+        TQtPump pump(nullptr, {});
+        TagAudio->SetFileName(m_FileName);
+    }
+    TagAudio->SetMacro(Utf8(ebMacro->text()));
+    FillMemo();
+    FillFields();
+    EnableEditing(TagAudio->IsValid());
+}
+
+void TSinTagEd::FillMemo()
+{
+    const TMPEGAudio &a = *TagAudio;
+    const TMPEGInfo &i = a.Info;
+    const std::string lines[] = {
+        "Length: " + std::to_string(i.FileLength) + " (" + MegabyteFigure(i.FileLength) + "MB)",
+        "Duration: " + FormatClockTime(a.GetDurationTime()) + " (" + std::to_string(i.Duration) + " sec)",
+        "Sample rate: " + std::to_string(i.SampleRate) + "Hz",
+        "Bit rate: " + std::to_string(i.BitRate) + "kbps",
+        "Mode: " + a.GetModeText(),
+        "Copyrighted: " + a.GetCopyrightText("Yes", "No"),
+        "Original: " + a.GetOriginalText("Yes", "No"),
+        "ErrorProtection: " + a.GetErrorProtText("Yes", "No"),
+        "Modified: " + FormatDayTime(a.FileDateTime),
+        "Valid: " + a.GetValidText("Yes", "No"),
+    };
+    Memo1->clear();
+    for (const std::string &line : lines)
+        Memo1->appendPlainText(Text(line));
+}
+
+void TSinTagEd::FillFields()
+{
+    const TMPEGInfo &i = TagAudio->Info;
+    ebArtist->setText(FieldText(i.Artist));
+    ebTitle->setText(FieldText(i.Title));
+    ebAlbum->setText(FieldText(i.Album));
+    ebYear->setText(FieldText(i.Year));
+    // Genres without a name all show the last item.
+    cbGenre->setCurrentIndex(i.Genre <= 79 ? i.Genre : cbGenre->count() - 1);
+    ebTrack->setText(QString::number(i.Track));
+    ebComment->setText(FieldText(i.Comment));
+    ebMacroResult->setText(Text(TagAudio->MacroResult));
+}
+
+void TSinTagEd::EnableEditing(bool On)
+{
+    for (QWidget *w : std::initializer_list<QWidget *>{ebArtist, ebTitle, ebAlbum, ebYear, cbGenre, ebTrack,
+                                                       ebComment, ebMacro, ebMacroResult, Memo1, lbArtist,
+                                                       lbTitle, lbAlbum, lbGenre, lbComment, lbYear, lbTrack,
+                                                       lbMacro, lbMacroResult, BtnRemove})
+        w->setEnabled(On);
+}
+
+void TSinTagEd::btnReloadClick()
+{
+    Reload();
+}
+
+void TSinTagEd::OkClick()
+{
+    TMPEGAudio &a = *TagAudio;
+    a.SetArtist(Utf8(ebArtist->text()));
+    a.Info.Title = LeftText(Utf8(ebTitle->text()), 30);
+    a.SetAlbum(Utf8(ebAlbum->text()));
+    a.SetYear(Utf8(ebYear->text()));
+    if (cbGenre->currentText() == QStringLiteral("Unknown"))
+        a.SetGenre(255);
+    else
+        a.SetGenre(static_cast<std::uint8_t>(cbGenre->currentIndex()));
+    a.SetTrack(static_cast<std::uint8_t>(TrackNumber(Utf8(ebTrack->text())) & 0xFF));
+    a.SetComment(Utf8(ebComment->text()));
+    if (a.WriteTag() != 0)
+        m_Main.Dialogs().Warning("Error writing tag to file: " + a.GetFileName());
+    Reload();
+}
+
+void TSinTagEd::btnCloseClick()
+{
+    // From a button the close waits until the handler is done.
+    if (m_Busy)
+        m_CloseRequested = true;
+    else
+        close();
+}
+
+void TSinTagEd::btnRemoveClick()
+{
+    if (!m_Main.Dialogs().ConfirmYesNo("Are you sure you want to remove tag from this file?"))
+        return;
+    if (TagAudio->RemoveTag() != 0)
+        m_Main.Dialogs().Warning("Error removing tag to file: " + TagAudio->GetFileName());
+    Reload();
+}
+
+void TSinTagEd::StepTo(int From, int To)
+{
+    QItemSelectionModel *selection = m_Main.ListView->selectionModel();
+    const TListModel &model = m_Main.ListModel();
+    const auto rows = QItemSelectionModel::Rows;
+    if (From >= 0)
+        selection->select(model.index(From, 0), QItemSelectionModel::Deselect | rows);
+    const QModelIndex target = model.index(To, 0);
+    selection->select(target, QItemSelectionModel::Select | rows);
+    selection->setCurrentIndex(target, QItemSelectionModel::NoUpdate);
+    m_Main.ListView->scrollTo(target);
+    SetFileName(m_Main.ListViewData(To, colFileName));
+    Reload();
+}
+
+void TSinTagEd::PriorClick()
+{
+    const int index = m_Main.FirstSelectedRow();
+    if (index <= 0) {
+        m_Main.Dialogs().Information("This is First File in the List");
+        return;
+    }
+    StepTo(index, index - 1);
+}
+
+void TSinTagEd::NextClick()
+{
+    const int index = m_Main.FirstSelectedRow();
+    if (index + 1 == m_Main.ListModel().rowCount()) {
+        m_Main.Dialogs().Information("This is Last File in the List");
+        return;
+    }
+    StepTo(index, index + 1);
+}
+
+void TSinTagEd::ebMacroExit()
+{
+    TagAudio->SetMacro(Utf8(ebMacro->text()));
+    ebMacroResult->setText(Text(TagAudio->MacroResult));
+}
+
+void TSinTagEd::AddOtInfClick()
+{
+    const TMPEGAudio &a = *TagAudio;
+    const TMPEGInfo &i = a.Info;
+    const std::string lines[] = {
+        std::string("Version: ") + VersionNames[i.Version & 3],
+        "Layer: " + a.GetLayerText(),
+        "Volume: " + i.VolumeLabel,
+        "Padding: " + std::to_string(i.Padding),
+        "Selected: " + std::to_string(i.Selected),
+        "FirstValidHeader: " + std::to_string(a.FirstValidHeader),
+        "Frame size: " + std::to_string(i.FrameLength),
+    };
+    for (const std::string &line : lines)
+        Memo1->appendPlainText(Text(line));
+}
+
+void ShowSingleFileEditor(TMainForm &Main, const std::string &FileName)
+{
+    auto *editor = new TSinTagEd(Main);
+    editor->setAttribute(Qt::WA_DeleteOnClose);
+    editor->SetFileName(FileName);
+    editor->exec();
+}

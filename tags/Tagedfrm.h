@@ -1,0 +1,112 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <QDialog>
+
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class TMainForm;
+class TMPEGAudio;
+
+// The "##.#" figure of Bytes in mebibytes: at most one decimal, no leading zero before
+// the decimal separator, no decimal part when it would be zero (0.5 gives ".5", 4 gives
+// "4", 0 gives nothing). The separator is the user's.
+std::string MegabyteFigure(std::int64_t Bytes);
+// A date-time value (days since 30 December 1899) as "d.m.yyyy hh:nn:ss", and its time
+// of day as "hh:nn:ss", with the user's time separator.
+std::string FormatDayTime(double DateTime);
+std::string FormatClockTime(double DateTime);
+// Text as an integer the way the track field reads it: leading blanks, a sign, decimal
+// digits or "$"/"0x" hexadecimal, within 32 bits; anything else is 0.
+int TrackNumber(const std::string &Text);
+
+// Watches edits whose texts go into an ID3v1 tag, which holds only Windows-1252: an
+// edit holding characters the tag cannot keep shows its text in red, and Note names
+// those characters, which are written as "?". The watcher is a child of Note.
+void WatchTagCharacters(QLabel *Note, const std::vector<QLineEdit *> &Edits);
+
+// The single-file tag editor: one file's ID3v1 tag in edits, its technical data, and a
+// template expanded over it. It works on an audio object of its own and never on the
+// main window's list entries, whose rows keep their old values until Refresh.
+class TSinTagEd : public QDialog {
+    Q_OBJECT
+
+public:
+    explicit TSinTagEd(TMainForm &Main);
+    ~TSinTagEd() override;
+
+    std::unique_ptr<TMPEGAudio> TagAudio;
+
+    QLineEdit *ebFileName;
+    QLineEdit *ebArtist, *ebTitle, *ebAlbum, *ebYear, *ebTrack, *ebComment;
+    QComboBox *cbGenre;
+    QLabel *lbArtist, *lbTitle, *lbAlbum, *lbYear, *lbGenre, *lbTrack, *lbComment;
+    QLabel *lbMacro, *lbMacroResult;
+    // Names the characters of the edits that the tag cannot hold; empty when there are none.
+    QLabel *lbCharNote;
+    QGroupBox *gbEditable, *gbInternal;
+    QPlainTextEdit *Memo1;
+    QPushButton *AddOtInf;
+    QLineEdit *ebMacro, *ebMacroResult;
+    QPushButton *Ok, *BtnClose, *BtnReload, *BtnRemove, *Prior, *Next;
+
+    // The file being edited, as the file system names it; ebFileName shows it.
+    void SetFileName(const std::string &Name);
+    const std::string &FileName() const { return m_FileName; }
+
+    // True while a handler runs, the analysis of a Reload included: controls that act
+    // on TagAudio are ignored meanwhile.
+    bool Busy() const { return m_Busy; }
+
+    void FormCreate();
+    void FormShow();
+    void btnReloadClick();
+    void OkClick();
+    void btnCloseClick();
+    void btnRemoveClick();
+    void PriorClick();
+    void NextClick();
+    void ebMacroExit();
+    void AddOtInfClick();
+
+    // Reads the file again and shows it: the memo's ten lines, the fields, the enabling.
+    void Reload();
+
+    void reject() override;
+
+protected:
+    void showEvent(QShowEvent *Event) override;
+    void closeEvent(QCloseEvent *Event) override;
+    bool eventFilter(QObject *Watched, QEvent *Event) override;
+
+private:
+    void CreateControls();
+    void Connect(QPushButton *Button, void (TSinTagEd::*Handler)());
+    // Runs a handler unless another one is running; an error ends it and is shown in the
+    // application's error box. A close asked for meanwhile is carried out afterwards.
+    void Guarded(const std::function<void()> &Handler);
+    // Moves the main list's selection from row From to row To and loads To's file.
+    void StepTo(int From, int To);
+    void FillMemo();
+    void FillFields();
+    void EnableEditing(bool On);
+
+    TMainForm &m_Main;
+    std::string m_FileName;
+    bool m_Busy = false;
+    bool m_CloseRequested = false;
+    bool m_Shown = false;
+};
+
+// Opens the single-file editor on FileName, owned by Main, and shows it modally; it is
+// destroyed when it closes.
+void ShowSingleFileEditor(TMainForm &Main, const std::string &FileName);

@@ -1,0 +1,85 @@
+// kelvane-cli export-html: the page of the files given, its options and its errors.
+
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "model/MPGTools.h"
+#include "tests/support/TestSupport.h"
+#include "ui/HTMLExport.h"
+
+namespace {
+
+kt::RunResult Cli(std::vector<std::string> Args)
+{
+    Args.insert(Args.begin(), KELVANE_CLI);
+    return kt::RunProgram(Args);
+}
+
+std::string Tagged(const kt::TempDir &Dir, const std::string &Name, const std::string &Artist)
+{
+    kt::Bytes data = kt::ReadBytes(kt::DataPath("cbr-mpeg1-128k-stereo.mp3"));
+    const kt::Bytes tag = kt::TagBlock("T " + Name, Artist, "Album", "", "", 1, 255);
+    data.insert(data.end(), tag.begin(), tag.end());
+    kt::WriteBytes(Dir.File(Name), data);
+    return Dir.File(Name);
+}
+
+TEST(CliExportHtml, WritesTheSortedPageOfTheFiles)
+{
+    kt::TempDir dir;
+    const std::string b = Tagged(dir, "b.mp3", "Bee"), a = Tagged(dir, "a.mp3", "Ant");
+    const std::string page = dir.File("out.page.html");
+    kt::RunResult r = Cli({"export-html", page, b, a, "--source", "CD & tape"});
+    ASSERT_EQ(r.Status, 0) << r.Err;
+    EXPECT_EQ(r.Out, "");
+    TMPEGAudioList list;
+    list.AddFile(b);
+    list.AddFile(a);
+    SortForHTML(list);
+    EXPECT_EQ(kt::ReadText(page), HTMLPageText(list, "out.page", "CD & tape"));
+
+    r = Cli({"export-html", "--title=", page, a});
+    ASSERT_EQ(r.Status, 0) << r.Err;
+    EXPECT_NE(kt::ReadText(page).find("<title>Noname</title>"), std::string::npos);
+}
+
+TEST(CliExportHtml, MissingAndInvalidFilesAndWrongCommandLines)
+{
+    kt::TempDir dir;
+    const std::string a = Tagged(dir, "a.mp3", "Ant");
+    const std::string page = dir.File("p.html");
+    const std::string junk = dir.File("junk.mp3");
+    kt::WriteText(junk, "this is no audio file at all");
+
+    // A missing file is left out, an invalid one listed; both make the status 1.
+    kt::RunResult r = Cli({"export-html", page, a, dir.File("none.mp3"), junk});
+    EXPECT_EQ(r.Status, 1);
+    EXPECT_NE(r.Err.find("none.mp3"), std::string::npos) << r.Err;
+    EXPECT_NE(r.Err.find("junk.mp3"), std::string::npos) << r.Err;
+    const std::string text = kt::ReadText(page);
+    EXPECT_NE(text.find("a.mp3\""), std::string::npos);
+    EXPECT_NE(text.find("junk.mp3\""), std::string::npos);
+    EXPECT_EQ(text.find("none.mp3"), std::string::npos);
+
+    // Nothing to export, or a page that cannot be written: the old page stays.
+    kt::WriteText(page, "old");
+    r = Cli({"export-html", page, dir.File("none.mp3")});
+    EXPECT_EQ(r.Status, 1);
+    EXPECT_EQ(kt::ReadText(page), "old");
+    r = Cli({"export-html", dir.File("no/folder.html"), a});
+    EXPECT_EQ(r.Status, 1);
+    EXPECT_NE(r.Err.find("TMP3FileList.SaveToHTMFile(): Unable to save to " + dir.File("no/folder.html")),
+              std::string::npos)
+        << r.Err;
+
+    for (const std::vector<std::string> &args :
+         {std::vector<std::string>{"export-html"}, {"export-html", page}, {"export-html", "--bogus", page, a},
+          {"export-html", page, a, "--title"}}) {
+        r = Cli(args);
+        EXPECT_EQ(r.Status, 2) << args.size() << " " << r.Err;
+    }
+}
+
+}  // namespace

@@ -1,0 +1,444 @@
+// The main window: start and close with the stored settings, the command table, menus
+// and tool bar, the status bar texts.
+#include <QAction>
+#include <QHeaderView>
+#include <QMenu>
+#include <QMenuBar>
+#include <QStatusBar>
+#include <QTableView>
+#include <QToolBar>
+#include <QToolButton>
+#include <QtTest>
+
+#include "model/MPGTools.h"
+#include "platform/Locale.h"
+#include "platform/QtDialogs.h"
+#include "platform/Registry.h"
+#include "settings/GenLib.h"
+#include "tests/ui/ScriptedDialogs.h"
+#include "tests/ui/UiTestSupport.h"
+#include "ui/ListModel.h"
+#include "ui/StatusText.h"
+
+namespace {
+
+std::string ProgramDir()
+{
+    return QFile::encodeName(QCoreApplication::applicationDirPath()).toStdString();
+}
+
+void StoreSettings(const std::function<void(TRegistry &)> &Write)
+{
+    TRegistry reg;
+    QVERIFY(reg.OpenKey("Dorvik\\Kelvane", true));
+    Write(reg);
+}
+
+// The captions of a menu's items, "-" for a separator.
+QStringList Captions(const QList<QAction *> &Actions)
+{
+    QStringList out;
+    for (QAction *a : Actions)
+        out << (a->isSeparator() ? QStringLiteral("-") : a->text());
+    return out;
+}
+
+}  // namespace
+
+class tst_Main : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init()
+    {
+        m_Config = std::make_unique<kt::ScopedConfigHome>();
+        FormatSettings = CFormatSettings();
+    }
+    void cleanup() { m_Config.reset(); }
+
+    void firstStartUsesDefaults()
+    {
+        TScriptedDialogs dlg;
+        TMainForm form(&dlg);
+        QCOMPARE(form.windowTitle(), QStringLiteral("Kelvane"));
+        QCOMPARE(form.x(), 100);
+        QCOMPARE(form.y(), 100);
+        QCOMPARE(form.width(), 440);
+        QCOMPARE(form.height(), 400);
+        QVERIFY(form.SettingObj);
+        QCOMPARE(::SettingObj, form.SettingObj.get());
+        QCOMPARE(form.SettingObj->MP3Path(), ProgramDir() + "/");
+        QCOMPARE(form.SettingObj->M3UPath(), ProgramDir() + "/");
+        QVERIFY(form.SettingObj->TmpPath().back() == '/');
+        QVERIFY(form.Savenotvalid1->isChecked());
+        QVERIFY(form.Options1->isChecked());
+        QCOMPARE(form.AudioList->Count(), 0);
+        for (int p = 1; p <= 3; ++p)
+            QCOMPARE(kt::PanelText(form, p), QString());
+        QVERIFY(dlg.Calls.empty());
+    }
+
+    void startReadsStoredSettings()
+    {
+        StoreSettings([](TRegistry &r) {
+            r.WriteString("MP3Path", "/music/rock");
+            r.WriteString("M3UPath", "/lists/");
+            r.WriteInteger("SavNotVal", 0);
+            const unsigned char pos[8] = {0x2c, 0x01, 0xf8, 0xff, 0x32, 0x00, 0x20, 0x03};  // 300, -8, 50, 800
+            r.WriteBinaryData("Main", pos);
+        });
+        TScriptedDialogs dlg;
+        TMainForm form(&dlg);
+        QCOMPARE(form.SettingObj->MP3Path(), std::string("/music/rock/"));
+        QCOMPARE(form.SettingObj->M3UPath(), std::string("/lists/"));
+        QVERIFY(!form.SettingObj->SavNotVal());
+        QVERIFY(!form.Savenotvalid1->isChecked());
+        QCOMPARE(form.height(), 300);
+        QCOMPARE(form.x(), -8);
+        QCOMPARE(form.y(), 50);
+        QCOMPARE(form.width(), 800);
+        // "Save Settings" is never stored: ticked at every start.
+        QVERIFY(form.Options1->isChecked());
+        QVERIFY(dlg.Calls.empty());
+    }
+
+    void wrongTypedValueIsShownAndDefaultsStay()
+    {
+        StoreSettings([](TRegistry &r) {
+            r.WriteString("MP3Path", "/music");
+            r.WriteInteger("M3UPath", 7);
+            r.WriteString("Main", "wide");
+        });
+        TScriptedDialogs dlg;
+        TMainForm form(&dlg);
+        QCOMPARE(form.SettingObj->MP3Path(), std::string("/music/"));
+        QCOMPARE(form.SettingObj->M3UPath(), ProgramDir() + "/");
+        QCOMPARE(form.width(), 440);
+        QCOMPARE(dlg.Messages(), (std::vector<std::string>{"Error: Invalid data type for 'M3UPath'",
+                                                            "Error: Invalid data type for 'Main'"}));
+    }
+
+    void unreadableSettingsFileIsReportedOnce()
+    {
+        QDir().mkpath(QString::fromStdString(m_Config->Path() + "/Dorvik"));
+        kt::WriteText(m_Config->SettingsFile(), "this is not a registry file\n[[[\n");
+        TScriptedDialogs dlg;
+        TMainForm form(&dlg);
+        QCOMPARE(dlg.CallsOf("Error").size(), std::size_t(1));
+        QCOMPARE(form.width(), 440);
+        QVERIFY(QFile::exists(QString::fromStdString(m_Config->SettingsFile() + ".bad")));
+    }
+
+    void closeSavesPlacementAndSettings()
+    {
+        {
+            TScriptedDialogs dlg;
+            TMainForm form(&dlg);
+            form.move(120, 130);
+            form.resize(640, 480);
+            form.SettingObj->SetMP3Path("/somewhere");
+            form.Savenotvalid1->trigger();
+            QVERIFY(form.close());
+            QVERIFY(!form.AudioList);
+            QVERIFY(!form.SettingObj);
+            QCOMPARE(::SettingObj, nullptr);
+        }
+        TScriptedDialogs dlg;
+        TMainForm form(&dlg);
+        QCOMPARE(form.x(), 120);
+        QCOMPARE(form.y(), 130);
+        QCOMPARE(form.width(), 640);
+        QCOMPARE(form.height(), 480);
+        QCOMPARE(form.SettingObj->MP3Path(), std::string("/somewhere/"));
+        QVERIFY(!form.Savenotvalid1->isChecked());
+    }
+
+    void closeWithoutSaveSettingsWritesNothing()
+    {
+        {
+            TScriptedDialogs dlg;
+            TMainForm form(&dlg);
+            form.move(150, 150);
+            form.close();
+        }
+        {
+            TScriptedDialogs dlg;
+            TMainForm form(&dlg);
+            form.Options1->trigger();
+            QVERIFY(!form.Options1->isChecked());
+            form.move(10, 20);
+            form.resize(700, 500);
+            form.SettingObj->SetM3UPath("/other");
+            form.close();
+        }
+        TScriptedDialogs dlg;
+        TMainForm form(&dlg);
+        QCOMPARE(form.x(), 150);
+        QCOMPARE(form.width(), 440);
+        QCOMPARE(form.SettingObj->M3UPath(), ProgramDir() + "/");
+        QVERIFY(form.Options1->isChecked());
+    }
+
+    void commandTable_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("category");
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<QString>("hint");
+        struct Row {
+            const char *Name, *Category, *Caption, *Hint;
+        };
+        static const Row rows[] = {
+            {"MoveTop", "Move", "Move First", ""},
+            {"MoveUp", "Move", "Move Up", ""},
+            {"MoveDown", "Move", "Move Down", ""},
+            {"MoveBottom", "Move", "Move Last", ""},
+            {"Delete", "Items", "Delete", "Delete Items"},
+            {"Duplicate", "Items", "Duplicate", "Duplicate Item"},
+            {"EditTagA", "Items", "Edit Tag", "Edit Tag"},
+            {"MakeTape", "Items", "Organize Tape in Excel", "Organiza Tape in Excel"},
+            {"AddFile", "Add", "File", "Add file to list"},
+            {"AddDir", "Add", "Directory", "Add files from directory"},
+            {"New", "File", "New", "New List"},
+            {"Open", "File", "Open", "Open"},
+            {"Save", "File", "Save", "Save list"},
+            {"ExportHTML", "File", "Export List to HTML Format", "Export List to HTML Format"},
+            {"Print", "File", "Print", "Print List"},
+            {"SelectAll", "Edit", "Select All", ""},
+            {"InvertSelection", "Edit", "Invert Selection", ""},
+            {"DeleteAll", "Edit", "Delete All", ""},
+            {"Find", "Edit", "Find String", ""},
+            {"Refresh", "Items", "Refresh", ""},
+            {"SortArtist", "Arrange", "Sort by Artist", ""},
+            {"SortTitle", "Arrange", "Sort by Title", ""},
+            {"SortPatName", "Arrange", "Sort by Path/FileName", ""},
+            {"AdavSort", "Arrange", "Adavanced Sort", ""},
+            {"Randomized", "Arrange", "Randomized", ""},
+            {"Launch", "Winamp", "Launch", ""},
+            {"Play", "Winamp", "Play", ""},
+            {"Pause", "Winamp", "Pause", ""},
+            {"Stop", "Winamp", "Stop", ""},
+            {"ContPlay", "Winamp", "ContPlay", ""},
+            {"RandPlay", "Winamp", "RandPlay", ""},
+            {"Settings", "Setup", "Settings", ""},
+        };
+        for (const Row &r : rows)
+            QTest::newRow(r.Name) << QString::fromLatin1(r.Name) << QString::fromLatin1(r.Category)
+                                  << QString::fromLatin1(r.Caption) << QString::fromLatin1(r.Hint);
+    }
+
+    void commandTable()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, category);
+        QFETCH(QString, caption);
+        QFETCH(QString, hint);
+        TScriptedDialogs dlg;
+        TMainForm form(&dlg);
+        auto *a = form.findChild<QAction *>(name);
+        QVERIFY(a);
+        QCOMPARE(a->property("category").toString(), category);
+        QCOMPARE(a->text(), caption);
+        if (!hint.isEmpty()) {
+            QCOMPARE(a->toolTip(), hint);
+            QCOMPARE(a->statusTip(), hint);
+        }
+    }
+
+    void menusInOrder()
+    {
+        TScriptedDialogs dlg;
+        TMainForm form(&dlg);
+        const QList<QAction *> top = form.menuBar()->actions();
+        QCOMPARE(Captions(top), (QStringList{QStringLiteral("File"), QStringLiteral("Edit"), QStringLiteral("Add"),
+                                             QStringLiteral("Selected"), QStringLiteral("Arrange List"),
+                                             QStringLiteral("Setup"), QStringLiteral("?")}));
+        const char *expected[] = {
+            "New|Open|Save|-|Export List to HTML Format|Print|-|&Exit",
+            "Select &All|&Invert Selection|&Delete All|-|&Find String",
+            "File|Directory",
+            "Edit Tag|Refresh|-|Move First|Move Up|Move Down|Move Last|-|Duplicate|-|Delete|-|Organize Tape in Excel",
+            "Sort by Artist|Sort by Title|Sort by Path/FileName|Adavanced Sort|Randomized",
+            "Save Settings|Save tag not valid in list|Settings...",
+            "Help|-|About",
+        };
+        for (int i = 0; i < top.size(); ++i)
+            QCOMPARE(Captions(top[i]->menu()->actions()).join(QLatin1Char('|')), QString::fromLatin1(expected[i]));
+        QCOMPARE(Captions(form.PopupMenu1->actions()).join(QLatin1Char('|')),
+                 QStringLiteral("Edit Tag|Refresh|-|Invert Selection|-|&Move|-|Duplicate|-|Delete"));
+        QMenu *move = form.findChild<QMenu *>(QStringLiteral("Move1"));
+        QVERIFY(move);
+        QCOMPARE(Captions(move->actions()).join(QLatin1Char('|')),
+                 QStringLiteral("Move First|Move Up|Move Down|Move Last"));
+        QCOMPARE(Captions(form.SortPopup->actions()).join(QLatin1Char('|')),
+                 QStringLiteral("Sort by Artist|Sort by Title|Sort by Path/FileName|Adavanced Sort|Randomized"));
+    }
+
+    void toolBarInOrderWithHints()
+    {
+        TScriptedDialogs dlg;
+        TMainForm form(&dlg);
+        QStringList items;
+        for (QAction *a : form.ToolBar1->actions()) {
+            if (a->isSeparator()) {
+                items << QStringLiteral("|");
+                continue;
+            }
+            QWidget *w = form.ToolBar1->widgetForAction(a);
+            QVERIFY(w);
+            items << w->objectName() + QLatin1Char(':') + w->toolTip();
+        }
+        // Tool buttons made for actions carry no object name; the sort button does.
+        for (QString &s : items)
+            if (s.startsWith(QLatin1Char(':')))
+                s.remove(0, 1);
+        QCOMPARE(items.join(QLatin1Char(',')),
+                 QStringLiteral("New List,Open,Save list,|,Export List to HTML Format,Print List,|,"
+                                "find song or title,|,Add file to list,Add files from directory,|,"
+                                "Edit Tag,Duplicate Item,Delete Items,Organize Tape in Excel,|,Refresh,|,"
+                                "Launch,Play,Pause,Stop,|,BSort:Sort,|,Exit"));
+        QCOMPARE(form.BSort->popupMode(), QToolButton::InstantPopup);
+        QCOMPARE(form.BSort->menu(), form.SortPopup);
+    }
+
+    void shortcuts()
+    {
+        TScriptedDialogs dlg;
+        TMainForm form(&dlg);
+        QCOMPARE(form.New->shortcut(), QKeySequence(QKeySequence::New));
+        QCOMPARE(form.Open->shortcut(), QKeySequence(QKeySequence::Open));
+        QCOMPARE(form.Save->shortcut(), QKeySequence(QKeySequence::Save));
+        QCOMPARE(form.Delete->shortcut(), QKeySequence(QKeySequence::Delete));
+        QCOMPARE(form.SelectAll1->shortcut(), QKeySequence(QKeySequence::SelectAll));
+        QCOMPARE(form.FindString1->shortcut(), QKeySequence(QKeySequence::Find));
+        QCOMPARE(form.Refresh->shortcut(), QKeySequence(Qt::Key_F5));
+        QCOMPARE(form.Exit2->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Q));
+    }
+
+    void columnsAndListSettings()
+    {
+        TScriptedDialogs dlg;
+        TMainForm form(&dlg);
+        const char *captions[] = {"Pos", "Artist", "Title", "Time", "Bps", "Length", "File Name & Path"};
+        const int widths[] = {30, 130, 130, 60, 40, 60, 350};
+        const Qt::Alignment aligns[] = {Qt::AlignLeft, Qt::AlignLeft, Qt::AlignLeft, Qt::AlignHCenter,
+                                        Qt::AlignHCenter, Qt::AlignHCenter, Qt::AlignLeft};
+        QHeaderView *header = form.ListView->horizontalHeader();
+        QCOMPARE(form.ListModel().columnCount(), 7);
+        for (int c = 0; c < 7; ++c) {
+            QCOMPARE(form.ListModel().headerData(c, Qt::Horizontal).toString(), QString::fromLatin1(captions[c]));
+            QCOMPARE(header->sectionSize(c), widths[c]);
+            QCOMPARE(header->sectionResizeMode(c), QHeaderView::Interactive);
+        }
+        form.AudioList->AddFile("/nowhere/a.mp3");
+        form.ListModel().SetCount();
+        for (int c = 0; c < 7; ++c) {
+            const auto align = Qt::Alignment(form.ListModel().index(0, c).data(Qt::TextAlignmentRole).toInt());
+            QCOMPARE(align & Qt::AlignHorizontal_Mask, aligns[c]);
+        }
+        QCOMPARE(form.ListView->selectionBehavior(), QAbstractItemView::SelectRows);
+        QCOMPARE(form.ListView->selectionMode(), QAbstractItemView::ExtendedSelection);
+        QCOMPARE(form.ListView->editTriggers(), QAbstractItemView::NoEditTriggers);
+        QCOMPARE(form.ListView->verticalHeader()->sectionResizeMode(0), QHeaderView::Fixed);
+        QCOMPARE(form.statusBar()->findChild<QLabel *>(QStringLiteral("StatusPanel1"))->width(), 70);
+        QCOMPARE(form.statusBar()->findChild<QLabel *>(QStringLiteral("StatusPanel2"))->width(), 80);
+    }
+
+    void statusBarTexts()
+    {
+        TScriptedDialogs dlg;
+        TMainForm form(&dlg);
+        for (int i = 0; i < 4; ++i)
+            form.AudioList->AddFile("/nowhere/f" + std::to_string(i) + ".mp3");
+        // 45,000 s twice: 25 hours show as one o'clock.
+        form.AudioList->GetItem(1)->Info.Duration = 45000;
+        form.AudioList->GetItem(3)->Info.Duration = 45000;
+        form.AudioList->GetItem(0)->Info.FileLength = 999 * 1024 * 1024;  // before the first selected row
+        form.AudioList->GetItem(1)->Info.FileLength = 3 * 1024 * 1024;
+        form.AudioList->GetItem(3)->Info.FileLength = 1024 * 1024 / 2;
+        form.ListModel().SetCount();
+
+        form.AggiornaStatusBar();
+        QCOMPARE(kt::PanelText(form, 1), QStringLiteral("4 files"));
+        QCOMPARE(kt::PanelText(form, 2), QStringLiteral("0 selected"));
+        QCOMPARE(kt::PanelText(form, 3), QStringLiteral("Time 00:00:00   Dimension 0 MB"));
+
+        form.SetSelectedRows({1, 3});
+        form.AggiornaStatusBar();
+        QCOMPARE(kt::PanelText(form, 2), QStringLiteral("2 selected"));
+        QCOMPARE(kt::PanelText(form, 3), QStringLiteral("Time 01:00:00   Dimension 3.5 MB"));
+
+        // An empty list leaves the texts as they were.
+        form.NewExecute();
+        form.AggiornaStatusBar();
+        QCOMPARE(kt::PanelText(form, 1), QStringLiteral("4 files"));
+    }
+
+    void mouseReleaseUpdatesStatusBarOnlyWithSelection()
+    {
+        TScriptedDialogs dlg;
+        TMainForm form(&dlg);
+        form.show();
+        for (int i = 0; i < 3; ++i)
+            form.AudioList->AddFile("/nowhere/f" + std::to_string(i) + ".mp3");
+        form.ListModel().SetCount();
+        QWidget *vp = form.ListView->viewport();
+        const QRect below = form.ListView->visualRect(form.ListModel().index(2, 0)).translated(0, 40);
+        QTest::mouseClick(vp, Qt::LeftButton, {}, below.center());  // below the rows: nothing selected
+        QVERIFY(form.SelectedRows().empty());
+        QCOMPARE(kt::PanelText(form, 1), QString());
+        const QRect r = form.ListView->visualRect(form.ListModel().index(1, 1));
+        QTest::mouseClick(vp, Qt::LeftButton, {}, r.center());
+        QCOMPARE(form.SelectedRows(), std::vector<int>{1});
+        QCOMPARE(kt::PanelText(form, 1), QStringLiteral("3 files"));
+        QCOMPARE(kt::PanelText(form, 2), QStringLiteral("1 selected"));
+    }
+
+    void generalNumberFormat_data()
+    {
+        QTest::addColumn<double>("value");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("zero") << 0.0 << QStringLiteral("0");
+        QTest::newRow("half") << 0.5 << QStringLiteral("0.5");
+        QTest::newRow("rounded") << 3.14159 << QStringLiteral("3.142");
+        QTest::newRow("tens") << 12.5 << QStringLiteral("12.5");
+        QTest::newRow("negative") << -0.75 << QStringLiteral("-0.75");
+        QTest::newRow("four digits") << 1234.4 << QStringLiteral("1234");
+        QTest::newRow("rounds to five digits") << 9999.7 << QStringLiteral("1E04");
+        QTest::newRow("five digits") << 12345.0 << QStringLiteral("1.235E04");
+        QTest::newRow("small") << 0.00012345 << QStringLiteral("0.0001235");
+        QTest::newRow("tiny") << 0.000001 << QStringLiteral("1E-06");
+    }
+
+    void generalNumberFormat()
+    {
+        QFETCH(double, value);
+        QFETCH(QString, text);
+        QCOMPARE(QString::fromStdString(FormatGeneral4(value, CFormatSettings())), text);
+    }
+
+    void dialogFiltersInQtForm()
+    {
+        QCOMPARE(QtFilter("M3U files (*.M3U)|*.M3U;*.m3u|All files (*.*)|*.*"),
+                 QStringLiteral("M3U files (*.M3U *.m3u);;All files (*)"));
+        QCOMPARE(QtFilter("WinAmp PlayList (*.M3U)|*.M3U|Text file (*.TXT)|*.TXT"),
+                 QStringLiteral("WinAmp PlayList (*.M3U);;Text file (*.TXT)"));
+        QCOMPARE(QtFilter(""), QString());
+    }
+
+    void localeSeparatorsAndTimeFormat()
+    {
+        TFormatSettings fs = CFormatSettings();
+        fs.DecimalSeparator = ",";
+        fs.LongTimeFormat = "h.nn.ss ampm";
+        QCOMPARE(FormatGeneral4(2.25, fs), std::string("2,25"));
+        QCOMPARE(FormatTimeOfDay(SecondsToTime(13 * 3600 + 5 * 60 + 9), fs), std::string("1.05.09 PM"));
+        QCOMPARE(FormatTimeOfDay(1.0 + SecondsToTime(59), CFormatSettings()), std::string("00:00:59"));
+    }
+
+private:
+    std::unique_ptr<kt::ScopedConfigHome> m_Config;
+};
+
+QTEST_MAIN(tst_Main)
+#include "tst_Main.moc"

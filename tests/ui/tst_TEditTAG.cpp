@@ -1,0 +1,386 @@
+// The multiple-file tag editor and the Edit Tag command, driven through the main window
+// with the dialog answered from the event loop.
+#include <filesystem>
+#include <functional>
+#include <memory>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTimer>
+#include <QtTest>
+
+#include "model/MPGTools.h"
+#include "platform/Locale.h"
+#include "tags/EditTAGDlg.h"
+#include "tags/TagObject.h"
+#include "tags/Tagedfrm.h"
+#include "tests/ui/ScriptedDialogs.h"
+#include "tests/ui/UiTestSupport.h"
+#include "ui/ListModel.h"
+
+namespace {
+
+using kt::Bytes;
+
+QString operator""_q(const char *Text, std::size_t Size)
+{
+    return QString::fromUtf8(Text, static_cast<qsizetype>(Size));
+}
+
+QString Q(const std::string &Text)
+{
+    return QString::fromStdString(Text);
+}
+
+Bytes Frames()
+{
+    Bytes data;
+    for (int i = 0; i < 3; ++i)
+        kt::AppendFrame(data, kt::HeaderWord({}), 417);
+    return data;
+}
+
+// The block a blank-padded tag of these fields is, Windows-1252 bytes as given.
+Bytes BlankTag(const std::string &Title, const std::string &Artist, const std::string &Album,
+               const std::string &Year, const std::string &Comment, unsigned char Genre)
+{
+    Bytes b(128, ' ');
+    auto put = [&](std::size_t At, const std::string &S) { std::copy(S.begin(), S.end(), b.begin() + long(At)); };
+    put(0, "TAG");
+    put(3, Title);
+    put(33, Artist);
+    put(63, Album);
+    put(93, Year);
+    put(97, Comment);
+    b[127] = Genre;
+    return b;
+}
+
+Bytes LastBlock(const std::string &Path)
+{
+    const Bytes all = kt::ReadBytes(Path);
+    return Bytes(all.end() - 128, all.end());
+}
+
+// Runs Action on the modal window once the event loop has opened it.
+void OnModal(const std::function<void(QWidget *)> &Action, int Tries = 200)
+{
+    QTimer::singleShot(5, [Action, Tries] {
+        if (QWidget *w = QApplication::activeModalWidget())
+            Action(w);
+        else if (Tries > 0)
+            OnModal(Action, Tries - 1);
+    });
+}
+
+struct TTyped {
+    QString Artist, Album, Year, Comment;
+    int Mode = 1;
+    bool Ok = true;
+};
+
+}  // namespace
+
+class tst_TEditTAG : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init()
+    {
+        m_Config = std::make_unique<kt::ScopedConfigHome>();
+        FormatSettings = CFormatSettings();
+        m_Dir = std::make_unique<kt::TempDir>();
+        m_Dlg = std::make_unique<TScriptedDialogs>();
+        m_Form = std::make_unique<TMainForm>(m_Dlg.get());
+    }
+
+    void cleanup()
+    {
+        m_Form.reset();
+        m_Dlg.reset();
+        m_Dir.reset();
+        m_Config.reset();
+    }
+
+    void fixedStateOfTheDialog()
+    {
+        TTagObj tag;
+        TEditTAG d(m_Form.get());
+        d.LoadFromTag(tag);
+        d.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&d));
+        QCOMPARE(d.windowTitle(), "Multiple File Edit TAG"_q);
+        QVERIFY(d.width() >= 400 && d.height() >= 200);
+        QVERIFY(!d.EditTitle->isEnabled());
+        QCOMPARE(d.EditTitle->palette().color(QPalette::Base), d.palette().color(QPalette::Button));
+        QCOMPARE(d.CBGenre->count(), 0);
+        QVERIFY(!d.CBGenre->isEnabled());
+        QCOMPARE(d.CBGenre->currentIndex(), -1);
+        QVERIFY(!d.LbGenre->isEnabled());
+        QVERIFY(d.rbNotEmpties->isChecked());
+        QCOMPARE(d.ItemIndex(), 1);
+        QVERIFY(!d.ApplyToAll());
+        QCOMPARE(d.RGChangeAll->title(), "Apply to..."_q);
+        QCOMPARE(d.rbAllFields->text(), "All fields"_q);
+        QCOMPARE(d.rbNotEmpties->text(), "Not empties"_q);
+        QCOMPARE(d.EditFileName->text(), "More than one file selected"_q);
+        QVERIFY(d.EditPath->isReadOnly() && d.EditFileName->isReadOnly());
+        QCOMPARE(d.LbPath->text(), "Path (1°):"_q);
+        QCOMPARE(d.LbFileName->text(), "Filename:"_q);
+        QVERIFY(d.findChild<QLabel *>("LbExtension"_q));
+        QCOMPARE(d.findChild<QLabel *>("LbExtension"_q)->text(), ".MP3"_q);
+        QCOMPARE(d.EditTitle->maxLength(), 30);
+        QCOMPARE(d.EditArtist->maxLength(), 30);
+        QCOMPARE(d.EditAlbum->maxLength(), 30);
+        QCOMPARE(d.EditYear->maxLength(), 4);
+        QCOMPARE(d.EditComment->maxLength(), 30);
+        // Cancel has the focus at first; Enter in an edit is OK.
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(d.BCancel));
+        d.SetItemIndex(0);
+        QVERIFY(d.ApplyToAll());
+        d.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&d));
+        d.EditArtist->setFocus();
+        d.EditArtist->setText("By Enter"_q);
+        QTest::keyClick(d.EditArtist, Qt::Key_Return);
+        QCOMPARE(d.result(), int(QDialog::Accepted));
+        QCOMPARE(tag.TagData.Artist, std::string("By Enter"));
+    }
+
+    void okStoresTheFieldsAsTyped()
+    {
+        TTagObj tag;
+        TEditTAG d(m_Form.get());
+        d.LoadFromTag(tag);
+        d.EditArtist->setText("  padded artist "_q);
+        d.EditAlbum->setText(QString::fromUtf8("Ærø ☃"));
+        d.EditYear->setText("12345"_q);
+        d.EditComment->setText(" "_q);
+        d.BOKClick();
+        QCOMPARE(tag.TagData.Title, std::string());
+        QCOMPARE(tag.TagData.Artist, std::string("  padded artist "));
+        QCOMPARE(tag.TagData.Album, std::string("Ærø ☃"));
+        QCOMPARE(tag.TagData.Year, std::string("1234"));
+        QCOMPARE(tag.TagData.Comment, std::string(" "));
+        QCOMPARE(int(tag.TagData.Genre), 255);
+        // The tag cannot hold the snowman: the dialog says so before it is lost.
+        QVERIFY(d.lbCharNote->text().endsWith(QString::fromUtf8(": ☃")));
+        d.EditAlbum->setText("plain"_q);
+        QCOMPARE(d.lbCharNote->text(), QString());
+    }
+
+    // Two selected files, one tagged and one not, through the command in both modes.
+    void whatReachesEachFile_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<QString>("artist");
+        QTest::addColumn<QString>("year");
+        QTest::addColumn<QByteArray>("tagged");
+        QTest::addColumn<QByteArray>("untagged");
+        auto bytes = [](const Bytes &B) { return QByteArray(reinterpret_cast<const char *>(B.data()), qsizetype(B.size())); };
+        const Bytes fresh = BlankTag("", "New Artist", "", "", "", 255);
+        QTest::newRow("all fields") << 0 << "New Artist"_q << ""_q << bytes(BlankTag("", "New Artist", "", "", "", 255))
+                                    << bytes(fresh);
+        QTest::newRow("not empties")
+            << 1 << "New Artist"_q << ""_q
+            << bytes(BlankTag("Old Title", "New Artist", "Old Album", "1999", "Old Comment", 12)) << bytes(fresh);
+        // An edit holding only blanks is not empty: it blanks the field in both modes.
+        QTest::newRow("not empties, blank year")
+            << 1 << "New Artist"_q << " "_q
+            << bytes(BlankTag("Old Title", "New Artist", "Old Album", "", "Old Comment", 12)) << bytes(fresh);
+        QTest::newRow("all fields, blank year") << 0 << "New Artist"_q << " "_q
+                                                << bytes(BlankTag("", "New Artist", "", "", "", 255)) << bytes(fresh);
+        // Every edit empty: tagged files keep their values, re-written with blanks.
+        QTest::newRow("not empties, nothing typed")
+            << 1 << ""_q << ""_q << bytes(BlankTag("Old Title", "Old Artist", "Old Album", "1999", "Old Comment", 12))
+            << bytes(BlankTag("", "", "", "", "", 255));
+        QTest::newRow("Windows-1252") << 1 << QString::fromUtf8("Mötley ☃") << ""_q
+                                      << bytes(BlankTag("Old Title", "M\xF6tley ?", "Old Album", "1999", "Old Comment", 12))
+                                      << bytes(BlankTag("", "M\xF6tley ?", "", "", "", 255));
+    }
+
+    void whatReachesEachFile()
+    {
+        QFETCH(int, mode);
+        QFETCH(QString, artist);
+        QFETCH(QString, year);
+        QFETCH(QByteArray, tagged);
+        QFETCH(QByteArray, untagged);
+        const std::string a = Tagged("tagged.mp3");
+        const std::string b = Untagged("untagged.mp3");
+        AddRows({a, b});
+        m_Form->SetSelectedRows({0, 1});
+        QString path;
+        Run({artist, {}, year, {}, mode, true}, &path);
+        QCOMPARE(path, Q(m_Dir->Path() + "/"));
+        const Bytes ta = LastBlock(a), tb = LastBlock(b);
+        QCOMPARE(QByteArray(reinterpret_cast<const char *>(ta.data()), 128), tagged);
+        QCOMPARE(QByteArray(reinterpret_cast<const char *>(tb.data()), 128), untagged);
+        QCOMPARE(kt::ReadBytes(a).size(), std::size_t(3 * 417 + 128));
+        QCOMPARE(kt::ReadBytes(b).size(), std::size_t(3 * 417 + 128));
+        QVERIFY(m_Dlg->Calls.empty());
+    }
+
+    void cancelWritesNothing()
+    {
+        const std::string a = Tagged("a.mp3"), b = Untagged("b.mp3");
+        AddRows({a, b});
+        m_Form->SetSelectedRows({0, 1});
+        const Bytes beforeA = kt::ReadBytes(a), beforeB = kt::ReadBytes(b);
+        Run({"Typed"_q, "Typed"_q, "2000"_q, "Typed"_q, 0, false});
+        QCOMPARE(kt::ReadBytes(a), beforeA);
+        QCOMPARE(kt::ReadBytes(b), beforeB);
+    }
+
+    void onlySelectedRowsInListOrder()
+    {
+        // Rows 0, 2 and 3 selected; row 3 lists the file of row 0 again.
+        const std::string a = Untagged("a.mp3"), b = Untagged("b.mp3"), c = Untagged("c.mp3");
+        AddRows({a, b, c, a});
+        m_Form->SetSelectedRows({3, 0, 2});
+        QString path;
+        Run({"Same"_q, {}, {}, {}, 1, true}, &path);
+        QCOMPARE(path, Q(m_Dir->Path() + "/"));
+        const Bytes expected = BlankTag("", "Same", "", "", "", 255);
+        QCOMPARE(LastBlock(a), expected);
+        QCOMPARE(LastBlock(c), expected);
+        QCOMPARE(kt::ReadBytes(a).size(), std::size_t(3 * 417 + 128));
+        QCOMPARE(kt::ReadBytes(b), Frames());
+    }
+
+    void aFailingFileStopsTheLoop()
+    {
+        const std::string a = Untagged("a.mp3"), gone = Untagged("gone.mp3"), c = Untagged("c.mp3");
+        AddRows({a, gone, c});
+        std::filesystem::remove(gone);
+        m_Form->SelectAll1Click();
+        Run({"Artist"_q, {}, {}, {}, 0, true});
+        QCOMPARE(m_Dlg->Messages(), std::vector<std::string>{"Error: File doesn't exist: " + gone});
+        QCOMPARE(LastBlock(a), BlankTag("", "Artist", "", "", "", 255));
+        QCOMPARE(kt::ReadBytes(c), Frames());
+        QVERIFY(!std::filesystem::exists(gone));
+    }
+
+    void anEmptyFileStopsTheLoop()
+    {
+        const std::string a = Untagged("a.mp3"), empty = m_Dir->File("empty.mp3"), c = Untagged("c.mp3");
+        kt::WriteBytes(empty, {});
+        AddRows({a, empty, c});
+        m_Form->SelectAll1Click();
+        Run({"Artist"_q, {}, {}, {}, 1, true});
+        QCOMPARE(m_Dlg->Messages(), std::vector<std::string>{"Error: The file is empty"});
+        QCOMPARE(LastBlock(a), BlankTag("", "Artist", "", "", "", 255));
+        QVERIFY(kt::ReadBytes(empty).empty());
+        QCOMPARE(kt::ReadBytes(c), Frames());
+    }
+
+    void listKeepsOldValuesUntilRefresh()
+    {
+        const std::string a = Tagged("a.mp3"), b = Tagged("b.mp3");
+        AddRows({a, b});
+        m_Form->SetSelectedRows({0, 1});
+        Run({"Renamed"_q, {}, {}, {}, 1, true});
+        QCOMPARE(m_Form->ListModel().rowCount(), 2);
+        QCOMPARE(m_Form->ListViewData(0, colArtist), std::string("Old Artist"));
+        QCOMPARE(m_Form->SelectedRows(), (std::vector<int>{0, 1}));
+        m_Form->Refresh->trigger();
+        QCOMPARE(m_Form->ListViewData(0, colArtist), std::string("Renamed"));
+        QCOMPARE(m_Form->ListViewData(1, colArtist), std::string("Renamed"));
+    }
+
+    void oneRowOpensTheSingleFileEditor()
+    {
+        const std::string a = Tagged("a.mp3"), b = Tagged("b.mp3");
+        AddRows({a, b});
+        m_Form->SetSelectedRows({1});
+        QString kind, shown;
+        OnModal([&](QWidget *w) {
+            kind = QString::fromLatin1(w->metaObject()->className());
+            if (auto *e = dynamic_cast<TSinTagEd *>(w))
+                shown = e->ebFileName->text();
+            w->close();
+        });
+        m_Form->EditTagA->trigger();
+        QCOMPARE(kind, "TSinTagEd"_q);
+        QCOMPARE(shown, Q(b));
+        QVERIFY(m_Form->findChildren<QDialog *>().isEmpty());
+    }
+
+    void nothingSelectedDoesNothing()
+    {
+        bool opened = false;
+        OnModal(
+            [&](QWidget *w) {
+                opened = true;
+                w->close();
+            },
+            10);
+        m_Form->EditTagA->trigger();  // empty list
+        AddRows({Tagged("a.mp3"), Tagged("b.mp3")});
+        m_Form->EditTagA->trigger();  // rows, none selected
+        QTest::qWait(100);
+        QVERIFY(!opened);
+        QVERIFY(m_Dlg->Calls.empty());
+    }
+
+private:
+    std::string Tagged(const std::string &Name)
+    {
+        Bytes data = Frames();
+        const Bytes tag = kt::TagBlock("Old Title", "Old Artist", "Old Album", "1999", "Old Comment", 0, 12);
+        data.insert(data.end(), tag.begin(), tag.end());
+        kt::WriteBytes(m_Dir->File(Name), data);
+        return m_Dir->File(Name);
+    }
+
+    std::string Untagged(const std::string &Name)
+    {
+        kt::WriteBytes(m_Dir->File(Name), Frames());
+        return m_Dir->File(Name);
+    }
+
+    void AddRows(const std::vector<std::string> &Names)
+    {
+        for (const std::string &n : Names)
+            m_Form->AudioList->AddFile(n);
+        m_Form->ListModel().SetCount();
+    }
+
+    // Triggers Edit Tag and answers the multiple-file dialog with Typed.
+    void Run(const TTyped &Typed, QString *Path = nullptr)
+    {
+        bool answered = false;
+        OnModal([&](QWidget *w) {
+            auto *d = dynamic_cast<TEditTAG *>(w);
+            if (!d) {
+                w->close();
+                return;
+            }
+            answered = true;
+            if (Path)
+                *Path = d->EditPath->text();
+            d->EditArtist->setText(Typed.Artist);
+            d->EditAlbum->setText(Typed.Album);
+            d->EditYear->setText(Typed.Year);
+            d->EditComment->setText(Typed.Comment);
+            d->SetItemIndex(Typed.Mode);
+            (Typed.Ok ? d->BOK : d->BCancel)->click();
+        });
+        m_Form->EditTagA->trigger();
+        QVERIFY(answered);
+        QVERIFY(m_Form->findChildren<QDialog *>().isEmpty());
+    }
+
+    std::unique_ptr<kt::ScopedConfigHome> m_Config;
+    std::unique_ptr<kt::TempDir> m_Dir;
+    std::unique_ptr<TScriptedDialogs> m_Dlg;
+    std::unique_ptr<TMainForm> m_Form;
+};
+
+QTEST_MAIN(tst_TEditTAG)
+#include "tst_TEditTAG.moc"

@@ -1,0 +1,262 @@
+// The find dialog: the rows a search step tests, matching, and the window around it.
+#include <memory>
+#include <vector>
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTableView>
+#include <QtTest>
+
+#include "model/MPGTools.h"
+#include "platform/Locale.h"
+#include "tests/ui/ScriptedDialogs.h"
+#include "tests/ui/UiTestSupport.h"
+#include "ui/ListModel.h"
+#include "ui/findunit.h"
+
+namespace {
+
+using Rows = std::vector<int>;
+const char *const NoMatch = "No matches found for this string";
+
+// The rows a step asks about when nothing matches.
+Rows Visited(int Count, int First, bool Down)
+{
+    Rows asked;
+    const int found = SearchRows(Count, First, Down, [&](int Row) {
+        asked.push_back(Row);
+        return false;
+    });
+    if (found != -1)
+        asked.push_back(-100);
+    return asked;
+}
+
+}  // namespace
+
+Q_DECLARE_METATYPE(Rows)
+
+class tst_TFindForm : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init()
+    {
+        m_Config = std::make_unique<kt::ScopedConfigHome>();
+        FormatSettings = CFormatSettings();
+        m_Dlg = std::make_unique<TScriptedDialogs>();
+        m_Form = std::make_unique<TMainForm>(m_Dlg.get());
+    }
+    void cleanup()
+    {
+        m_Form.reset();
+        m_Dlg.reset();
+        m_Config.reset();
+    }
+
+    void stepTestsTheRowsInOrder_data()
+    {
+        QTest::addColumn<int>("count");
+        QTest::addColumn<int>("first");  // first selected row, -1 for none
+        QTest::addColumn<bool>("down");
+        QTest::addColumn<Rows>("visited");
+        QTest::newRow("row 4, down") << 10 << 4 << true << Rows{5, 6, 7, 8, 9, 0, 1, 2, 3};
+        QTest::newRow("row 4, up") << 10 << 4 << false << Rows{3, 2, 1, 0, 9, 8, 7, 6, 5};
+        QTest::newRow("none, down") << 10 << -1 << true << Rows{0, 1, 2, 3, 4, 5, 6, 7, 8};
+        QTest::newRow("none, up") << 10 << -1 << false << Rows{9, 8, 7, 6, 5, 4, 3, 2, 1};
+        QTest::newRow("last row, down") << 10 << 9 << true << Rows{0, 1, 2, 3, 4, 5, 6, 7, 8};
+        QTest::newRow("first row, up") << 10 << 0 << false << Rows{9, 8, 7, 6, 5, 4, 3, 2, 1};
+        QTest::newRow("one row") << 1 << 0 << true << Rows{};
+        QTest::newRow("one row, none") << 1 << -1 << false << Rows{};
+        QTest::newRow("empty") << 0 << -1 << true << Rows{};
+        // A selection past a list that shrank counts as none.
+        QTest::newRow("stale selection") << 3 << 7 << true << Rows{0, 1};
+    }
+    void stepTestsTheRowsInOrder()
+    {
+        QFETCH(int, count);
+        QFETCH(int, first);
+        QFETCH(bool, down);
+        QFETCH(Rows, visited);
+        QCOMPARE(Visited(count, first, down), visited);
+    }
+
+    void matchFoldsOnlyAToZ_data()
+    {
+        QTest::addColumn<QString>("row");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("caseSensitive");
+        QTest::addColumn<bool>("matches");
+        QTest::newRow("folded") << "/music/ABC/x.mp3" << "abc" << false << true;
+        QTest::newRow("exact") << "/music/ABC/x.mp3" << "abc" << true << false;
+        QTest::newRow("exact hit") << "/music/ABC/x.mp3" << "ABC" << true << true;
+        QTest::newRow("accented capital") << "/music/CAFÉ.mp3" << "café" << false << false;
+        QTest::newRow("accent kept") << "/music/CAFÉ.mp3" << "cafÉ" << false << true;
+        QTest::newRow("empty text") << "/music/x.mp3" << "" << false << false;
+    }
+    void matchFoldsOnlyAToZ()
+    {
+        QFETCH(QString, row);
+        QFETCH(QString, text);
+        QFETCH(bool, caseSensitive);
+        QFETCH(bool, matches);
+        QCOMPARE(FindMatches(row.toStdString(), text.toStdString(), caseSensitive), matches);
+    }
+
+    void findCommandOpensANewWindowEachTime()
+    {
+        // One entry: nothing to search.
+        m_Form->AudioList->AddFile("/nowhere/a.mp3");
+        m_Form->ListModel().SetCount();
+        m_Form->FindBtn->trigger();
+        QVERIFY(m_Form->findChildren<TFindForm *>().isEmpty());
+
+        m_Form->AudioList->AddFile("/nowhere/b.mp3");
+        m_Form->ListModel().SetCount();
+        m_Form->FindBtn->trigger();
+        m_Form->FindString1->trigger();
+        const QList<TFindForm *> windows = m_Form->findChildren<TFindForm *>();
+        QCOMPARE(windows.size(), 2);
+        for (TFindForm *f : windows) {
+            QVERIFY(f->isVisible());
+            QVERIFY(!f->isModal());
+            QVERIFY(f->windowFlags() & Qt::WindowStaysOnTopHint);
+            QCOMPARE(f->windowTitle(), QStringLiteral("FindForm"));
+            QCOMPARE(f->DirectionItemIndex(), 1);
+            QVERIFY(f->findChild<QRadioButton *>(QStringLiteral("Down"))->isChecked());
+            QVERIFY(!f->CaseSen->isChecked());
+            QCOMPARE(f->CaseSen->text(), QStringLiteral("Case Sensitive"));
+            QCOMPARE(f->Next->text(), QStringLiteral("Next"));
+            QCOMPARE(f->Cancel->text(), QStringLiteral("Cancel"));
+        }
+        // Escape and Cancel close a window, which then goes away.
+        QPointer<TFindForm> first = windows[0], second = windows[1];
+        QTest::keyClick(first->Edit1, Qt::Key_Escape);
+        second->Cancel->click();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!first);
+        QVERIFY(!second);
+    }
+
+    void nextSelectsTheFoundRowAndGoesOnFromIt()
+    {
+        AddSongs(10);
+        TFindForm *find = OpenFind();
+        find->Edit1->setText(QStringLiteral("SONG"));
+        m_Form->SetSelectedRows({4, 6, 7});
+        // Enter acts as Next, once.
+        QTest::keyClick(find->Edit1, Qt::Key_Return);
+        QCOMPARE(m_Form->SelectedRows(), Rows{5});
+        find->Next->click();
+        QCOMPARE(m_Form->SelectedRows(), Rows{6});
+
+        // Up from row 0 wraps to the last row.
+        m_Form->SetSelectedRows({0});
+        find->findChild<QRadioButton *>(QStringLiteral("Up"))->click();
+        find->Next->click();
+        QCOMPARE(m_Form->SelectedRows(), Rows{9});
+        QVERIFY(m_Dlg->Calls.empty());
+    }
+
+    void rowsNeverTestedGiveTheMessage_data()
+    {
+        QTest::addColumn<Rows>("selected");
+        QTest::addColumn<bool>("down");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("found");  // -1: the message
+        QTest::newRow("own row") << Rows{4} << true << "song4" << -1;
+        QTest::newRow("own row, up") << Rows{4} << false << "song4" << -1;
+        QTest::newRow("none, down skips the last") << Rows{} << true << "song9" << -1;
+        QTest::newRow("none, up skips the first") << Rows{} << false << "song0" << -1;
+        QTest::newRow("none, down") << Rows{} << true << "song0" << 0;
+        QTest::newRow("none, up") << Rows{} << false << "song9" << 9;
+        QTest::newRow("wraps down") << Rows{8} << true << "song2" << 2;
+    }
+    void rowsNeverTestedGiveTheMessage()
+    {
+        QFETCH(Rows, selected);
+        QFETCH(bool, down);
+        QFETCH(QString, text);
+        QFETCH(int, found);
+        AddSongs(10);
+        TFindForm *find = OpenFind();
+        m_Form->SetSelectedRows(selected);
+        find->SetDirectionItemIndex(down ? 1 : 0);
+        find->Edit1->setText(text);
+        find->Next->click();
+        if (found < 0) {
+            QCOMPARE(m_Dlg->Messages(), std::vector<std::string>{std::string("Information: ") + NoMatch});
+            QCOMPARE(m_Form->SelectedRows(), selected);
+        } else {
+            QVERIFY(m_Dlg->Calls.empty());
+            QCOMPARE(m_Form->SelectedRows(), Rows{found});
+        }
+    }
+
+    void caseSensitiveMatchesTheNamesOwnCapitals()
+    {
+        AddSongs(5);
+        TFindForm *find = OpenFind();
+        find->Edit1->setText(QStringLiteral("SONG3"));
+        find->Next->click();
+        QCOMPARE(m_Form->SelectedRows(), Rows{3});
+        find->CaseSen->setChecked(true);
+        m_Form->SetSelectedRows({});
+        find->Next->click();
+        QCOMPARE(m_Dlg->Messages(), std::vector<std::string>{std::string("Information: ") + NoMatch});
+        find->Edit1->setText(QStringLiteral("song3"));
+        find->Next->click();
+        QCOMPARE(m_Form->SelectedRows(), Rows{3});
+    }
+
+    void foundRowIsScrolledIntoView()
+    {
+        for (int i = 0; i < 301; ++i)
+            m_Form->AudioList->AddFile(i == 300 ? "/nowhere/target.mp3" : "/nowhere/filler.mp3");
+        m_Form->AudioList->AddFile("/nowhere/filler.mp3");
+        m_Form->ListModel().SetCount();
+        m_Form->show();
+        TFindForm *find = OpenFind();
+        find->Edit1->setText(QStringLiteral("target"));
+        find->Next->click();
+        QCOMPARE(m_Form->SelectedRows(), Rows{300});
+        const QRect row = m_Form->ListView->visualRect(m_Form->ListModel().index(300, 0));
+        QVERIFY(m_Form->ListView->viewport()->rect().intersects(row));
+    }
+
+    void searchInAListEmptiedMeanwhileDoesNothing()
+    {
+        AddSongs(3);
+        TFindForm *find = OpenFind();
+        m_Form->New->trigger();
+        find->Edit1->setText(QStringLiteral("song"));
+        find->Next->click();
+        QVERIFY(m_Dlg->Calls.empty());
+        QVERIFY(m_Form->SelectedRows().empty());
+    }
+
+private:
+    // Rows 0..Count-1 named "/nowhere/song<i>.mp3": no file is needed to be searched.
+    void AddSongs(int Count)
+    {
+        for (int i = 0; i < Count; ++i)
+            m_Form->AudioList->AddFile("/nowhere/song" + std::to_string(i) + ".mp3");
+        m_Form->ListModel().SetCount();
+    }
+    TFindForm *OpenFind()
+    {
+        m_Form->FindBtnClick();
+        const QList<TFindForm *> windows = m_Form->findChildren<TFindForm *>();
+        return windows.isEmpty() ? nullptr : windows.back();
+    }
+
+    std::unique_ptr<kt::ScopedConfigHome> m_Config;
+    std::unique_ptr<TScriptedDialogs> m_Dlg;
+    std::unique_ptr<TMainForm> m_Form;
+};
+
+QTEST_MAIN(tst_TFindForm)
+#include "tst_TFindForm.moc"

@@ -1,0 +1,185 @@
+// The settings dialog with the command that stores its folder, the About box and Help.
+#include <functional>
+#include <memory>
+
+#include <QAction>
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+#include <QtTest>
+
+#include "model/MPGTools.h"
+#include "platform/Locale.h"
+#include "settings/GenLib.h"
+#include "settings/SetUnt.h"
+#include "tests/ui/ScriptedDialogs.h"
+#include "tests/ui/UiTestSupport.h"
+#include "ui/About.h"
+
+namespace {
+
+// Runs Drive on the modal dialog of type T once a command has shown it; *Shown tells
+// whether one came.
+template <class T>
+void WhenShown(const std::function<void(T &)> &Drive, bool *Shown)
+{
+    *Shown = false;
+    QTimer::singleShot(0, [Drive, Shown] {
+        if (auto *w = qobject_cast<T *>(QApplication::activeModalWidget())) {
+            *Shown = true;
+            Drive(*w);
+            // A check that failed halfway must not leave the command waiting.
+            if (w->isVisible())
+                w->reject();
+        }
+    });
+}
+
+}  // namespace
+
+class tst_TSetForm : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init()
+    {
+        m_Config = std::make_unique<kt::ScopedConfigHome>();
+        m_Dir = std::make_unique<kt::TempDir>();
+        FormatSettings = CFormatSettings();
+        m_Dlg = std::make_unique<TScriptedDialogs>();
+        m_Form = std::make_unique<TMainForm>(m_Dlg.get());
+        m_Form->SettingObj->SetWAmPath("/old/player");
+    }
+    void cleanup()
+    {
+        m_Form.reset();
+        m_Dlg.reset();
+        m_Dir.reset();
+        m_Config.reset();
+    }
+
+    void dialogShowsAnEmptyFolderField()
+    {
+        TSetForm form(*m_Dlg, m_Form.get());
+        QCOMPARE(form.windowTitle(), QStringLiteral("SetForm"));
+        QCOMPARE(form.size(), QSize(329, 223));
+        QCOMPARE(form.WinAmpPath->text(), QStringLiteral("WinAmpPath"));
+        QCOMPARE(form.DEwapath->text(), QString());
+        QCOMPARE(form.Button1->text(), QStringLiteral("Apply"));
+        QCOMPARE(form.Button2->text(), QStringLiteral("Cancel"));
+
+        // The button opens the folder browser, at the folder typed when there is one.
+        m_Dlg->Answer(std::string("/chosen/folder"));
+        form.DEwapathButton->trigger();
+        QCOMPARE(form.DEwapath->text(), QStringLiteral("/chosen/folder"));
+        form.DEwapath->setText(QString::fromStdString(m_Dir->Path()));
+        form.DEwapathButton->trigger();
+        QCOMPARE(form.DEwapath->text(), QString::fromStdString(m_Dir->Path()));
+        const auto browsed = m_Dlg->CallsOf("Folder");
+        QCOMPARE(browsed.size(), std::size_t(2));
+        QCOMPARE(browsed[0].Options.InitialDir, std::string());
+        QCOMPARE(browsed[1].Options.InitialDir, m_Dir->Path());
+    }
+
+    void settingsStoresOnlyAnExistingFolder_data()
+    {
+        QTest::addColumn<QString>("text");   // "$DIR" stands for an existing folder
+        QTest::addColumn<QString>("close");  // "Apply", "Cancel", "close box", "browse" (then Apply)
+        QTest::addColumn<QString>("stored");  // "$DIR/" or the old value
+        QTest::newRow("empty") << "" << "Apply" << "/old/player/";
+        QTest::newRow("missing folder") << "$DIR/nope" << "Apply" << "/old/player/";
+        QTest::newRow("a file") << "$DIR/file.mp3" << "Apply" << "/old/player/";
+        QTest::newRow("existing folder") << "$DIR" << "Apply" << "$DIR/";
+        QTest::newRow("with its delimiter") << "$DIR/" << "Apply" << "$DIR/";
+        QTest::newRow("chosen in the browser") << "" << "browse" << "$DIR/";
+        QTest::newRow("Cancel") << "$DIR" << "Cancel" << "/old/player/";
+        QTest::newRow("close box") << "$DIR" << "close box" << "/old/player/";
+    }
+    void settingsStoresOnlyAnExistingFolder()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, close);
+        QFETCH(QString, stored);
+        const QString dir = QString::fromStdString(m_Dir->Path());
+        kt::WriteText(m_Dir->File("file.mp3"), "x");
+        text.replace(QStringLiteral("$DIR"), dir);
+        stored.replace(QStringLiteral("$DIR"), dir);
+        if (close == QStringLiteral("browse"))
+            m_Dlg->Answer(m_Dir->Path());
+
+        bool shown = false;
+        WhenShown<TSetForm>(
+            [&](TSetForm &F) {
+                QCOMPARE(F.DEwapath->text(), QString());
+                F.DEwapath->setText(text);
+                if (close == QStringLiteral("browse"))
+                    F.DEwapathButton->trigger();
+                if (close == QStringLiteral("Cancel"))
+                    F.Button2->click();
+                else if (close == QStringLiteral("close box"))
+                    F.close();
+                else
+                    F.Button1->click();
+            },
+            &shown);
+        m_Form->Settings->trigger();
+        QVERIFY(shown);
+        QCOMPARE(QString::fromStdString(m_Form->SettingObj->WAmPath()), stored);
+        QVERIFY(m_Dlg->Messages().empty());
+        QVERIFY(m_Form->findChildren<TSetForm *>().isEmpty());
+
+        // Opened again, the field is empty whatever was stored.
+        WhenShown<TSetForm>(
+            [&](TSetForm &F) {
+                QCOMPARE(F.DEwapath->text(), QString());
+                F.Button2->click();
+            },
+            &shown);
+        m_Form->Settings->trigger();
+        QVERIFY(shown);
+    }
+
+    void aboutShowsTheProgramAndCloses()
+    {
+        bool shown = false;
+        int result = -1;
+        WhenShown<TAboutBox>(
+            [&](TAboutBox &B) {
+                QCOMPARE(B.windowTitle(), QStringLiteral("About"));
+                QCOMPARE(B.size(), QSize(370, 242));
+                QCOMPARE(B.ProductName->text(), QStringLiteral("Kelvane"));
+                QVERIFY(B.ProductName->font().bold());
+                QCOMPARE(B.Version->text(), QStringLiteral("Version 2.0"));
+                QVERIFY(!B.Copyright->text().isEmpty());
+                QCOMPARE(B.Comments->text(), QStringLiteral("Free software under the MIT licence."));
+                QVERIFY(!B.ProgramIcon->pixmap().isNull());
+                QCOMPARE(B.OKButton->text(), QStringLiteral("OK"));
+                QVERIFY(B.OKButton->isDefault());
+                QTest::keyClick(&B, Qt::Key_Return);
+                result = B.result();
+            },
+            &shown);
+        m_Form->about1->trigger();
+        QVERIFY(shown);
+        QCOMPARE(result, int(QDialog::Accepted));
+        QVERIFY(m_Form->findChildren<TAboutBox *>().isEmpty());
+    }
+
+    void helpShowsItsMessage()
+    {
+        m_Form->help->trigger();
+        QCOMPARE(m_Dlg->Messages(),
+                 std::vector<std::string>{"Information: There is no help to use this very simple program."});
+    }
+
+private:
+    std::unique_ptr<kt::ScopedConfigHome> m_Config;
+    std::unique_ptr<kt::TempDir> m_Dir;
+    std::unique_ptr<TScriptedDialogs> m_Dlg;
+    std::unique_ptr<TMainForm> m_Form;
+};
+
+QTEST_MAIN(tst_TSetForm)
+#include "tst_TSetForm.moc"

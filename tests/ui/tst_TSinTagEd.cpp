@@ -1,0 +1,672 @@
+// The single-file tag editor, on copies of the lame fixtures and on small files made
+// here, with the main window's list around it and scripted message boxes.
+#include <ctime>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <utime.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QTimer>
+#include <QtTest>
+
+#include "model/MPGTools.h"
+#include "platform/Locale.h"
+#include "tags/Tagedfrm.h"
+#include "tests/ui/ScriptedDialogs.h"
+#include "tests/ui/UiTestSupport.h"
+#include "ui/ListModel.h"
+
+namespace {
+
+using kt::Bytes;
+
+// Last change 5 March 2024 07:08:09 UTC; the tests run with TZ=UTC.
+constexpr std::time_t Stamp = 1709622489;
+
+void SetStamp(const std::string &Path)
+{
+    utimbuf times{Stamp, Stamp};
+    QCOMPARE(utime(Path.c_str(), &times), 0);
+}
+
+Bytes LastBlock(const std::string &Path)
+{
+    const Bytes all = kt::ReadBytes(Path);
+    return Bytes(all.end() - 128, all.end());
+}
+
+std::string Field(const Bytes &Block, std::size_t At, std::size_t Size)
+{
+    std::string s(Block.begin() + static_cast<long>(At), Block.begin() + static_cast<long>(At + Size));
+    return s.substr(0, s.find('\0'));
+}
+
+// Three frames and, when Genre is given, a tag with that genre and track 1.
+std::string WriteTagged(const std::string &Path, const std::string &Artist, int Genre = -1)
+{
+    Bytes data;
+    for (int i = 0; i < 3; ++i)
+        kt::AppendFrame(data, kt::HeaderWord({}), 417);
+    if (Genre >= 0) {
+        const Bytes tag = kt::TagBlock("Song", Artist, "Album", "2001", "Note", 1, static_cast<unsigned char>(Genre));
+        data.insert(data.end(), tag.begin(), tag.end());
+    }
+    kt::WriteBytes(Path, data);
+    return Path;
+}
+
+// Bytes in which no frame header can be found.
+std::string WriteJunk(const std::string &Path, std::size_t Size)
+{
+    kt::WriteBytes(Path, Bytes(Size, 0x11));
+    return Path;
+}
+
+QStringList MemoLines(const TSinTagEd &Editor)
+{
+    return Editor.Memo1->toPlainText().split(QLatin1Char('\n'));
+}
+
+QString operator""_q(const char *Text, std::size_t Size)
+{
+    return QString::fromUtf8(Text, static_cast<qsizetype>(Size));
+}
+
+QString Q(const std::string &Text)
+{
+    return QString::fromStdString(Text);
+}
+
+// Runs Action on the modal window once the event loop has opened it.
+void OnModal(const std::function<void(QWidget *)> &Action, int Tries = 200)
+{
+    QTimer::singleShot(5, [Action, Tries] {
+        if (QWidget *w = QApplication::activeModalWidget())
+            Action(w);
+        else if (Tries > 0)
+            OnModal(Action, Tries - 1);
+    });
+}
+
+}  // namespace
+
+class tst_TSinTagEd : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init()
+    {
+        m_Config = std::make_unique<kt::ScopedConfigHome>();
+        FormatSettings = CFormatSettings();
+        m_Dir = std::make_unique<kt::TempDir>();
+        m_Dlg = std::make_unique<TScriptedDialogs>();
+        m_Form = std::make_unique<TMainForm>(m_Dlg.get());
+    }
+
+    void cleanup()
+    {
+        m_Form.reset();
+        m_Dlg.reset();
+        m_Dir.reset();
+        m_Config.reset();
+        FormatSettings = CFormatSettings();
+    }
+
+    void controlsAsDesigned()
+    {
+        auto e = Open(WriteTagged(File("a.mp3"), "Artist", 1));
+        QCOMPARE(e->windowTitle(), QStringLiteral("Single File TAG Editor"));
+        QVERIFY(e->width() >= 518 && e->height() >= 362);
+        QCOMPARE(e->minimumSize(), e->maximumSize());
+        QCOMPARE(e->ebMacro->text(), QStringLiteral("%A,T% - %T,T% - %DF,T%  - %LM,T%MB"));
+        QVERIFY(e->ebFileName->isReadOnly());
+        QCOMPARE(e->ebFileName->focusPolicy(), Qt::ClickFocus);
+        QVERIFY(e->ebMacroResult->isReadOnly());
+        QVERIFY(e->Memo1->isReadOnly());
+        QVERIFY(!e->cbGenre->isEditable());
+        QCOMPARE(e->cbGenre->count(), 81);
+        QCOMPARE(e->cbGenre->itemText(0), QStringLiteral("Blues"));
+        QCOMPARE(e->cbGenre->itemText(79), QString::fromUtf8(GenreNames[79]));
+        QCOMPARE(e->cbGenre->itemText(80), QStringLiteral("Unknown"));
+        QVERIFY(e->Ok->isDefault());
+        QCOMPARE(e->gbEditable->title(), QStringLiteral("Editable Information"));
+        QCOMPARE(e->gbInternal->title(), QStringLiteral("Internal File Information"));
+
+        const struct {
+            const char *Name, *Caption, *Hint;
+        } buttons[] = {
+            {"Ok", "&Apply", "Apply modifi to TAG"},   {"BtnClose", "&Cancel", "Ignore Modify"},
+            {"BtnReload", "&Reload", "Reload TAG"},    {"BtnRemove", "Clear", "Remove TAG"},
+            {"Prior", "Prior", "Move Prior File"},     {"Next", "Next", "Move next file"},
+            {"AddOtInf", "Click to Obtain Other Information", ""},
+        };
+        for (const auto &b : buttons) {
+            auto *button = e->findChild<QPushButton *>(QString::fromUtf8(b.Name));
+            QVERIFY2(button, b.Name);
+            QCOMPARE(button->text(), QString::fromUtf8(b.Caption));
+            QCOMPARE(button->toolTip(), QString::fromUtf8(b.Hint));
+        }
+        const struct {
+            const char *Edit, *Label;
+        } labels[] = {
+            {"ebFileName", "File Name and path"}, {"ebArtist", "Artist::"}, {"ebTitle", "Title:"},
+            {"ebAlbum", "Album:"},                {"ebYear", "Year:"},      {"cbGenre", "Genre:"},
+            {"ebTrack", "Track:"},                {"ebComment", "Comment:"}, {"ebMacro", "Macro definition:"},
+            {"ebMacroResult", "Converted macro:"},
+        };
+        for (const auto &l : labels) {
+            QLabel *found = nullptr;
+            for (QLabel *label : e->findChildren<QLabel *>())
+                if (label->buddy() && label->buddy()->objectName() == QString::fromUtf8(l.Edit))
+                    found = label;
+            QVERIFY2(found, l.Edit);
+            QCOMPARE(found->text(), QString::fromUtf8(l.Label));
+        }
+    }
+
+    void genreShown_data()
+    {
+        QTest::addColumn<int>("genre");
+        QTest::addColumn<int>("item");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("12") << 12 << 12 << QString::fromUtf8(GenreNames[12]);
+        QTest::newRow("0") << 0 << 0 << QStringLiteral("Blues");
+        QTest::newRow("79") << 79 << 79 << QString::fromUtf8(GenreNames[79]);
+        QTest::newRow("80") << 80 << 80 << QStringLiteral("Unknown");
+        QTest::newRow("147") << 147 << 80 << QStringLiteral("Unknown");
+        QTest::newRow("255") << 255 << 80 << QStringLiteral("Unknown");
+    }
+
+    void genreShown()
+    {
+        QFETCH(int, genre);
+        QFETCH(int, item);
+        QFETCH(QString, text);
+        auto e = Open(WriteTagged(File("g.mp3"), "Artist", genre));
+        QCOMPARE(e->cbGenre->currentIndex(), item);
+        QCOMPARE(e->cbGenre->currentText(), text);
+    }
+
+    void applyStoresFields_data()
+    {
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("artist");
+        QTest::addColumn<QString>("track");
+        QTest::addColumn<int>("genreItem");
+        QTest::addColumn<QByteArray>("titleBytes");
+        QTest::addColumn<QByteArray>("artistBytes");
+        QTest::addColumn<int>("trackByte");
+        QTest::addColumn<int>("genreByte");
+        const QString forty = QStringLiteral("0123456789ABCDEFGHIJabcdefghijKLMNOPQRST");
+        QTest::newRow("plain") << "Title"_q << "Artist"_q << "9"_q << 12 << QByteArray("Title") << QByteArray("Artist")
+                               << 9 << 12;
+        QTest::newRow("title of 40 characters") << forty << forty << "1"_q << 0
+                                                << QByteArray("0123456789ABCDEFGHIJabcdefghij")
+                                                << QByteArray("0123456789ABCDEFGHIJabcdefghij") << 1 << 0;
+        QTest::newRow("track 300") << "T"_q << "A"_q << "300"_q << 1 << QByteArray("T") << QByteArray("A") << 44 << 1;
+        QTest::newRow("track not a number") << "T"_q << "A"_q << "7th"_q << 1 << QByteArray("T") << QByteArray("A") << 0
+                                            << 1;
+        QTest::newRow("track -1") << "T"_q << "A"_q << "-1"_q << 1 << QByteArray("T") << QByteArray("A") << 255 << 1;
+        QTest::newRow("Unknown selected") << "T"_q << "A"_q << "2"_q << 80 << QByteArray("T") << QByteArray("A") << 2
+                                          << 255;
+        QTest::newRow("no genre selected") << "T"_q << "A"_q << "2"_q << -1 << QByteArray("T") << QByteArray("A") << 2
+                                           << 255;
+        // UTF-8 in the window, Windows-1252 in the file; "?" for what it cannot hold.
+        QTest::newRow("Windows-1252") << QString::fromUtf8("Café ☃ €") << QString::fromUtf8("Ærø")
+                                      << "3"_q << 5 << QByteArray("Caf\xE9 ? \x80") << QByteArray("\xC6r\xF8") << 3
+                                      << 5;
+        // Thirty characters, not thirty bytes, of a title in UTF-8.
+        QTest::newRow("30 characters of two bytes") << QString(40, QChar(0xE9)) << "A"_q << "1"_q << 0
+                                                    << QByteArray(30, '\xE9') << QByteArray("A") << 1 << 0;
+    }
+
+    void applyStoresFields()
+    {
+        QFETCH(QString, title);
+        QFETCH(QString, artist);
+        QFETCH(QString, track);
+        QFETCH(int, genreItem);
+        QFETCH(QByteArray, titleBytes);
+        QFETCH(QByteArray, artistBytes);
+        QFETCH(int, trackByte);
+        QFETCH(int, genreByte);
+        const std::string path = WriteTagged(File("w.mp3"), "Old", 3);
+        auto e = Open(path);
+        e->ebTitle->setText(title);
+        e->ebArtist->setText(artist);
+        e->ebAlbum->setText(QStringLiteral("Album"));
+        e->ebYear->setText(QStringLiteral("19999"));
+        e->ebComment->setText(QStringLiteral("Comment"));
+        e->ebTrack->setText(track);
+        e->cbGenre->setCurrentIndex(genreItem);
+        e->Ok->click();
+        QVERIFY(m_Dlg->Calls.empty());
+        const Bytes b = LastBlock(path);
+        QCOMPARE(kt::ReadBytes(path).size(), std::size_t(3 * 417 + 128));
+        QCOMPARE(Field(b, 0, 3), std::string("TAG"));
+        QCOMPARE(QByteArray::fromStdString(Field(b, 3, 30)), titleBytes);
+        QCOMPARE(QByteArray::fromStdString(Field(b, 33, 30)), artistBytes);
+        QCOMPARE(Field(b, 63, 30), std::string("Album"));
+        QCOMPARE(Field(b, 93, 4), std::string("1999"));
+        QCOMPARE(Field(b, 97, 28), std::string("Comment"));
+        QCOMPARE(int(b[126]), trackByte);
+        QCOMPARE(int(b[127]), genreByte);
+        // The window shows the file again as it now is.
+        QCOMPARE(e->ebArtist->text(), QString::fromStdString(Cp1252ToUtf8(artistBytes.toStdString())));
+        QCOMPARE(e->ebTrack->text(), QString::number(trackByte));
+    }
+
+    void enterInAnEditApplies()
+    {
+        const std::string path = WriteTagged(File("enter.mp3"), "Old", 3);
+        auto e = Open(path);
+        e->ebArtist->setText(QStringLiteral("Typed"));
+        QTest::keyClick(e->ebArtist, Qt::Key_Return);
+        QCOMPARE(Field(LastBlock(path), 33, 30), std::string("Typed"));
+        QVERIFY(e->isVisible());
+    }
+
+    void foreignCharactersAreMarked()
+    {
+        auto e = Open(WriteTagged(File("c.mp3"), "Old", 3));
+        QCOMPARE(e->lbCharNote->text(), QString());
+        const QColor normal = e->ebTitle->palette().color(QPalette::Text);
+        e->ebTitle->setText(QString::fromUtf8("Snow ☃ and ★, café"));
+        e->ebComment->setText(QString::fromUtf8("☃ again"));
+        QVERIFY(e->lbCharNote->text().endsWith(QString::fromUtf8(": ☃ ★")));
+        QCOMPARE(e->ebTitle->palette().color(QPalette::Text), QColor(Qt::red));
+        QCOMPARE(e->ebArtist->palette().color(QPalette::Text), normal);
+        e->ebTitle->setText(QString::fromUtf8("café"));
+        e->ebComment->clear();
+        QCOMPARE(e->lbCharNote->text(), QString());
+        QCOMPARE(e->ebTitle->palette().color(QPalette::Text), normal);
+    }
+
+    void memoShowsTenLines_data()
+    {
+        QTest::addColumn<QString>("fixture");
+        QTest::addColumn<QStringList>("lines");
+        QTest::newRow("mono, copyright") << "id3v1-mpeg1-32k-mono.mp3"_q
+                                         << QStringList{"Length: 4304 (MB)"_q,
+                                                        "Duration: 00:00:01 (1 sec)"_q,
+                                                        "Sample rate: 32000Hz"_q,
+                                                        "Bit rate: 32kbps"_q,
+                                                        "Mode: Single-Channel"_q,
+                                                        "Copyrighted: Yes"_q,
+                                                        "Original: Yes"_q,
+                                                        "ErrorProtection: No"_q,
+                                                        "Modified: 5.3.2024 07:08:09"_q,
+                                                        "Valid: Yes"_q};
+        QTest::newRow("MPEG 2.5 with CRC") << "cbr-mpeg25-8k-mono-crc.mp3"_q
+                                           << QStringList{"Length: 3168 (MB)"_q,
+                                                          "Duration: 00:00:03 (3 sec)"_q,
+                                                          "Sample rate: 8000Hz"_q,
+                                                          "Bit rate: 8kbps"_q,
+                                                          "Mode: Single-Channel"_q,
+                                                          "Copyrighted: No"_q,
+                                                          "Original: Yes"_q,
+                                                          "ErrorProtection: Yes"_q,
+                                                          "Modified: 5.3.2024 07:08:09"_q,
+                                                          "Valid: Yes"_q};
+        QTest::newRow("dual channel, not original") << "id3v2-mpeg2-24k-dual.mp3"_q
+                                                    << QStringList{"Length: 8783 (MB)"_q,
+                                                                   "Duration: 00:00:01 (1 sec)"_q,
+                                                                   "Sample rate: 24000Hz"_q,
+                                                                   "Bit rate: 64kbps"_q,
+                                                                   "Mode: Dual-Channel"_q,
+                                                                   "Copyrighted: No"_q,
+                                                                   "Original: No"_q,
+                                                                   "ErrorProtection: No"_q,
+                                                                   "Modified: 5.3.2024 07:08:09"_q,
+                                                                   "Valid: Yes"_q};
+    }
+
+    void memoShowsTenLines()
+    {
+        QFETCH(QString, fixture);
+        QFETCH(QStringList, lines);
+        kt::ScopedFileCopy copy(fixture.toStdString());
+        SetStamp(copy.Path());
+        auto e = Open(copy.Path());
+        QCOMPARE(MemoLines(*e), lines);
+    }
+
+    void memoFollowsTheLocale()
+    {
+        const std::string path = WriteTagged(File("l.mp3"), "A", 1);
+        std::filesystem::resize_file(path, 524288);
+        SetStamp(path);
+        FormatSettings.DecimalSeparator = ",";
+        FormatSettings.TimeSeparator = ".";
+        auto e = Open(path);
+        const QStringList lines = MemoLines(*e);
+        QCOMPARE(lines.size(), 10);
+        QCOMPARE(lines[0], QStringLiteral("Length: 524288 (,5MB)"));
+        QCOMPARE(lines[1], QStringLiteral("Duration: 00.00.32 (32 sec)"));
+        QCOMPARE(lines[8], QStringLiteral("Modified: 5.3.2024 07.08.09"));
+    }
+
+    void megabyteFigure_data()
+    {
+        QTest::addColumn<qint64>("size");
+        QTest::addColumn<QString>("line");
+        QTest::newRow("half") << qint64(524288) << "Length: 524288 (.5MB)"_q;
+        QTest::newRow("exactly 4") << qint64(4194304) << "Length: 4194304 (4MB)"_q;
+        QTest::newRow("3.5625 rounds up") << qint64(3735552) << "Length: 3735552 (3.6MB)"_q;
+        QTest::newRow("3.54 rounds down") << qint64(3711959) << "Length: 3711959 (3.5MB)"_q;
+        QTest::newRow("12.34") << qint64(12939428) << "Length: 12939428 (12.3MB)"_q;
+        QTest::newRow("below .05") << qint64(52428) << "Length: 52428 (MB)"_q;
+        QTest::newRow(".05 rounds up") << qint64(52429) << "Length: 52429 (.1MB)"_q;
+    }
+
+    void megabyteFigure()
+    {
+        QFETCH(qint64, size);
+        QFETCH(QString, line);
+        const std::string path = WriteTagged(File("m.mp3"), "A", 1);
+        std::filesystem::resize_file(path, static_cast<std::uintmax_t>(size));
+        auto e = Open(path);
+        QCOMPARE(MemoLines(*e).value(0), line);
+    }
+
+    void otherInformationAppendsSeven_data()
+    {
+        QTest::addColumn<QString>("fixture");
+        QTest::addColumn<QStringList>("lines");  // without the volume line
+        QTest::newRow("padded second frame") << "cbr-mpeg1-128k-stereo.mp3"_q
+                                             << QStringList{"Version: 1.0"_q, "Layer: III"_q, "Padding: 1"_q,
+                                                            "Selected: 0"_q, "FirstValidHeader: 0"_q,
+                                                            "Frame size: 418"_q};
+        QTest::newRow("behind an ID3v2 block") << "id3v2-mpeg2-24k-dual.mp3"_q
+                                               << QStringList{"Version: 2.0"_q, "Layer: III"_q, "Padding: 0"_q,
+                                                              "Selected: 0"_q, "FirstValidHeader: 143"_q,
+                                                              "Frame size: 192"_q};
+        QTest::newRow("MPEG 2.5") << "cbr-mpeg25-8k-mono-crc.mp3"_q
+                                  << QStringList{"Version: 2.5"_q, "Layer: III"_q, "Padding: 0"_q, "Selected: 0"_q,
+                                                 "FirstValidHeader: 0"_q, "Frame size: 72"_q};
+    }
+
+    void otherInformationAppendsSeven()
+    {
+        QFETCH(QString, fixture);
+        QFETCH(QStringList, lines);
+        kt::ScopedFileCopy copy(fixture.toStdString());
+        auto e = Open(copy.Path());
+        lines.insert(2, QStringLiteral("Volume: ") + Q(e->TagAudio->Info.VolumeLabel));
+        const QStringList ten = MemoLines(*e);
+        e->AddOtInf->click();
+        e->AddOtInf->click();
+        QCOMPARE(MemoLines(*e), ten + lines + lines);
+        e->BtnReload->click();
+        QCOMPARE(MemoLines(*e), ten);
+    }
+
+    void fileWithoutFramePair()
+    {
+        const std::string path = WriteJunk(File("junk.mp3"), 1000);
+        SetStamp(path);
+        auto e = Open(path);
+        const QStringList memo = MemoLines(*e);
+        QCOMPARE(memo.size(), 10);
+        QCOMPARE(memo[0], QStringLiteral("Length: 1000 (MB)"));
+        QCOMPARE(memo[9], QStringLiteral("Valid: No"));
+        QCOMPARE(e->ebTitle->text(), QStringLiteral("[notag]"));
+        QCOMPARE(e->ebArtist->text(), QStringLiteral("[notag]"));
+        QCOMPARE(e->cbGenre->currentText(), QStringLiteral("Unknown"));
+        for (QWidget *w : std::initializer_list<QWidget *>{
+                 e->ebArtist, e->ebTitle, e->ebAlbum, e->ebYear, e->cbGenre, e->ebTrack, e->ebComment, e->ebMacro,
+                 e->ebMacroResult, e->Memo1, e->lbArtist, e->lbTitle, e->lbAlbum, e->lbYear, e->lbGenre, e->lbTrack,
+                 e->lbComment, e->lbMacro, e->lbMacroResult, e->BtnRemove})
+            QVERIFY2(!w->isEnabled(), qPrintable(w->objectName()));
+        for (QWidget *w : std::initializer_list<QWidget *>{e->Ok, e->BtnClose, e->BtnReload, e->Prior, e->Next,
+                                                           e->AddOtInf, e->ebFileName})
+            QVERIFY2(w->isEnabled(), qPrintable(w->objectName()));
+        e->AddOtInf->click();
+        QCOMPARE(MemoLines(*e).mid(10, 2), (QStringList{"Version: Unknown"_q, "Layer: Unknown"_q}));
+        QCOMPARE(MemoLines(*e).value(15), QStringLiteral("FirstValidHeader: 1001"));
+
+        // Apply still writes: the defaults go into a new block, and the file stays invalid.
+        e->Ok->click();
+        QVERIFY(m_Dlg->Calls.empty());
+        QCOMPARE(kt::ReadBytes(path).size(), std::size_t(1128));
+        const Bytes b = LastBlock(path);
+        QCOMPARE(Field(b, 0, 3), std::string("TAG"));
+        QCOMPARE(Field(b, 3, 30), std::string("[notag]"));
+        QCOMPARE(Field(b, 33, 30), std::string("[notag]"));
+        QCOMPARE(int(b[127]), 255);
+        QCOMPARE(MemoLines(*e).size(), 10);
+        QCOMPARE(MemoLines(*e).value(9), QStringLiteral("Valid: No"));
+        QVERIFY(!e->ebArtist->isEnabled());
+    }
+
+    void validFileEnablesEditing()
+    {
+        auto e = Open(WriteJunk(File("first.mp3"), 100));
+        QVERIFY(!e->ebArtist->isEnabled());
+        e->SetFileName(WriteTagged(File("second.mp3"), "A", 1));
+        e->BtnReload->click();
+        for (QWidget *w : std::initializer_list<QWidget *>{e->ebArtist, e->cbGenre, e->ebMacro, e->Memo1,
+                                                           e->lbComment, e->lbMacroResult, e->BtnRemove})
+            QVERIFY2(w->isEnabled(), qPrintable(w->objectName()));
+    }
+
+    void missingFileWarns()
+    {
+        const std::string path = WriteTagged(File("gone.mp3"), "A", 1);
+        auto e = Open(path);
+        std::filesystem::remove(path);
+        e->Ok->click();
+        QCOMPARE(m_Dlg->Messages(), std::vector<std::string>{"Warning: Error writing tag to file: " + path});
+        QVERIFY(!std::filesystem::exists(path));
+        QCOMPARE(e->ebTitle->text(), QStringLiteral("[not found: gone.mp3]"));
+        QCOMPARE(MemoLines(*e).value(9), QStringLiteral("Valid: No"));
+
+        m_Dlg->Calls.clear();
+        m_Dlg->Answer(true);
+        e->BtnRemove->setEnabled(true);
+        e->BtnRemove->click();
+        QCOMPARE(m_Dlg->Messages(), std::vector<std::string>{"Warning: Error removing tag to file: " + path});
+    }
+
+    void clearAsksFirst()
+    {
+        const std::string path = WriteTagged(File("clear.mp3"), "Artist", 4);
+        auto e = Open(path);
+        const Bytes before = kt::ReadBytes(path);
+        e->BtnRemove->click();  // no answer queued: "No"
+        QCOMPARE(m_Dlg->CallsOf("YesNo").size(), std::size_t(1));
+        QCOMPARE(m_Dlg->CallsOf("YesNo")[0].Text, std::string("Are you sure you want to remove tag from this file?"));
+        QCOMPARE(kt::ReadBytes(path), before);
+        QCOMPARE(e->ebArtist->text(), QStringLiteral("Artist"));
+
+        m_Dlg->Answer(true);
+        e->BtnRemove->click();
+        QCOMPARE(kt::ReadBytes(path).size(), before.size() - 128);
+        QCOMPARE(e->ebTitle->text(), QStringLiteral("clear.mp3"));
+        QCOMPARE(e->ebArtist->text(), QStringLiteral("[notag]"));
+        QCOMPARE(m_Dlg->Messages(), std::vector<std::string>{});
+    }
+
+    void priorAndNextMoveTheSelection()
+    {
+        const std::vector<std::string> names = {WriteTagged(File("0.mp3"), "Zero", 1),
+                                                WriteTagged(File("1.mp3"), "One", 1),
+                                                WriteTagged(File("2.mp3"), "Two", 1)};
+        AddRows(names);
+        m_Form->SetSelectedRows({0});
+        auto e = Open(names[0]);
+        e->ebArtist->setText(QStringLiteral("not applied"));
+
+        e->Prior->click();
+        QCOMPARE(m_Dlg->Messages(), std::vector<std::string>{"Information: This is First File in the List"});
+        QCOMPARE(m_Form->SelectedRows(), std::vector<int>{0});
+        QCOMPARE(e->ebArtist->text(), QStringLiteral("not applied"));
+
+        e->Next->click();
+        QCOMPARE(m_Form->SelectedRows(), std::vector<int>{1});
+        QCOMPARE(e->FileName(), names[1]);
+        QCOMPARE(e->ebFileName->text(), Q(names[1]));
+        QCOMPARE(e->ebArtist->text(), QStringLiteral("One"));
+        e->Next->click();
+        QCOMPARE(m_Form->SelectedRows(), std::vector<int>{2});
+        m_Dlg->Calls.clear();
+        e->Next->click();
+        QCOMPARE(m_Dlg->Messages(), std::vector<std::string>{"Information: This is Last File in the List"});
+        QCOMPARE(m_Form->SelectedRows(), std::vector<int>{2});
+        QCOMPARE(e->ebArtist->text(), QStringLiteral("Two"));
+        e->Prior->click();
+        QCOMPARE(m_Form->SelectedRows(), std::vector<int>{1});
+        QCOMPARE(e->ebArtist->text(), QStringLiteral("One"));
+        // Edits not applied are dropped by the step; the file was never written.
+        QCOMPARE(Field(LastBlock(names[0]), 33, 30), std::string("Zero"));
+    }
+
+    void nextFromABlockStartsAtItsFirstRow()
+    {
+        const std::vector<std::string> names = {WriteTagged(File("a.mp3"), "A", 1),
+                                                WriteTagged(File("b.mp3"), "B", 1),
+                                                WriteTagged(File("c.mp3"), "C", 1)};
+        AddRows(names);
+        m_Form->SetSelectedRows({0, 2});
+        auto e = Open(names[0]);
+        e->Next->click();
+        QCOMPARE(m_Form->SelectedRows(), (std::vector<int>{1, 2}));
+        QCOMPARE(e->ebArtist->text(), QStringLiteral("B"));
+    }
+
+    void macroPreviewOnLeave()
+    {
+        auto e = Open(WriteTagged(File("macro.mp3"), "Macro Artist", 1));
+        QCOMPARE(e->ebMacroResult->text(), QStringLiteral("Macro Artist - Song - 00:00  - 0.0MB"));
+        e->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(e.get()));
+        e->ebMacro->setFocus();
+        e->ebMacro->setText(QStringLiteral("[%A,T%|%T,T%]"));
+        QCOMPARE(e->ebMacroResult->text(), QStringLiteral("Macro Artist - Song - 00:00  - 0.0MB"));
+        e->ebTitle->setFocus();
+        QCOMPARE(e->ebMacroResult->text(), QStringLiteral("[Macro Artist|Song]"));
+        // A message box taking the focus is no leaving of the field.
+        e->ebMacro->setFocus();
+        e->ebMacro->setText(QStringLiteral("%T%"));
+        QFocusEvent away(QEvent::FocusOut, Qt::ActiveWindowFocusReason);
+        QApplication::sendEvent(e->ebMacro, &away);
+        QCOMPARE(e->ebMacroResult->text(), QStringLiteral("[Macro Artist|Song]"));
+        e.reset();
+        auto again = Open(WriteTagged(File("macro2.mp3"), "A", 1));
+        QCOMPARE(again->ebMacro->text(), QStringLiteral("%A,T% - %T,T% - %DF,T%  - %LM,T%MB"));
+    }
+
+    void mainListKeepsOldValuesUntilRefresh()
+    {
+        const std::string path = WriteTagged(File("list.mp3"), "Before", 1);
+        AddRows({path});
+        m_Form->SetSelectedRows({0});
+        auto e = Open(path);
+        e->ebArtist->setText(QStringLiteral("After"));
+        e->Ok->click();
+        e->close();
+        QCOMPARE(m_Form->ListViewData(0, colArtist), std::string("Before"));
+        m_Form->Refresh->trigger();
+        QCOMPARE(m_Form->ListViewData(0, colArtist), std::string("After"));
+    }
+
+    void buttonsWaitForTheAnalysis()
+    {
+        // Junk in front of the frames: the search pumps messages on its way to them.
+        const std::string path = File("slow.mp3");
+        Bytes data(20000, 0);
+        for (int i = 0; i < 3; ++i)
+            kt::AppendFrame(data, kt::HeaderWord({}), 417);
+        const Bytes tag = kt::TagBlock("Song", "Slow", "", "", "", 0, 1);
+        data.insert(data.end(), tag.begin(), tag.end());
+        kt::WriteBytes(path, data);
+        AddRows({path, WriteTagged(File("other.mp3"), "Other", 1)});
+        m_Form->SetSelectedRows({0});
+        auto e = Open(path);
+        const Bytes before = kt::ReadBytes(path);
+
+        bool ran = false, busy = false;
+        QTimer::singleShot(0, e.get(), [&] {
+            ran = true;
+            busy = e->Busy();
+            e->ebArtist->setText(QStringLiteral("Changed"));
+            e->Ok->click();
+            e->Next->click();
+            e->BtnClose->click();
+            e->close();
+        });
+        e->BtnReload->click();
+        QVERIFY(ran);
+        QVERIFY(busy);
+        QCOMPARE(kt::ReadBytes(path), before);
+        QCOMPARE(m_Form->SelectedRows(), std::vector<int>{0});
+        QVERIFY(m_Dlg->Calls.empty());
+        QCOMPARE(e->ebArtist->text(), QStringLiteral("Slow"));
+        // The title bar's close was held back and carried out after the analysis.
+        QVERIFY(!e->isVisible());
+    }
+
+    void doubleClickOpensTheEditor()
+    {
+        const std::vector<std::string> names = {WriteTagged(File("d0.mp3"), "Zero", 1),
+                                                WriteTagged(File("d1.mp3"), "One", 1)};
+        AddRows(names);
+        m_Form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_Form.get()));
+        QString shownName, shownArtist, caption;
+        OnModal([&](QWidget *w) {
+            if (auto *e = dynamic_cast<TSinTagEd *>(w)) {
+                caption = e->windowTitle();
+                shownName = e->ebFileName->text();
+                shownArtist = e->ebArtist->text();
+                e->Prior->click();
+            }
+            w->close();
+        });
+        QTableView *view = m_Form->ListView;
+        const QRect cell = view->visualRect(m_Form->ListModel().index(1, 1));
+        // What a double click delivers: press and release, then the double click.
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, cell.center());
+        QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, cell.center());
+        QCOMPARE(caption, QStringLiteral("Single File TAG Editor"));
+        QCOMPARE(shownName, Q(names[1]));
+        QCOMPARE(shownArtist, QStringLiteral("One"));
+        // Prior moved the list's selection, which stays moved; the editor is gone.
+        QCOMPARE(m_Form->SelectedRows(), std::vector<int>{0});
+        QVERIFY(m_Form->findChildren<TSinTagEd *>().isEmpty());
+    }
+
+private:
+    std::string File(const std::string &Name) const { return m_Dir->File(Name); }
+
+    void AddRows(const std::vector<std::string> &Names)
+    {
+        for (const std::string &n : Names)
+            m_Form->AudioList->AddFile(n);
+        m_Form->ListModel().SetCount();
+    }
+
+    std::unique_ptr<TSinTagEd> Open(const std::string &Path)
+    {
+        auto e = std::make_unique<TSinTagEd>(*m_Form);
+        e->SetFileName(Path);
+        e->show();
+        return e;
+    }
+
+    std::unique_ptr<kt::ScopedConfigHome> m_Config;
+    std::unique_ptr<kt::TempDir> m_Dir;
+    std::unique_ptr<TScriptedDialogs> m_Dlg;
+    std::unique_ptr<TMainForm> m_Form;
+};
+
+QTEST_MAIN(tst_TSinTagEd)
+#include "tst_TSinTagEd.moc"

@@ -1,0 +1,366 @@
+#include "ui/HTMLExport.h"
+
+#include <cstdint>
+#include <initializer_list>
+#include <vector>
+
+#include "model/Cp1252.h"
+#include "model/MPGTools.h"
+#include "model/TextUtils.h"
+#include "platform/FileSystem.h"
+#include "platform/Locale.h"
+
+namespace {
+
+using TLines = std::vector<std::string>;
+
+void Add(TLines &Lines, int Indent, std::initializer_list<std::string_view> Pieces = {})
+{
+    std::string line(static_cast<std::size_t>(Indent), ' ');
+    for (std::string_view piece : Pieces)
+        line += piece;
+    Lines.push_back(std::move(line));
+}
+
+// A count or byte sum with the user's thousands separator, no decimals.
+std::string Grouped(std::uint64_t Value)
+{
+    const std::string digits = std::to_string(Value);
+    std::string out;
+    for (std::size_t i = 0; i < digits.size(); ++i) {
+        if (i > 0 && (digits.size() - i) % 3 == 0)
+            out += FormatSettings.ThousandSeparator;
+        out += digits[i];
+    }
+    return out;
+}
+
+std::string TwoDigits(long Value, bool Two)
+{
+    std::string s = std::to_string(Value);
+    return Two && s.size() < 2 ? "0" + s : s;
+}
+
+bool StartsWithAZ(std::string_view Text, std::size_t Pos, std::string_view Word)
+{
+    return Text.size() - Pos >= Word.size() && SameTextAZ(Text.substr(Pos, Word.size()), Word);
+}
+
+// A time sum in the user's long time format; whole days drop out.
+std::string LongTime(std::uint64_t Seconds)
+{
+    const long s = static_cast<long>(Seconds % 86400);
+    const long hour = s / 3600, minute = s / 60 % 60, second = s % 60;
+    const std::string &fmt = FormatSettings.LongTimeFormat;
+    const std::string upper = UpperCaseAZ(fmt);
+    const bool twelve = upper.find("AM/PM") != std::string::npos || upper.find("A/P") != std::string::npos ||
+                        upper.find("AMPM") != std::string::npos;
+    const long shownHour = twelve ? (hour % 12 == 0 ? 12 : hour % 12) : hour;
+    std::string out;
+    for (std::size_t i = 0; i < fmt.size();) {
+        const char c = static_cast<char>(fmt[i] | 0x20);
+        if (StartsWithAZ(fmt, i, "am/pm")) {
+            out += hour < 12 ? "am" : "pm";
+            i += 5;
+        } else if (StartsWithAZ(fmt, i, "a/p")) {
+            out += hour < 12 ? "a" : "p";
+            i += 3;
+        } else if (StartsWithAZ(fmt, i, "ampm")) {
+            out += hour < 12 ? "AM" : "PM";
+            i += 4;
+        } else if (c == 'h' || c == 'n' || c == 's') {
+            const bool two = i + 1 < fmt.size() && (fmt[i + 1] | 0x20) == c;
+            out += TwoDigits(c == 'h' ? shownHour : c == 'n' ? minute : second, two);
+            i += two ? 2 : 1;
+        } else {
+            out += fmt[i++];
+        }
+    }
+    return out;
+}
+
+struct TSums {
+    std::uint64_t Bytes = 0;
+    std::uint64_t Seconds = 0;  // playing times add up exactly in whole seconds
+    std::uint64_t Titles = 0;
+
+    void Add(const TMPEGInfo &Info)
+    {
+        Bytes += static_cast<std::uint64_t>(Info.FileLength < 0 ? 0 : Info.FileLength);
+        Seconds += Info.Duration;
+        ++Titles;
+    }
+};
+
+void HeadStart(TLines &Head, const std::string &Title, const std::string &Source)
+{
+    const std::string title = HTMLEscape(Title);
+    Add(Head, 0, {"<html>"});
+    Add(Head, 0);
+    Add(Head, 0, {"<head>"});
+    Add(Head, 0, {"<meta http-equiv=\"Content-Type\" content=\"text/html; charset=iso-8859-1\">"});
+    Add(Head, 0, {"<meta name=\"GENERATOR\" content=\"Kelvane\">"});
+    Add(Head, 0, {"<title>", title, "</title>"});
+    Add(Head, 0, {"</head>"});
+    Add(Head, 0);
+    Add(Head, 0, {"<body bgcolor=\"#000040\" text=\"#409FFF\" link=\"#FFBF00\" vlink=\"#BF8F00\" alink=\"#FFFF00\">"});
+    Add(Head, 0);
+    if (Title != "Noname") {
+        Add(Head, 0, {"<p align=\"left\"><font size=\"6\"><b>", title, "</b></font></p>"});
+        Add(Head, 0);
+    }
+    if (!Source.empty()) {
+        Add(Head, 0, {"<p><font size=\"3\">Source: ", HTMLEscape(Source), "</font></p>"});
+        Add(Head, 0);
+    }
+    Add(Head, 0, {"<hr>"});
+    Add(Head, 0);
+    Add(Head, 0, {"<blockquote>"});
+    Add(Head, 2, {"<p><a name=\"Index\"><font size=\"4\"><b>Index</b></font></a></p>"});
+    Add(Head, 0, {"</blockquote>"});
+    Add(Head, 0);
+    Add(Head, 0, {"<b><font size=\"2\"><ul>"});
+}
+
+void TitleRow(TLines &Body, const TMPEGAudio &Audio)
+{
+    const TMPEGInfo &info = Audio.Info;
+    const std::string track = info.Track > 0 ? std::to_string(info.Track) : "&nbsp;";
+    Add(Body, 6, {"<tr valign=\"top\">"});
+    Add(Body, 8, {"<td align=\"right\" width=\"4%\"><font size=\"2\">", track, "</font></td>"});
+    Add(Body, 8, {"<td width=\"36%\" bgcolor=\"#800080\"><font size=\"2\">&nbsp;<a href=\"",
+                  FileUrl(Audio.GetFileName()), "\">", HTMLEscape(info.Title), "</a></font></td>"});
+    Add(Body, 8, {"<td align=\"right\" width=\"7%\"><font size=\"2\">", HTMLEscape(Audio.FormatText("%DF%")),
+                  "</font></td>"});
+    Add(Body, 8, {"<td align=\"right\" width=\"11%\"><font size=\"2\">", HTMLEscape(Audio.FormatText("%BR%")),
+                  "</font></td>"});
+    Add(Body, 8, {"<td align=\"right\" width=\"12%\"><font size=\"2\">", HTMLEscape(Audio.FormatText("%SR%")),
+                  "</font></td>"});
+    Add(Body, 8, {"<td align=\"right\" width=\"14%\"><font size=\"2\">", HTMLEscape(Audio.GetModeText()),
+                  "</font></td>"});
+    Add(Body, 8, {"<td align=\"right\" width=\"16%\" bgcolor=\"#800080\"><font color=\"#FFBF00\" size=\"2\">",
+                  HTMLEscape(Audio.FormatText("%LM% MB")), "</font></td>"});
+    Add(Body, 6, {"</tr>"});
+    Add(Body, 0);
+}
+
+void AlbumSummary(TLines &Body, const TSums &Album)
+{
+    Add(Body, 6, {"<tr valign=\"top\">"});
+    Add(Body, 8, {"<td align=\"right\" width=\"4%\"><font size=\"2\">&nbsp;</font></td>"});
+    Add(Body, 8, {"<td width=\"36%\"><font size=\"2\">&nbsp;Album summary</font></td>"});
+    Add(Body, 8, {"<td align=\"right\" width=\"7%\"><font size=\"2\">", LongTime(Album.Seconds), "</font></td>"});
+    Add(Body, 8, {"<td align=\"right\" width=\"11%\"><font size=\"2\">&nbsp;</font></td>"});
+    Add(Body, 8, {"<td align=\"right\" width=\"12%\"><font size=\"2\">&nbsp;</font></td>"});
+    Add(Body, 8, {"<td align=\"right\" width=\"14%\"><font size=\"2\">&nbsp;</font></td>"});
+    Add(Body, 8, {"<td align=\"right\" width=\"16%\"><font size=\"2\">", Grouped(Album.Bytes), "</font></td>"});
+    Add(Body, 6, {"</tr>"});
+    Add(Body, 0);
+}
+
+void ArtistSummary(TLines &Body, const std::string &Artist, const TSums &Sums)
+{
+    Add(Body, 2, {"<blockquote><p>"});
+    Add(Body, 4, {"<font size=\"2\">Artist summary:</font><br>"});
+    Add(Body, 4, {"<font size=\"3\" color=\"#FFBF00\"><b>", HTMLEscape(Artist), "</b></font><br>"});
+    Add(Body, 4, {"<font size=\"2\">Titles: <b>", Grouped(Sums.Titles), "</b><br>"});
+    Add(Body, 4, {"Time: <b>", LongTime(Sums.Seconds), "</b><br>"});
+    Add(Body, 4, {"Bytes: <b>", Grouped(Sums.Bytes), "</b></font>"});
+    Add(Body, 2, {"</p></blockquote>"});
+    Add(Body, 0);
+}
+
+void BackLink(TLines &Body)
+{
+    Add(Body, 0, {"<blockquote>"});
+    Add(Body, 1, {"<a href=\"#Index\"><font size=\"1\"><em>Index</em></font></a>"});
+    Add(Body, 0, {"</blockquote>"});
+    Add(Body, 0);
+}
+
+void Footer(TLines &Body, std::uint64_t Artists, const TSums &Total)
+{
+    Add(Body, 0, {"<hr>"});
+    Add(Body, 0);
+    Add(Body, 0, {"<p><b>"});
+    Add(Body, 0, {"Artists: ", Grouped(Artists), "<br>"});
+    Add(Body, 0, {"Titles: ", Grouped(Total.Titles), "<br>"});
+    Add(Body, 0, {"Bytes: ", Grouped(Total.Bytes), "<br>"});
+    Add(Body, 0, {"Time: ", LongTime(Total.Seconds)});
+    Add(Body, 0, {"</b></p>"});
+    Add(Body, 0);
+    Add(Body, 0, {"<hr>"});
+    Add(Body, 0);
+    Add(Body, 0, {"<p><font color=\"#FFBF00\" size=\"1\"><em>List by Kelvane</em></font></p>"});
+    Add(Body, 0);
+    Add(Body, 0, {"</body>"});
+    Add(Body, 0, {"</html>"});
+}
+
+void IndexEnd(TLines &Head)
+{
+    Add(Head, 0, {"</ul></font></b>"});
+    Add(Head, 0);
+    Add(Head, 0, {"<hr>"});
+    Add(Head, 0);
+}
+
+std::uint32_t DecodeUtf8(std::string_view Text, std::size_t Pos, std::size_t Len)
+{
+    auto b = [&](std::size_t i) { return static_cast<std::uint32_t>(static_cast<unsigned char>(Text[Pos + i])); };
+    switch (Len) {
+    case 1: return b(0);
+    case 2: return ((b(0) & 0x1F) << 6) | (b(1) & 0x3F);
+    case 3: return ((b(0) & 0x0F) << 12) | ((b(1) & 0x3F) << 6) | (b(2) & 0x3F);
+    default: return ((b(0) & 0x07) << 18) | ((b(1) & 0x3F) << 12) | ((b(2) & 0x3F) << 6) | (b(3) & 0x3F);
+    }
+}
+
+}  // namespace
+
+void SortForHTML(TMPEGAudioList &List)
+{
+    List.SortMode = 1;
+    List.SortFormat = HTMLSortFormat;
+    List.Sort();
+}
+
+std::string DefaultHTMLTitle(std::string_view FileName)
+{
+    std::string name = ExtractFileName(FileName);
+    const std::size_t dot = name.rfind('.');
+    if (dot != std::string::npos)
+        name.erase(dot);
+    return name;
+}
+
+std::string HTMLEscape(std::string_view Text)
+{
+    std::string out;
+    out.reserve(Text.size());
+    for (char c : Text) {
+        switch (c) {
+        case '&': out += "&amp;"; break;
+        case '<': out += "&lt;"; break;
+        case '>': out += "&gt;"; break;
+        case '"': out += "&quot;"; break;
+        default: out += c;
+        }
+    }
+    return out;
+}
+
+std::string FileUrl(std::string_view Path)
+{
+    static constexpr char Hex[] = "0123456789ABCDEF";
+    std::string out = "file://";
+    for (char ch : Path) {
+        const auto c = static_cast<unsigned char>(ch);
+        const bool plain = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
+                           c == '-' || c == '.' || c == '_' || c == '~' || c == '/';
+        if (plain) {
+            out += ch;
+        } else {
+            out += '%';
+            out += Hex[c >> 4];
+            out += Hex[c & 0x0F];
+        }
+    }
+    return out;
+}
+
+std::string HTMLPageBytes(std::string_view Text)
+{
+    std::string out;
+    out.reserve(Text.size());
+    for (std::size_t pos = 0; pos < Text.size();) {
+        const std::size_t len = Utf8CharLength(Text, pos);
+        const auto first = static_cast<unsigned char>(Text[pos]);
+        if (first < 0x80) {
+            out += Text[pos];
+        } else if (len == 1) {
+            out += "&#65533;";  // not UTF-8: the replacement character
+        } else {
+            const std::string_view ch = Text.substr(pos, len);
+            if (FitsCp1252(ch))
+                out += Utf8ToCp1252(ch);
+            else
+                out += "&#" + std::to_string(DecodeUtf8(Text, pos, len)) + ";";
+        }
+        pos += len;
+    }
+    return out;
+}
+
+std::string HTMLPageText(const TMPEGAudioList &List, const std::string &Title, const std::string &Source)
+{
+    if (List.Count() == 0)
+        return {};
+    const std::string title = Title.empty() ? "Noname" : Title;
+    TLines head, body;
+    HeadStart(head, title, Source);
+
+    TSums total;
+    std::uint64_t artists = 0;
+    for (int i = 0; i < List.Count();) {
+        // One artist section: the run of entries with exactly this Artist text.
+        const std::string &artist = List.GetItem(i)->Info.Artist;
+        const std::string anchor = std::to_string(i);
+        ++artists;
+        TSums artistSums;
+        Add(head, 2, {"<li><a href=\"#", anchor, "\">", HTMLEscape(artist), "</a></li>"});
+        Add(body, 0, {"<p><a name=\"", anchor, "\"><font size=\"4\"><b>", HTMLEscape(artist), "</b></font></a></p>"});
+        Add(body, 0);
+        while (i < List.Count() && List.GetItem(i)->Info.Artist == artist) {
+            const std::string &album = List.GetItem(i)->Info.Album;
+            Add(body, 2, {"<ul><li><font color=\"#FFBF00\" size=\"2\"><em><b>", HTMLEscape(album),
+                          "</b></em></font></li></ul>"});
+            Add(body, 0);
+            Add(body, 4, {"<table border=\"1\" cellspacing=\"0\" cellpadding=\"0\" width=\"100%\" "
+                          "bordercolor=\"#000040\" col=\"7\">"});
+            TSums albumSums;
+            while (i < List.Count() && List.GetItem(i)->Info.Artist == artist &&
+                   List.GetItem(i)->Info.Album == album) {
+                const TMPEGAudio &audio = *List.GetItem(i);
+                TitleRow(body, audio);
+                albumSums.Add(audio.Info);
+                artistSums.Add(audio.Info);
+                total.Add(audio.Info);
+                ++i;
+            }
+            // A summary of a single title would only repeat its row.
+            if (albumSums.Titles > 1)
+                AlbumSummary(body, albumSums);
+            Add(body, 4, {"</table>"});
+            Add(body, 0);
+        }
+        if (artistSums.Titles > 1)
+            ArtistSummary(body, artist, artistSums);
+        BackLink(body);
+    }
+    Footer(body, artists, total);
+    IndexEnd(head);
+
+    std::string page;
+    for (const TLines *part : {&head, &body})
+        for (const std::string &line : *part) {
+            page += HTMLPageBytes(line);
+            page += "\r\n";
+        }
+    return page;
+}
+
+void SaveToHTMFile(const TMPEGAudioList &List, const std::string &FileName, const std::string &Title,
+                   const std::string &Source)
+{
+    if (List.Count() == 0)
+        return;
+    const std::string page = HTMLPageText(List, Title, Source);
+    try {
+        TSafeFileWriter out(FileName);
+        out.Write(page);
+        out.Commit();
+    } catch (const std::exception &) {
+        throw Exception("TMP3FileList.SaveToHTMFile(): Unable to save to " + FileName);
+    }
+}

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+class TMPEGAudioList;
+
+// The page order of the export: artist, album, track number, title.
+constexpr const char HTMLSortFormat[] = "%Artist%+%Album%+%Track%+%Title%";
+
+// Sorts List into page order (SortMode 1, HTMLSortFormat, ascending).
+void SortForHTML(TMPEGAudioList &List);
+
+// The title the export proposes for a page file: its name without folder and without
+// the extension (from the last point of the name on).
+std::string DefaultHTMLTitle(std::string_view FileName);
+
+// The page of List, which is in page order, as the bytes of the file: Windows-1252, a
+// character outside it as a numeric character reference, CR LF after every line. Empty
+// when List is empty. An empty Title, or "Noname", gives the title "Noname" and no
+// large heading; a non-empty Source shows as a line under the heading.
+std::string HTMLPageText(const TMPEGAudioList &List, const std::string &Title, const std::string &Source);
+
+// Writes HTMLPageText to FileName through a temporary file renamed into place; writes
+// and creates nothing when List is empty. A failure raises "TMP3FileList.SaveToHTMFile():
+// Unable to save to " + FileName and leaves an existing file as it was.
+void SaveToHTMFile(const TMPEGAudioList &List, const std::string &FileName, const std::string &Title,
+                   const std::string &Source);
+
+// Text for the page: "&", "<", ">" and '"' as character references.
+std::string HTMLEscape(std::string_view Text);
+// A "file://" URL of the full path Path: every byte but letters, digits, "-", ".", "_",
+// "~" and "/" percent-encoded, so "#", "%", spaces and quotes stay part of the name.
+std::string FileUrl(std::string_view Path);
+// UTF-8 Text as Windows-1252 bytes; a character Windows-1252 cannot hold becomes "&#N;"
+// (N its code point in decimal), a byte that is not valid UTF-8 "&#65533;".
+std::string HTMLPageBytes(std::string_view Text);

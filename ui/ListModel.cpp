@@ -1,0 +1,114 @@
+#include "ui/ListModel.h"
+
+#include <array>
+
+#include "model/MPGTools.h"
+
+namespace {
+
+struct TColumnInfo {
+    const char *Caption;
+    int Width;
+    Qt::Alignment Align;
+};
+
+constexpr std::array<TColumnInfo, ListColumnCount> Columns{{
+    {"Pos", 30, Qt::AlignLeft},
+    {"Artist", 130, Qt::AlignLeft},
+    {"Title", 130, Qt::AlignLeft},
+    {"Time", 60, Qt::AlignHCenter},
+    {"Bps", 40, Qt::AlignHCenter},
+    {"Length", 60, Qt::AlignHCenter},
+    {"File Name & Path", 350, Qt::AlignLeft},
+}};
+
+}  // namespace
+
+std::string ListViewData(const TMPEGAudioList &List, int Row, int Column)
+{
+    const TMPEGAudio &item = *List.GetItem(Row);
+    switch (Column) {
+    case colPos: return std::to_string(Row + 1);
+    case colArtist: return item.Info.Artist;
+    case colTitle: return item.Info.Title;
+    case colTime: return item.FormatText("%DF%");
+    case colBps: return item.FormatText("%BR%");
+    case colLength: return item.FormatText("%LM% MB");
+    case colFileName: return item.GetFileName();
+    default: return {};
+    }
+}
+
+TListModel::TListModel(QObject *Parent) : QAbstractTableModel(Parent) {}
+
+void TListModel::SetList(const TMPEGAudioList *List)
+{
+    beginResetModel();
+    m_List = List;
+    m_Count = List ? List->Count() : 0;
+    endResetModel();
+}
+
+void TListModel::SetCount()
+{
+    beginResetModel();
+    m_Count = m_List ? m_List->Count() : 0;
+    endResetModel();
+}
+
+void TListModel::RowsChanged(int First, int Last)
+{
+    if (First <= Last && First >= 0 && Last < m_Count)
+        emit dataChanged(index(First, 0), index(Last, ListColumnCount - 1));
+}
+
+int TListModel::rowCount(const QModelIndex &Parent) const
+{
+    return Parent.isValid() ? 0 : m_Count;
+}
+
+int TListModel::columnCount(const QModelIndex &Parent) const
+{
+    return Parent.isValid() ? 0 : ListColumnCount;
+}
+
+QVariant TListModel::data(const QModelIndex &Index, int Role) const
+{
+    if (!Index.isValid() || Index.column() < 0 || Index.column() >= ListColumnCount)
+        return {};
+    if (Role == Qt::TextAlignmentRole)
+        return static_cast<int>(Columns[static_cast<std::size_t>(Index.column())].Align | Qt::AlignVCenter);
+    if (Role != Qt::DisplayRole && Role != Qt::ToolTipRole)
+        return {};
+    // The count is the one last set; the list may have shrunk since (an operation that
+    // stopped halfway).
+    if (!m_List || Index.row() >= m_List->Count())
+        return {};
+    if (Role == Qt::ToolTipRole && Index.column() != colFileName)
+        return {};
+    return QString::fromStdString(ListViewData(*m_List, Index.row(), Index.column()));
+}
+
+QVariant TListModel::headerData(int Section, Qt::Orientation Orientation, int Role) const
+{
+    if (Orientation != Qt::Horizontal || Section < 0 || Section >= ListColumnCount)
+        return QAbstractTableModel::headerData(Section, Orientation, Role);
+    const TColumnInfo &c = Columns[static_cast<std::size_t>(Section)];
+    if (Role == Qt::DisplayRole)
+        return QString::fromLatin1(c.Caption);
+    if (Role == Qt::TextAlignmentRole)
+        return static_cast<int>(c.Align | Qt::AlignVCenter);
+    return {};
+}
+
+Qt::ItemFlags TListModel::flags(const QModelIndex &Index) const
+{
+    if (!Index.isValid())
+        return Qt::NoItemFlags;
+    return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemNeverHasChildren;
+}
+
+int TListModel::ColumnWidth(int Column)
+{
+    return Column >= 0 && Column < ListColumnCount ? Columns[static_cast<std::size_t>(Column)].Width : 0;
+}

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <string>
+
+#include <QAbstractTableModel>
+
+class TMPEGAudioList;
+
+// The seven columns of the main list.
+enum TListColumn { colPos, colArtist, colTitle, colTime, colBps, colLength, colFileName, ListColumnCount };
+
+// The text of one cell of row Row (entry Row of List), produced afresh on every call.
+std::string ListViewData(const TMPEGAudioList &List, int Row, int Column);
+
+// The main window's list view as a table model. It owns no rows: row i is entry i of the
+// list, and every text comes from ListViewData when the view asks for it. Like a virtual
+// list view it shows the count it was last given (SetCount), which the commands set after
+// they changed the list.
+class TListModel : public QAbstractTableModel {
+public:
+    explicit TListModel(QObject *Parent = nullptr);
+
+    // The list the rows come from (none: no rows); resets the view.
+    void SetList(const TMPEGAudioList *List);
+    // Sets the row count to the list's count and resets the view.
+    void SetCount();
+    // Rows First..Last show other entries now (the count is the same).
+    void RowsChanged(int First, int Last);
+
+    int rowCount(const QModelIndex &Parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex &Parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex &Index, int Role = Qt::DisplayRole) const override;
+    QVariant headerData(int Section, Qt::Orientation Orientation, int Role = Qt::DisplayRole) const override;
+    Qt::ItemFlags flags(const QModelIndex &Index) const override;
+
+    // Designed widths of the columns.
+    static int ColumnWidth(int Column);
+
+private:
+    const TMPEGAudioList *m_List = nullptr;
+    int m_Count = 0;
+};

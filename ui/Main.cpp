@@ -1,0 +1,677 @@
+#include "ui/Main.h"
+
+#include <algorithm>
+#include <filesystem>
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFile>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScopeGuard>
+#include <QStatusBar>
+#include <QTableView>
+#include <QToolBar>
+#include <QToolButton>
+#include <QUrl>
+
+#include "model/MPGTools.h"
+#include "platform/Locale.h"
+#include "platform/QtDialogs.h"
+#include "platform/QtPump.h"
+#include "platform/Registry.h"
+#include "settings/GenLib.h"
+#include "ui/About.h"
+#include "ui/ListModel.h"
+#include "ui/StatusText.h"
+#include "ui/findunit.h"
+
+// The icons live in the static library, whose resource initialiser no one else calls.
+static void InitIcons()
+{
+    Q_INIT_RESOURCE(icons);
+}
+
+namespace {
+
+QString Latin(const char *Text)
+{
+    return QString::fromUtf8(Text);
+}
+
+// The desktop theme's icon where it has one, ours otherwise.
+QIcon ThemeIcon(const char *Name)
+{
+    const QString name = Latin(Name);
+    return QIcon::fromTheme(name, QIcon(QStringLiteral(":/icons/") + name + QStringLiteral(".svg")));
+}
+
+}  // namespace
+
+TMainForm::TMainForm(TDialogs *Dialogs, QWidget *Parent) : QMainWindow(Parent), m_Dialogs(Dialogs)
+{
+    InitIcons();
+    if (!m_Dialogs) {
+        m_OwnDialogs = std::make_unique<TQtDialogs>(this);
+        m_Dialogs = m_OwnDialogs.get();
+    }
+    setObjectName(QStringLiteral("MainForm"));
+    setWindowTitle(QStringLiteral("Kelvane"));
+
+    OpenDlg.Filter = "M3U files (*.M3U)|*.M3U;*.m3u|All files (*.*)|*.*";
+    OpenDlg.DefaultExt = "MP3";
+    OpenDlg.MultiSelect = true;
+    SaveDlg.Filter = "WinAmp PlayList (*.M3U)|*.M3U|Text file (*.TXT)|*.TXT|All files (*.*)|*.*";
+    SaveDlg.DefaultExt = "M3U";
+    SaveDlg.OverwritePrompt = false;
+
+    CreateActions();
+    CreateMenus();
+    CreateToolBar();
+    CreateListView();
+    CreateStatusBar();
+    FormCreate();
+}
+
+TMainForm::~TMainForm()
+{
+    m_Model->SetList(nullptr);
+    if (::SettingObj == SettingObj.get())
+        ::SettingObj = nullptr;
+    SettingObj.reset();
+    AudioList.reset();
+}
+
+QAction *TMainForm::MakeAction(const char *Name, const char *Category, const char *Caption, const char *Hint,
+                               const char *Icon)
+{
+    auto *a = new QAction(Latin(Caption), this);
+    a->setObjectName(Latin(Name));
+    a->setProperty("category", Latin(Category));
+    if (Hint && *Hint) {
+        a->setToolTip(Latin(Hint));
+        a->setStatusTip(Latin(Hint));
+    }
+    if (Icon)
+        a->setIcon(ThemeIcon(Icon));
+    m_Commands.append(a);
+    return a;
+}
+
+void TMainForm::Bind(QAction *Action, void (TMainForm::*Handler)())
+{
+    connect(Action, &QAction::triggered, this, [this, Handler] { Guarded([this, Handler] { (this->*Handler)(); }); });
+}
+
+void TMainForm::Guarded(const std::function<void()> &Handler)
+{
+    // One command at a time: nothing starts while a long operation pumps, or after close.
+    if (m_Closed || OperationRunning())
+        return;
+    try {
+        Handler();
+    } catch (const EAbort &) {
+    } catch (const std::exception &e) {
+        // The command ended halfway: show what the list holds now.
+        if (AudioList)
+            SetListCount();
+        m_Dialogs->Error(e.what());
+    }
+    if (m_CloseRequested && !OperationRunning()) {
+        m_CloseRequested = false;
+        close();
+    }
+}
+
+void TMainForm::CreateActions()
+{
+    MoveTop = MakeAction("MoveTop", "Move", "Move First", "", "go-top");
+    MoveUp = MakeAction("MoveUp", "Move", "Move Up", "", "go-up");
+    MoveDown = MakeAction("MoveDown", "Move", "Move Down", "", "go-down");
+    MoveBottom = MakeAction("MoveBottom", "Move", "Move Last", "", "go-bottom");
+    Delete = MakeAction("Delete", "Items", "Delete", "Delete Items", "edit-delete");
+    Duplicate = MakeAction("Duplicate", "Items", "Duplicate", "Duplicate Item", "edit-copy");
+    EditTagA = MakeAction("EditTagA", "Items", "Edit Tag", "Edit Tag", "document-properties");
+    MakeTape = MakeAction("MakeTape", "Items", "Organize Tape in Excel", "Organiza Tape in Excel", "x-office-spreadsheet");
+    AddFile = MakeAction("AddFile", "Add", "File", "Add file to list", "list-add");
+    AddDir = MakeAction("AddDir", "Add", "Directory", "Add files from directory", "folder-open");
+    New = MakeAction("New", "File", "New", "New List", "document-new");
+    Open = MakeAction("Open", "File", "Open", "Open", "document-open");
+    Save = MakeAction("Save", "File", "Save", "Save list", "document-save");
+    ExportHTML = MakeAction("ExportHTML", "File", "Export List to HTML Format", "Export List to HTML Format", "text-html");
+    Print = MakeAction("Print", "File", "Print", "Print List", "document-print");
+    SelectAll = MakeAction("SelectAll", "Edit", "Select All", "");
+    InvertSelection = MakeAction("InvertSelection", "Edit", "Invert Selection", "");
+    DeleteAll = MakeAction("DeleteAll", "Edit", "Delete All", "");
+    Find = MakeAction("Find", "Edit", "Find String", "");
+    Refresh = MakeAction("Refresh", "Items", "Refresh", "", "view-refresh");
+    SortArtist = MakeAction("SortArtist", "Arrange", "Sort by Artist", "");
+    SortTitle = MakeAction("SortTitle", "Arrange", "Sort by Title", "");
+    SortPatName = MakeAction("SortPatName", "Arrange", "Sort by Path/FileName", "");
+    AdavSort = MakeAction("AdavSort", "Arrange", "Adavanced Sort", "");
+    Randomized = MakeAction("Randomized", "Arrange", "Randomized", "");
+    Launch = MakeAction("Launch", "Winamp", "Launch", "", "system-run");
+    Play = MakeAction("Play", "Winamp", "Play", "", "media-playback-start");
+    Pause = MakeAction("Pause", "Winamp", "Pause", "", "media-playback-pause");
+    Stop = MakeAction("Stop", "Winamp", "Stop", "", "media-playback-stop");
+    ContPlay = MakeAction("ContPlay", "Winamp", "ContPlay", "");
+    RandPlay = MakeAction("RandPlay", "Winamp", "RandPlay", "");
+    Settings = MakeAction("Settings", "Setup", "Settings", "");
+    ContPlay->setCheckable(true);
+    RandPlay->setCheckable(true);
+
+    New->setShortcut(QKeySequence::New);
+    Open->setShortcut(QKeySequence::Open);
+    Save->setShortcut(QKeySequence::Save);
+    Delete->setShortcut(QKeySequence::Delete);
+    Refresh->setShortcut(QKeySequence(Qt::Key_F5));
+
+    Bind(MoveTop, &TMainForm::MoveTopExecute);
+    Bind(MoveUp, &TMainForm::MoveUpExecute);
+    Bind(MoveDown, &TMainForm::MoveDownExecute);
+    Bind(MoveBottom, &TMainForm::MoveBottomExecute);
+    Bind(Delete, &TMainForm::DeleteExecute);
+    Bind(Duplicate, &TMainForm::DuplicateExecute);
+    Bind(AddFile, &TMainForm::AddFileExecute);
+    Bind(AddDir, &TMainForm::AddDirExecute);
+    Bind(New, &TMainForm::NewExecute);
+    Bind(Open, &TMainForm::OpenExecute);
+    Bind(Save, &TMainForm::SaveExecute);
+    Bind(Refresh, &TMainForm::RefreshExecute);
+    // The pop-up menu's item: it inverts the selection as the Edit menu's does.
+    Bind(InvertSelection, &TMainForm::InvertSelection2Click);
+
+    auto item = [this](const char *Name, const char *Caption) {
+        auto *a = new QAction(Latin(Caption), this);
+        a->setObjectName(Latin(Name));
+        return a;
+    };
+    Exit2 = item("Exit2", "&Exit");
+    Exit2->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
+    Exit2->setIcon(ThemeIcon("application-exit"));
+    SelectAll1 = item("SelectAll1", "Select &All");
+    SelectAll1->setShortcut(QKeySequence::SelectAll);
+    InvertSelection2 = item("InvertSelection2", "&Invert Selection");
+    DeleteAll1 = item("DeleteAll1", "&Delete All");
+    FindString1 = item("FindString1", "&Find String");
+    FindString1->setShortcut(QKeySequence::Find);
+    Options1 = item("Options1", "Save Settings");
+    Options1->setCheckable(true);
+    Options1->setChecked(true);
+    Savenotvalid1 = item("Savenotvalid1", "Save tag not valid in list");
+    Savenotvalid1->setCheckable(true);
+    help = item("help", "Help");
+    about1 = item("about1", "About");
+    FindBtn = item("FindBtn", "Find");
+    FindBtn->setToolTip(QStringLiteral("find song or title"));
+    FindBtn->setIcon(ThemeIcon("edit-find"));
+    // The tool button of the tape command has a hint of its own.
+    MakeTapeBtn = item("MakeTapeBtn", "Organize Tape in Excel");
+    MakeTapeBtn->setToolTip(QStringLiteral("Organize Tape in Excel"));
+    MakeTapeBtn->setIcon(MakeTape->icon());
+    connect(MakeTapeBtn, &QAction::triggered, MakeTape, &QAction::trigger);
+    connect(MakeTape, &QAction::enabledChanged, MakeTapeBtn, &QAction::setEnabled);
+    BExit = item("BExit", "Exit");
+    BExit->setToolTip(QStringLiteral("Exit"));
+    BExit->setIcon(ThemeIcon("application-exit"));
+
+    Bind(Exit2, &TMainForm::Exit2Click);
+    Bind(BExit, &TMainForm::BExitClick);
+    Bind(SelectAll1, &TMainForm::SelectAll1Click);
+    Bind(InvertSelection2, &TMainForm::InvertSelection2Click);
+    Bind(DeleteAll1, &TMainForm::DeleteAll1Click);
+    Bind(FindString1, &TMainForm::FindBtnClick);
+    Bind(FindBtn, &TMainForm::FindBtnClick);
+    Bind(Savenotvalid1, &TMainForm::Savenotvalid1Click);
+    Bind(help, &TMainForm::helpClick);
+    Bind(about1, &TMainForm::about1Click);
+    for (QAction *sort : {SortArtist, SortTitle, SortPatName})
+        connect(sort, &QAction::triggered, this, [this, sort] { Guarded([this, sort] { SortExecute(sort); }); });
+    Bind(AdavSort, &TMainForm::AdavSortExecute);
+    Bind(Randomized, &TMainForm::RandomizedExecute);
+    Bind(Settings, &TMainForm::SettingsExecute);
+    Bind(EditTagA, &TMainForm::EditTagAExecute);
+    Bind(ExportHTML, &TMainForm::ExportHTMLExecute);
+    Bind(Print, &TMainForm::PrintExecute);
+}
+
+void TMainForm::CreateMenus()
+{
+    auto menu = [this](const char *Name, const char *Title) {
+        QMenu *m = menuBar()->addMenu(Latin(Title));
+        m->setObjectName(Latin(Name));
+        return m;
+    };
+    QMenu *file = menu("File1", "File");
+    file->addActions({New, Open, Save});
+    file->addSeparator();
+    file->addActions({ExportHTML, Print});
+    file->addSeparator();
+    file->addAction(Exit2);
+
+    QMenu *edit = menu("Edit1", "Edit");
+    edit->addActions({SelectAll1, InvertSelection2, DeleteAll1});
+    edit->addSeparator();
+    edit->addAction(FindString1);
+
+    QMenu *add = menu("Add1", "Add");
+    add->addActions({AddFile, AddDir});
+
+    QMenu *selected = menu("Selected1", "Selected");
+    selected->addActions({EditTagA, Refresh});
+    selected->addSeparator();
+    selected->addActions({MoveTop, MoveUp, MoveDown, MoveBottom});
+    selected->addSeparator();
+    selected->addAction(Duplicate);
+    selected->addSeparator();
+    selected->addAction(Delete);
+    selected->addSeparator();
+    selected->addAction(MakeTape);
+
+    QMenu *arrange = menu("ArrangeList1", "Arrange List");
+    arrange->addActions({SortArtist, SortTitle, SortPatName, AdavSort, Randomized});
+
+    QMenu *setup = menu("Setup1", "Setup");
+    setup->addActions({Options1, Savenotvalid1});
+    // The Settings command under the caption of its menu item.
+    QAction *settings1 = setup->addAction(QStringLiteral("Settings..."));
+    settings1->setObjectName(QStringLiteral("Settings1"));
+    connect(settings1, &QAction::triggered, Settings, &QAction::trigger);
+    connect(Settings, &QAction::enabledChanged, settings1, &QAction::setEnabled);
+
+    QMenu *helpMenu = menu("N1", "?");
+    helpMenu->addAction(help);
+    helpMenu->addSeparator();
+    helpMenu->addAction(about1);
+
+    PopupMenu1 = new QMenu(this);
+    PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
+    PopupMenu1->addActions({EditTagA, Refresh});
+    PopupMenu1->addSeparator();
+    PopupMenu1->addAction(InvertSelection);
+    PopupMenu1->addSeparator();
+    QMenu *move = PopupMenu1->addMenu(QStringLiteral("&Move"));
+    move->setObjectName(QStringLiteral("Move1"));
+    move->addActions({MoveTop, MoveUp, MoveDown, MoveBottom});
+    PopupMenu1->addSeparator();
+    PopupMenu1->addAction(Duplicate);
+    PopupMenu1->addSeparator();
+    PopupMenu1->addAction(Delete);
+
+    SortPopup = new QMenu(this);
+    SortPopup->setObjectName(QStringLiteral("SortPopup"));
+    SortPopup->addActions({SortArtist, SortTitle, SortPatName, AdavSort, Randomized});
+}
+
+void TMainForm::CreateToolBar()
+{
+    ToolBar1 = addToolBar(QStringLiteral("ToolBar1"));
+    ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
+    ToolBar1->setMovable(false);
+    ToolBar1->setFloatable(false);
+    ToolBar1->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    ToolBar1->addActions({New, Open, Save});
+    ToolBar1->addSeparator();
+    ToolBar1->addActions({ExportHTML, Print});
+    ToolBar1->addSeparator();
+    ToolBar1->addAction(FindBtn);
+    ToolBar1->addSeparator();
+    ToolBar1->addActions({AddFile, AddDir});
+    ToolBar1->addSeparator();
+    ToolBar1->addActions({EditTagA, Duplicate, Delete, MakeTapeBtn});
+    ToolBar1->addSeparator();
+    ToolBar1->addAction(Refresh);
+    ToolBar1->addSeparator();
+    ToolBar1->addActions({Launch, Play, Pause, Stop});
+    ToolBar1->addSeparator();
+    BSort = new QToolButton(ToolBar1);
+    BSort->setObjectName(QStringLiteral("BSort"));
+    BSort->setText(QStringLiteral("Sort"));
+    BSort->setToolTip(QStringLiteral("Sort"));
+    BSort->setIcon(ThemeIcon("view-sort-ascending"));
+    BSort->setMenu(SortPopup);
+    // A click on the button itself opens the menu too.
+    BSort->setPopupMode(QToolButton::InstantPopup);
+    ToolBar1->addWidget(BSort);
+    ToolBar1->addSeparator();
+    ToolBar1->addAction(BExit);
+}
+
+void TMainForm::CreateListView()
+{
+    ListView = new QTableView(this);
+    ListView->setObjectName(QStringLiteral("ListView"));
+    m_Model = new TListModel(this);
+    ListView->setModel(m_Model);
+    ListView->setSelectionBehavior(QAbstractItemView::SelectRows);
+    ListView->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    ListView->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    ListView->setShowGrid(false);
+    ListView->setWordWrap(false);
+    ListView->setTextElideMode(Qt::ElideRight);
+    ListView->setContextMenuPolicy(Qt::CustomContextMenu);
+    // Rows of one height: the view never measures a row's contents.
+    QHeaderView *rows = ListView->verticalHeader();
+    rows->hide();
+    rows->setSectionResizeMode(QHeaderView::Fixed);
+    rows->setDefaultSectionSize(ListView->fontMetrics().height() + 4);
+    QHeaderView *columns = ListView->horizontalHeader();
+    columns->setSectionResizeMode(QHeaderView::Interactive);
+    columns->setStretchLastSection(false);
+    columns->setHighlightSections(false);
+    for (int c = 0; c < ListColumnCount; ++c)
+        columns->resizeSection(c, TListModel::ColumnWidth(c));
+    // Selected rows keep their highlight while another control has the focus.
+    QPalette pal = ListView->palette();
+    pal.setColor(QPalette::Inactive, QPalette::Highlight, pal.color(QPalette::Active, QPalette::Highlight));
+    pal.setColor(QPalette::Inactive, QPalette::HighlightedText,
+                 pal.color(QPalette::Active, QPalette::HighlightedText));
+    ListView->setPalette(pal);
+    setCentralWidget(ListView);
+
+    connect(ListView, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint &Pos) { PopupMenu1->popup(ListView->viewport()->mapToGlobal(Pos)); });
+    connect(ListView, &QAbstractItemView::doubleClicked, this,
+            [this] { Guarded([this] { ListViewDblClick(); }); });
+    ListView->viewport()->installEventFilter(this);
+}
+
+void TMainForm::CreateStatusBar()
+{
+    QStatusBar *bar = statusBar();
+    bar->setObjectName(QStringLiteral("StatusBar1"));
+    auto panel = [bar](const char *Name, int Width) {
+        auto *l = new QLabel(bar);
+        l->setObjectName(Latin(Name));
+        l->setFrameShape(QFrame::StyledPanel);
+        l->setFrameShadow(QFrame::Sunken);
+        if (Width > 0)
+            l->setFixedWidth(Width);
+        bar->addWidget(l, Width > 0 ? 0 : 1);
+        return l;
+    };
+    StatusPanel1 = panel("StatusPanel1", 70);
+    StatusPanel2 = panel("StatusPanel2", 80);
+    StatusPanel3 = panel("StatusPanel3", 0);
+
+    ProgressCount = new QLabel(bar);
+    ProgressCount->setObjectName(QStringLiteral("ProgressCount"));
+    ProgressBar = new QProgressBar(bar);
+    ProgressBar->setObjectName(QStringLiteral("ProgressBar"));
+    ProgressBar->setMaximumWidth(160);
+    BCancel = new QPushButton(QStringLiteral("Cancel"), bar);
+    BCancel->setObjectName(QStringLiteral("BCancel"));
+    BCancel->setShortcut(QKeySequence(Qt::Key_Escape));
+    connect(BCancel, &QPushButton::clicked, this, &TMainForm::CancelOperation);
+    bar->addPermanentWidget(ProgressCount);
+    bar->addPermanentWidget(ProgressBar);
+    bar->addPermanentWidget(BCancel);
+    ProgressCount->hide();
+    ProgressBar->hide();
+    BCancel->hide();
+}
+
+void TMainForm::FormCreate()
+{
+    AudioList = std::make_unique<TMPEGAudioList>();
+    SettingObj = std::make_unique<TSettingObj>();
+    ::SettingObj = SettingObj.get();
+    m_Model->SetList(AudioList.get());
+
+    const std::string programDir = QFile::encodeName(QCoreApplication::applicationDirPath()).toStdString();
+    SettingObj->SetMP3Path(programDir);
+    SettingObj->SetM3UPath(programDir);
+    std::error_code ec;
+    SettingObj->SetTmpPath(std::filesystem::temp_directory_path(ec).string());
+    SettingObj->SetSavNotVal(true);
+
+    // A stored value of the wrong type ends the reading; the defaults stay for the rest.
+    try {
+        SettingObj->Load();
+    } catch (const Exception &e) {
+        m_Dialogs->Error(e.what());
+    }
+    TWindowPos pos{400, 100, 100, 440};
+    try {
+        pos = SettingObj->ReadWindowPos("Main");
+    } catch (const Exception &e) {
+        m_Dialogs->Error(e.what());
+    }
+    const std::string broken = TakeRegistryFileError();
+    if (!broken.empty())
+        m_Dialogs->Error(broken);
+    resize(pos.Width, pos.Height);
+    move(pos.Left, pos.Top);
+
+    Savenotvalid1->setChecked(SettingObj->SavNotVal());
+    setAcceptDrops(true);
+}
+
+void TMainForm::FormClose()
+{
+    auto release = qScopeGuard([this] {
+        m_Closed = true;
+        m_Model->SetList(nullptr);
+        if (::SettingObj == SettingObj.get())
+            ::SettingObj = nullptr;
+        SettingObj.reset();
+        AudioList.reset();
+    });
+    if (Options1->isChecked() && SettingObj) {
+        SettingObj->WriteWindowPos("Main", MakeWindowPos(height(), x(), y(), width()));
+        SettingObj->Save();
+    }
+}
+
+void TMainForm::closeEvent(QCloseEvent *Event)
+{
+    if (OperationRunning()) {
+        // Carried out when the operation ends.
+        m_CloseRequested = true;
+        Event->ignore();
+        return;
+    }
+    if (!m_Closed) {
+        try {
+            FormClose();
+        } catch (const std::exception &e) {
+            m_Dialogs->Error(e.what());
+        }
+    }
+    Event->accept();
+}
+
+std::string TMainForm::ListViewData(int Row, int Column) const
+{
+    return ::ListViewData(*AudioList, Row, Column);
+}
+
+void TMainForm::AggiornaStatusBar()
+{
+    if (!AudioList || AudioList->Count() == 0)
+        return;
+    const TStatusTexts t = ComputeStatusTexts(*AudioList, SelectedRows(), FormatSettings);
+    StatusPanel1->setText(QString::fromStdString(t.Files));
+    StatusPanel2->setText(QString::fromStdString(t.Selected));
+    StatusPanel3->setText(QString::fromStdString(t.Summary));
+}
+
+std::vector<int> TMainForm::SelectedRows() const
+{
+    std::vector<int> rows;
+    const QItemSelection sel = ListView->selectionModel()->selection();
+    for (const QItemSelectionRange &r : sel)
+        for (int row = r.top(); row <= r.bottom(); ++row)
+            rows.push_back(row);
+    std::sort(rows.begin(), rows.end());
+    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+    return rows;
+}
+
+int TMainForm::FirstSelectedRow() const
+{
+    int first = -1;
+    for (const QItemSelectionRange &r : ListView->selectionModel()->selection())
+        if (first < 0 || r.top() < first)
+            first = r.top();
+    return first;
+}
+
+void TMainForm::SetSelectedRows(const std::vector<int> &Rows)
+{
+    std::vector<int> rows = Rows;
+    std::sort(rows.begin(), rows.end());
+    const int count = m_Model->rowCount();
+    const int last = ListColumnCount - 1;
+    QItemSelection sel;
+    for (std::size_t i = 0; i < rows.size();) {
+        const int start = rows[i];
+        std::size_t j = i;
+        while (j + 1 < rows.size() && rows[j + 1] <= rows[j] + 1)
+            ++j;
+        const int end = std::min(rows[j], count - 1);
+        if (start >= 0 && start <= end)
+            sel.append(QItemSelectionRange(m_Model->index(start, 0), m_Model->index(end, last)));
+        i = j + 1;
+    }
+    if (sel.isEmpty())
+        ListView->selectionModel()->clearSelection();
+    else
+        ListView->selectionModel()->select(sel, QItemSelectionModel::ClearAndSelect);
+}
+
+void TMainForm::SetListCount()
+{
+    const std::vector<int> rows = SelectedRows();
+    const QModelIndex current = ListView->currentIndex();
+    m_Model->SetCount();
+    SetSelectedRows(rows);
+    if (current.isValid() && current.row() < m_Model->rowCount())
+        ListView->selectionModel()->setCurrentIndex(m_Model->index(current.row(), 0), QItemSelectionModel::NoUpdate);
+}
+
+void TMainForm::RunLong(const std::function<void()> &Work, const TMPEGAudioList *Progress, int Total)
+{
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    QList<QAction *> disabled;
+    for (QAction *a : findChildren<QAction *>())
+        if (a->isEnabled()) {
+            a->setEnabled(false);
+            disabled.append(a);
+        }
+    BSort->setEnabled(false);
+    m_ProgressList = Progress;
+    m_ProgressTotal = Total;
+    ProgressBar->setRange(0, std::max(Total, 0));
+    ProgressBar->setValue(0);
+    ProgressCount->show();
+    ProgressBar->show();
+    BCancel->show();
+    UpdateProgress();
+
+    auto restore = qScopeGuard([&] {
+        m_Pump = nullptr;
+        m_ProgressList = nullptr;
+        ProgressCount->hide();
+        ProgressBar->hide();
+        BCancel->hide();
+        for (QAction *a : disabled)
+            a->setEnabled(true);
+        BSort->setEnabled(true);
+        QApplication::restoreOverrideCursor();
+    });
+    TQtPump pump(BCancel, [this] { UpdateProgress(); });
+    m_Pump = &pump;
+    try {
+        Work();
+    } catch (const EAbort &) {
+    }
+}
+
+void TMainForm::UpdateProgress()
+{
+    const int n = m_ProgressList ? m_ProgressList->Count() : 0;
+    ProgressCount->setText(QString::number(n) + QStringLiteral(" files"));
+    if (m_ProgressTotal > 0)
+        ProgressBar->setValue(std::min(n, m_ProgressTotal));
+}
+
+void TMainForm::CancelOperation()
+{
+    if (m_Pump)
+        m_Pump->Cancel();
+}
+
+void TMainForm::dragEnterEvent(QDragEnterEvent *Event)
+{
+    const QMimeData *mime = Event->mimeData();
+    if (!m_Closed && mime && mime->hasUrls())
+        for (const QUrl &url : mime->urls())
+            if (url.isLocalFile()) {
+                Event->acceptProposedAction();
+                return;
+            }
+    Event->ignore();
+}
+
+void TMainForm::dropEvent(QDropEvent *Event)
+{
+    std::vector<std::string> names;
+    if (const QMimeData *mime = Event->mimeData())
+        for (const QUrl &url : mime->urls())
+            if (url.isLocalFile())
+                names.push_back(QFile::encodeName(url.toLocalFile()).toStdString());
+    Event->acceptProposedAction();
+    Guarded([this, &names] { WMDropFiles(names); });
+}
+
+bool TMainForm::eventFilter(QObject *Watched, QEvent *Event)
+{
+    if (Watched == ListView->viewport() && Event->type() == QEvent::MouseButtonRelease && !m_Closed)
+        Guarded([this] { ListViewMouseUp(); });
+    return QMainWindow::eventFilter(Watched, Event);
+}
+
+void TMainForm::ListViewMouseUp()
+{
+    if (FirstSelectedRow() >= 0)
+        AggiornaStatusBar();
+}
+
+void TMainForm::Exit2Click()
+{
+    close();
+}
+
+void TMainForm::BExitClick()
+{
+    close();
+}
+
+void TMainForm::helpClick()
+{
+    m_Dialogs->Information("There is no help to use this very simple program.");
+}
+
+void TMainForm::about1Click()
+{
+    TAboutBox box(this);
+    box.exec();
+}
+
+void TMainForm::FindBtnClick()
+{
+    if (AudioList->Count() < 2)
+        return;
+    // One more window at each use; each deletes itself when closed.
+    auto *find = new TFindForm(this);
+    find->show();
+}

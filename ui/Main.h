@@ -1,0 +1,165 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <QMainWindow>
+
+#include "platform/Dialogs.h"
+
+class QAction;
+class QLabel;
+class QMenu;
+class QProgressBar;
+class QPushButton;
+class QTableView;
+class QToolBar;
+class QToolButton;
+class TListModel;
+class TMPEGAudioList;
+class TQtPump;
+class TSettingObj;
+
+// The main window: the playlist as a list view, the tool bar, menus and status bar, and
+// every command of the program. It owns the process's playlist and settings.
+class TMainForm : public QMainWindow {
+public:
+    // Dialogs null: the desktop's dialogs. The window does not own a given Dialogs.
+    explicit TMainForm(TDialogs *Dialogs = nullptr, QWidget *Parent = nullptr);
+    ~TMainForm() override;
+
+    // Created in this order by FormCreate, destroyed in the reverse one by FormClose.
+    std::unique_ptr<TMPEGAudioList> AudioList;
+    std::unique_ptr<TSettingObj> SettingObj;
+
+    // The command table.
+    QAction *MoveTop, *MoveUp, *MoveDown, *MoveBottom;
+    QAction *Delete, *Duplicate, *EditTagA, *MakeTape;
+    QAction *AddFile, *AddDir;
+    QAction *New, *Open, *Save, *ExportHTML, *Print;
+    QAction *SelectAll, *InvertSelection, *DeleteAll, *Find;
+    QAction *Refresh;
+    QAction *SortArtist, *SortTitle, *SortPatName, *AdavSort, *Randomized;
+    QAction *Launch, *Play, *Pause, *Stop, *ContPlay, *RandPlay;
+    QAction *Settings;
+
+    // Menu items and tool buttons with handlers of their own.
+    QAction *Exit2, *SelectAll1, *InvertSelection2, *DeleteAll1, *FindString1;
+    QAction *Options1, *Savenotvalid1, *help, *about1;
+    QAction *FindBtn, *MakeTapeBtn, *BExit;
+    QToolButton *BSort;
+    QMenu *PopupMenu1, *SortPopup;
+    QToolBar *ToolBar1;
+    QTableView *ListView;
+    QLabel *StatusPanel1, *StatusPanel2, *StatusPanel3;
+    QProgressBar *ProgressBar;
+    QLabel *ProgressCount;
+    QPushButton *BCancel;
+
+    TListModel &ListModel() const { return *m_Model; }
+    TDialogs &Dialogs() const { return *m_Dialogs; }
+
+    void FormCreate();
+    void FormClose();
+    std::string ListViewData(int Row, int Column) const;
+    void AggiornaStatusBar();
+
+    // List commands.
+    void NewExecute();
+    void DeleteAll1Click();
+    void OpenExecute();
+    void SaveExecute();
+    void AddFileExecute();
+    void AddDirExecute();
+    void WMDropFiles(const std::vector<std::string> &Names);
+    void DeleteExecute();
+    void DuplicateExecute();
+    void MoveTopExecute();
+    void MoveUpExecute();
+    void MoveDownExecute();
+    void MoveBottomExecute();
+    void SelectAll1Click();
+    void InvertSelection2Click();
+    void RefreshExecute();
+    // Stores the tick of "Save tag not valid in list", which the menu has just flipped.
+    void Savenotvalid1Click();
+    void ListViewDblClick();
+    void ListViewMouseUp();
+
+    // Window commands.
+    void Exit2Click();
+    void BExitClick();
+    void helpClick();
+    void about1Click();
+    void FindBtnClick();
+
+    // Arrange commands (ui/MainArrange.cpp).
+    void SortExecute(QAction *Sender);
+    void AdavSortExecute();
+    void RandomizedExecute();
+    void SettingsExecute();
+    // Tag commands (ui/MainTags.cpp).
+    void EditTagAExecute();
+    // Output commands (ui/MainOutput.cpp).
+    void ExportHTMLExecute();
+    void PrintExecute();
+
+    void SaveList(const std::string &FileName);
+    void AddDirFiles(const std::string &Folder);
+    void RefreshList();
+
+    // Row indices of the selection, ascending.
+    std::vector<int> SelectedRows() const;
+    void SetSelectedRows(const std::vector<int> &Rows);
+    int FirstSelectedRow() const;
+
+    // True while a long operation (reading a folder tree or a playlist, Refresh) runs.
+    bool OperationRunning() const { return m_Pump != nullptr; }
+    // Stops the running long operation at its next pump, as the Cancel button does.
+    void CancelOperation();
+
+    // The Open and Save dialogs' settings; Add File lends the Open dialog's.
+    TFileDialogOptions OpenDlg;
+    TFileDialogOptions SaveDlg;
+
+protected:
+    void closeEvent(QCloseEvent *Event) override;
+    void dragEnterEvent(QDragEnterEvent *Event) override;
+    void dropEvent(QDropEvent *Event) override;
+    bool eventFilter(QObject *Watched, QEvent *Event) override;
+
+private:
+    void CreateActions();
+    void CreateMenus();
+    void CreateToolBar();
+    void CreateListView();
+    void CreateStatusBar();
+    QAction *MakeAction(const char *Name, const char *Category, const char *Caption, const char *Hint,
+                        const char *Icon = nullptr);
+    // Connects a control to its handler through the one place where errors end up.
+    void Bind(QAction *Action, void (TMainForm::*Handler)());
+    void Guarded(const std::function<void()> &Handler);
+
+    // Sets the list view's count to the list's, keeping the selection of rows that remain.
+    void SetListCount();
+    // Runs Work as a long operation: busy cursor, progress and Cancel in the status bar,
+    // commands held back. Cancel ends Work quietly; the entries added so far stay.
+    void RunLong(const std::function<void()> &Work, const TMPEGAudioList *Progress, int Total);
+    void UpdateProgress();
+    // The Move commands: at the edge its message, a block of rows refused, else the move.
+    void MoveSelected(bool AtEdge, const char *EdgeMessage, int Target);
+    void AddDroppedFile(const std::string &Name);
+    void LoadPlaylist(const std::string &FileName);
+
+    TDialogs *m_Dialogs;
+    std::unique_ptr<TDialogs> m_OwnDialogs;
+    TListModel *m_Model;
+    QList<QAction *> m_Commands;
+    TQtPump *m_Pump = nullptr;
+    const TMPEGAudioList *m_ProgressList = nullptr;
+    int m_ProgressTotal = 0;
+    bool m_CloseRequested = false;
+    bool m_Closed = false;
+};

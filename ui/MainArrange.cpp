@@ -1,0 +1,132 @@
+// Sorting, shuffling and the settings dialog.
+#include "ui/Main.h"
+
+#include <chrono>
+#include <cstdint>
+#include <random>
+#include <utility>
+
+#include <QApplication>
+#include <QScopeGuard>
+
+#include "model/MPGTools.h"
+#include "platform/FileSystem.h"
+#include "settings/GenLib.h"
+#include "settings/SetUnt.h"
+#include "ui/ListModel.h"
+#include "ui/SortReq.h"
+
+namespace {
+
+// The sort neither pumps nor shows progress; a large list takes a moment.
+void SortWithBusyCursor(TMPEGAudioList &List)
+{
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    auto restore = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
+    List.Sort();
+}
+
+}  // namespace
+
+void TMainForm::SortExecute(QAction *Sender)
+{
+    const char *format = nullptr;
+    if (Sender == SortArtist)
+        format = "%Artist%";
+    else if (Sender == SortTitle)
+        format = "%Title%";
+    else if (Sender == SortPatName)
+        format = "%Filename%";
+    else
+        return;
+    // Descending stays as the last advanced sort left it.
+    AudioList->SortMode = 1;
+    AudioList->SortFormat = format;
+    SortWithBusyCursor(*AudioList);
+    m_Model->RowsChanged(0, AudioList->Count() - 1);
+}
+
+void TMainForm::AdavSortExecute()
+{
+    if (AudioList->Count() == 0)
+        return;
+    TSortForm form(this);
+    if (form.exec() != QDialog::Accepted)
+        return;
+    AudioList->SortMode = 1;
+    AudioList->SortFormat = form.SortTemplate;
+    AudioList->Descending = form.RadioGroup1ItemIndex() != 0;
+    SortWithBusyCursor(*AudioList);
+    m_Model->RowsChanged(0, AudioList->Count() - 1);
+}
+
+void TMainForm::RandomizedExecute()
+{
+    const int count = AudioList->Count();
+    if (count == 0)
+        return;
+    const std::vector<int> rows = SelectedRows();
+    std::mt19937_64 random(static_cast<std::uint64_t>(std::chrono::system_clock::now().time_since_epoch().count()));
+
+    // The list stays as it is until both passes are done, so Cancel in either leaves it
+    // whole. First pass: draw a remaining entry at a time, each equally likely, and read
+    // its file again in that order.
+    auto drawn = std::make_unique<TMPEGAudioList>();
+    bool finished = false;
+    RunLong(
+        [&] {
+            std::vector<std::string> left;
+            left.reserve(static_cast<std::size_t>(count));
+            for (int i = 0; i < count; ++i)
+                left.push_back(AudioList->GetItem(i)->GetFileName());
+            while (!left.empty()) {
+                std::uniform_int_distribution<std::size_t> pick(0, left.size() - 1);
+                const std::size_t k = pick(random);
+                drawn->AddFile(left[k]);
+                // Which entry fills the gap does not matter: every remaining one is as
+                // likely to be drawn next.
+                std::swap(left[k], left.back());
+                left.pop_back();
+                PumpMessages();
+            }
+            finished = true;
+        },
+        drawn.get(), count);
+    if (!finished)
+        return;
+
+    // Second pass: the new list reads every file once more.
+    auto fresh = std::make_unique<TMPEGAudioList>();
+    fresh->SortMode = AudioList->SortMode;
+    fresh->Descending = AudioList->Descending;
+    fresh->SortFormat = AudioList->SortFormat;
+    finished = false;
+    RunLong(
+        [&] {
+            for (int i = 0; i < drawn->Count(); ++i) {
+                fresh->AddFile(drawn->GetItem(i)->GetFileName());
+                PumpMessages();
+            }
+            finished = true;
+        },
+        fresh.get(), count);
+    if (!finished)
+        return;
+    drawn.reset();
+    // The old list goes only after the view has let go of it.
+    std::swap(AudioList, fresh);
+    // The same count: the selection marks stay on their row indices.
+    m_Model->SetList(AudioList.get());
+    SetSelectedRows(rows);
+    AggiornaStatusBar();
+}
+
+void TMainForm::SettingsExecute()
+{
+    TSetForm form(*m_Dialogs, this);
+    if (form.exec() != QDialog::Accepted)
+        return;
+    const std::string folder = form.FolderName();
+    if (!folder.empty() && DirectoryExists(folder))
+        SettingObj->SetWAmPath(folder);
+}

@@ -1,0 +1,354 @@
+// The commands that fill, empty, reorder and save the list.
+#include "ui/Main.h"
+
+#include <dirent.h>
+#include <filesystem>
+#include <sys/stat.h>
+
+#include <QScopeGuard>
+#include <QTableView>
+
+#include "model/MPGTools.h"
+#include "platform/FileSystem.h"
+#include "settings/GenLib.h"
+#include "tags/Tagedfrm.h"
+#include "ui/ListModel.h"
+
+namespace {
+
+bool HasExtension(const std::string &Name, const char *UpperExt)
+{
+    return UpperCaseAZ(ExtractFileExt(Name)) == UpperExt;
+}
+
+// The name a playlist line holding Name reads back as from a playlist in Folder; empty
+// when the line would be skipped.
+std::string ReloadedName(const std::string &Name, const std::string &Folder)
+{
+    if (Name.empty())
+        return {};
+    const std::string fromUrl = FileUrlToPath(Name);
+    if (!fromUrl.empty())
+        return fromUrl;
+    std::string path = ExpandFileName(Name, Folder);
+    if (Name[0] == '#' && !FileExists(path))
+        return {};
+    return path;
+}
+
+}  // namespace
+
+void TMainForm::NewExecute()
+{
+    AudioList->Clear();
+    SetListCount();
+}
+
+void TMainForm::DeleteAll1Click()
+{
+    NewExecute();
+}
+
+void TMainForm::LoadPlaylist(const std::string &FileName)
+{
+    RunLong(
+        [&] {
+            AudioList->Clear();
+            AudioList->LoadFromFile(FileName);
+        },
+        AudioList.get(), 0);
+}
+
+void TMainForm::OpenExecute()
+{
+    OpenDlg.InitialDir = SettingObj->M3UPath();
+    const std::vector<std::string> names = m_Dialogs->OpenFiles(OpenDlg);
+    if (!names.empty()) {
+        SettingObj->SetM3UPath(ExtractFilePath(names.front()));
+        LoadPlaylist(names.front());
+    }
+    SetListCount();
+    AggiornaStatusBar();
+}
+
+void TMainForm::SaveExecute()
+{
+    if (AudioList->Count() == 0)
+        return;
+    SaveDlg.InitialDir = SettingObj->M3UPath();
+    const std::optional<std::string> name = m_Dialogs->SaveFile(SaveDlg);
+    if (!name)
+        return;
+    SettingObj->SetM3UPath(ExtractFilePath(*name));
+    SaveList(*name);
+}
+
+void TMainForm::SaveList(const std::string &FileName)
+{
+    if (!SettingObj->SavNotVal()) {
+        AudioList->SaveToFile(FileName);
+        return;
+    }
+    // Every entry with its full name, valid header or not.
+    TSafeFileWriter out(ExpandFileName(FileName));
+    for (int i = 0; i < AudioList->Count(); ++i) {
+        out.Write(AudioList->GetItem(i)->GetFileName());
+        out.Write("\r\n");
+    }
+    out.Commit();
+}
+
+void TMainForm::AddFileExecute()
+{
+    const std::string keptFilter = OpenDlg.Filter;
+    const int keptIndex = OpenDlg.FilterIndex;
+    std::vector<std::string> names;
+    {
+        auto restore = qScopeGuard([&] {
+            OpenDlg.Filter = keptFilter;
+            OpenDlg.FilterIndex = keptIndex;
+        });
+        OpenDlg.Filter = "MP3 Files (*.MP3)|*.MP3;*.mp3|All Files (*.*)|*.*";
+        OpenDlg.FilterIndex = 1;
+        OpenDlg.InitialDir = SettingObj->MP3Path();
+        names = m_Dialogs->OpenFiles(OpenDlg);
+        if (!names.empty()) {
+            SettingObj->SetMP3Path(ExtractFilePath(names.front()));
+            for (const std::string &name : names)
+                AudioList->AddFile(name);
+        }
+    }
+    if (!names.empty()) {
+        SetListCount();
+        AggiornaStatusBar();
+    }
+}
+
+void TMainForm::AddDirExecute()
+{
+    const std::optional<std::string> chosen = m_Dialogs->BrowseFolder("Path to MP3 files", SettingObj->MP3Path());
+    if (!chosen)
+        return;
+    SettingObj->SetMP3Path(*chosen);
+    std::string folder = *chosen;
+    if (!folder.empty() && folder.back() == '/')
+        folder.pop_back();
+    RunLong([&] { AddDirFiles(folder); }, AudioList.get(), 0);
+    SetListCount();
+    AggiornaStatusBar();
+}
+
+void TMainForm::AddDirFiles(const std::string &Folder)
+{
+    // The root folder arrives as "" once its delimiter is gone.
+    DIR *dir = opendir(Folder.empty() ? "/" : Folder.c_str());
+    if (!dir)
+        return;
+    auto closeDir = qScopeGuard([dir] { closedir(dir); });
+    // In the order the file system lists the entries; every kind is tested for the
+    // extension, so a folder named "x.mp3" is walked and then added as well.
+    while (const dirent *entry = readdir(dir)) {
+        PumpMessages();
+        const std::string name = entry->d_name;
+        const std::string full = Folder + "/" + name;
+        bool isDir = entry->d_type == DT_DIR;
+        if (entry->d_type == DT_UNKNOWN) {
+            struct stat st;
+            isDir = lstat(full.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+        }
+        if (isDir && name != "." && name != "..")
+            AddDirFiles(full);
+        if (HasExtension(full, ".MP3"))
+            AudioList->AddFile(full);
+    }
+}
+
+void TMainForm::AddDroppedFile(const std::string &Name)
+{
+    SettingObj->SetMP3Path(ExtractFilePath(Name));
+    AudioList->AddFile(Name);
+}
+
+void TMainForm::WMDropFiles(const std::vector<std::string> &Names)
+{
+    if (Names.size() == 1) {
+        const std::string &name = Names.front();
+        if (HasExtension(name, ".M3U")) {
+            SettingObj->SetM3UPath(ExtractFilePath(name));
+            LoadPlaylist(name);
+        } else if (HasExtension(name, ".MP3")) {
+            AddDroppedFile(name);
+        } else {
+            m_Dialogs->Information("Dropped file is not supported");
+        }
+    } else {
+        for (const std::string &name : Names) {
+            if (HasExtension(name, ".MP3"))
+                AddDroppedFile(name);
+            else
+                m_Dialogs->Information("If you drop more than one file, you must drop mp3 files only.");
+        }
+    }
+    SetListCount();
+    AggiornaStatusBar();
+}
+
+void TMainForm::DeleteExecute()
+{
+    const std::vector<int> rows = SelectedRows();
+    if (rows.empty()) {
+        AggiornaStatusBar();
+        return;
+    }
+    {
+        auto done = qScopeGuard([this] {
+            m_Model->SetCount();
+            ListView->clearSelection();
+        });
+        // From the highest index down, so that no deletion shifts a later one.
+        for (auto it = rows.rbegin(); it != rows.rend(); ++it)
+            AudioList->Delete(*it);
+    }
+    AggiornaStatusBar();
+}
+
+void TMainForm::DuplicateExecute()
+{
+    const std::vector<int> rows = SelectedRows();
+    if (!rows.empty()) {
+        const int b = rows.back();
+        // From the bottom up, each copy goes right after the last selected row, so the
+        // copies end up in the rows' own order.
+        for (auto it = rows.rbegin(); it != rows.rend(); ++it) {
+            AudioList->AddFile(ListViewData(*it, colFileName));
+            AudioList->Move(AudioList->Count() - 1, b + 1);
+        }
+        SetListCount();
+    }
+    AggiornaStatusBar();
+}
+
+void TMainForm::MoveSelected(bool AtEdge, const char *EdgeMessage, int Target)
+{
+    if (AtEdge) {
+        m_Dialogs->Information(EdgeMessage);
+        return;
+    }
+    if (SelectedRows().size() > 1) {
+        m_Dialogs->Information("It's not possible to move a block of rows");
+        return;
+    }
+    const int s = FirstSelectedRow();
+    AudioList->Move(s, Target);
+    m_Model->RowsChanged(std::min(s, Target), std::max(s, Target));
+    SetSelectedRows({Target});
+    ListView->selectionModel()->setCurrentIndex(m_Model->index(Target, 0), QItemSelectionModel::NoUpdate);
+    AggiornaStatusBar();
+}
+
+void TMainForm::MoveTopExecute()
+{
+    const int s = FirstSelectedRow();
+    if (s >= 0)
+        MoveSelected(s == 0, "It's just at Top of the List", 0);
+}
+
+void TMainForm::MoveUpExecute()
+{
+    const int s = FirstSelectedRow();
+    if (s >= 0)
+        MoveSelected(s == 0, "It's just at Top of the List", s - 1);
+}
+
+void TMainForm::MoveDownExecute()
+{
+    const int s = FirstSelectedRow();
+    if (s >= 0)
+        MoveSelected(s == m_Model->rowCount() - 1, "It's just at the End of list", s + 1);
+}
+
+void TMainForm::MoveBottomExecute()
+{
+    const int s = FirstSelectedRow();
+    if (s >= 0)
+        MoveSelected(s == m_Model->rowCount() - 1, "It's just at the End of List", m_Model->rowCount() - 1);
+}
+
+void TMainForm::SelectAll1Click()
+{
+    if (m_Model->rowCount() > 0) {
+        const QItemSelection all(m_Model->index(0, 0), m_Model->index(m_Model->rowCount() - 1, ListColumnCount - 1));
+        ListView->selectionModel()->select(all, QItemSelectionModel::ClearAndSelect);
+    }
+}
+
+void TMainForm::InvertSelection2Click()
+{
+    const std::vector<int> selected = SelectedRows();
+    std::vector<int> inverted;
+    inverted.reserve(static_cast<std::size_t>(m_Model->rowCount()) - selected.size());
+    std::size_t k = 0;
+    for (int row = 0; row < m_Model->rowCount(); ++row) {
+        if (k < selected.size() && selected[k] == row)
+            ++k;
+        else
+            inverted.push_back(row);
+    }
+    SetSelectedRows(inverted);
+}
+
+void TMainForm::RefreshExecute()
+{
+    if (FirstSelectedRow() < 0 || AudioList->Count() == 0)
+        return;
+    RefreshList();
+}
+
+void TMainForm::RefreshList()
+{
+    // Every entry is read again by name into a new list, as writing the list to a playlist
+    // and reading it back would: with "Save tag not valid in list" unticked only the
+    // entries with a valid header come back. No file is written.
+    const std::vector<int> rows = SelectedRows();
+    auto fresh = std::make_unique<TMPEGAudioList>();
+    fresh->SortMode = AudioList->SortMode;
+    fresh->Descending = AudioList->Descending;
+    fresh->SortFormat = AudioList->SortFormat;
+    std::error_code ec;
+    const std::string folder = ExpandFileName(std::filesystem::temp_directory_path(ec).string() + "/");
+    const bool all = SettingObj->SavNotVal();
+    bool finished = false;
+    RunLong(
+        [&] {
+            for (int i = 0; i < AudioList->Count(); ++i) {
+                const TMPEGAudio *item = AudioList->GetItem(i);
+                if (!all && !item->IsValid())
+                    continue;
+                const std::string name = ReloadedName(item->GetFileName(), folder);
+                if (!name.empty())
+                    fresh->AddFile(name);
+                PumpMessages();
+            }
+            finished = true;
+        },
+        fresh.get(), AudioList->Count());
+    // Cancelled: the list stays as it was.
+    if (!finished)
+        return;
+    std::swap(AudioList, fresh);
+    m_Model->SetList(AudioList.get());
+    SetSelectedRows(rows);
+}
+
+void TMainForm::Savenotvalid1Click()
+{
+    SettingObj->SetSavNotVal(Savenotvalid1->isChecked());
+}
+
+void TMainForm::ListViewDblClick()
+{
+    const int row = FirstSelectedRow();
+    if (row < 0)
+        return;
+    ShowSingleFileEditor(*this, ListViewData(row, colFileName));
+}

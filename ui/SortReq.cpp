@@ -1,0 +1,153 @@
+#include "ui/SortReq.h"
+
+#include <QButtonGroup>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QShowEvent>
+#include <QVBoxLayout>
+
+namespace {
+
+void AddItem(std::string &Template, const QComboBox *List)
+{
+    if (List->currentIndex() >= 0)
+        Template += SortFieldItem(List->currentText().toStdString());
+}
+
+}  // namespace
+
+std::string SortFieldItem(const std::string &Name)
+{
+    // The file-size key of the templates is called Length.
+    if (Name == "FileLength")
+        return "%Length%";
+    return "%" + Name + "%";
+}
+
+TSortForm::TSortForm(QWidget *Parent) : QDialog(Parent)
+{
+    setObjectName(QStringLiteral("SortForm"));
+    setWindowTitle(QStringLiteral("Advanced Sort"));
+
+    GroupBox1 = new QGroupBox(QStringLiteral("Index For Sort"), this);
+    GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
+    auto *keys = new QGridLayout(GroupBox1);
+    auto list = [this, keys](QLabel *&Label, QComboBox *&Box, const char *Name, const char *Caption, int Row) {
+        Box = new QComboBox(GroupBox1);
+        Box->setObjectName(QString::fromLatin1(Name));
+        Box->setEditable(false);
+        Box->setMinimumContentsLength(12);
+        Label = new QLabel(QString::fromLatin1(Caption), GroupBox1);
+        Label->setObjectName(QStringLiteral("Label") + QString::number(Row + 1));
+        Label->setBuddy(Box);
+        keys->addWidget(Label, Row, 0);
+        keys->addWidget(Box, Row, 1);
+    };
+    list(Label1, Index1, "Index1", "First", 0);
+    list(Label2, Index2, "Index2", "Second", 1);
+    list(Label3, Index3, "Index3", "Tird", 2);
+
+    RadioGroup1 = new QGroupBox(QStringLiteral("Order for Sort"), this);
+    RadioGroup1->setObjectName(QStringLiteral("RadioGroup1"));
+    m_Order = new QButtonGroup(this);
+    auto *order = new QHBoxLayout(RadioGroup1);
+    int id = 0;
+    for (const char *caption : {"Ascending", "Descending"}) {
+        auto *b = new QRadioButton(QString::fromLatin1(caption), RadioGroup1);
+        b->setObjectName(QString::fromLatin1(caption));
+        m_Order->addButton(b, id++);
+        order->addWidget(b);
+    }
+
+    Button1 = new QPushButton(QStringLiteral("Sort"), this);
+    Button1->setObjectName(QStringLiteral("Button1"));
+    Button1->setDefault(true);
+    Button2 = new QPushButton(QStringLiteral("Cancel"), this);
+    Button2->setObjectName(QStringLiteral("Button2"));
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(Button1);
+    buttons->addWidget(Button2);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(GroupBox1);
+    layout->addWidget(RadioGroup1);
+    layout->addLayout(buttons);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+
+    // A choice the user makes, not one the refills make.
+    connect(Index1, &QComboBox::activated, this, [this] { Index1Change(); });
+    connect(Index2, &QComboBox::activated, this, [this] { Index2Change(); });
+    connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
+    connect(Button2, &QPushButton::clicked, this, [this] { Button2Click(); });
+}
+
+int TSortForm::RadioGroup1ItemIndex() const
+{
+    return m_Order->checkedId();
+}
+
+void TSortForm::showEvent(QShowEvent *Event)
+{
+    QDialog::showEvent(Event);
+    if (!Event->spontaneous())
+        FormShow();
+}
+
+void TSortForm::FormShow()
+{
+    for (QComboBox *box : {Index1, Index2, Index3}) {
+        box->clear();
+        for (const char *name : SortFieldNames)
+            box->addItem(QString::fromLatin1(name));
+        box->setCurrentIndex(-1);
+    }
+    m_Order->button(0)->setChecked(true);
+}
+
+void TSortForm::Index1Change()
+{
+    const int chosen = Index1->currentIndex();
+    for (QComboBox *box : {Index2, Index3}) {
+        box->clear();
+        for (int i = 0; i < static_cast<int>(SortFieldNames.size()); ++i)
+            if (i != chosen)
+                box->addItem(QString::fromLatin1(SortFieldNames[i]));
+        box->setCurrentIndex(-1);
+    }
+}
+
+void TSortForm::Index2Change()
+{
+    const int chosen = Index2->currentIndex();
+    Index3->clear();
+    for (int i = 0; i < Index2->count(); ++i)
+        if (i != chosen)
+            Index3->addItem(Index2->itemText(i));
+    Index3->setCurrentIndex(-1);
+}
+
+void TSortForm::Button1Click()
+{
+    SortTemplate.clear();
+    AddItem(SortTemplate, Index1);
+    if (Index2->currentIndex() >= 0) {
+        SortTemplate += "+";
+        AddItem(SortTemplate, Index2);
+    }
+    if (Index3->currentIndex() >= 0) {
+        SortTemplate += "+";
+        AddItem(SortTemplate, Index3);
+    }
+    accept();
+}
+
+void TSortForm::Button2Click()
+{
+    reject();
+}

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/Locale.h"
+
+class TMPEGAudioList;
+
+// A time of day (the fraction of Value; whole days drop out) in a long time format of
+// the letters h, hh, n, nn, s, ss, am/pm, a/p and ampm; other characters stand as they are.
+std::string FormatTimeOfDay(double Value, const TFormatSettings &Settings);
+
+// A number with four significant digits: fixed notation without trailing zeros while the
+// value is at least 0.00001 and has at most four digits before the point, otherwise
+// scientific notation with at least two exponent digits ("1.235E04"); zero is "0".
+std::string FormatGeneral4(double Value, const TFormatSettings &Settings);
+
+// The three texts of the main window's status bar for a list and its selected rows
+// (ascending). Entries before the first selected row do not count.
+struct TStatusTexts {
+    std::string Files;
+    std::string Selected;
+    std::string Summary;
+};
+TStatusTexts ComputeStatusTexts(const TMPEGAudioList &List, const std::vector<int> &SelectedRows,
+                                const TFormatSettings &Settings);

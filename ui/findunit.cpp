@@ -1,0 +1,180 @@
+#include "ui/findunit.h"
+
+#include <algorithm>
+#include <exception>
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QShowEvent>
+#include <QTableView>
+
+#include "model/MPGTools.h"
+#include "ui/ListModel.h"
+#include "ui/Main.h"
+
+namespace {
+
+enum { dirUp, dirDown };
+
+}  // namespace
+
+bool FindMatches(std::string_view RowText, std::string_view Text, bool CaseSensitive)
+{
+    if (Text.empty())
+        return false;
+    if (CaseSensitive)
+        return RowText.find(Text) != std::string_view::npos;
+    return UpperCaseAZ(RowText).find(UpperCaseAZ(Text)) != std::string::npos;
+}
+
+int SearchRows(int Count, int First, bool Down, const std::function<bool(int)> &Matches)
+{
+    if (Count <= 0)
+        return -1;
+    if (First >= Count)
+        First = -1;
+    const int last = Count - 1;
+    int start, stop;
+    if (Down) {
+        start = First < 0 ? 0 : (First == last ? 0 : First + 1);
+        stop = First < 0 ? last : First;
+    } else {
+        start = First < 0 ? last : (First == 0 ? last : First - 1);
+        stop = First < 0 ? 0 : First;
+    }
+    for (int i = start; i != stop;) {
+        if (Matches(i))
+            return i;
+        if (Down)
+            i = i == last ? 0 : i + 1;
+        else
+            i = i == 0 ? last : i - 1;
+    }
+    return -1;
+}
+
+TFindForm::TFindForm(TMainForm *Owner)
+    : QWidget(Owner, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowStaysOnTopHint), m_Owner(Owner)
+{
+    setObjectName(QStringLiteral("FindForm"));
+    setWindowTitle(QStringLiteral("FindForm"));
+    setAttribute(Qt::WA_DeleteOnClose);
+
+    Label1 = new QLabel(QStringLiteral("Find:"), this);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    QFont big = Label1->font();
+    big.setBold(true);
+    big.setPointSizeF(big.pointSizeF() * 1.25);
+    Label1->setFont(big);
+    Edit1 = new QLineEdit(this);
+    Edit1->setObjectName(QStringLiteral("Edit1"));
+    Edit1->setMinimumWidth(240);
+    Label1->setBuddy(Edit1);
+
+    Next = new QPushButton(QStringLiteral("Next"), this);
+    Next->setObjectName(QStringLiteral("Next"));
+    Cancel = new QPushButton(QStringLiteral("Cancel"), this);
+    Cancel->setObjectName(QStringLiteral("Cancel"));
+
+    Direction = new QGroupBox(QStringLiteral("Direction"), this);
+    Direction->setObjectName(QStringLiteral("Direction"));
+    m_Direction = new QButtonGroup(this);
+    auto *directions = new QHBoxLayout(Direction);
+    int id = dirUp;
+    for (const char *caption : {"Up", "Down"}) {
+        auto *b = new QRadioButton(QString::fromLatin1(caption), Direction);
+        b->setObjectName(QString::fromLatin1(caption));
+        m_Direction->addButton(b, id++);
+        directions->addWidget(b);
+    }
+    CaseSen = new QCheckBox(QStringLiteral("Case Sensitive"), this);
+    CaseSen->setObjectName(QStringLiteral("CaseSen"));
+
+    auto *layout = new QGridLayout(this);
+    layout->addWidget(Label1, 0, 0);
+    layout->addWidget(Edit1, 0, 1);
+    layout->addWidget(Next, 0, 2);
+    layout->addWidget(Direction, 1, 0, 1, 2);
+    layout->addWidget(Cancel, 1, 2, Qt::AlignTop);
+    layout->addWidget(CaseSen, 2, 0, 1, 2);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+
+    connect(Next, &QPushButton::clicked, this, [this] { NextClick(); });
+    connect(Cancel, &QPushButton::clicked, this, [this] { CancelClick(); });
+    connect(Edit1, &QLineEdit::returnPressed, this, [this] { NextClick(); });
+}
+
+int TFindForm::DirectionItemIndex() const
+{
+    return m_Direction->checkedId();
+}
+
+void TFindForm::SetDirectionItemIndex(int Index)
+{
+    if (QAbstractButton *b = m_Direction->button(Index))
+        b->setChecked(true);
+}
+
+void TFindForm::showEvent(QShowEvent *Event)
+{
+    QWidget::showEvent(Event);
+    if (!Event->spontaneous())
+        FormShow();
+}
+
+void TFindForm::keyPressEvent(QKeyEvent *Event)
+{
+    if (Event->key() == Qt::Key_Escape && Event->modifiers() == Qt::NoModifier) {
+        Cancel->click();
+        return;
+    }
+    QWidget::keyPressEvent(Event);
+}
+
+void TFindForm::FormShow()
+{
+    SetDirectionItemIndex(dirDown);
+}
+
+void TFindForm::NextClick()
+{
+    TMainForm *main = m_Owner.data();
+    // Nothing to search while the list is being filled or after the window closed.
+    if (!main || !main->AudioList || main->OperationRunning())
+        return;
+    try {
+        const TMPEGAudioList &list = *main->AudioList;
+        const int count = std::min(list.Count(), main->ListModel().rowCount());
+        if (count == 0)
+            return;
+        const std::string text = Edit1->text().toStdString();
+        const bool caseSensitive = CaseSen->isChecked();
+        const int found = SearchRows(count, main->FirstSelectedRow(), DirectionItemIndex() == dirDown, [&](int Row) {
+            return FindMatches(main->ListViewData(Row, colFileName), text, caseSensitive);
+        });
+        if (found < 0) {
+            main->Dialogs().Information("No matches found for this string");
+            return;
+        }
+        main->SetSelectedRows({found});
+        const QModelIndex index = main->ListModel().index(found, 0);
+        main->ListView->selectionModel()->setCurrentIndex(index, QItemSelectionModel::NoUpdate);
+        main->ListView->scrollTo(index);
+        main->ListView->viewport()->update();
+    } catch (const std::exception &e) {
+        main->Dialogs().Error(e.what());
+    }
+}
+
+void TFindForm::CancelClick()
+{
+    close();
+}
