@@ -8,6 +8,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include "model/MPGTools.h"
 #include "tests/support/TestSupport.h"
 #include "ui/Main.h"
 
