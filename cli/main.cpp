@@ -88,7 +88,7 @@ Subcommands:
       Writes the files as one HTML page, grouped by artist and album and ordered
       by artist, album, track number and title: an index of the artists, a
       table per album (each title linked to its file by a file:// URL), sums
-      per album, per artist and for the whole page. The page is written in
+      for every album and artist of more than one title, and totals. It is in
       Windows-1252 (declared as iso-8859-1); a character outside it becomes a
       numeric character reference. OUT.html is replaced without asking, and
       only once the page was written completely. A missing FILE is reported

@@ -36,7 +36,7 @@ mkdir -p "$profile"
 flags=(--headless --disable-gpu --disable-quic --no-first-run --disable-background-networking
        --disable-component-update --disable-sync --hide-scrollbars "--user-data-dir=$profile")
 [[ $(id -u) -eq 0 ]] && flags+=(--no-sandbox)
-chromium "${flags[@]}" --window-size=1000,1400 --screenshot="$PWD/docs/html-export.png" \
+chromium "${flags[@]}" --window-size=1000,1460 --screenshot="$PWD/docs/html-export.png" \
   "file://$work/collection.html" 2>/dev/null
 
 # The printout: the PDF of the print test's list (sixty titles of four fixtures).

@@ -15,6 +15,8 @@ struct TFileDialogOptions {
     std::string DefaultExt;  // without the point
     bool MultiSelect = false;
     bool OverwritePrompt = false;
+    // The first file chosen when the dialog was last confirmed; the caller keeps it up to date.
+    std::string FileName;
 };
 
 class TDialogs {

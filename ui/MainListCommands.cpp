@@ -64,6 +64,7 @@ void TMainForm::OpenExecute()
     OpenDlg.InitialDir = SettingObj->M3UPath();
     const std::vector<std::string> names = m_Dialogs->OpenFiles(OpenDlg);
     if (!names.empty()) {
+        OpenDlg.FileName = names.front();
         SettingObj->SetM3UPath(ExtractFilePath(names.front()));
         LoadPlaylist(names.front());
     }
@@ -113,6 +114,7 @@ void TMainForm::AddFileExecute()
         OpenDlg.InitialDir = SettingObj->MP3Path();
         names = m_Dialogs->OpenFiles(OpenDlg);
         if (!names.empty()) {
+            OpenDlg.FileName = names.front();
             SettingObj->SetMP3Path(ExtractFilePath(names.front()));
             for (const std::string &name : names)
                 AudioList->AddFile(name);

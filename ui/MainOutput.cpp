@@ -1,20 +1,22 @@
 // The output commands: the HTML page and the printout, both from a re-read copy.
 #include "ui/Main.h"
 
+#include <functional>
+
 #include "model/MPGTools.h"
 #include "output/PrintLayout.h"
 #include "output/printmetod.h"
 #include "platform/FileSystem.h"
+#include "platform/MessagePump.h"
 #include "settings/GenLib.h"
 #include "ui/HTMLExport.h"
 
 namespace {
 
 // The file name the open-file dialog shows now: the printout's heading names it.
-// TFileDialogOptions keeps no chosen name, so the heading shows an empty one.
-std::string OpenDialogFileName(const TFileDialogOptions &)
+std::string OpenDialogFileName(const TFileDialogOptions &Dialog)
 {
-    return {};
+    return Dialog.FileName;
 }
 
 // The work of building an output copy: every file read again, so the output shows the
@@ -22,8 +24,10 @@ std::string OpenDialogFileName(const TFileDialogOptions &)
 std::function<void()> ReadAgain(const TMPEGAudioList &List, TMPEGAudioList &Copy)
 {
     return [&List, &Copy] {
-        for (int i = 0; i < List.Count(); ++i)
+        for (int i = 0; i < List.Count(); ++i) {
+            PumpMessages();
             Copy.AddFile(List.GetItem(i)->GetFileName());
+        }
     };
 }
 
@@ -41,7 +45,8 @@ void TMainForm::ExportHTMLExecute()
         return;
     if (FileExists(*name) && !m_Dialogs->ConfirmOkCancel("Overwrite " + *name + "?"))
         return;
-    const std::optional<std::string> title = m_Dialogs->InputBox("Title", "HTML document title?", DefaultHTMLTitle(*name));
+    const std::optional<std::string> title =
+        m_Dialogs->InputBox("Title", "HTML document title?", DefaultHTMLTitle(*name));
     if (!title)
         return;
     const std::optional<std::string> source = m_Dialogs->InputBox("Source", "Common source for all files?", "");

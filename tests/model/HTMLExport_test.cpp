@@ -125,7 +125,8 @@ TEST_F(HTMLExport, OneTitleGivesThePageLineByLine)
         "        <td align=\"right\" width=\"11%\"><font size=\"2\">128</font></td>",
         "        <td align=\"right\" width=\"12%\"><font size=\"2\">44100</font></td>",
         "        <td align=\"right\" width=\"14%\"><font size=\"2\">Stereo</font></td>",
-        "        <td align=\"right\" width=\"16%\" bgcolor=\"#800080\"><font color=\"#FFBF00\" size=\"2\">  0.0 MB</font></td>",
+        "        <td align=\"right\" width=\"16%\" bgcolor=\"#800080\"><font color=\"#FFBF00\" size=\"2\">"
+        "  0.0 MB</font></td>",
         "      </tr>",
         "",
         "    </table>",
@@ -218,7 +219,7 @@ TEST_F(HTMLExport, TheSortedCopyGivesAnchorsAtTheFirstPositionOfEachArtist)
                  {"Bravo", "B", 1, "b1"},
                  {"Charlie", "Z", 1, "c1"},
                  {"Alpha", "A", 1, "a1"},
-                 {"Charlie", "Y", 9, "c0"},
+                 {"Charlie", "Y23456789012345678901234567890", 9, "c0"},  // a full album field
              });
     SortForHTML(list);
     const std::string page = HTMLPageText(list, "x", "");
@@ -229,6 +230,7 @@ TEST_F(HTMLExport, TheSortedCopyGivesAnchorsAtTheFirstPositionOfEachArtist)
         at.push_back(page.find(t));
     EXPECT_TRUE(std::is_sorted(at.begin(), at.end()));
     EXPECT_EQ(std::count(at.begin(), at.end(), std::string::npos), 0);
+    EXPECT_NE(page.find("<em><b>Y23456789012345678901234567890</b></em>"), std::string::npos);
 }
 
 TEST_F(HTMLExport, TitleNonameOrEmptyDropsTheHeadingAndSourceShowsUnderIt)
@@ -318,7 +320,8 @@ TEST_F(HTMLExport, SumsAreWideAndTimesDropWholeDays)
     FormatSettings.LongTimeFormat = "h.nn.ss am/pm";
     const std::string page = HTMLPageText(list, "x", "");
     // 131,070 s is a day and 44,670 s: 12:24:30 in the afternoon.
-    EXPECT_NE(page.find("<td align=\"right\" width=\"7%\"><font size=\"2\">12.24.30 pm</font></td>"), std::string::npos);
+    EXPECT_NE(page.find("<td align=\"right\" width=\"7%\"><font size=\"2\">12.24.30 pm</font></td>"),
+              std::string::npos);
     EXPECT_NE(page.find("<td align=\"right\" width=\"16%\"><font size=\"2\">6.442.450.944</font></td>"),
               std::string::npos);
     EXPECT_NE(page.find("Bytes: 6.442.450.944<br>\r\nTime: 12.24.30 pm\r\n"), std::string::npos);

@@ -1,6 +1,8 @@
 // The Export to HTML command: its four dialogs, the re-read and sorted copy, the
 // remembered folder, and what a cancel or a failed save leaves.
 #include <QAction>
+#include <QPushButton>
+#include <QTimer>
 #include <QtTest>
 
 #include "model/Cp1252.h"
@@ -174,6 +176,31 @@ private slots:
         QCOMPARE(dlg.Calls.size(), std::size_t(3));
         QVERIFY(!QFile::exists(QString::fromStdString(page)));
         QCOMPARE(form.SettingObj->HTMPath(), m_Base + "/pages/");
+    }
+
+    void cancellingTheCopyWritesNothing()
+    {
+        TScriptedDialogs dlg;
+        TMainForm form(&dlg);
+        form.show();
+        form.SettingObj->SetHTMPath(m_Base + "/");
+        for (int i = 0; i < 200; ++i)
+            form.AudioList->AddFile(kt::WriteMp3(m_Base + "/f" + std::to_string(i) + ".mp3"));
+        const std::string page = m_Base + "/pages/cancelled.html";
+        dlg.Answer(page);
+        dlg.Answer(std::string("t"));
+        dlg.Answer(std::string(""));
+        bool running = false;
+        QTimer::singleShot(0, &form, [&] {
+            running = form.OperationRunning();
+            QTest::mouseClick(form.BCancel, Qt::LeftButton);
+        });
+        form.ExportHTML->trigger();
+        QVERIFY(running);
+        QVERIFY(!QFile::exists(QString::fromStdString(page)));
+        QCOMPARE(form.SettingObj->HTMPath(), m_Base + "/");
+        QCOMPARE(form.AudioList->Count(), 200);
+        QVERIFY(dlg.Messages().empty());
     }
 
 private:

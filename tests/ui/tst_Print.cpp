@@ -96,7 +96,8 @@ struct TWord {
 
 std::string XmlText(std::string Text)
 {
-    const std::pair<const char *, const char *> refs[] = {{"&quot;", "\""}, {"&lt;", "<"}, {"&gt;", ">"}, {"&amp;", "&"}};
+    const std::pair<const char *, const char *> refs[] = {
+        {"&quot;", "\""}, {"&lt;", "<"}, {"&gt;", ">"}, {"&amp;", "&"}};
     for (auto [ref, ch] : refs)
         for (std::size_t p; (p = Text.find(ref)) != std::string::npos;)
             Text.replace(p, std::strlen(ref), ch);
@@ -267,6 +268,26 @@ private slots:
         QVERIFY(dlg.Calls.empty());
     }
 
+    void theHeadingNamesThePlaylistChosenInTheOpenDialog()
+    {
+        TScriptedDialogs dlg;
+        TMainForm form(&dlg);
+        QTemporaryDir dir;
+        const std::string base = dir.path().toStdString();
+        const std::string song = WriteTagged(base + "/a.mp3", "cbr-mpeg1-128k-stereo.mp3", "A", "", "Alpha");
+        const std::string playlist = base + "/list.m3u";
+        kt::WriteText(playlist, "a.mp3\r\n");
+        dlg.Answer(std::vector<std::string>{playlist});
+        form.Open->trigger();
+        QCOMPARE(form.AudioList->Count(), 1);
+
+        m_Setup->Answers.push_back(1);
+        WithReqPrint([&] { form.Print->trigger(); }, [](TReqPrint &Req) { Req.Stampa->click(); });
+        const kt::TRecordingCanvas &rec = m_Setup->Recorder;
+        QCOMPARE(rec.Jobs, 1);
+        QCOMPARE(rec.Page(1, 1).front().Text, "MP3 List \"" + playlist + "\"");
+    }
+
     void theChosenOrderAndTheFilesAsOnDisk()
     {
         TScriptedDialogs dlg;
@@ -316,6 +337,30 @@ private slots:
         QCOMPARE(m_Setup->Recorder.Jobs, 0);
         QCOMPARE(m_Setup->Executed, cancelForm ? 0 : 1);
         QVERIFY(dlg.Calls.empty());
+    }
+
+    void cancellingTheCopyPrintsNothing()
+    {
+        TScriptedDialogs dlg;
+        TMainForm form(&dlg);
+        form.show();
+        QTemporaryDir dir;
+        for (int i = 0; i < 200; ++i)
+            form.AudioList->AddFile(kt::WriteMp3(dir.filePath(QString::number(i)).toStdString() + ".mp3"));
+        m_Setup->Answers.push_back(1);
+        bool running = false;
+        WithReqPrint([&] { form.Print->trigger(); },
+                     [&](TReqPrint &Req) {
+                         QTimer::singleShot(0, &form, [&] {
+                             running = form.OperationRunning();
+                             QTest::mouseClick(form.BCancel, Qt::LeftButton);
+                         });
+                         Req.Stampa->click();
+                     });
+        QVERIFY(running);
+        QCOMPARE(m_Setup->Recorder.Jobs, 0);
+        QCOMPARE(form.AudioList->Count(), 200);
+        QVERIFY(dlg.Messages().empty());
     }
 
     void anEmptyListPrintsOnePagePerCopy()
