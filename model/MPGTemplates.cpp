@@ -110,19 +110,6 @@ bool ParseInt(std::string_view text, int &value)
     return true;
 }
 
-// The user's thousands separator between groups of three digits.
-std::string Grouped(std::int64_t n)
-{
-    std::string digits = std::to_string(n < 0 ? -n : n);
-    std::string out = n < 0 ? "-" : "";
-    for (std::size_t i = 0; i < digits.size(); ++i) {
-        if (i > 0 && (digits.size() - i) % 3 == 0)
-            out += FormatSettings.ThousandSeparator;
-        out += digits[i];
-    }
-    return out;
-}
-
 // Tenths as "w.t" with the user's decimal separator.
 std::string OneDecimal(std::int64_t tenths)
 {
@@ -364,7 +351,7 @@ std::string_view TMPEGAudio::KeyValue(int KeyIndex, std::string &Storage) const
     case TKey::GenreNr: return own(std::to_string(I.Genre));
     case TKey::Track: return own(std::to_string(I.Track));
     case TKey::Duration: return own(std::to_string(I.Duration));
-    case TKey::DurationComma: return own(Grouped(I.Duration));
+    case TKey::DurationComma: return own(FormatGrouped(I.Duration));
     case TKey::DurationForm: {
         TDateTimeParts t = DecodeDateTime(SecondsToTime(I.Duration));
         return own(TwoDigits(t.Minute) + FormatSettings.TimeSeparator + TwoDigits(t.Second));
@@ -381,10 +368,10 @@ std::string_view TMPEGAudio::KeyValue(int KeyIndex, std::string &Storage) const
         const std::string &sep = FormatSettings.TimeSeparator;
         return own(TwoDigits(t.Hour) + sep + TwoDigits(t.Minute) + sep + TwoDigits(t.Second));
     }
-    case TKey::LengthComma: return own(Grouped(I.FileLength));
+    case TKey::LengthComma: return own(FormatGrouped(I.FileLength));
     case TKey::LengthKB: return own(std::to_string(I.FileLength / 1024));
     // Halves round away from zero, as the user's number format does.
-    case TKey::LengthKBComma: return own(Grouped((I.FileLength + 512) / 1024));
+    case TKey::LengthKBComma: return own(FormatGrouped((I.FileLength + 512) / 1024));
     case TKey::LengthMB: return own(OneDecimal((I.FileLength * 10 + 524288) / 1048576));
     case TKey::Version: return VersionNames[I.Version & 3];
     case TKey::Layer: return LayerNames[I.Layer & 3];

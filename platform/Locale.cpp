@@ -98,3 +98,20 @@ void LoadFormatSettings()
 {
     FormatSettings = FormatSettingsFromLocale();
 }
+
+std::string FormatGrouped(long long Value)
+{
+    std::string digits = std::to_string(Value);
+    std::string out;
+    std::size_t start = 0;
+    if (!digits.empty() && digits[0] == '-') {
+        out += '-';
+        start = 1;
+    }
+    for (std::size_t i = start; i < digits.size(); ++i) {
+        if (i > start && (digits.size() - i) % 3 == 0)
+            out += FormatSettings.ThousandSeparator;
+        out += digits[i];
+    }
+    return out;
+}

@@ -19,5 +19,8 @@ TFormatSettings CFormatSettings();
 // LC_TIME, LANG); the C/POSIX locale, or one that cannot be loaded, gives CFormatSettings().
 TFormatSettings FormatSettingsFromLocale();
 
+// Value with the thousands separator of FormatSettings between groups of three digits.
+std::string FormatGrouped(long long Value);
+
 // FormatSettings := FormatSettingsFromLocale().
 void LoadFormatSettings();

@@ -9,6 +9,7 @@
 #include "model/TextUtils.h"
 #include "platform/FileSystem.h"
 #include "platform/Locale.h"
+#include "ui/StatusText.h"
 
 namespace {
 
@@ -25,58 +26,13 @@ void Add(TLines &Lines, int Indent, std::initializer_list<std::string_view> Piec
 // A count or byte sum with the user's thousands separator, no decimals.
 std::string Grouped(std::uint64_t Value)
 {
-    const std::string digits = std::to_string(Value);
-    std::string out;
-    for (std::size_t i = 0; i < digits.size(); ++i) {
-        if (i > 0 && (digits.size() - i) % 3 == 0)
-            out += FormatSettings.ThousandSeparator;
-        out += digits[i];
-    }
-    return out;
-}
-
-std::string TwoDigits(long Value, bool Two)
-{
-    std::string s = std::to_string(Value);
-    return Two && s.size() < 2 ? "0" + s : s;
-}
-
-bool StartsWithAZ(std::string_view Text, std::size_t Pos, std::string_view Word)
-{
-    return Text.size() - Pos >= Word.size() && SameTextAZ(Text.substr(Pos, Word.size()), Word);
+    return FormatGrouped(static_cast<long long>(Value));
 }
 
 // A time sum in the user's long time format; whole days drop out.
 std::string LongTime(std::uint64_t Seconds)
 {
-    const long s = static_cast<long>(Seconds % 86400);
-    const long hour = s / 3600, minute = s / 60 % 60, second = s % 60;
-    const std::string &fmt = FormatSettings.LongTimeFormat;
-    const std::string upper = UpperCaseAZ(fmt);
-    const bool twelve = upper.find("AM/PM") != std::string::npos || upper.find("A/P") != std::string::npos ||
-                        upper.find("AMPM") != std::string::npos;
-    const long shownHour = twelve ? (hour % 12 == 0 ? 12 : hour % 12) : hour;
-    std::string out;
-    for (std::size_t i = 0; i < fmt.size();) {
-        const char c = static_cast<char>(fmt[i] | 0x20);
-        if (StartsWithAZ(fmt, i, "am/pm")) {
-            out += hour < 12 ? "am" : "pm";
-            i += 5;
-        } else if (StartsWithAZ(fmt, i, "a/p")) {
-            out += hour < 12 ? "a" : "p";
-            i += 3;
-        } else if (StartsWithAZ(fmt, i, "ampm")) {
-            out += hour < 12 ? "AM" : "PM";
-            i += 4;
-        } else if (c == 'h' || c == 'n' || c == 's') {
-            const bool two = i + 1 < fmt.size() && (fmt[i + 1] | 0x20) == c;
-            out += TwoDigits(c == 'h' ? shownHour : c == 'n' ? minute : second, two);
-            i += two ? 2 : 1;
-        } else {
-            out += fmt[i++];
-        }
-    }
-    return out;
+    return FormatTimeOfDay(static_cast<double>(Seconds % 86400) / 86400.0, FormatSettings);
 }
 
 struct TSums {
