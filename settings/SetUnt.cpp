@@ -4,7 +4,6 @@
 
 #include <QAction>
 #include <QFile>
-#include <QHBoxLayout>
 #include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
@@ -14,6 +13,7 @@
 
 #include "platform/Dialogs.h"
 #include "platform/FileSystem.h"
+#include "ui/FormKit.h"
 
 TSetForm::TSetForm(TDialogs &Dialogs, QWidget *Parent) : QDialog(Parent), m_Dialogs(Dialogs)
 {
@@ -21,32 +21,22 @@ TSetForm::TSetForm(TDialogs &Dialogs, QWidget *Parent) : QDialog(Parent), m_Dial
     setWindowTitle(QStringLiteral("SetForm"));
     resize(329, 223);
 
-    WinAmpPath = new QLabel(QStringLiteral("WinAmpPath"), this);
-    WinAmpPath->setObjectName(QStringLiteral("WinAmpPath"));
-    DEwapath = new QLineEdit(this);
-    DEwapath->setObjectName(QStringLiteral("DEwapath"));
-    WinAmpPath->setBuddy(DEwapath);
+    DEwapath = NamedLineEdit(this, "DEwapath");
+    WinAmpPath = BuddyLabel(this, "WinAmpPath", "WinAmpPath", DEwapath);
     DEwapathButton = DEwapath->addAction(
         QIcon::fromTheme(QStringLiteral("folder-open"), style()->standardIcon(QStyle::SP_DirOpenIcon)),
         QLineEdit::TrailingPosition);
     DEwapathButton->setObjectName(QStringLiteral("DEwapathButton"));
     DEwapathButton->setToolTip(QStringLiteral("Browse"));
 
-    Button1 = new QPushButton(QStringLiteral("Apply"), this);
-    Button1->setObjectName(QStringLiteral("Button1"));
-    Button1->setDefault(true);
-    Button2 = new QPushButton(QStringLiteral("Cancel"), this);
-    Button2->setObjectName(QStringLiteral("Button2"));
+    Button1 = NamedPushButton(this, "Button1", "Apply");
+    Button2 = NamedPushButton(this, "Button2", "Cancel");
 
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(Button1);
-    buttons->addWidget(Button2);
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(WinAmpPath);
     layout->addWidget(DEwapath);
     layout->addStretch();
-    layout->addLayout(buttons);
+    layout->addLayout(AcceptCancelRow(Button1, Button2));
 
     connect(DEwapathButton, &QAction::triggered, this, [this] { DEwapathButtonClick(); });
     connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });

@@ -18,6 +18,7 @@
 #include "platform/FileSystem.h"
 #include "tags/TagObject.h"
 #include "tags/Tagedfrm.h"
+#include "ui/FormKit.h"
 
 namespace {
 
@@ -44,33 +45,19 @@ TEditTAG::TEditTAG(QWidget *Parent) : QDialog(Parent)
     setWindowTitle(QStringLiteral("Multiple File Edit TAG"));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint);
 
-    auto edit = [this](const char *Name, int MaxLength) {
-        auto *e = new QLineEdit(this);
-        e->setObjectName(QString::fromUtf8(Name));
-        if (MaxLength > 0)
-            e->setMaxLength(MaxLength);
-        return e;
-    };
-    auto label = [this](const char *Name, const char *Caption, QWidget *Buddy) {
-        auto *l = new QLabel(QString::fromUtf8(Caption), this);
-        l->setObjectName(QString::fromUtf8(Name));
-        l->setBuddy(Buddy);
-        return l;
-    };
-
-    EditTitle = edit("EditTitle", 30);
-    EditArtist = edit("EditArtist", 30);
-    EditAlbum = edit("EditAlbum", 30);
-    EditYear = edit("EditYear", 4);
+    EditTitle = NamedLineEdit(this, "EditTitle", 30);
+    EditArtist = NamedLineEdit(this, "EditArtist", 30);
+    EditAlbum = NamedLineEdit(this, "EditAlbum", 30);
+    EditYear = NamedLineEdit(this, "EditYear", 4);
     CBGenre = new QComboBox(this);
     CBGenre->setObjectName(QStringLiteral("CBGenre"));
-    EditComment = edit("EditComment", 30);
-    LbTitle = label("LbTitle", "Title:", EditTitle);
-    LbArtist = label("LbArtist", "Artist:", EditArtist);
-    LbAlbum = label("LbAlbum", "Album:", EditAlbum);
-    LbYear = label("LbYear", "Year:", EditYear);
-    LbGenre = label("LbGenre", "Genre:", CBGenre);
-    LbComment = label("LbComment", "Comment:", EditComment);
+    EditComment = NamedLineEdit(this, "EditComment", 30);
+    LbTitle = BuddyLabel(this, "LbTitle", "Title:", EditTitle);
+    LbArtist = BuddyLabel(this, "LbArtist", "Artist:", EditArtist);
+    LbAlbum = BuddyLabel(this, "LbAlbum", "Album:", EditAlbum);
+    LbYear = BuddyLabel(this, "LbYear", "Year:", EditYear);
+    LbGenre = BuddyLabel(this, "LbGenre", "Genre:", CBGenre);
+    LbComment = BuddyLabel(this, "LbComment", "Comment:", EditComment);
 
     // This dialog never offers a title or a genre: the one would be the same for every
     // file, the other is kept unless it is chosen.
@@ -95,14 +82,14 @@ TEditTAG::TEditTAG(QWidget *Parent) : QDialog(Parent)
     choice->addWidget(rbNotEmpties);
     SetItemIndex(1);
 
-    EditPath = edit("EditPath", 0);
+    EditPath = NamedLineEdit(this, "EditPath");
     EditPath->setReadOnly(true);
     EditPath->setFocusPolicy(Qt::ClickFocus);
-    LbPath = label("LbPath", "Path (1°):", EditPath);
-    EditFileName = edit("EditFileName", 0);
+    LbPath = BuddyLabel(this, "LbPath", "Path (1°):", EditPath);
+    EditFileName = NamedLineEdit(this, "EditFileName");
     EditFileName->setReadOnly(true);
     EditFileName->setFocusPolicy(Qt::ClickFocus);
-    LbFileName = label("LbFileName", "Filename:", EditFileName);
+    LbFileName = BuddyLabel(this, "LbFileName", "Filename:", EditFileName);
     auto *extension = new QLabel(QStringLiteral(".MP3"), this);
     extension->setObjectName(QStringLiteral("LbExtension"));
 
@@ -110,11 +97,9 @@ TEditTAG::TEditTAG(QWidget *Parent) : QDialog(Parent)
     lbCharNote->setObjectName(QStringLiteral("lbCharNote"));
     lbCharNote->setWordWrap(true);
 
-    BOK = new QPushButton(QStringLiteral("OK"), this);
-    BOK->setObjectName(QStringLiteral("BOK"));
+    BOK = NamedPushButton(this, "BOK", "OK");
     BOK->setDefault(true);
-    BCancel = new QPushButton(QStringLiteral("Cancel"), this);
-    BCancel->setObjectName(QStringLiteral("BCancel"));
+    BCancel = NamedPushButton(this, "BCancel", "Cancel");
     connect(BOK, &QPushButton::clicked, this, [this] {
         BOKClick();
         accept();
@@ -123,17 +108,12 @@ TEditTAG::TEditTAG(QWidget *Parent) : QDialog(Parent)
 
     auto *fields = new QGridLayout;
     fields->setVerticalSpacing(3);
-    int row = 0;
-    for (auto [l, w] : std::initializer_list<std::pair<QLabel *, QWidget *>>{{LbTitle, EditTitle},
-                                                                           {LbArtist, EditArtist},
-                                                                           {LbAlbum, EditAlbum},
-                                                                           {LbYear, EditYear},
-                                                                           {LbGenre, CBGenre},
-                                                                           {LbComment, EditComment}}) {
-        fields->addWidget(l, row, 0);
-        fields->addWidget(w, row, 1);
-        ++row;
-    }
+    AddLabelledRows(fields, {{LbTitle, EditTitle},
+                             {LbArtist, EditArtist},
+                             {LbAlbum, EditAlbum},
+                             {LbYear, EditYear},
+                             {LbGenre, CBGenre},
+                             {LbComment, EditComment}});
     auto *side = new QVBoxLayout;
     side->addWidget(RGChangeAll);
     side->addStretch(1);

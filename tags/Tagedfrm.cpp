@@ -26,6 +26,7 @@
 #include "model/MPGTools.h"
 #include "platform/Locale.h"
 #include "platform/QtPump.h"
+#include "ui/FormKit.h"
 #include "ui/ListModel.h"
 #include "ui/Main.h"
 
@@ -244,72 +245,48 @@ TSinTagEd::~TSinTagEd()
 
 void TSinTagEd::CreateControls()
 {
-    auto edit = [this](const char *Name) {
-        auto *e = new QLineEdit(this);
-        e->setObjectName(QString::fromUtf8(Name));
-        return e;
-    };
-    auto label = [this](const char *Name, const char *Caption, QWidget *Buddy) {
-        auto *l = new QLabel(QString::fromUtf8(Caption), this);
-        l->setObjectName(QString::fromUtf8(Name));
-        l->setBuddy(Buddy);
-        return l;
-    };
-    auto button = [this](const char *Name, const char *Caption, const char *Hint) {
-        auto *b = new QPushButton(QString::fromUtf8(Caption), this);
-        b->setObjectName(QString::fromUtf8(Name));
-        if (Hint)
-            b->setToolTip(QString::fromUtf8(Hint));
-        return b;
-    };
-
-    ebFileName = edit("ebFileName");
+    ebFileName = NamedLineEdit(this, "ebFileName");
     ebFileName->setReadOnly(true);
     // No tab stop: reached by a click only.
     ebFileName->setFocusPolicy(Qt::ClickFocus);
-    auto *lbFileName = label("lbFileName", "File Name and path", ebFileName);
+    auto *lbFileName = BuddyLabel(this, "lbFileName", "File Name and path", ebFileName);
 
-    ebArtist = edit("ebArtist");
-    ebTitle = edit("ebTitle");
-    ebAlbum = edit("ebAlbum");
-    ebYear = edit("ebYear");
+    ebArtist = NamedLineEdit(this, "ebArtist");
+    ebTitle = NamedLineEdit(this, "ebTitle");
+    ebAlbum = NamedLineEdit(this, "ebAlbum");
+    ebYear = NamedLineEdit(this, "ebYear");
     cbGenre = new QComboBox(this);
     cbGenre->setObjectName(QStringLiteral("cbGenre"));
     cbGenre->setEditable(false);
-    ebTrack = edit("ebTrack");
-    ebComment = edit("ebComment");
-    lbArtist = label("lbArtist", "Artist::", ebArtist);
-    lbTitle = label("lbTitle", "Title:", ebTitle);
-    lbAlbum = label("lbAlbum", "Album:", ebAlbum);
-    lbYear = label("lbYear", "Year:", ebYear);
-    lbGenre = label("lbGenre", "Genre:", cbGenre);
-    lbTrack = label("lbTrack", "Track:", ebTrack);
-    lbComment = label("lbComment", "Comment:", ebComment);
+    ebTrack = NamedLineEdit(this, "ebTrack");
+    ebComment = NamedLineEdit(this, "ebComment");
+    lbArtist = BuddyLabel(this, "lbArtist", "Artist::", ebArtist);
+    lbTitle = BuddyLabel(this, "lbTitle", "Title:", ebTitle);
+    lbAlbum = BuddyLabel(this, "lbAlbum", "Album:", ebAlbum);
+    lbYear = BuddyLabel(this, "lbYear", "Year:", ebYear);
+    lbGenre = BuddyLabel(this, "lbGenre", "Genre:", cbGenre);
+    lbTrack = BuddyLabel(this, "lbTrack", "Track:", ebTrack);
+    lbComment = BuddyLabel(this, "lbComment", "Comment:", ebComment);
 
     gbEditable = new QGroupBox(QStringLiteral("Editable Information"), this);
     gbEditable->setObjectName(QStringLiteral("gbEditable"));
     auto *fields = new QGridLayout(gbEditable);
     fields->setContentsMargins(6, 4, 6, 6);
     fields->setVerticalSpacing(3);
-    int row = 0;
-    for (auto [l, w] : std::initializer_list<std::pair<QLabel *, QWidget *>>{{lbArtist, ebArtist},
-                                                                           {lbTitle, ebTitle},
-                                                                           {lbAlbum, ebAlbum},
-                                                                           {lbYear, ebYear},
-                                                                           {lbGenre, cbGenre},
-                                                                           {lbTrack, ebTrack},
-                                                                           {lbComment, ebComment}}) {
-        fields->addWidget(l, row, 0);
-        fields->addWidget(w, row, 1);
-        ++row;
-    }
+    AddLabelledRows(fields, {{lbArtist, ebArtist},
+                             {lbTitle, ebTitle},
+                             {lbAlbum, ebAlbum},
+                             {lbYear, ebYear},
+                             {lbGenre, cbGenre},
+                             {lbTrack, ebTrack},
+                             {lbComment, ebComment}});
 
     Memo1 = new QPlainTextEdit(this);
     Memo1->setObjectName(QStringLiteral("Memo1"));
     Memo1->setReadOnly(true);
     Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     Memo1->setLineWrapMode(QPlainTextEdit::NoWrap);
-    AddOtInf = button("AddOtInf", "Click to Obtain Other Information", nullptr);
+    AddOtInf = NamedPushButton(this, "AddOtInf", "Click to Obtain Other Information");
     AddOtInf->setFocusPolicy(Qt::ClickFocus);
     AddOtInf->setAutoDefault(false);
     gbInternal = new QGroupBox(QStringLiteral("Internal File Information"), this);
@@ -320,21 +297,21 @@ void TSinTagEd::CreateControls()
     internal->addWidget(Memo1);
     internal->addWidget(AddOtInf);
 
-    ebMacro = edit("ebMacro");
+    ebMacro = NamedLineEdit(this, "ebMacro");
     ebMacro->setText(QStringLiteral("%A,T% - %T,T% - %DF,T%  - %LM,T%MB"));
-    ebMacroResult = edit("ebMacroResult");
+    ebMacroResult = NamedLineEdit(this, "ebMacroResult");
     ebMacroResult->setReadOnly(true);
-    lbMacro = label("lbMacro", "Macro definition:", ebMacro);
-    lbMacroResult = label("lbMacroResult", "Converted macro:", ebMacroResult);
+    lbMacro = BuddyLabel(this, "lbMacro", "Macro definition:", ebMacro);
+    lbMacroResult = BuddyLabel(this, "lbMacroResult", "Converted macro:", ebMacroResult);
     lbCharNote = new QLabel(this);
     lbCharNote->setObjectName(QStringLiteral("lbCharNote"));
 
-    Ok = button("Ok", "&Apply", "Apply modifi to TAG");
-    BtnClose = button("BtnClose", "&Cancel", "Ignore Modify");
-    BtnReload = button("BtnReload", "&Reload", "Reload TAG");
-    BtnRemove = button("BtnRemove", "Clear", "Remove TAG");
-    Prior = button("Prior", "Prior", "Move Prior File");
-    Next = button("Next", "Next", "Move next file");
+    Ok = NamedPushButton(this, "Ok", "&Apply", "Apply modifi to TAG");
+    BtnClose = NamedPushButton(this, "BtnClose", "&Cancel", "Ignore Modify");
+    BtnReload = NamedPushButton(this, "BtnReload", "&Reload", "Reload TAG");
+    BtnRemove = NamedPushButton(this, "BtnRemove", "Clear", "Remove TAG");
+    Prior = NamedPushButton(this, "Prior", "Prior", "Move Prior File");
+    Next = NamedPushButton(this, "Next", "Next", "Move next file");
     // Enter in any edit applies; a focused button still answers Enter itself.
     Ok->setDefault(true);
 

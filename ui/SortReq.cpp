@@ -11,6 +11,8 @@
 #include <QShowEvent>
 #include <QVBoxLayout>
 
+#include "ui/FormKit.h"
+
 namespace {
 
 void AddItem(std::string &Template, const QComboBox *List)
@@ -64,20 +66,13 @@ TSortForm::TSortForm(QWidget *Parent) : QDialog(Parent)
         order->addWidget(b);
     }
 
-    Button1 = new QPushButton(QStringLiteral("Sort"), this);
-    Button1->setObjectName(QStringLiteral("Button1"));
-    Button1->setDefault(true);
-    Button2 = new QPushButton(QStringLiteral("Cancel"), this);
-    Button2->setObjectName(QStringLiteral("Button2"));
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(Button1);
-    buttons->addWidget(Button2);
+    Button1 = NamedPushButton(this, "Button1", "Sort");
+    Button2 = NamedPushButton(this, "Button2", "Cancel");
 
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(GroupBox1);
     layout->addWidget(RadioGroup1);
-    layout->addLayout(buttons);
+    layout->addLayout(AcceptCancelRow(Button1, Button2));
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
     // A choice the user makes, not one the refills make.

@@ -298,10 +298,7 @@ void ExpectRecordMatchesModel(const TJsonObject &Record, const std::string &Path
 // Four MPEG-1 layer III frames of 417 bytes (128 kbit/s, 44.1 kHz), then Tail.
 Bytes SyntheticMp3(const Bytes &Tail = {})
 {
-    Bytes b;
-    const std::uint32_t w = kt::HeaderWord({});
-    for (int k = 0; k < 4; ++k)
-        kt::AppendFrame(b, w, 417, 0x55);
+    Bytes b = kt::Frames(kt::HeaderWord({}), 417, 4, 0x55);
     b.insert(b.end(), Tail.begin(), Tail.end());
     return b;
 }

@@ -23,11 +23,7 @@ namespace {
 // Two MPEG-1 layer III frames at 128 kbit/s, 44100 Hz: the smallest file that is valid.
 kt::Bytes ValidAudio()
 {
-    kt::Bytes b;
-    const std::uint32_t w = kt::HeaderWord({});
-    kt::AppendFrame(b, w, 417, 0xAA);
-    kt::AppendFrame(b, w, 417, 0xAA);
-    return b;
+    return kt::Frames(kt::HeaderWord({}), 417, 2, 0xAA);
 }
 
 void MakeValid(const std::string &Path)

@@ -38,22 +38,6 @@ kt::Bytes Filler(std::size_t Count, unsigned char Byte = 0x20)
     return kt::Bytes(Count, Byte);
 }
 
-kt::Bytes Frames(std::uint32_t W, std::size_t Length, int Count)
-{
-    kt::Bytes b;
-    for (int i = 0; i < Count; ++i)
-        kt::AppendFrame(b, W, Length);
-    return b;
-}
-
-kt::Bytes Join(std::initializer_list<kt::Bytes> Parts)
-{
-    kt::Bytes b;
-    for (const auto &p : Parts)
-        b.insert(b.end(), p.begin(), p.end());
-    return b;
-}
-
 void PutText(kt::Bytes &B, std::size_t At, const std::string &Text)
 {
     for (std::size_t i = 0; i < Text.size(); ++i)
@@ -101,6 +85,15 @@ void ExpectNoHeaderFields(const TMPEGAudio &A)
     EXPECT_EQ(A.Info.SampleRate, 0);
     EXPECT_EQ(A.Info.FrameLength, 0);
     EXPECT_EQ(A.Info.Duration, 0);
+}
+
+// What a file shows that could not be opened or was too short to be examined.
+void ExpectNeverExamined(const TMPEGAudio &A)
+{
+    EXPECT_EQ(A.Info.FileLength, 0);
+    EXPECT_EQ(A.Info.FileDate, 0);
+    EXPECT_EQ(A.FileDateTime, 0);
+    EXPECT_EQ(A.FirstValidHeader, 0);
 }
 
 // Counts PumpMessages calls while it lives.
@@ -322,13 +315,13 @@ TEST_F(ReadInfoTest, SearchForTheFirstFramePair)
     kt::Bytes nearEnd = Filler(10);
     nearEnd.insert(nearEnd.end(), {0xFF, 0xFB, 0xE0});
     // A header at 100 with room for a successor, which is not a header.
-    const kt::Bytes lone = Join({Filler(100), Frames(kMpeg1, 417, 1), Filler(100, 0)});
+    const kt::Bytes lone = kt::Concat({Filler(100), kt::Frames(kMpeg1, 417, 1), Filler(100, 0)});
     const Case cases[] = {
-        {"frame pair at 0", Frames(kMpeg1, 417, 3), 0},
-        {"bytes before the first frame", Join({Filler(1000), Frames(kMpeg1, 417, 3)}), 1000},
-        {"successor not valid: search goes on at H + 1", Join({falseStart, Frames(kMpeg1, 417, 3)}), 13},
-        {"successor past the end: search goes on at H + 4", Join({nearEnd, Frames(kMpeg25Short, 72, 4)}), 85},
-        {"only header has no room for its successor", Join({Filler(100), Frames(kMpeg1, 10, 1)}), kNone},
+        {"frame pair at 0", kt::Frames(kMpeg1, 417, 3), 0},
+        {"bytes before the first frame", kt::Concat({Filler(1000), kt::Frames(kMpeg1, 417, 3)}), 1000},
+        {"successor not valid: search goes on at H + 1", kt::Concat({falseStart, kt::Frames(kMpeg1, 417, 3)}), 13},
+        {"successor past the end: search goes on at H + 4", kt::Concat({nearEnd, kt::Frames(kMpeg25Short, 72, 4)}), 85},
+        {"only header has no room for its successor", kt::Concat({Filler(100), kt::Frames(kMpeg1, 10, 1)}), kNone},
         {"rejected candidate and nothing after it", lone, kNone},
         {"no sync byte", Filler(1000), kNone},
         {"all bits set", Filler(1000, 0xFF), kNone},
@@ -360,7 +353,7 @@ TEST_F(ReadInfoTest, FieldsAreThoseOfTheSecondHeader)
     const std::uint32_t second = Word({.VersionBits = 2, .LayerBits = 2, .Protected = true, .BitRateIndex = 14,
                                        .SampleIndex = 1, .Padding = true, .Mode = 2, .Copyright = true,
                                        .Original = true});
-    kt::Bytes data = Frames(kMpeg1, 417, 1);
+    kt::Bytes data = kt::Frames(kMpeg1, 417, 1);
     kt::AppendFrame(data, second, 961);
     data.resize(40'000);
     const TMPEGAudio a = Analyse("pair.mp3", data);
@@ -384,9 +377,9 @@ TEST_F(ReadInfoTest, FieldsAreThoseOfTheSecondHeader)
 
 TEST_F(ReadInfoTest, FramesFromTheStartWithoutTag)
 {
-    kt::Bytes data = Frames(kMpeg1, 417, 1);
+    kt::Bytes data = kt::Frames(kMpeg1, 417, 1);
     kt::AppendFrame(data, kMpeg1Padded, 418);
-    const kt::Bytes rest = Frames(kMpeg1, 417, 118);
+    const kt::Bytes rest = kt::Frames(kMpeg1, 417, 118);
     data.insert(data.end(), rest.begin(), rest.end());
     const TMPEGAudio a = Analyse("frames.mp3", data);
     ASSERT_TRUE(a.IsValid());
@@ -404,16 +397,14 @@ TEST_F(ReadInfoTest, TitleOfAFileWithoutTagIsItsNameCutTo30Characters)
         std::string Name;
         std::string Title;
     };
-    std::string umlauts;
-    for (int i = 0; i < 28; ++i)
-        umlauts += "\xC3\xBC";  // ü
+    const std::string umlauts = kt::Repeat("\xC3\xBC", 28);  // ü
     const Case cases[] = {
         {"abcdefghijklmnopqrstuvwxyz0123456789.mp3", "abcdefghijklmnopqrstuvwxyz0123"},
         {umlauts + ".mp3", umlauts + ".m"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.Name);
-        const TMPEGAudio a = Analyse(c.Name, Frames(kMpeg1, 417, 2));
+        const TMPEGAudio a = Analyse(c.Name, kt::Frames(kMpeg1, 417, 2));
         EXPECT_TRUE(a.IsValid());
         EXPECT_EQ(a.Info.Title, c.Title);
         EXPECT_EQ(a.Info.FileName, m_Dir.File(c.Name));
@@ -429,7 +420,7 @@ TEST_F(ReadInfoTest, TagIsLookedForOnlyInFilesOfMoreThan128Bytes)
     const Case cases[] = {{76, "[notag]"}, {128, "[notag]"}, {129, "small.mp3"}};
     for (const auto &c : cases) {
         SCOPED_TRACE(testing::Message() << c.Size << " bytes");
-        kt::Bytes data = Frames(kMpeg25Short, 72, 2);
+        kt::Bytes data = kt::Frames(kMpeg25Short, 72, 2);
         data.resize(c.Size);
         const TMPEGAudio a = Analyse("small.mp3", data);
         EXPECT_TRUE(a.IsValid());
@@ -445,7 +436,7 @@ TEST_F(ReadInfoTest, ShortAndTagOnlyFiles)
         kt::Bytes Data;
         bool Examined;  // got past the size check: FileLength and FileDate recorded
     };
-    kt::Bytes header5 = Frames(kMpeg1, 5, 1);
+    kt::Bytes header5 = kt::Frames(kMpeg1, 5, 1);
     const Case cases[] = {
         {"empty", {}, false},
         {"five bytes", header5, false},
@@ -463,22 +454,15 @@ TEST_F(ReadInfoTest, ShortAndTagOnlyFiles)
             EXPECT_NE(a.Info.FileDate, 0);
             EXPECT_EQ(a.FirstValidHeader, a.Info.FileLength + 1);
         } else {
-            EXPECT_EQ(a.Info.FileLength, 0);
-            EXPECT_EQ(a.Info.FileDate, 0);
-            EXPECT_EQ(a.FileDateTime, 0);
-            EXPECT_EQ(a.FirstValidHeader, 0);
+            ExpectNeverExamined(a);
         }
     }
 }
 
 TEST_F(ReadInfoTest, MissingFileGetsANotFoundTitle)
 {
-    std::string accents;
-    for (int i = 0; i < 21; ++i)
-        accents += "\xC3\xA9";  // é
-    std::string accentsTitle = "[not found: ";
-    for (int i = 0; i < 18; ++i)
-        accentsTitle += "\xC3\xA9";
+    const std::string accents = kt::Repeat("\xC3\xA9", 21);  // é
+    const std::string accentsTitle = "[not found: " + kt::Repeat("\xC3\xA9", 18);
     struct Case {
         std::string Name;
         std::string Title;
@@ -498,16 +482,13 @@ TEST_F(ReadInfoTest, MissingFileGetsANotFoundTitle)
         EXPECT_EQ(a.Info.FileName, m_Dir.File(c.Name));
         ExpectNoHeaderFields(a);
         ExpectNoTagFields(a);
-        EXPECT_EQ(a.Info.FileLength, 0);
-        EXPECT_EQ(a.Info.FileDate, 0);
-        EXPECT_EQ(a.FileDateTime, 0);
-        EXPECT_EQ(a.FirstValidHeader, 0);
+        ExpectNeverExamined(a);
     }
 }
 
 TEST_F(ReadInfoTest, RelativeNameBecomesTheFullPath)
 {
-    kt::WriteBytes(m_Dir.File("rel.mp3"), Frames(kMpeg1, 417, 2));
+    kt::WriteBytes(m_Dir.File("rel.mp3"), kt::Frames(kMpeg1, 417, 2));
     fs::create_directory(m_Dir.File("sub"));
     const fs::path old = fs::current_path();
     fs::current_path(m_Dir.Path());
@@ -531,7 +512,7 @@ TEST_F(ReadInfoTest, UnreadableFileKeepsTheDefaults)
 {
     if (geteuid() == 0)
         GTEST_SKIP() << "root opens any file";
-    kt::WriteBytes(m_Dir.File("locked.mp3"), Frames(kMpeg1, 417, 2));
+    kt::WriteBytes(m_Dir.File("locked.mp3"), kt::Frames(kMpeg1, 417, 2));
     fs::permissions(m_Dir.File("locked.mp3"), fs::perms::none);
     const TMPEGAudio a = ::Analyse(m_Dir.File("locked.mp3"));
     ExpectNoHeaderFields(a);
@@ -543,7 +524,7 @@ TEST_F(ReadInfoTest, UnreadableFileKeepsTheDefaults)
 
 TEST_F(ReadInfoTest, AnalysingAgainStartsFromTheDefaults)
 {
-    kt::Bytes tagged = Frames(kMpeg1, 417, 2);
+    kt::Bytes tagged = kt::Frames(kMpeg1, 417, 2);
     const kt::Bytes tag = kt::TagBlock("Song", "Band", "Record", "1999", "Fine", 4, 17);
     tagged.insert(tagged.end(), tag.begin(), tag.end());
     kt::WriteBytes(m_Dir.File("tagged.mp3"), tagged);
@@ -603,7 +584,7 @@ TEST_F(ReadInfoTest, TagFields)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.Name);
-        const TMPEGAudio a = Analyse("tagged.mp3", Join({Frames(kMpeg1, 417, 2), c.Tag}));
+        const TMPEGAudio a = Analyse("tagged.mp3", kt::Concat({kt::Frames(kMpeg1, 417, 2), c.Tag}));
         ASSERT_TRUE(a.IsValid());
         EXPECT_EQ(a.Info.Header, c.Header);
         EXPECT_EQ(a.Info.Title, c.Title);
@@ -619,12 +600,9 @@ TEST_F(ReadInfoTest, TagFields)
 TEST_F(ReadInfoTest, ThirtyWindows1252BytesAreThirtyCharacters)
 {
     const std::string e9(30, '\xE9');
-    std::string e(30 * 2, '\0');
-    for (std::size_t i = 0; i < 30; ++i) {
-        e[2 * i] = '\xC3';
-        e[2 * i + 1] = '\xA9';
-    }
-    const TMPEGAudio a = Analyse("tagged.mp3", Join({Frames(kMpeg1, 417, 2), kt::TagBlock(e9, e9, e9, "", e9, 0, 0)}));
+    const std::string e = kt::Repeat("\xC3\xA9", 30);
+    const TMPEGAudio a =
+        Analyse("tagged.mp3", kt::Concat({kt::Frames(kMpeg1, 417, 2), kt::TagBlock(e9, e9, e9, "", e9, 0, 0)}));
     EXPECT_EQ(a.Info.Title, e);
     EXPECT_EQ(a.Info.Artist, e);
     EXPECT_EQ(a.Info.Album, e);
@@ -636,7 +614,7 @@ TEST_F(ReadInfoTest, MarkerIsCaseSensitive)
 {
     kt::Bytes tag = kt::TagBlock("Song", "Band", "Record", "1999", "Fine", 7, 17);
     PutText(tag, 0, "tag");
-    const TMPEGAudio a = Analyse("lower.mp3", Join({Frames(kMpeg1, 417, 2), tag}));
+    const TMPEGAudio a = Analyse("lower.mp3", kt::Concat({kt::Frames(kMpeg1, 417, 2), tag}));
     ASSERT_TRUE(a.IsValid());
     EXPECT_EQ(a.Info.Title, "lower.mp3");
     ExpectNoTagFields(a);
@@ -653,7 +631,7 @@ TEST_F(ReadInfoTest, ChangeStampAtOrBeforeTheEpochStillCounts)
     for (const std::time_t t : stamps) {
         SCOPED_TRACE(testing::Message() << "mtime " << t);
         const std::string path = m_Dir.File("dated.mp3");
-        kt::WriteBytes(path, Frames(kMpeg1, 417, 2));
+        kt::WriteBytes(path, kt::Frames(kMpeg1, 417, 2));
         const timespec times[2] = {{t, 0}, {t, 0}};
         ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
         const TMPEGAudio a = ::Analyse(path);
@@ -673,7 +651,7 @@ TEST_F(ReadInfoTest, PathLongerThan255CharactersIsKeptWhole)
     fs::create_directories(dir);
     const std::string path = (dir / "long.mp3").string();
     ASSERT_GT(path.size(), 300u);
-    kt::WriteBytes(path, Frames(kMpeg1, 417, 2));
+    kt::WriteBytes(path, kt::Frames(kMpeg1, 417, 2));
     const TMPEGAudio a = ::Analyse(path);
     EXPECT_EQ(a.Info.FileName, path);
     EXPECT_EQ(a.GetFileName(), path);
@@ -697,7 +675,7 @@ TEST_F(ReadInfoTest, SparseFilesOfGigabytes)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.Name);
         const std::string path = m_Dir.File("huge.mp3");
-        kt::WriteBytes(path, Frames(c.W, c.FrameLength, 2));
+        kt::WriteBytes(path, kt::Frames(c.W, c.FrameLength, 2));
         const int fd = open(path.c_str(), O_WRONLY);
         ASSERT_GE(fd, 0);
         const int rc = ftruncate(fd, c.Size);
@@ -731,7 +709,7 @@ struct FrameKind {
 // Ten frames of one kind, padded with zeros to 64,000 bytes; frame Index carries V.
 kt::Bytes VbrFile(const FrameKind &K, const VbrHeader &V, std::size_t Index = 0)
 {
-    kt::Bytes b = Frames(Word(K.F), K.Length, 10);
+    kt::Bytes b = kt::Frames(Word(K.F), K.Length, 10);
     const std::size_t at = Index * K.Length + V.At;
     PutText(b, at, V.Id);
     if (std::string(V.Id) == "VBRI") {
@@ -812,10 +790,10 @@ TEST_F(ReadInfoTest, PumpsAtEvery300thBytePositionOfTheSlide)
         {"1000 bytes", Filler(1000), 3},
         {"3000 bytes", Filler(3000), 10},
         {"1000 bytes of 0xFF: a sync at every byte", Filler(1000, 0xFF), 3},
-        {"frame pair after 1200 bytes", Join({Filler(1200), Frames(kMpeg1, 417, 2)}), 4},
+        {"frame pair after 1200 bytes", kt::Concat({Filler(1200), kt::Frames(kMpeg1, 417, 2)}), 4},
         // The candidate at 295 is rejected; the search reads 4 bytes at 296, so position 300
         // ends a read, not a slide step, and is not a pump point.
-        {"search resumed just before 300", Join({Filler(295), Frames(kMpeg1, 705, 1)}), 2},
+        {"search resumed just before 300", kt::Concat({Filler(295), kt::Frames(kMpeg1, 705, 1)}), 2},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.Name);

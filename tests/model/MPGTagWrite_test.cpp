@@ -21,19 +21,8 @@ namespace {
 // Two MPEG-1 layer III frames at 128 kbit/s, 44100 Hz, 417 bytes each.
 kt::Bytes ValidAudio()
 {
-    kt::Bytes b;
     const std::uint32_t w = kt::HeaderWord({});
-    kt::AppendFrame(b, w, 417, 0xAA);
-    kt::AppendFrame(b, w, 417, 0x55);
-    return b;
-}
-
-kt::Bytes Concat(std::initializer_list<kt::Bytes> Parts)
-{
-    kt::Bytes out;
-    for (const kt::Bytes &p : Parts)
-        out.insert(out.end(), p.begin(), p.end());
-    return out;
+    return kt::Concat({kt::Frames(w, 417, 1, 0xAA), kt::Frames(w, 417, 1, 0x55)});
 }
 
 // The block as written: raw Windows-1252 fields, byte 126 always the track.
@@ -70,14 +59,6 @@ int OpenDescriptors()
     return n;
 }
 
-std::string Repeat(const std::string &S, int N)
-{
-    std::string out;
-    for (int i = 0; i < N; ++i)
-        out += S;
-    return out;
-}
-
 class MPGTagWrite : public ::testing::Test {
 protected:
     // A file of Data in the test's folder, analysed into m_Audio.
@@ -111,7 +92,7 @@ TEST_F(MPGTagWrite, AppendsOneBlockInPlaceAndRewritingReplacesIt)
     EXPECT_EQ(kt::ReadBytes(path), audio) << "the setters do not touch the file";
 
     ASSERT_EQ(m_Audio.WriteTag(), 0);
-    EXPECT_EQ(kt::ReadBytes(path), Concat({audio, Block("Title", "Artist", "Album", "2001", "Comment", 3, 17)}));
+    EXPECT_EQ(kt::ReadBytes(path), kt::Concat({audio, Block("Title", "Artist", "Album", "2001", "Comment", 3, 17)}));
     // Re-analysed from the file.
     EXPECT_EQ(m_Audio.Info.Header, "TAG");
     EXPECT_EQ(m_Audio.Info.FileLength, static_cast<std::int64_t>(audio.size() + 128));
@@ -121,7 +102,7 @@ TEST_F(MPGTagWrite, AppendsOneBlockInPlaceAndRewritingReplacesIt)
 
     m_Audio.SetArtist("Other");
     ASSERT_EQ(m_Audio.WriteTag(), 0);
-    EXPECT_EQ(kt::ReadBytes(path), Concat({audio, Block("Title", "Other", "Album", "2001", "Comment", 3, 17)}));
+    EXPECT_EQ(kt::ReadBytes(path), kt::Concat({audio, Block("Title", "Other", "Album", "2001", "Comment", 3, 17)}));
     EXPECT_EQ(m_Audio.Info.Artist, "Other");
     EXPECT_EQ(Inode(path), inode) << "the tag is written into the file itself";
 }
@@ -132,7 +113,7 @@ TEST_F(MPGTagWrite, WritingRightAfterAnalysingAFileWithoutTagStoresTheDefaults)
     const std::string path = Analyse(audio, "no tag here.mp3");
     ASSERT_EQ(m_Audio.WriteTag(), 0);
     EXPECT_EQ(kt::ReadBytes(path),
-              Concat({audio, Block("no tag here.mp3", "[notag]", "[notag]", "    ", "[notag]", 0, 255)}));
+              kt::Concat({audio, Block("no tag here.mp3", "[notag]", "[notag]", "    ", "[notag]", 0, 255)}));
     EXPECT_EQ(m_Audio.Info.Header, "TAG");
     EXPECT_EQ(m_Audio.Info.Title, "no tag here.mp3");
     EXPECT_EQ(m_Audio.Info.Artist, "[notag]");
@@ -147,7 +128,7 @@ TEST_F(MPGTagWrite, FileWithoutFramePairGetsTheBlockButShowsTheDefaults)
     ASSERT_FALSE(m_Audio.IsValid());
     m_Audio.SetArtist("X");
     ASSERT_EQ(m_Audio.WriteTag(), 0);
-    EXPECT_EQ(kt::ReadBytes(path), Concat({junk, Block("[notag]", "X", "[notag]", "    ", "[notag]", 0, 255)}));
+    EXPECT_EQ(kt::ReadBytes(path), kt::Concat({junk, Block("[notag]", "X", "[notag]", "    ", "[notag]", 0, 255)}));
     EXPECT_EQ(m_Audio.Info.Header, "BAD");
     EXPECT_EQ(m_Audio.Info.Artist, "[notag]");
 }
@@ -162,9 +143,9 @@ TEST_F(MPGTagWrite, BlockLayout)
         // Read back after WriteTag.
         std::string ReadTitle, ReadArtist, ReadYear, ReadComment;
     };
-    const std::string c28 = Repeat("c", 28);
+    const std::string c28 = kt::Repeat("c", 28);
     const std::string c30 = "abcdefghijklmnopqrstuvwxyz0123";
-    const std::string t35 = Repeat("t", 35);
+    const std::string t35 = kt::Repeat("t", 35);
     const std::vector<Case> cases = {
         {"ID3v1.1 comment of 28 with track", "T", "A", "B", "1999", c28, 7, 1,
          Block("T", "A", "B", "1999", c28, 7, 1), "T", "A", "1999", c28},
@@ -197,7 +178,7 @@ TEST_F(MPGTagWrite, BlockLayout)
         m_Audio.SetGenre(c.Genre);
         EXPECT_EQ(ToBytes(m_Audio.BuildTagBlock()), c.Expected);
         ASSERT_EQ(m_Audio.WriteTag(), 0);
-        EXPECT_EQ(kt::ReadBytes(path), Concat({audio, c.Expected}));
+        EXPECT_EQ(kt::ReadBytes(path), kt::Concat({audio, c.Expected}));
         EXPECT_EQ(m_Audio.Info.Title, c.ReadTitle);
         EXPECT_EQ(m_Audio.Info.Artist, c.ReadArtist);
         EXPECT_EQ(m_Audio.Info.Year, c.ReadYear);
@@ -211,8 +192,8 @@ TEST_F(MPGTagWrite, TagReadAndWrittenBackKeepsItsBytes)
 {
     // Undefined Windows-1252 codes, the euro sign, NULs in the year, an ID3v1.1 track.
     const kt::Bytes tag = Block("\x81\x8D\x8F\x90\x9D", "\x80uro \xE9t\xE9", "Album", std::string("19\0\0", 4),
-                                Repeat("m", 28), 12, 17);
-    const kt::Bytes file = Concat({ValidAudio(), tag});
+                                kt::Repeat("m", 28), 12, 17);
+    const kt::Bytes file = kt::Concat({ValidAudio(), tag});
     const std::string path = Analyse(file);
     ASSERT_EQ(m_Audio.Info.Header, "TAG");
     ASSERT_EQ(m_Audio.WriteTag(), 0);
@@ -230,18 +211,19 @@ TEST_F(MPGTagWrite, SettersCutAtTheFieldsCapacityInCharacters)
     };
     const std::string e = "\xC3\xA9";               // two bytes
     const std::string smile = "\xF0\x9F\x98\x80";   // four bytes
-    const std::string a40 = Repeat("a", 40);
+    const std::string a40 = kt::Repeat("a", 40);
     const std::vector<Case> cases = {
         {"artist of 40", &TMPEGAudio::SetArtist, &TMPEGInfo::Artist, a40, a40.substr(0, 30)},
         {"artist of 30", &TMPEGAudio::SetArtist, &TMPEGInfo::Artist, a40.substr(0, 30), a40.substr(0, 30)},
         {"artist with four-byte characters", &TMPEGAudio::SetArtist, &TMPEGInfo::Artist,
-         Repeat("a", 28) + Repeat(smile, 3), Repeat("a", 28) + Repeat(smile, 2)},
-        {"album of 35 two-byte characters", &TMPEGAudio::SetAlbum, &TMPEGInfo::Album, Repeat(e, 35), Repeat(e, 30)},
+         kt::Repeat("a", 28) + kt::Repeat(smile, 3), kt::Repeat("a", 28) + kt::Repeat(smile, 2)},
+        {"album of 35 two-byte characters", &TMPEGAudio::SetAlbum, &TMPEGInfo::Album, kt::Repeat(e, 35),
+         kt::Repeat(e, 30)},
         {"comment ending in three-byte characters", &TMPEGAudio::SetComment, &TMPEGInfo::Comment,
-         Repeat("x", 29) + "\xE6\x97\xA5\xE6\x9C\xAC", Repeat("x", 29) + "\xE6\x97\xA5"},
-        {"comment of 31", &TMPEGAudio::SetComment, &TMPEGInfo::Comment, Repeat("k", 31), Repeat("k", 30)},
+         kt::Repeat("x", 29) + "\xE6\x97\xA5\xE6\x9C\xAC", kt::Repeat("x", 29) + "\xE6\x97\xA5"},
+        {"comment of 31", &TMPEGAudio::SetComment, &TMPEGInfo::Comment, kt::Repeat("k", 31), kt::Repeat("k", 30)},
         {"year of 5", &TMPEGAudio::SetYear, &TMPEGInfo::Year, "20245", "2024"},
-        {"year of 5 two-byte characters", &TMPEGAudio::SetYear, &TMPEGInfo::Year, Repeat(e, 5), Repeat(e, 4)},
+        {"year of 5 two-byte characters", &TMPEGAudio::SetYear, &TMPEGInfo::Year, kt::Repeat(e, 5), kt::Repeat(e, 4)},
         {"short year", &TMPEGAudio::SetYear, &TMPEGInfo::Year, "99", "99"},
     };
     const std::string path = Analyse(ValidAudio());
@@ -285,7 +267,7 @@ TEST_F(MPGTagWrite, ReadOnlyFileReturnsTheOpenErrorAndStaysAsItWas)
 {
     if (geteuid() == 0)
         GTEST_SKIP() << "file modes do not stop root";
-    const kt::Bytes file = Concat({ValidAudio(), Block("Old", "Old", "", "", "", 0, 1)});
+    const kt::Bytes file = kt::Concat({ValidAudio(), Block("Old", "Old", "", "", "", 0, 1)});
     const std::string path = Analyse(file);
     fs::permissions(path, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
     m_Audio.SetArtist("New");
@@ -324,14 +306,14 @@ TEST_F(MPGTagWrite, RemoveTagCutsExactlyOneBlock)
         kt::Bytes Before, After;
     };
     const std::vector<Case> cases = {
-        {"audio and tag", Concat({audio, tag}), audio},
-        {"one byte and a tag", Concat({{0x00}, tag}), {0x00}},
+        {"audio and tag", kt::Concat({audio, tag}), audio},
+        {"one byte and a tag", kt::Concat({{0x00}, tag}), {0x00}},
         {"no tag", audio, audio},
         {"exactly 128 bytes of tag", tag, tag},
         {"short file starting with TAG", kt::Bytes(tag.begin(), tag.begin() + 100),
          kt::Bytes(tag.begin(), tag.begin() + 100)},
-        {"marker in lower case", Concat({audio, lowercase}), Concat({audio, lowercase})},
-        {"a byte after the tag", Concat({audio, tag, {0x00}}), Concat({audio, tag, {0x00}})},
+        {"marker in lower case", kt::Concat({audio, lowercase}), kt::Concat({audio, lowercase})},
+        {"a byte after the tag", kt::Concat({audio, tag, {0x00}}), kt::Concat({audio, tag, {0x00}})},
         {"empty file", {}, {}},
     };
     for (const Case &c : cases) {
@@ -345,7 +327,7 @@ TEST_F(MPGTagWrite, RemoveTagCutsExactlyOneBlock)
     }
 
     // Re-analysed: the file's name is the title again.
-    Analyse(Concat({audio, tag}));
+    Analyse(kt::Concat({audio, tag}));
     ASSERT_EQ(m_Audio.Info.Title, "T");
     m_Audio.RemoveTag();
     EXPECT_EQ(m_Audio.Info.Header, "BAD");
@@ -357,18 +339,18 @@ TEST_F(MPGTagWrite, FileEndingInTwoBlocks)
     const kt::Bytes audio = ValidAudio();
     const kt::Bytes first = Block("First", "A1", "", "", "", 0, 1);
     const kt::Bytes last = Block("Last", "A2", "Album", "2002", "", 4, 2);
-    const kt::Bytes file = Concat({audio, first, last});
+    const kt::Bytes file = kt::Concat({audio, first, last});
 
     std::string path = Analyse(file);
     ASSERT_EQ(m_Audio.RemoveTag(), 0);
-    EXPECT_EQ(kt::ReadBytes(path), Concat({audio, first}));
+    EXPECT_EQ(kt::ReadBytes(path), kt::Concat({audio, first}));
     EXPECT_EQ(m_Audio.Info.Title, "First");
 
     path = Analyse(file);
     ASSERT_EQ(m_Audio.Info.Title, "Last");
     m_Audio.SetArtist("New");
     ASSERT_EQ(m_Audio.WriteTag(), 0);
-    EXPECT_EQ(kt::ReadBytes(path), Concat({audio, first, Block("Last", "New", "Album", "2002", "", 4, 2)}));
+    EXPECT_EQ(kt::ReadBytes(path), kt::Concat({audio, first, Block("Last", "New", "Album", "2002", "", 4, 2)}));
 }
 
 namespace {
@@ -393,7 +375,7 @@ void WatchFile()
 TEST_F(MPGTagWrite, RewritingNeverLeavesTheFileWithoutTag)
 {
     // Bytes before the first frame make the analysis pump while it searches.
-    const kt::Bytes file = Concat({kt::Bytes(700, 0xAA), ValidAudio(), Block("Old", "", "", "", "", 0, 1)});
+    const kt::Bytes file = kt::Concat({kt::Bytes(700, 0xAA), ValidAudio(), Block("Old", "", "", "", "", 0, 1)});
     const std::string path = Analyse(file);
     ASSERT_EQ(m_Audio.FirstValidHeader, 700);
     g_WatchedFile = path;

@@ -21,26 +21,7 @@ TTagBlock ToBlock(const kt::Bytes &b)
 TTagBlock BlankBlock(const std::string &Title, const std::string &Artist, const std::string &Album,
                      const std::string &Year, const std::string &Comment, unsigned char Genre)
 {
-    std::string s = "TAG";
-    auto put = [&](const std::string &f, std::size_t n) { s += (f + std::string(n, ' ')).substr(0, n); };
-    put(Title, 30);
-    put(Artist, 30);
-    put(Album, 30);
-    put(Year, 4);
-    put(Comment, 30);
-    s += static_cast<char>(Genre);
-    return ToBlock(kt::Bytes(s.begin(), s.end()));
-}
-
-void ExpectSameTag(const TTagData &Got, const TTagData &Want)
-{
-    EXPECT_EQ(Got.Header, Want.Header);
-    EXPECT_EQ(Got.Title, Want.Title);
-    EXPECT_EQ(Got.Artist, Want.Artist);
-    EXPECT_EQ(Got.Album, Want.Album);
-    EXPECT_EQ(Got.Year, Want.Year);
-    EXPECT_EQ(Got.Comment, Want.Comment);
-    EXPECT_EQ(Got.Genre, Want.Genre);
+    return ToBlock(kt::BlankTagBlock(Title, Artist, Album, Year, Comment, Genre));
 }
 
 TEST(PadRight, CountsCharactersNotBytes)
@@ -71,7 +52,7 @@ TEST(BufferToTag, NoMarkerGivesClearedRecord)
         kt::Bytes b = kt::TagBlock("Title", "Artist", "Album", "1999", "Comment", 0, 17);
         std::copy(marker.begin(), marker.end(), b.begin());
         TTagData want;
-        ExpectSameTag(BufferToTag(ToBlock(b)), want);
+        kt::ExpectSameTag(BufferToTag(ToBlock(b)), want);
     }
 }
 
@@ -108,7 +89,7 @@ TEST(BufferToTag, ReadsEveryFieldAtItsOffset)
     want.Year = "99";
     want.Comment = "Comment";
     want.Genre = 80;
-    ExpectSameTag(BufferToTag(ToBlock(b)), want);
+    kt::ExpectSameTag(BufferToTag(ToBlock(b)), want);
 }
 
 TEST(BufferToTag, TrackByteIsPartOfTheComment)
@@ -175,7 +156,7 @@ TEST(TagToBuffer, RoundTripsThroughBufferToTag)
     t.Year = "07";
     t.Comment = "“quoted” — dash";
     t.Genre = 0;
-    ExpectSameTag(BufferToTag(TagToBuffer(t)), t);
+    kt::ExpectSameTag(BufferToTag(TagToBuffer(t)), t);
 }
 
 }  // namespace

@@ -11,6 +11,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <gtest/gtest.h>
+
+#include "settings/GenLib.h"
+
 extern char **environ;
 
 namespace kt {
@@ -215,6 +219,67 @@ ScopedEnv::~ScopedEnv()
         setenv(m_Name.c_str(), m_Old.c_str(), 1);
     else
         unsetenv(m_Name.c_str());
+}
+
+}  // namespace kt
+
+namespace kt {
+
+Bytes Frames(std::uint32_t W, std::size_t Length, int Count, unsigned char Fill)
+{
+    Bytes b;
+    for (int i = 0; i < Count; ++i)
+        AppendFrame(b, W, Length, Fill);
+    return b;
+}
+
+Bytes Concat(std::initializer_list<Bytes> Parts)
+{
+    Bytes out;
+    for (const Bytes &p : Parts)
+        out.insert(out.end(), p.begin(), p.end());
+    return out;
+}
+
+std::string Repeat(const std::string &Text, int N)
+{
+    std::string out;
+    for (int i = 0; i < N; ++i)
+        out += Text;
+    return out;
+}
+
+Bytes LastBlock(const std::string &Path)
+{
+    const Bytes all = ReadBytes(Path);
+    return Bytes(all.end() - 128, all.end());
+}
+
+Bytes BlankTagBlock(const std::string &Title, const std::string &Artist, const std::string &Album,
+                    const std::string &Year, const std::string &Comment, unsigned char Genre)
+{
+    std::string s = "TAG";
+    auto put = [&](const std::string &Field, std::size_t Size) {
+        s += (Field + std::string(Size, ' ')).substr(0, Size);
+    };
+    put(Title, 30);
+    put(Artist, 30);
+    put(Album, 30);
+    put(Year, 4);
+    put(Comment, 30);
+    s += static_cast<char>(Genre);
+    return Bytes(s.begin(), s.end());
+}
+
+void ExpectSameTag(const TTagData &Got, const TTagData &Want)
+{
+    EXPECT_EQ(Got.Header, Want.Header);
+    EXPECT_EQ(Got.Title, Want.Title);
+    EXPECT_EQ(Got.Artist, Want.Artist);
+    EXPECT_EQ(Got.Album, Want.Album);
+    EXPECT_EQ(Got.Year, Want.Year);
+    EXPECT_EQ(Got.Comment, Want.Comment);
+    EXPECT_EQ(Got.Genre, Want.Genre);
 }
 
 }  // namespace kt

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <initializer_list>
 #include <string>
 #include <sys/resource.h>
 #include <vector>
@@ -109,5 +110,31 @@ private:
     std::string m_Old;
     bool m_HadOld = false;
 };
+
+}  // namespace kt
+
+struct TTagData;
+
+namespace kt {
+
+// Count frames of Length bytes with header W, each filled after its header with Fill.
+Bytes Frames(std::uint32_t W, std::size_t Length, int Count, unsigned char Fill = 0);
+
+// The parts one after the other.
+Bytes Concat(std::initializer_list<Bytes> Parts);
+
+// Text N times over.
+std::string Repeat(const std::string &Text, int N);
+
+// The last 128 bytes of a file: its ID3v1 block when it has one.
+Bytes LastBlock(const std::string &Path);
+
+// The ID3v1.0 block with blank-padded fields, as the tag object writes it, from raw
+// Windows-1252 field bytes; a field longer than its room is cut.
+Bytes BlankTagBlock(const std::string &Title, const std::string &Artist, const std::string &Album,
+                    const std::string &Year, const std::string &Comment, unsigned char Genre);
+
+// Expects every field of the tag data, the marker included, to be Want's.
+void ExpectSameTag(const TTagData &Got, const TTagData &Want);
 
 }  // namespace kt

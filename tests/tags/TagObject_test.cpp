@@ -31,27 +31,6 @@ kt::Bytes AudioBytes()
     return b;
 }
 
-// The blank-padded block the tag object writes, from raw Windows-1252 field bytes.
-kt::Bytes BlankBlock(const std::string &Title, const std::string &Artist, const std::string &Album,
-                     const std::string &Year, const std::string &Comment, unsigned char Genre)
-{
-    std::string s = "TAG";
-    auto put = [&](const std::string &f, std::size_t n) { s += (f + std::string(n, ' ')).substr(0, n); };
-    put(Title, 30);
-    put(Artist, 30);
-    put(Album, 30);
-    put(Year, 4);
-    put(Comment, 30);
-    s += static_cast<char>(Genre);
-    return kt::Bytes(s.begin(), s.end());
-}
-
-kt::Bytes Concat(kt::Bytes A, const kt::Bytes &B)
-{
-    A.insert(A.end(), B.begin(), B.end());
-    return A;
-}
-
 TTagData Fields(const std::string &Title, const std::string &Artist, const std::string &Album,
                 const std::string &Year, const std::string &Comment, std::uint8_t Genre)
 {
@@ -63,17 +42,6 @@ TTagData Fields(const std::string &Title, const std::string &Artist, const std::
     t.Comment = Comment;
     t.Genre = Genre;
     return t;
-}
-
-void ExpectSameTag(const TTagData &Got, const TTagData &Want)
-{
-    EXPECT_EQ(Got.Header, Want.Header);
-    EXPECT_EQ(Got.Title, Want.Title);
-    EXPECT_EQ(Got.Artist, Want.Artist);
-    EXPECT_EQ(Got.Album, Want.Album);
-    EXPECT_EQ(Got.Year, Want.Year);
-    EXPECT_EQ(Got.Comment, Want.Comment);
-    EXPECT_EQ(Got.Genre, Want.Genre);
 }
 
 // The message of the Exception that WriteToFile raised, empty when it raised none.
@@ -90,14 +58,14 @@ std::string WriteError(TTagObj &Obj, bool AllFields)
 TEST(TTagObj, CreateAndClearEmptyTheRecordButKeepTheFileName)
 {
     TTagObj obj;
-    ExpectSameTag(obj.TagData, TTagData{});
+    kt::ExpectSameTag(obj.TagData, TTagData{});
     EXPECT_EQ(obj.TagData.Genre, 255);
 
     obj.SetFileName("/some/file.mp3");
     obj.TagData = Fields("t", "a", "b", "1999", "c", 4);
     obj.TagData.Header = "TAG";
     obj.Clear();
-    ExpectSameTag(obj.TagData, TTagData{});
+    kt::ExpectSameTag(obj.TagData, TTagData{});
     EXPECT_EQ(obj.FileName, "/some/file.mp3");
 }
 
@@ -112,11 +80,11 @@ TEST(TTagObj, AppendsOnceThenOverwritesInPlace)
     obj.SetFileName(path);
     obj.TagData = Fields("Café Ω", "Artist", "", "", "", 12);
     obj.WriteToFile(false);  // a new tag takes every field, empty ones as blanks
-    EXPECT_EQ(kt::ReadBytes(path), Concat(audio, BlankBlock("Caf\xE9 ?", "Artist", "", "", "", 12)));
+    EXPECT_EQ(kt::ReadBytes(path), kt::Concat({audio, kt::BlankTagBlock("Caf\xE9 ?", "Artist", "", "", "", 12)}));
 
     obj.TagData = Fields("Second", "", "Album", "2001", "Note", 255);
     obj.WriteToFile(true);
-    EXPECT_EQ(kt::ReadBytes(path), Concat(audio, BlankBlock("Second", "", "Album", "2001", "Note", 255)));
+    EXPECT_EQ(kt::ReadBytes(path), kt::Concat({audio, kt::BlankTagBlock("Second", "", "Album", "2001", "Note", 255)}));
 }
 
 TEST(TTagObj, LowerCaseMarkerIsNoTag)
@@ -127,7 +95,7 @@ TEST(TTagObj, LowerCaseMarkerIsNoTag)
     old[0] = 't';
     old[1] = 'a';
     old[2] = 'g';
-    const kt::Bytes before = Concat(AudioBytes(), old);
+    const kt::Bytes before = kt::Concat({AudioBytes(), old});
     kt::WriteBytes(path, before);
 
     for (bool allFields : {false, true}) {
@@ -137,7 +105,7 @@ TEST(TTagObj, LowerCaseMarkerIsNoTag)
         obj.SetFileName(path);
         obj.TagData = Fields("", "New", "", "", "", 255);
         obj.WriteToFile(allFields);
-        EXPECT_EQ(kt::ReadBytes(path), Concat(before, BlankBlock("", "New", "", "", "", 255)));
+        EXPECT_EQ(kt::ReadBytes(path), kt::Concat({before, kt::BlankTagBlock("", "New", "", "", "", 255)}));
     }
 }
 
@@ -162,16 +130,16 @@ TEST_P(TTagObjMerge, WritesTheExpectedBlockOverTheOldOne)
     kt::TempDir dir;
     const std::string path = dir.File("song.mp3");
     const kt::Bytes audio = AudioBytes();
-    kt::WriteBytes(path, Concat(audio, c.Old));
+    kt::WriteBytes(path, kt::Concat({audio, c.Old}));
 
     TTagObj obj;
     obj.SetFileName(path);
     obj.TagData = c.Given;
     obj.WriteToFile(c.AllFields);
 
-    EXPECT_EQ(kt::ReadBytes(path), Concat(audio, c.Want));
+    EXPECT_EQ(kt::ReadBytes(path), kt::Concat({audio, c.Want}));
     // The merge works on a copy: the next file gets the same values.
-    ExpectSameTag(obj.TagData, c.Given);
+    kt::ExpectSameTag(obj.TagData, c.Given);
 }
 
 const kt::Bytes OldTag = kt::TagBlock("Abcd", "Old artist", "Album", "1999", "Comment", 0, 17);
@@ -181,29 +149,27 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         // "Abcd" is followed by 26 zero bytes in the file and by 26 blanks after the write.
         MergeCase{"NotEmptiesOnlyArtist", OldTag, Fields("", "New", "", "", "", 255), false,
-                  BlankBlock("Abcd", "New", "Album", "1999", "Comment", 17)},
+                  kt::BlankTagBlock("Abcd", "New", "Album", "1999", "Comment", 17)},
         MergeCase{"AllFieldsOnlyArtist", OldTag, Fields("", "New", "", "", "", 255), true,
-                  BlankBlock("", "New", "", "", "", 255)},
+                  kt::BlankTagBlock("", "New", "", "", "", 255)},
         MergeCase{"AllFieldsEveryField", OldTag, Fields("T", "A", "B", "2024", "C", 0), true,
-                  BlankBlock("T", "A", "B", "2024", "C", 0)},
+                  kt::BlankTagBlock("T", "A", "B", "2024", "C", 0)},
         // One blank is not empty: it blanks the file's title out. A genre replaces.
         MergeCase{"NotEmptiesBlankTitleAndGenre", OldTag, Fields(" ", "", "", "", "", 3), false,
-                  BlankBlock("", "Old artist", "Album", "1999", "Comment", 3)},
+                  kt::BlankTagBlock("", "Old artist", "Album", "1999", "Comment", 3)},
         MergeCase{"NotEmptiesEveryFieldGiven", OldTag, Fields("T", "A", "B", "2024", "C", 0), false,
-                  BlankBlock("T", "A", "B", "2024", "C", 0)},
+                  kt::BlankTagBlock("T", "A", "B", "2024", "C", 0)},
         // A track byte of 32 or less is trimmed away with the NUL before it.
-        MergeCase{"NotEmptiesDropsLowTrack",
-                  kt::TagBlock("Title", "", "", "", "Comment", 7, 2), Fields("", "", "", "", "", 255),
-                  false, BlankBlock("Title", "", "", "", "Comment", 2)},
+        MergeCase{"NotEmptiesDropsLowTrack", kt::TagBlock("Title", "", "", "", "Comment", 7, 2),
+                  Fields("", "", "", "", "", 255), false, kt::BlankTagBlock("Title", "", "", "", "Comment", 2)},
         // A larger one is part of the 30-character comment and comes back unchanged.
-        MergeCase{"NotEmptiesKeepsHighTrack",
-                  kt::TagBlock("Title", "", "", "", "Comment", 'A', 2), Fields("", "", "", "", "", 255),
-                  false, BlankBlock("Title", "", "", "", "Comment" + std::string(22, '\0') + "A", 2)},
+        MergeCase{"NotEmptiesKeepsHighTrack", kt::TagBlock("Title", "", "", "", "Comment", 'A', 2),
+                  Fields("", "", "", "", "", 255), false,
+                  kt::BlankTagBlock("Title", "", "", "", "Comment" + std::string(22, '\0') + "A", 2)},
         // Windows-1252 bytes of the file survive the decoding and encoding of a merge.
-        MergeCase{"NotEmptiesKeepsCp1252Bytes",
-                  kt::TagBlock("Caf\xE9 \x80\x9F", "", "", "\0\0\0\0"s, "", 0, 255),
+        MergeCase{"NotEmptiesKeepsCp1252Bytes", kt::TagBlock("Caf\xE9 \x80\x9F", "", "", "\0\0\0\0"s, "", 0, 255),
                   Fields("", "Ærø", "", "", "", 255), false,
-                  BlankBlock("Caf\xE9 \x80\x9F", "\xC6r\xF8", "", "", "", 255)}),
+                  kt::BlankTagBlock("Caf\xE9 \x80\x9F", "\xC6r\xF8", "", "", "", 255)}),
     [](const testing::TestParamInfo<MergeCase> &i) { return std::string(i.param.Name); });
 
 kt::Bytes Head(const kt::Bytes &B, std::size_t N)
@@ -230,8 +196,10 @@ TEST(TTagObj, MergesIntoTheTagOfAnEncodedFile)
     const kt::Bytes after = kt::ReadBytes(copy.Path());
     ASSERT_EQ(after.size(), before.size());
     EXPECT_EQ(Head(after, after.size() - 128), Head(before, before.size() - 128));
-    EXPECT_EQ(Tail128(after), BlankBlock("Caf\xE9 Tone", "\xDCn\xEF" "code ?", "Encoder Samples", "2024",
-                                         "made by lame", 8));
+    EXPECT_EQ(Tail128(after), kt::BlankTagBlock("Caf\xE9 Tone",
+                                                "\xDCn\xEF"
+                                                "code ?",
+                                                "Encoder Samples", "2024", "made by lame", 8));
 
     // The program's own reader sees the merged tag.
     TMPEGAudio audio;
@@ -254,7 +222,8 @@ TEST(TTagObj, AppendsToAnEncodedFileWithoutTag)
     obj.TagData = Fields("Tone", "Kelvane", "", "1999", "", 255);
     obj.WriteToFile(true);
 
-    EXPECT_EQ(kt::ReadBytes(copy.Path()), Concat(before, BlankBlock("Tone", "Kelvane", "", "1999", "", 255)));
+    EXPECT_EQ(kt::ReadBytes(copy.Path()),
+              kt::Concat({before, kt::BlankTagBlock("Tone", "Kelvane", "", "1999", "", 255)}));
     TMPEGAudio audio;
     audio.SetFileName(copy.Path());
     EXPECT_TRUE(audio.IsValid());

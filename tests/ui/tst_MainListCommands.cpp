@@ -12,7 +12,6 @@
 
 #include "model/MPGTools.h"
 #include "platform/FileSystem.h"
-#include "platform/Locale.h"
 #include "settings/GenLib.h"
 #include "tests/ui/ScriptedDialogs.h"
 #include "tests/ui/UiTestSupport.h"
@@ -43,25 +42,12 @@ Names Indices(const TMainForm &Form)
 
 }  // namespace
 
-class tst_MainListCommands : public QObject {
+class tst_MainListCommands : public QObject, protected kt::TWindowFixture {
     Q_OBJECT
 
 private slots:
-    void init()
-    {
-        m_Config = std::make_unique<kt::ScopedConfigHome>();
-        m_Dir = std::make_unique<kt::TempDir>();
-        FormatSettings = CFormatSettings();
-        m_Dlg = std::make_unique<TScriptedDialogs>();
-        m_Form = std::make_unique<TMainForm>(m_Dlg.get());
-    }
-    void cleanup()
-    {
-        m_Form.reset();
-        m_Dlg.reset();
-        m_Dir.reset();
-        m_Config.reset();
-    }
+    void init() { OpenWindow(); }
+    void cleanup() { CloseWindow(); }
 
     void newAndDeleteAllAskNothingAndKeepStatus()
     {
@@ -500,12 +486,6 @@ private slots:
         QVERIFY(!m_Form->AudioList);
         QVERIFY(QFile::exists(QString::fromStdString(m_Config->SettingsFile())));
     }
-
-private:
-    std::unique_ptr<kt::ScopedConfigHome> m_Config;
-    std::unique_ptr<kt::TempDir> m_Dir;
-    std::unique_ptr<TScriptedDialogs> m_Dlg;
-    std::unique_ptr<TMainForm> m_Form;
 };
 
 QTEST_MAIN(tst_MainListCommands)

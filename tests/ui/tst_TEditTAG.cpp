@@ -1,8 +1,6 @@
 // The multiple-file tag editor and the Edit Tag command, driven through the main window
 // with the dialog answered from the event loop.
 #include <filesystem>
-#include <functional>
-#include <memory>
 
 #include <QApplication>
 #include <QComboBox>
@@ -11,11 +9,9 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QTimer>
 #include <QtTest>
 
 #include "model/MPGTools.h"
-#include "platform/Locale.h"
 #include "tags/EditTAGDlg.h"
 #include "tags/TagObject.h"
 #include "tags/Tagedfrm.h"
@@ -26,56 +22,11 @@
 namespace {
 
 using kt::Bytes;
-
-QString operator""_q(const char *Text, std::size_t Size)
-{
-    return QString::fromUtf8(Text, static_cast<qsizetype>(Size));
-}
-
-QString Q(const std::string &Text)
-{
-    return QString::fromStdString(Text);
-}
+using namespace kt::literals;
 
 Bytes Frames()
 {
-    Bytes data;
-    for (int i = 0; i < 3; ++i)
-        kt::AppendFrame(data, kt::HeaderWord({}), 417);
-    return data;
-}
-
-// The block a blank-padded tag of these fields is, Windows-1252 bytes as given.
-Bytes BlankTag(const std::string &Title, const std::string &Artist, const std::string &Album,
-               const std::string &Year, const std::string &Comment, unsigned char Genre)
-{
-    Bytes b(128, ' ');
-    auto put = [&](std::size_t At, const std::string &S) { std::copy(S.begin(), S.end(), b.begin() + long(At)); };
-    put(0, "TAG");
-    put(3, Title);
-    put(33, Artist);
-    put(63, Album);
-    put(93, Year);
-    put(97, Comment);
-    b[127] = Genre;
-    return b;
-}
-
-Bytes LastBlock(const std::string &Path)
-{
-    const Bytes all = kt::ReadBytes(Path);
-    return Bytes(all.end() - 128, all.end());
-}
-
-// Runs Action on the modal window once the event loop has opened it.
-void OnModal(const std::function<void(QWidget *)> &Action, int Tries = 200)
-{
-    QTimer::singleShot(5, [Action, Tries] {
-        if (QWidget *w = QApplication::activeModalWidget())
-            Action(w);
-        else if (Tries > 0)
-            OnModal(Action, Tries - 1);
-    });
+    return kt::Frames(kt::HeaderWord({}), 417, 3);
 }
 
 struct TTyped {
@@ -86,26 +37,13 @@ struct TTyped {
 
 }  // namespace
 
-class tst_TEditTAG : public QObject {
+class tst_TEditTAG : public QObject, protected kt::TWindowFixture {
     Q_OBJECT
 
 private slots:
-    void init()
-    {
-        m_Config = std::make_unique<kt::ScopedConfigHome>();
-        FormatSettings = CFormatSettings();
-        m_Dir = std::make_unique<kt::TempDir>();
-        m_Dlg = std::make_unique<TScriptedDialogs>();
-        m_Form = std::make_unique<TMainForm>(m_Dlg.get());
-    }
+    void init() { OpenWindow(); }
 
-    void cleanup()
-    {
-        m_Form.reset();
-        m_Dlg.reset();
-        m_Dir.reset();
-        m_Config.reset();
-    }
+    void cleanup() { CloseWindow(); }
 
     void fixedStateOfTheDialog()
     {
@@ -183,25 +121,32 @@ private slots:
         QTest::addColumn<QByteArray>("tagged");
         QTest::addColumn<QByteArray>("untagged");
         auto bytes = [](const Bytes &B) { return QByteArray(reinterpret_cast<const char *>(B.data()), qsizetype(B.size())); };
-        const Bytes fresh = BlankTag("", "New Artist", "", "", "", 255);
-        QTest::newRow("all fields") << 0 << "New Artist"_q << ""_q << bytes(BlankTag("", "New Artist", "", "", "", 255))
+        const Bytes fresh = kt::BlankTagBlock("", "New Artist", "", "", "", 255);
+        QTest::newRow("all fields") << 0 << "New Artist"_q
+                                    << ""_q << bytes(kt::BlankTagBlock("", "New Artist", "", "", "", 255))
                                     << bytes(fresh);
-        QTest::newRow("not empties")
-            << 1 << "New Artist"_q << ""_q
-            << bytes(BlankTag("Old Title", "New Artist", "Old Album", "1999", "Old Comment", 12)) << bytes(fresh);
+        QTest::newRow("not empties") << 1 << "New Artist"_q
+                                     << ""_q
+                                     << bytes(kt::BlankTagBlock("Old Title", "New Artist", "Old Album", "1999",
+                                                                "Old Comment", 12))
+                                     << bytes(fresh);
         // An edit holding only blanks is not empty: it blanks the field in both modes.
         QTest::newRow("not empties, blank year")
-            << 1 << "New Artist"_q << " "_q
-            << bytes(BlankTag("Old Title", "New Artist", "Old Album", "", "Old Comment", 12)) << bytes(fresh);
-        QTest::newRow("all fields, blank year") << 0 << "New Artist"_q << " "_q
-                                                << bytes(BlankTag("", "New Artist", "", "", "", 255)) << bytes(fresh);
+            << 1 << "New Artist"_q
+            << " "_q << bytes(kt::BlankTagBlock("Old Title", "New Artist", "Old Album", "", "Old Comment", 12))
+            << bytes(fresh);
+        QTest::newRow("all fields, blank year")
+            << 0 << "New Artist"_q
+            << " "_q << bytes(kt::BlankTagBlock("", "New Artist", "", "", "", 255)) << bytes(fresh);
         // Every edit empty: tagged files keep their values, re-written with blanks.
         QTest::newRow("not empties, nothing typed")
-            << 1 << ""_q << ""_q << bytes(BlankTag("Old Title", "Old Artist", "Old Album", "1999", "Old Comment", 12))
-            << bytes(BlankTag("", "", "", "", "", 255));
+            << 1 << ""_q
+            << ""_q << bytes(kt::BlankTagBlock("Old Title", "Old Artist", "Old Album", "1999", "Old Comment", 12))
+            << bytes(kt::BlankTagBlock("", "", "", "", "", 255));
         QTest::newRow("Windows-1252") << 1 << QString::fromUtf8("Mötley ☃") << ""_q
-                                      << bytes(BlankTag("Old Title", "M\xF6tley ?", "Old Album", "1999", "Old Comment", 12))
-                                      << bytes(BlankTag("", "M\xF6tley ?", "", "", "", 255));
+                                      << bytes(kt::BlankTagBlock("Old Title", "M\xF6tley ?", "Old Album", "1999",
+                                                                 "Old Comment", 12))
+                                      << bytes(kt::BlankTagBlock("", "M\xF6tley ?", "", "", "", 255));
     }
 
     void whatReachesEachFile()
@@ -217,8 +162,8 @@ private slots:
         m_Form->SetSelectedRows({0, 1});
         QString path;
         Run({artist, {}, year, {}, mode, true}, &path);
-        QCOMPARE(path, Q(m_Dir->Path() + "/"));
-        const Bytes ta = LastBlock(a), tb = LastBlock(b);
+        QCOMPARE(path, kt::Q(m_Dir->Path() + "/"));
+        const Bytes ta = kt::LastBlock(a), tb = kt::LastBlock(b);
         QCOMPARE(QByteArray(reinterpret_cast<const char *>(ta.data()), 128), tagged);
         QCOMPARE(QByteArray(reinterpret_cast<const char *>(tb.data()), 128), untagged);
         QCOMPARE(kt::ReadBytes(a).size(), std::size_t(3 * 417 + 128));
@@ -245,10 +190,10 @@ private slots:
         m_Form->SetSelectedRows({3, 0, 2});
         QString path;
         Run({"Same"_q, {}, {}, {}, 1, true}, &path);
-        QCOMPARE(path, Q(m_Dir->Path() + "/"));
-        const Bytes expected = BlankTag("", "Same", "", "", "", 255);
-        QCOMPARE(LastBlock(a), expected);
-        QCOMPARE(LastBlock(c), expected);
+        QCOMPARE(path, kt::Q(m_Dir->Path() + "/"));
+        const Bytes expected = kt::BlankTagBlock("", "Same", "", "", "", 255);
+        QCOMPARE(kt::LastBlock(a), expected);
+        QCOMPARE(kt::LastBlock(c), expected);
         QCOMPARE(kt::ReadBytes(a).size(), std::size_t(3 * 417 + 128));
         QCOMPARE(kt::ReadBytes(b), Frames());
     }
@@ -261,7 +206,7 @@ private slots:
         m_Form->SelectAll1Click();
         Run({"Artist"_q, {}, {}, {}, 0, true});
         QCOMPARE(m_Dlg->Messages(), std::vector<std::string>{"Error: File doesn't exist: " + gone});
-        QCOMPARE(LastBlock(a), BlankTag("", "Artist", "", "", "", 255));
+        QCOMPARE(kt::LastBlock(a), kt::BlankTagBlock("", "Artist", "", "", "", 255));
         QCOMPARE(kt::ReadBytes(c), Frames());
         QVERIFY(!std::filesystem::exists(gone));
     }
@@ -274,7 +219,7 @@ private slots:
         m_Form->SelectAll1Click();
         Run({"Artist"_q, {}, {}, {}, 1, true});
         QCOMPARE(m_Dlg->Messages(), std::vector<std::string>{"Error: The file is empty"});
-        QCOMPARE(LastBlock(a), BlankTag("", "Artist", "", "", "", 255));
+        QCOMPARE(kt::LastBlock(a), kt::BlankTagBlock("", "Artist", "", "", "", 255));
         QVERIFY(kt::ReadBytes(empty).empty());
         QCOMPARE(kt::ReadBytes(c), Frames());
     }
@@ -299,7 +244,7 @@ private slots:
         AddRows({a, b});
         m_Form->SetSelectedRows({1});
         QString kind, shown;
-        OnModal([&](QWidget *w) {
+        kt::OnModal([&](QWidget *w) {
             kind = QString::fromLatin1(w->metaObject()->className());
             if (auto *e = dynamic_cast<TSinTagEd *>(w))
                 shown = e->ebFileName->text();
@@ -307,14 +252,14 @@ private slots:
         });
         m_Form->EditTagA->trigger();
         QCOMPARE(kind, "TSinTagEd"_q);
-        QCOMPARE(shown, Q(b));
+        QCOMPARE(shown, kt::Q(b));
         QVERIFY(m_Form->findChildren<QDialog *>().isEmpty());
     }
 
     void nothingSelectedDoesNothing()
     {
         bool opened = false;
-        OnModal(
+        kt::OnModal(
             [&](QWidget *w) {
                 opened = true;
                 w->close();
@@ -355,7 +300,7 @@ private:
     void Run(const TTyped &Typed, QString *Path = nullptr)
     {
         bool answered = false;
-        OnModal([&](QWidget *w) {
+        kt::OnModal([&](QWidget *w) {
             auto *d = dynamic_cast<TEditTAG *>(w);
             if (!d) {
                 w->close();
@@ -375,11 +320,6 @@ private:
         QVERIFY(answered);
         QVERIFY(m_Form->findChildren<QDialog *>().isEmpty());
     }
-
-    std::unique_ptr<kt::ScopedConfigHome> m_Config;
-    std::unique_ptr<kt::TempDir> m_Dir;
-    std::unique_ptr<TScriptedDialogs> m_Dlg;
-    std::unique_ptr<TMainForm> m_Form;
 };
 
 QTEST_MAIN(tst_TEditTAG)

@@ -1,5 +1,4 @@
 // The find dialog: the rows a search step tests, matching, and the window around it.
-#include <memory>
 #include <vector>
 
 #include <QButtonGroup>
@@ -11,7 +10,6 @@
 #include <QtTest>
 
 #include "model/MPGTools.h"
-#include "platform/Locale.h"
 #include "tests/ui/ScriptedDialogs.h"
 #include "tests/ui/UiTestSupport.h"
 #include "ui/ListModel.h"
@@ -39,23 +37,12 @@ Rows Visited(int Count, int First, bool Down)
 
 Q_DECLARE_METATYPE(Rows)
 
-class tst_TFindForm : public QObject {
+class tst_TFindForm : public QObject, protected kt::TWindowFixture {
     Q_OBJECT
 
 private slots:
-    void init()
-    {
-        m_Config = std::make_unique<kt::ScopedConfigHome>();
-        FormatSettings = CFormatSettings();
-        m_Dlg = std::make_unique<TScriptedDialogs>();
-        m_Form = std::make_unique<TMainForm>(m_Dlg.get());
-    }
-    void cleanup()
-    {
-        m_Form.reset();
-        m_Dlg.reset();
-        m_Config.reset();
-    }
+    void init() { OpenWindow(); }
+    void cleanup() { CloseWindow(); }
 
     void stepTestsTheRowsInOrder_data()
     {
@@ -252,10 +239,6 @@ private:
         const QList<TFindForm *> windows = m_Form->findChildren<TFindForm *>();
         return windows.isEmpty() ? nullptr : windows.back();
     }
-
-    std::unique_ptr<kt::ScopedConfigHome> m_Config;
-    std::unique_ptr<TScriptedDialogs> m_Dlg;
-    std::unique_ptr<TMainForm> m_Form;
 };
 
 QTEST_MAIN(tst_TFindForm)

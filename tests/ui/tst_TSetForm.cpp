@@ -1,6 +1,5 @@
 // The settings dialog with the command that stores its folder, the About box and Help.
 #include <functional>
-#include <memory>
 
 #include <QAction>
 #include <QApplication>
@@ -11,7 +10,6 @@
 #include <QtTest>
 
 #include "model/MPGTools.h"
-#include "platform/Locale.h"
 #include "settings/GenLib.h"
 #include "settings/SetUnt.h"
 #include "tests/ui/ScriptedDialogs.h"
@@ -39,26 +37,16 @@ void WhenShown(const std::function<void(T &)> &Drive, bool *Shown)
 
 }  // namespace
 
-class tst_TSetForm : public QObject {
+class tst_TSetForm : public QObject, protected kt::TWindowFixture {
     Q_OBJECT
 
 private slots:
     void init()
     {
-        m_Config = std::make_unique<kt::ScopedConfigHome>();
-        m_Dir = std::make_unique<kt::TempDir>();
-        FormatSettings = CFormatSettings();
-        m_Dlg = std::make_unique<TScriptedDialogs>();
-        m_Form = std::make_unique<TMainForm>(m_Dlg.get());
+        OpenWindow();
         m_Form->SettingObj->SetWAmPath("/old/player");
     }
-    void cleanup()
-    {
-        m_Form.reset();
-        m_Dlg.reset();
-        m_Dir.reset();
-        m_Config.reset();
-    }
+    void cleanup() { CloseWindow(); }
 
     void dialogShowsAnEmptyFolderField()
     {
@@ -173,12 +161,6 @@ private slots:
         QCOMPARE(m_Dlg->Messages(),
                  std::vector<std::string>{"Information: There is no help to use this very simple program."});
     }
-
-private:
-    std::unique_ptr<kt::ScopedConfigHome> m_Config;
-    std::unique_ptr<kt::TempDir> m_Dir;
-    std::unique_ptr<TScriptedDialogs> m_Dlg;
-    std::unique_ptr<TMainForm> m_Form;
 };
 
 QTEST_MAIN(tst_TSetForm)

@@ -2,7 +2,6 @@
 // here, with the main window's list around it and scripted message boxes.
 #include <ctime>
 #include <filesystem>
-#include <functional>
 #include <memory>
 #include <utime.h>
 
@@ -27,6 +26,7 @@
 namespace {
 
 using kt::Bytes;
+using namespace kt::literals;
 
 // Last change 5 March 2024 07:08:09 UTC; the tests run with TZ=UTC.
 constexpr std::time_t Stamp = 1709622489;
@@ -35,12 +35,6 @@ void SetStamp(const std::string &Path)
 {
     utimbuf times{Stamp, Stamp};
     QCOMPARE(utime(Path.c_str(), &times), 0);
-}
-
-Bytes LastBlock(const std::string &Path)
-{
-    const Bytes all = kt::ReadBytes(Path);
-    return Bytes(all.end() - 128, all.end());
 }
 
 std::string Field(const Bytes &Block, std::size_t At, std::size_t Size)
@@ -52,9 +46,7 @@ std::string Field(const Bytes &Block, std::size_t At, std::size_t Size)
 // Three frames and, when Genre is given, a tag with that genre and track 1.
 std::string WriteTagged(const std::string &Path, const std::string &Artist, int Genre = -1)
 {
-    Bytes data;
-    for (int i = 0; i < 3; ++i)
-        kt::AppendFrame(data, kt::HeaderWord({}), 417);
+    Bytes data = kt::Frames(kt::HeaderWord({}), 417, 3);
     if (Genre >= 0) {
         const Bytes tag = kt::TagBlock("Song", Artist, "Album", "2001", "Note", 1, static_cast<unsigned char>(Genre));
         data.insert(data.end(), tag.begin(), tag.end());
@@ -75,48 +67,17 @@ QStringList MemoLines(const TSinTagEd &Editor)
     return Editor.Memo1->toPlainText().split(QLatin1Char('\n'));
 }
 
-QString operator""_q(const char *Text, std::size_t Size)
-{
-    return QString::fromUtf8(Text, static_cast<qsizetype>(Size));
-}
-
-QString Q(const std::string &Text)
-{
-    return QString::fromStdString(Text);
-}
-
-// Runs Action on the modal window once the event loop has opened it.
-void OnModal(const std::function<void(QWidget *)> &Action, int Tries = 200)
-{
-    QTimer::singleShot(5, [Action, Tries] {
-        if (QWidget *w = QApplication::activeModalWidget())
-            Action(w);
-        else if (Tries > 0)
-            OnModal(Action, Tries - 1);
-    });
-}
-
 }  // namespace
 
-class tst_TSinTagEd : public QObject {
+class tst_TSinTagEd : public QObject, protected kt::TWindowFixture {
     Q_OBJECT
 
 private slots:
-    void init()
-    {
-        m_Config = std::make_unique<kt::ScopedConfigHome>();
-        FormatSettings = CFormatSettings();
-        m_Dir = std::make_unique<kt::TempDir>();
-        m_Dlg = std::make_unique<TScriptedDialogs>();
-        m_Form = std::make_unique<TMainForm>(m_Dlg.get());
-    }
+    void init() { OpenWindow(); }
 
     void cleanup()
     {
-        m_Form.reset();
-        m_Dlg.reset();
-        m_Dir.reset();
-        m_Config.reset();
+        CloseWindow();
         FormatSettings = CFormatSettings();
     }
 
@@ -249,7 +210,7 @@ private slots:
         e->cbGenre->setCurrentIndex(genreItem);
         e->Ok->click();
         QVERIFY(m_Dlg->Calls.empty());
-        const Bytes b = LastBlock(path);
+        const Bytes b = kt::LastBlock(path);
         QCOMPARE(kt::ReadBytes(path).size(), std::size_t(3 * 417 + 128));
         QCOMPARE(Field(b, 0, 3), std::string("TAG"));
         QCOMPARE(QByteArray::fromStdString(Field(b, 3, 30)), titleBytes);
@@ -270,7 +231,7 @@ private slots:
         auto e = Open(path);
         e->ebArtist->setText(QStringLiteral("Typed"));
         QTest::keyClick(e->ebArtist, Qt::Key_Return);
-        QCOMPARE(Field(LastBlock(path), 33, 30), std::string("Typed"));
+        QCOMPARE(Field(kt::LastBlock(path), 33, 30), std::string("Typed"));
         QVERIFY(e->isVisible());
     }
 
@@ -400,7 +361,7 @@ private slots:
         QFETCH(QStringList, lines);
         kt::ScopedFileCopy copy(fixture.toStdString());
         auto e = Open(copy.Path());
-        lines.insert(2, QStringLiteral("Volume: ") + Q(e->TagAudio->Info.VolumeLabel));
+        lines.insert(2, QStringLiteral("Volume: ") + kt::Q(e->TagAudio->Info.VolumeLabel));
         const QStringList ten = MemoLines(*e);
         e->AddOtInf->click();
         e->AddOtInf->click();
@@ -437,7 +398,7 @@ private slots:
         e->Ok->click();
         QVERIFY(m_Dlg->Calls.empty());
         QCOMPARE(kt::ReadBytes(path).size(), std::size_t(1128));
-        const Bytes b = LastBlock(path);
+        const Bytes b = kt::LastBlock(path);
         QCOMPARE(Field(b, 0, 3), std::string("TAG"));
         QCOMPARE(Field(b, 3, 30), std::string("[notag]"));
         QCOMPARE(Field(b, 33, 30), std::string("[notag]"));
@@ -513,7 +474,7 @@ private slots:
         e->Next->click();
         QCOMPARE(m_Form->SelectedRows(), std::vector<int>{1});
         QCOMPARE(e->FileName(), names[1]);
-        QCOMPARE(e->ebFileName->text(), Q(names[1]));
+        QCOMPARE(e->ebFileName->text(), kt::Q(names[1]));
         QCOMPARE(e->ebArtist->text(), QStringLiteral("One"));
         e->Next->click();
         QCOMPARE(m_Form->SelectedRows(), std::vector<int>{2});
@@ -526,7 +487,7 @@ private slots:
         QCOMPARE(m_Form->SelectedRows(), std::vector<int>{1});
         QCOMPARE(e->ebArtist->text(), QStringLiteral("One"));
         // Edits not applied are dropped by the step; the file was never written.
-        QCOMPARE(Field(LastBlock(names[0]), 33, 30), std::string("Zero"));
+        QCOMPARE(Field(kt::LastBlock(names[0]), 33, 30), std::string("Zero"));
     }
 
     void nextFromABlockStartsAtItsFirstRow()
@@ -622,7 +583,7 @@ private slots:
         m_Form->show();
         QVERIFY(QTest::qWaitForWindowExposed(m_Form.get()));
         QString shownName, shownArtist, caption;
-        OnModal([&](QWidget *w) {
+        kt::OnModal([&](QWidget *w) {
             if (auto *e = dynamic_cast<TSinTagEd *>(w)) {
                 caption = e->windowTitle();
                 shownName = e->ebFileName->text();
@@ -637,7 +598,7 @@ private slots:
         QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, cell.center());
         QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, cell.center());
         QCOMPARE(caption, QStringLiteral("Single File TAG Editor"));
-        QCOMPARE(shownName, Q(names[1]));
+        QCOMPARE(shownName, kt::Q(names[1]));
         QCOMPARE(shownArtist, QStringLiteral("One"));
         // Prior moved the list's selection, which stays moved; the editor is gone.
         QCOMPARE(m_Form->SelectedRows(), std::vector<int>{0});
@@ -661,11 +622,6 @@ private:
         e->show();
         return e;
     }
-
-    std::unique_ptr<kt::ScopedConfigHome> m_Config;
-    std::unique_ptr<kt::TempDir> m_Dir;
-    std::unique_ptr<TScriptedDialogs> m_Dlg;
-    std::unique_ptr<TMainForm> m_Form;
 };
 
 QTEST_MAIN(tst_TSinTagEd)

@@ -2,7 +2,6 @@
 #include <algorithm>
 #include <functional>
 #include <map>
-#include <memory>
 
 #include <QApplication>
 #include <QComboBox>
@@ -13,7 +12,6 @@
 
 #include "model/MPGTools.h"
 #include "platform/FileSystem.h"
-#include "platform/Locale.h"
 #include "tests/ui/ScriptedDialogs.h"
 #include "tests/ui/UiTestSupport.h"
 #include "ui/ListModel.h"
@@ -148,28 +146,18 @@ private:
 
 }  // namespace
 
-class tst_TSortForm : public QObject {
+class tst_TSortForm : public QObject, protected kt::TWindowFixture {
     Q_OBJECT
 
 private slots:
     void init()
     {
-        m_Config = std::make_unique<kt::ScopedConfigHome>();
-        m_Dir = std::make_unique<kt::TempDir>();
-        FormatSettings = CFormatSettings();
-        m_Dlg = std::make_unique<TScriptedDialogs>();
-        m_Form = std::make_unique<TMainForm>(m_Dlg.get());
+        OpenWindow();
         for (const TEntry &e : Entries)
             m_Form->AudioList->AddFile(WriteEntry(*m_Dir, e));
         m_Form->ListModel().SetCount();
     }
-    void cleanup()
-    {
-        m_Form.reset();
-        m_Dlg.reset();
-        m_Dir.reset();
-        m_Config.reset();
-    }
+    void cleanup() { CloseWindow(); }
 
     void oneClickSortsChooseTheTemplateBySender_data()
     {
@@ -433,12 +421,6 @@ private slots:
         QVERIFY(!m_Form->OperationRunning());
         QVERIFY(m_Dlg->Calls.empty());
     }
-
-private:
-    std::unique_ptr<kt::ScopedConfigHome> m_Config;
-    std::unique_ptr<kt::TempDir> m_Dir;
-    std::unique_ptr<TScriptedDialogs> m_Dlg;
-    std::unique_ptr<TMainForm> m_Form;
 };
 
 QTEST_MAIN(tst_TSortForm)

@@ -1,0 +1,53 @@
+#include "ui/FormKit.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+QLineEdit *NamedLineEdit(QWidget *Parent, const char *Name, int MaxLength)
+{
+    auto *e = new QLineEdit(Parent);
+    e->setObjectName(QString::fromUtf8(Name));
+    if (MaxLength > 0)
+        e->setMaxLength(MaxLength);
+    return e;
+}
+
+QLabel *BuddyLabel(QWidget *Parent, const char *Name, const char *Caption, QWidget *Buddy)
+{
+    auto *l = new QLabel(QString::fromUtf8(Caption), Parent);
+    l->setObjectName(QString::fromUtf8(Name));
+    l->setBuddy(Buddy);
+    return l;
+}
+
+QPushButton *NamedPushButton(QWidget *Parent, const char *Name, const char *Caption, const char *Hint)
+{
+    auto *b = new QPushButton(QString::fromUtf8(Caption), Parent);
+    b->setObjectName(QString::fromUtf8(Name));
+    if (Hint)
+        b->setToolTip(QString::fromUtf8(Hint));
+    return b;
+}
+
+QHBoxLayout *AcceptCancelRow(QPushButton *Accept, QPushButton *Cancel)
+{
+    Accept->setDefault(true);
+    auto *row = new QHBoxLayout;
+    row->addStretch();
+    row->addWidget(Accept);
+    row->addWidget(Cancel);
+    return row;
+}
+
+void AddLabelledRows(QGridLayout *Grid, std::initializer_list<std::pair<QLabel *, QWidget *>> Rows)
+{
+    int row = 0;
+    for (auto [label, control] : Rows) {
+        Grid->addWidget(label, row, 0);
+        Grid->addWidget(control, row, 1);
+        ++row;
+    }
+}

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <initializer_list>
+#include <utility>
+
+class QGridLayout;
+class QHBoxLayout;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QWidget;
+
+// Small builders for the forms' controls. Names and captions are UTF-8; the name is the
+// control's objectName, which the tests look controls up by.
+
+// A line edit; MaxLength 0 leaves Qt's limit.
+QLineEdit *NamedLineEdit(QWidget *Parent, const char *Name, int MaxLength = 0);
+
+// A label whose mnemonic moves the focus to Buddy.
+QLabel *BuddyLabel(QWidget *Parent, const char *Name, const char *Caption, QWidget *Buddy);
+
+// A push button; Hint, when given, is its tool tip.
+QPushButton *NamedPushButton(QWidget *Parent, const char *Name, const char *Caption, const char *Hint = nullptr);
+
+// Accept (made the default button) and Cancel side by side at the right of a row.
+QHBoxLayout *AcceptCancelRow(QPushButton *Accept, QPushButton *Cancel);
+
+// One label and its control a row, from row 0 down, labels in column 0.
+void AddLabelledRows(QGridLayout *Grid, std::initializer_list<std::pair<QLabel *, QWidget *>> Rows);
