@@ -28,7 +28,7 @@ std::optional<std::string> TParsedArgs::Value(const std::string &Name) const
 }
 
 TParsedArgs ParseArgs(std::string_view Command, const TArgs &Args,
-                      const std::vector<TOptionSpec> &Specs)
+                      const std::vector<TOptionDef> &Options)
 {
     TParsedArgs parsed;
     bool optionsEnded = false;
@@ -48,11 +48,11 @@ TParsedArgs ParseArgs(std::string_view Command, const TArgs &Args,
             Usage(Command, "unknown option " + Quoted(arg));
         const std::size_t equals = arg.find('=');
         const std::string name = arg.substr(2, equals == std::string::npos ? std::string::npos : equals - 2);
-        auto spec = std::find_if(Specs.begin(), Specs.end(),
-                                 [&](const TOptionSpec &S) { return name == S.Name; });
-        if (spec == Specs.end())
+        auto option = std::find_if(Options.begin(), Options.end(),
+                                 [&](const TOptionDef &S) { return name == S.Name; });
+        if (option == Options.end())
             Usage(Command, "unknown option " + Quoted(arg.substr(0, equals)));
-        if (!spec->TakesValue) {
+        if (!option->TakesValue) {
             if (equals != std::string::npos)
                 Usage(Command, "option '--" + name + "' takes no value");
             parsed.Flags.insert(name);

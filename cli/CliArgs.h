@@ -23,7 +23,7 @@ public:
 
 using TArgs = std::vector<std::string>;
 
-struct TOptionSpec {
+struct TOptionDef {
     const char *Name;  // without the leading "--"
     bool TakesValue;
 };
@@ -42,7 +42,7 @@ struct TParsedArgs {
 // "--name=value"; "--" ends the options, so that an operand may begin with "-". A lone
 // "-" is an operand. Command names the subcommand in error messages.
 TParsedArgs ParseArgs(std::string_view Command, const TArgs &Args,
-                      const std::vector<TOptionSpec> &Specs);
+                      const std::vector<TOptionDef> &Options);
 
 // An option's value as a byte (a decimal number 0..255). With AllowUnknown the genre
 // name "Unknown" (any case) stands for 255, the code of no genre.

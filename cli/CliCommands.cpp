@@ -11,15 +11,15 @@
 namespace {
 
 // The ID3v1 field options shared by tag and multitag.
-const std::vector<TOptionSpec> TagFieldOptions = {
+const std::vector<TOptionDef> TagFieldOptions = {
     {"title", true}, {"artist", true}, {"album", true},
     {"year", true},  {"comment", true}, {"genre", true},
 };
 
 bool HasAnyField(const TParsedArgs &Args)
 {
-    for (const TOptionSpec &spec : TagFieldOptions)
-        if (Args.Has(spec.Name))
+    for (const TOptionDef &option : TagFieldOptions)
+        if (Args.Has(option.Name))
             return true;
     return Args.Has("track");
 }
@@ -135,9 +135,9 @@ int PlaylistCommand(const TArgs &Args)
 
 int TagCommand(const TArgs &Args)
 {
-    std::vector<TOptionSpec> specs = TagFieldOptions;
-    specs.push_back({"track", true});
-    const TParsedArgs args = ParseArgs("tag", Args, specs);
+    std::vector<TOptionDef> options = TagFieldOptions;
+    options.push_back({"track", true});
+    const TParsedArgs args = ParseArgs("tag", Args, options);
     if (args.Operands.empty())
         throw EUsageError("tag: no FILE given");
     if (args.Operands.size() > 1)
@@ -218,9 +218,9 @@ int UntagCommand(const TArgs &Args)
 
 int MultiTagCommand(const TArgs &Args)
 {
-    std::vector<TOptionSpec> specs = TagFieldOptions;
-    specs.push_back({"all-fields", false});
-    const TParsedArgs args = ParseArgs("multitag", Args, specs);
+    std::vector<TOptionDef> options = TagFieldOptions;
+    options.push_back({"all-fields", false});
+    const TParsedArgs args = ParseArgs("multitag", Args, options);
     if (args.Operands.empty())
         throw EUsageError("multitag: no FILE given");
 

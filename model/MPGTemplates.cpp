@@ -156,7 +156,7 @@ TDateTimeParts DecodeDateTime(double value)
 }  // namespace
 
 // One item of a template, read once: what it stands for and how it is aligned.
-struct TItemSpec {
+struct TTemplateItem {
     enum TKind { Percent, Verbatim, Char, Field } Kind = Verbatim;
     TKey Key = TKey::NewLine;
     std::string_view Item;  // the whole item, for Verbatim
@@ -188,15 +188,15 @@ constexpr std::array<TKeyDefault, 44> KeyDefaults = {{
 static_assert(static_cast<std::size_t>(TKey::ValidStar) + 1 == KeyDefaults.size());
 
 // Reads Item (with its two percent signs).
-void ParseItem(std::string_view item, TItemSpec &spec)
+void ParseItem(std::string_view item, TTemplateItem &parsed)
 {
-    spec = TItemSpec{};
-    spec.Item = item;
+    parsed = TTemplateItem{};
+    parsed.Item = item;
     std::string_view inner = item.size() >= 2 ? item.substr(1, item.size() - 2) : std::string_view{};
     // The key ends at the first comma; a colon belongs to it.
     std::string_view keyText = TrimTextView(inner.substr(0, inner.find(',')));
     if (keyText.empty()) {
-        spec.Kind = TItemSpec::Percent;
+        parsed.Kind = TTemplateItem::Percent;
         return;
     }
 
@@ -209,8 +209,8 @@ void ParseItem(std::string_view item, TItemSpec &spec)
         code %= 256;
         if (code == 0)
             code = 1;
-        spec.Kind = TItemSpec::Char;
-        spec.CharValue = Cp1252CharToUtf8(static_cast<unsigned char>(code));
+        parsed.Kind = TTemplateItem::Char;
+        parsed.CharValue = Cp1252CharToUtf8(static_cast<unsigned char>(code));
     } else {
         char upper[LongestKey];
         if (keyText.size() > LongestKey)
@@ -219,10 +219,10 @@ void ParseItem(std::string_view item, TItemSpec &spec)
             char c = keyText[k];
             upper[k] = (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
         }
-        if (!FindKey(std::string_view(upper, keyText.size()), spec.Key))
+        if (!FindKey(std::string_view(upper, keyText.size()), parsed.Key))
             return;  // Verbatim: the user sees which item was not expanded
-        spec.Kind = TItemSpec::Field;
-        defaults = KeyDefaults[static_cast<std::size_t>(spec.Key)];
+        parsed.Kind = TTemplateItem::Field;
+        defaults = KeyDefaults[static_cast<std::size_t>(parsed.Key)];
     }
 
     // Options: alignment letter (field 2) and width (field 3) split at commas and
@@ -263,13 +263,13 @@ void ParseItem(std::string_view item, TItemSpec &spec)
         letter = defaults.Align;
     }
     if (width < 0 || letter == 'T') {
-        spec.Width = -1;
+        parsed.Width = -1;
         return;
     }
-    spec.Width = width == 0 ? defaults.Width : width;
-    spec.Letter = letter;
+    parsed.Width = width == 0 ? defaults.Width : width;
+    parsed.Letter = letter;
     std::string_view fill = Utf8FirstChar(TrimTextView(fillField));
-    spec.Fill = fill.empty() ? std::string_view(" ") : fill;
+    parsed.Fill = fill.empty() ? std::string_view(" ") : fill;
 }
 
 void AppendFill(std::string &out, std::string_view fill, int count)
@@ -397,27 +397,27 @@ std::string_view TMPEGAudio::KeyValue(int KeyIndex, std::string &Storage) const
     return {};
 }
 
-void TMPEGAudio::AppendItem(std::string &Out, const TItemSpec &Spec) const
+void TMPEGAudio::AppendItem(std::string &Out, const TTemplateItem &Parsed) const
 {
     std::string storage;
     std::string_view value;
-    switch (Spec.Kind) {
-    case TItemSpec::Percent: Out += '%'; return;
-    case TItemSpec::Verbatim: Out += Spec.Item; return;
-    case TItemSpec::Char: value = Spec.CharValue; break;
-    case TItemSpec::Field: value = KeyValue(static_cast<int>(Spec.Key), storage); break;
+    switch (Parsed.Kind) {
+    case TTemplateItem::Percent: Out += '%'; return;
+    case TTemplateItem::Verbatim: Out += Parsed.Item; return;
+    case TTemplateItem::Char: value = Parsed.CharValue; break;
+    case TTemplateItem::Field: value = KeyValue(static_cast<int>(Parsed.Key), storage); break;
     }
-    if (Spec.Width < 0)
+    if (Parsed.Width < 0)
         Out += value;
     else
-        AppendAligned(Out, value, Spec.Width, Spec.Fill, Spec.Letter);
+        AppendAligned(Out, value, Parsed.Width, Parsed.Fill, Parsed.Letter);
 }
 
 std::string TMPEGAudio::FormatText(std::string_view Template) const
 {
     std::string out;
     out.reserve(Template.size() + 32);
-    TItemSpec spec;
+    TTemplateItem parsed;
     std::size_t i = 0;  // 0-based here
     while (i < Template.size()) {
         std::size_t p = Template.find('%', i);
@@ -431,8 +431,8 @@ std::string TMPEGAudio::FormatText(std::string_view Template) const
             out += "<<<ERROR!!! No end of item definition!>>>";
             break;
         }
-        ParseItem(Template.substr(p, q - p + 1), spec);
-        AppendItem(out, spec);
+        ParseItem(Template.substr(p, q - p + 1), parsed);
+        AppendItem(out, parsed);
         i = q + 1;
     }
     return out;
@@ -441,9 +441,9 @@ std::string TMPEGAudio::FormatText(std::string_view Template) const
 std::string TMPEGAudio::ExpandMacro(std::string_view Item) const
 {
     std::string out;
-    TItemSpec spec;
-    ParseItem(Item, spec);
-    AppendItem(out, spec);
+    TTemplateItem parsed;
+    ParseItem(Item, parsed);
+    AppendItem(out, parsed);
     return out;
 }
 
@@ -464,10 +464,10 @@ TTemplate::TTemplate(std::string_view Template) : m_Text(Template)
             m_Pieces.push_back({"<<<ERROR!!! No end of item definition!>>>", nullptr});
             break;
         }
-        auto spec = std::make_unique<TItemSpec>();
-        ParseItem(t.substr(p, q - p + 1), *spec);
-        m_Pieces.push_back({{}, spec.get()});
-        m_Specs.push_back(std::move(spec));
+        auto parsed = std::make_unique<TTemplateItem>();
+        ParseItem(t.substr(p, q - p + 1), *parsed);
+        m_Pieces.push_back({{}, parsed.get()});
+        m_Items.push_back(std::move(parsed));
         i = q + 1;
     }
 }
@@ -479,8 +479,8 @@ std::string TTemplate::Format(const TMPEGAudio &Audio) const
     std::string out;
     out.reserve(m_Text.size() + 32);
     for (const auto &piece : m_Pieces) {
-        if (piece.Spec)
-            Audio.AppendItem(out, *piece.Spec);
+        if (piece.Parsed)
+            Audio.AppendItem(out, *piece.Parsed);
         else
             out += piece.Text;
     }

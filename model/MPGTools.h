@@ -113,7 +113,7 @@ public:
 private:
     friend class TTemplate;
     std::string_view KeyValue(int KeyIndex, std::string &Storage) const;
-    void AppendItem(std::string &Out, const struct TItemSpec &Spec) const;
+    void AppendItem(std::string &Out, const struct TTemplateItem &Parsed) const;
     void RefreshMacro() { MacroResult = FormatText(MacroText); }
 };
 
@@ -129,12 +129,12 @@ public:
 
 private:
     struct TPiece {
-        std::string_view Text;  // literal text, when Spec is null
-        const struct TItemSpec *Spec;
+        std::string_view Text;  // literal text, when Parsed is null
+        const struct TTemplateItem *Parsed;
     };
     std::string m_Text;
     std::vector<TPiece> m_Pieces;
-    std::vector<std::unique_ptr<struct TItemSpec>> m_Specs;
+    std::vector<std::unique_ptr<struct TTemplateItem>> m_Items;
 };
 
 class TMPEGAudioList {
