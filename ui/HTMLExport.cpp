@@ -238,10 +238,13 @@ std::string HTMLPageBytes(std::string_view Text)
             out += "&#65533;";  // not UTF-8: the replacement character
         } else {
             const std::string_view ch = Text.substr(pos, len);
+            const std::uint32_t code = DecodeUtf8(Text, pos, len);
             if (FitsCp1252(ch))
                 out += Utf8ToCp1252(ch);
+            else if (code >= 0x80 && code <= 0x9F)
+                out += "&#65533;";  // browsers read "&#128;" .. "&#159;" as Windows-1252 codes, not as controls
             else
-                out += "&#" + std::to_string(DecodeUtf8(Text, pos, len)) + ";";
+                out += "&#" + std::to_string(code) + ";";
         }
         pos += len;
     }

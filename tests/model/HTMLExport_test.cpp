@@ -284,6 +284,8 @@ TEST(HTMLExportText, PageBytesAreWindows1252WithCharacterReferencesForTheRest)
         {"\xCE\xA9mega", "&#937;mega"},                                  // Ω is not
         {"\xF0\x9F\x98\x80", "&#128512;"},                               // nor a four-byte one
         {"a\xFF" "b\xC3", "a&#65533;b&#65533;"},                         // bytes that are not UTF-8
+        // A reference to U+0080 would show as the euro sign; the undefined 0x81 is a byte.
+        {"\xC2\x80|\xC2\x81|\xC2\x9F", "&#65533;|\x81|&#65533;"},
     };
     for (const auto &c : cases)
         EXPECT_EQ(HTMLPageBytes(c.Utf8), c.Bytes) << c.Utf8;

@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTableView>
 #include <QtTest>
 
 #include "model/MPGTools.h"
@@ -198,12 +199,28 @@ private slots:
         QCOMPARE(kt::ReadBytes(b), Frames());
     }
 
+    // The rows are written in list order whatever order they were selected in.
+    void aFailingFileStopsTheLoop_data()
+    {
+        QTest::addColumn<bool>("bottomUp");
+        QTest::newRow("selected top down") << false;
+        QTest::newRow("selected bottom up") << true;
+    }
+
     void aFailingFileStopsTheLoop()
     {
+        QFETCH(bool, bottomUp);
         const std::string a = Untagged("a.mp3"), gone = Untagged("gone.mp3"), c = Untagged("c.mp3");
         AddRows({a, gone, c});
         std::filesystem::remove(gone);
-        m_Form->SelectAll1Click();
+        if (bottomUp) {
+            // One range a row, in the order clicked: the selection lists row 2 first.
+            for (int row : {2, 1, 0})
+                m_Form->ListView->selectionModel()->select(m_Form->ListModel().index(row, 0),
+                                                           QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        } else {
+            m_Form->SelectAll1Click();
+        }
         Run({"Artist"_q, {}, {}, {}, 0, true});
         QCOMPARE(m_Dlg->Messages(), std::vector<std::string>{"Error: File doesn't exist: " + gone});
         QCOMPARE(kt::LastBlock(a), kt::BlankTagBlock("", "Artist", "", "", "", 255));
@@ -236,6 +253,33 @@ private slots:
         m_Form->Refresh->trigger();
         QCOMPARE(m_Form->ListViewData(0, colArtist), std::string("Renamed"));
         QCOMPARE(m_Form->ListViewData(1, colArtist), std::string("Renamed"));
+    }
+
+    // The rows are counted again after OK, after Cancel and after the single-file editor.
+    void rowCountIsSetAgain_data()
+    {
+        QTest::addColumn<QList<int>>("selected");
+        QTest::addColumn<bool>("ok");
+        QTest::newRow("OK") << QList<int>{0, 1} << true;
+        QTest::newRow("Cancel") << QList<int>{0, 1} << false;
+        QTest::newRow("one row, single-file editor") << QList<int>{1} << false;
+    }
+
+    void rowCountIsSetAgain()
+    {
+        QFETCH(QList<int>, selected);
+        QFETCH(bool, ok);
+        AddRows({Tagged("a.mp3"), Tagged("b.mp3")});
+        m_Form->SetSelectedRows(std::vector<int>(selected.begin(), selected.end()));
+        QSignalSpy resets(&m_Form->ListModel(), &QAbstractItemModel::modelReset);
+        if (selected.size() > 1) {
+            Run({"Artist"_q, {}, {}, {}, 1, ok});
+        } else {
+            kt::OnModal([](QWidget *w) { w->close(); });
+            m_Form->EditTagA->trigger();
+        }
+        QCOMPARE(resets.count(), 1);
+        QCOMPARE(m_Form->SelectedRows(), std::vector<int>(selected.begin(), selected.end()));
     }
 
     void oneRowOpensTheSingleFileEditor()

@@ -447,6 +447,11 @@ private slots:
         QCOMPARE(m_Dlg->CallsOf("YesNo")[0].Text, std::string("Are you sure you want to remove tag from this file?"));
         QCOMPARE(kt::ReadBytes(path), before);
         QCOMPARE(e->ebArtist->text(), QStringLiteral("Artist"));
+        // "No" stops before the Reload: what was typed stays in the field.
+        e->ebArtist->setText(QStringLiteral("Typed"));
+        e->BtnRemove->click();
+        QCOMPARE(e->ebArtist->text(), QStringLiteral("Typed"));
+        QCOMPARE(kt::ReadBytes(path), before);
 
         m_Dlg->Answer(true);
         e->BtnRemove->click();
@@ -454,6 +459,19 @@ private slots:
         QCOMPARE(e->ebTitle->text(), QStringLiteral("clear.mp3"));
         QCOMPARE(e->ebArtist->text(), QStringLiteral("[notag]"));
         QCOMPARE(m_Dlg->Messages(), std::vector<std::string>{});
+    }
+
+    void cancelClosesWithoutWriting()
+    {
+        const std::string path = WriteTagged(File("cancel.mp3"), "Artist", 4);
+        auto e = Open(path);
+        const Bytes before = kt::ReadBytes(path);
+        e->ebArtist->setText(QStringLiteral("Typed"));
+        e->ebTrack->setText(QStringLiteral("9"));
+        e->BtnClose->click();
+        QVERIFY(!e->isVisible());
+        QCOMPARE(kt::ReadBytes(path), before);
+        QVERIFY(m_Dlg->Calls.empty());
     }
 
     void priorAndNextMoveTheSelection()
