@@ -6,6 +6,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QContextMenuEvent>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFile>
@@ -19,6 +20,7 @@
 #include <QScopeGuard>
 #include <QStatusBar>
 #include <QTableView>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <QUrl>
@@ -96,10 +98,10 @@ QAction *TMainForm::MakeAction(const char *Name, const char *Category, const cha
     auto *a = new QAction(Latin(Caption), this);
     a->setObjectName(Latin(Name));
     a->setProperty("category", Latin(Category));
-    if (Hint && *Hint) {
+    // The hint is a tool tip only: a status tip would cover the three panels while a menu
+    // item is hovered.
+    if (Hint && *Hint)
         a->setToolTip(Latin(Hint));
-        a->setStatusTip(Latin(Hint));
-    }
     if (Icon)
         a->setIcon(ThemeIcon(Icon));
     m_Commands.append(a);
@@ -635,7 +637,13 @@ void TMainForm::dropEvent(QDropEvent *Event)
 
 bool TMainForm::eventFilter(QObject *Watched, QEvent *Event)
 {
+    // After the view has handled the release: a click on one of several selected rows
+    // narrows the selection only then.
     if (Watched == ListView->viewport() && Event->type() == QEvent::MouseButtonRelease && !m_Closed)
+        QTimer::singleShot(0, this, [this] { Guarded([this] { ListViewMouseUp(); }); });
+    // A right click opens the pop-up on the press here, and the pop-up takes the release.
+    if (Watched == ListView->viewport() && Event->type() == QEvent::ContextMenu && !m_Closed &&
+        static_cast<QContextMenuEvent *>(Event)->reason() == QContextMenuEvent::Mouse)
         Guarded([this] { ListViewMouseUp(); });
     return QMainWindow::eventFilter(Watched, Event);
 }

@@ -239,10 +239,10 @@ private slots:
         QVERIFY(a);
         QCOMPARE(a->property("category").toString(), category);
         QCOMPARE(a->text(), caption);
-        if (!hint.isEmpty()) {
+        if (!hint.isEmpty())
             QCOMPARE(a->toolTip(), hint);
-            QCOMPARE(a->statusTip(), hint);
-        }
+        // Nothing but AggiornaStatusBar writes to the status bar.
+        QVERIFY(a->statusTip().isEmpty());
     }
 
     void menusInOrder()
@@ -386,12 +386,46 @@ private slots:
         const QRect below = form.ListView->visualRect(form.ListModel().index(2, 0)).translated(0, 40);
         QTest::mouseClick(vp, Qt::LeftButton, {}, below.center());  // below the rows: nothing selected
         QVERIFY(form.SelectedRows().empty());
+        QCoreApplication::processEvents();
         QCOMPARE(kt::PanelText(form, 1), QString());
         const QRect r = form.ListView->visualRect(form.ListModel().index(1, 1));
         QTest::mouseClick(vp, Qt::LeftButton, {}, r.center());
         QCOMPARE(form.SelectedRows(), std::vector<int>{1});
-        QCOMPARE(kt::PanelText(form, 1), QStringLiteral("3 files"));
+        QTRY_COMPARE(kt::PanelText(form, 1), QStringLiteral("3 files"));
         QCOMPARE(kt::PanelText(form, 2), QStringLiteral("1 selected"));
+    }
+
+    // The panels count the selection as the click left it: a plain click on one of several
+    // selected rows narrows the selection only when the view handles the release.
+    void mouseReleaseCountsTheSelectionAfterTheClick()
+    {
+        TScriptedDialogs dlg;
+        TMainForm form(&dlg);
+        form.show();
+        for (int i = 0; i < 4; ++i)
+            form.AudioList->AddFile("/nowhere/f" + std::to_string(i) + ".mp3");
+        form.ListModel().SetCount();
+        QWidget *vp = form.ListView->viewport();
+        const QPoint row2 = form.ListView->visualRect(form.ListModel().index(2, 1)).center();
+        form.SetSelectedRows({1, 2, 3});
+        QTest::mouseClick(vp, Qt::LeftButton, Qt::ControlModifier, row2);
+        QCOMPARE(form.SelectedRows(), (std::vector<int>{1, 3}));
+        QTRY_COMPARE(kt::PanelText(form, 2), QStringLiteral("2 selected"));
+        form.SetSelectedRows({1, 2, 3});
+        QTest::mouseClick(vp, Qt::LeftButton, {}, row2);
+        QCOMPARE(form.SelectedRows(), std::vector<int>{2});
+        QTRY_COMPARE(kt::PanelText(form, 2), QStringLiteral("1 selected"));
+
+        // A right click: the pop-up opens on the press and takes the release.
+        form.SetSelectedRows({0, 3});
+        QContextMenuEvent byKey(QContextMenuEvent::Keyboard, row2, vp->mapToGlobal(row2));
+        QCoreApplication::sendEvent(vp, &byKey);
+        form.PopupMenu1->close();
+        QCOMPARE(kt::PanelText(form, 2), QStringLiteral("1 selected"));
+        QContextMenuEvent byMouse(QContextMenuEvent::Mouse, row2, vp->mapToGlobal(row2));
+        QCoreApplication::sendEvent(vp, &byMouse);
+        form.PopupMenu1->close();
+        QCOMPARE(kt::PanelText(form, 2), QStringLiteral("2 selected"));
     }
 
     void generalNumberFormat_data()
