@@ -229,6 +229,24 @@ private slots:
         QCOMPARE(m_Form->AudioList->Count(), 6);
     }
 
+    void addDirectoryDoesNotFollowLinkedFolders()
+    {
+        // A link back to a folder above used to send the walk round for ever.
+        namespace fs = std::filesystem;
+        const std::string root = m_Dir->File("linked");
+        fs::create_directories(root + "/sub");
+        kt::WriteMp3(root + "/sub/one.mp3");
+        fs::create_directory_symlink(root, root + "/sub/loop");
+        fs::create_directory_symlink(root + "/sub", root + "/again.mp3");
+
+        m_Dlg->Answer(root);
+        m_Form->AddDir->trigger();
+        Names names = kt::FileNames(*m_Form);
+        std::sort(names.begin(), names.end());
+        // The linked folder named like an audio file is still an entry; nothing below a link is read.
+        QCOMPARE(names, (Names{root + "/again.mp3", root + "/sub/one.mp3"}));
+    }
+
     void drops_data()
     {
         QTest::addColumn<QStringList>("files");
