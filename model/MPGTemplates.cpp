@@ -116,43 +116,6 @@ std::string OneDecimal(std::int64_t tenths)
     return std::to_string(tenths / 10) + FormatSettings.DecimalSeparator + std::to_string(tenths % 10);
 }
 
-std::string TwoDigits(int n)
-{
-    std::string s = std::to_string(n);
-    return s.size() < 2 ? "0" + s : s;
-}
-
-struct TDateTimeParts {
-    int Year = 1899, Month = 12, Day = 30, Hour = 0, Minute = 0, Second = 0;
-};
-
-TDateTimeParts DecodeDateTime(double value)
-{
-    double days = std::floor(value);
-    std::int64_t ms = std::llround((value - days) * 86400000.0);
-    std::int64_t day = static_cast<std::int64_t>(days);
-    if (ms >= 86400000) {
-        ++day;
-        ms -= 86400000;
-    }
-    // Civil date of day number Day since 30 December 1899 (1970-01-01 is day 25,569).
-    std::int64_t z = day - 25569 + 719468;
-    std::int64_t era = (z >= 0 ? z : z - 146096) / 146097;
-    std::int64_t doe = z - era * 146097;
-    std::int64_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-    std::int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-    std::int64_t mp = (5 * doy + 2) / 153;
-    TDateTimeParts t;
-    t.Day = static_cast<int>(doy - (153 * mp + 2) / 5 + 1);
-    t.Month = static_cast<int>(mp < 10 ? mp + 3 : mp - 9);
-    t.Year = static_cast<int>(yoe + era * 400 + (t.Month <= 2));
-    std::int64_t seconds = ms / 1000;
-    t.Hour = static_cast<int>(seconds / 3600);
-    t.Minute = static_cast<int>(seconds / 60 % 60);
-    t.Second = static_cast<int>(seconds % 60);
-    return t;
-}
-
 }  // namespace
 
 // One item of a template, read once: what it stands for and how it is aligned.
@@ -364,9 +327,7 @@ std::string_view TMPEGAudio::KeyValue(int KeyIndex, std::string &Storage) const
                    std::string(year.size() < 4 ? 4 - year.size() : 0, '0') + year);
     }
     case TKey::FileTime: {
-        TDateTimeParts t = DecodeDateTime(FileDateTime);
-        const std::string &sep = FormatSettings.TimeSeparator;
-        return own(TwoDigits(t.Hour) + sep + TwoDigits(t.Minute) + sep + TwoDigits(t.Second));
+        return own(ClockText(DecodeDateTime(FileDateTime), FormatSettings.TimeSeparator));
     }
     case TKey::LengthComma: return own(FormatGrouped(I.FileLength));
     case TKey::LengthKB: return own(std::to_string(I.FileLength / 1024));

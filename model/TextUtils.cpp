@@ -1,5 +1,7 @@
 #include "model/TextUtils.h"
 
+#include <cmath>
+
 #include "platform/Errors.h"
 
 std::size_t Utf8CharLength(std::string_view Text, std::size_t Pos)
@@ -64,6 +66,43 @@ double SecondsToTime(int Seconds)
     int minutes = (Seconds - hours * 3600) / 60;
     int seconds = Seconds - hours * 3600 - minutes * 60;
     return (hours * 3600.0 + minutes * 60.0 + seconds) / 86400.0;
+}
+
+TDateTimeParts DecodeDateTime(double Value)
+{
+    double whole = std::trunc(Value);
+    long long ms = std::llround(std::fabs(Value - whole) * 86400000.0);
+    if (ms >= 86400000) {
+        ms -= 86400000;
+        whole += Value < 0 ? -1 : 1;
+    }
+    // Civil date of a day count since 1 January 1970, which is day 25,569.
+    const long long z = static_cast<long long>(whole) - 25569 + 719468;
+    const long long era = (z >= 0 ? z : z - 146096) / 146097;
+    const long long doe = z - era * 146097;
+    const long long yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+    const long long doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+    const long long mp = (5 * doy + 2) / 153;
+    TDateTimeParts t;
+    t.Day = static_cast<int>(doy - (153 * mp + 2) / 5 + 1);
+    t.Month = static_cast<int>(mp < 10 ? mp + 3 : mp - 9);
+    t.Year = static_cast<int>(yoe + era * 400 + (t.Month <= 2 ? 1 : 0));
+    const long long seconds = ms / 1000;
+    t.Hour = static_cast<int>(seconds / 3600);
+    t.Minute = static_cast<int>(seconds / 60 % 60);
+    t.Second = static_cast<int>(seconds % 60);
+    return t;
+}
+
+std::string TwoDigits(int N)
+{
+    std::string s = std::to_string(N);
+    return s.size() < 2 ? "0" + s : s;
+}
+
+std::string ClockText(const TDateTimeParts &T, const std::string &TimeSeparator)
+{
+    return TwoDigits(T.Hour) + TimeSeparator + TwoDigits(T.Minute) + TimeSeparator + TwoDigits(T.Second);
 }
 
 std::size_t PosFrom(std::string_view Text, std::string_view Sub, std::size_t Start)

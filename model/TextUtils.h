@@ -20,6 +20,20 @@ std::string_view Utf8FirstChar(std::string_view Text);
 // Time of day of Seconds (0 to 86,399) as a fraction of a day; EConvertError otherwise.
 double SecondsToTime(int Seconds);
 
+// The parts of a date-time value: its whole part counts days from 30 December 1899, the
+// magnitude of its fraction is the time of day (also for days before that date); the
+// time is rounded to the millisecond.
+struct TDateTimeParts {
+    int Year = 1899, Month = 12, Day = 30, Hour = 0, Minute = 0, Second = 0;
+};
+TDateTimeParts DecodeDateTime(double Value);
+
+// N with at least two digits ("05").
+std::string TwoDigits(int N);
+
+// "hh:nn:ss" of the parts, with the given time separator in place of the colons.
+std::string ClockText(const TDateTimeParts &T, const std::string &TimeSeparator);
+
 // Position of the first Sub in Text at Start or later, 0 when there is none.
 std::size_t PosFrom(std::string_view Text, std::string_view Sub, std::size_t Start);
 

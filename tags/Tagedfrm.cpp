@@ -53,45 +53,6 @@ QString FieldText(const std::string &Value)
     return Text(Value.substr(0, Value.find('\0')));
 }
 
-std::string TwoDigits(int N)
-{
-    return N < 10 ? "0" + std::to_string(N) : std::to_string(N);
-}
-
-struct TDayTime {
-    int Year, Month, Day, Hour, Minute, Second;
-};
-
-// The whole part of a date-time value counts days from 30 December 1899, the fraction's
-// magnitude is the time of day (also for days before that date).
-TDayTime DecodeDayTime(double DateTime)
-{
-    double whole = std::trunc(DateTime);
-    long long ms = std::llround(std::fabs(DateTime - whole) * 86400000.0);
-    if (ms >= 86400000) {
-        ms -= 86400000;
-        whole += DateTime < 0 ? -1 : 1;
-    }
-    // Civil date of a day count since 1 January 1970, which is day 25,569.
-    long long z = static_cast<long long>(whole) - 25569 + 719468;
-    const long long era = (z >= 0 ? z : z - 146096) / 146097;
-    const long long doe = z - era * 146097;
-    const long long yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-    const long long doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-    const long long mp = (5 * doy + 2) / 153;
-    const int day = static_cast<int>(doy - (153 * mp + 2) / 5 + 1);
-    const int month = static_cast<int>(mp < 10 ? mp + 3 : mp - 9);
-    const int year = static_cast<int>(yoe + era * 400 + (month <= 2 ? 1 : 0));
-    const int seconds = static_cast<int>(ms / 1000);
-    return {year, month, day, seconds / 3600, seconds / 60 % 60, seconds % 60};
-}
-
-std::string ClockText(const TDayTime &T)
-{
-    const std::string &sep = FormatSettings.TimeSeparator;
-    return TwoDigits(T.Hour) + sep + TwoDigits(T.Minute) + sep + TwoDigits(T.Second);
-}
-
 // Colours the edits whose texts hold characters outside Windows-1252 and lists those
 // characters in the note.
 class TTagCharWatch : public QObject {
@@ -165,16 +126,16 @@ std::string MegabyteFigure(std::int64_t Bytes)
 
 std::string FormatDayTime(double DateTime)
 {
-    const TDayTime t = DecodeDayTime(DateTime);
+    const TDateTimeParts t = DecodeDateTime(DateTime);
     std::string year = std::to_string(t.Year);
     if (year.size() < 4)
         year.insert(0, 4 - year.size(), '0');
-    return std::to_string(t.Day) + "." + std::to_string(t.Month) + "." + year + " " + ClockText(t);
+    return std::to_string(t.Day) + "." + std::to_string(t.Month) + "." + year + " " + ClockText(t, FormatSettings.TimeSeparator);
 }
 
 std::string FormatClockTime(double DateTime)
 {
-    return ClockText(DecodeDayTime(DateTime));
+    return ClockText(DecodeDateTime(DateTime), FormatSettings.TimeSeparator);
 }
 
 int TrackNumber(const std::string &Text)
