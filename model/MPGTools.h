@@ -126,6 +126,8 @@ public:
     TTemplate(const TTemplate &) = delete;
     TTemplate &operator=(const TTemplate &) = delete;
     std::string Format(const TMPEGAudio &Audio) const;
+    // Format's result appended to Out.
+    void AppendTo(std::string &Out, const TMPEGAudio &Audio) const;
 
 private:
     struct TPiece {

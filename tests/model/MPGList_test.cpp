@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include "model/WorkerPool.h"
 #include "platform/Errors.h"
 #include "platform/MessagePump.h"
 #include "tests/support/TestSupport.h"
@@ -653,5 +654,41 @@ TEST(MPGListSort, OrderOfEqualKeysIsTheQuicksortsOwn)
         list.Descending = c.Descending;
         list.Sort();
         EXPECT_EQ(Items(list), expected);
+    }
+}
+
+// Lists large enough to be sorted on several threads come out as on one: the partitions
+// done in parallel are the quicksort's own. Equal keys are told apart by the file name.
+TEST(MPGListSort, ManyThreadsGiveTheOrderOfOne)
+{
+    kt::TempDir t;
+    auto sorted = [&](int Jobs, bool Descending) {
+        std::mt19937 random(7);
+        std::uniform_int_distribution<int> key(0, 999);
+        std::uniform_int_distribution<int> track(0, 3);
+        TMPEGAudioList list;
+        for (int i = 0; i < 24000; ++i) {
+            list.AddFile(t.File("e" + std::to_string(i) + ".mp3"));
+            TMPEGAudio *item = list.GetItem(i);
+            // Long shared beginnings, so that comparisons go past the first bytes.
+            item->SetArtist("The Long Shared Name " + std::to_string(key(random)));
+            item->SetTrack(static_cast<std::uint8_t>(track(random)));
+        }
+        SetWorkerCount(Jobs);
+        list.SortMode = 1;
+        list.SortFormat = "%A%%TR%";
+        list.Descending = Descending;
+        list.Sort();
+        SetWorkerCount(0);
+        std::vector<std::string> names;
+        for (int i = 0; i < list.Count(); ++i)
+            names.push_back(list.GetItem(i)->GetFileName());
+        return names;
+    };
+    for (bool descending : {false, true}) {
+        SCOPED_TRACE(descending ? "descending" : "ascending");
+        const std::vector<std::string> one = sorted(1, descending);
+        EXPECT_EQ(sorted(4, descending), one);
+        EXPECT_EQ(sorted(16, descending), one);
     }
 }
