@@ -10,6 +10,7 @@
 #include "cli/CliCommands.h"
 #include "cli/CliJson.h"
 #include "model/MPGTools.h"
+#include "model/ParallelAnalysis.h"
 #include "platform/FileSystem.h"
 
 void ReportError(std::string_view Message)
@@ -33,26 +34,58 @@ void ReportFile(std::string_view Command, const std::string &Name, std::string_v
 
 }  // namespace
 
-bool CheckFileOperand(std::string_view Command, const std::string &Name)
+std::string FileOperandProblem(const std::string &Name)
 {
-    if (Name.empty()) {
-        ReportError(std::string(Command) + ": an empty file name names no file");
-        return false;
-    }
+    if (Name.empty())
+        return "an empty file name names no file";
     // The model expands names as text; check the very name it will open.
     const std::string path = ExpandFileName(Name);
     if (FileExists(path))
-        return true;
+        return {};
     struct stat st {};
-    if (stat(path.c_str(), &st) != 0) {
-        ReportFile(Command, Name, errno == ENOENT ? "file does not exist" : std::strerror(errno));
-    } else if (S_ISDIR(st.st_mode)) {
-        ReportFile(Command, Name, "is a directory");
-    } else {
-        // A pipe or a device: reading one could block or never end.
-        ReportFile(Command, Name, "is not a regular file");
-    }
+    if (stat(path.c_str(), &st) != 0)
+        return Name + ": " + (errno == ENOENT ? "file does not exist" : std::strerror(errno));
+    if (S_ISDIR(st.st_mode))
+        return Name + ": is a directory";
+    // A pipe or a device: reading one could block or never end.
+    return Name + ": is not a regular file";
+}
+
+bool CheckFileOperand(std::string_view Command, const std::string &Name)
+{
+    const std::string problem = FileOperandProblem(Name);
+    if (problem.empty())
+        return true;
+    ReportError(std::string(Command) + ": " + problem);
     return false;
+}
+
+bool AnalyseOperands(std::string_view Command, const std::vector<std::string> &Names, std::size_t First,
+                     const std::function<void(const std::string &Name, std::unique_ptr<TMPEGAudio> &Audio)> &Each)
+{
+    bool ok = true;
+    auto join = [&](TAnalysisQueue::TResult &r) {
+        if (!r.Problem.empty()) {
+            ReportError(std::string(Command) + ": " + r.Problem);
+            ok = false;
+            return;
+        }
+        if (r.Error) {
+            try {
+                std::rethrow_exception(r.Error);
+            } catch (const Exception &e) {
+                ReportFile(Command, r.Name, e.what());
+                ok = false;
+                return;
+            }
+        }
+        Each(r.Name, r.Audio);
+    };
+    TAnalysisQueue queue(join, WorkerCount(), FileOperandProblem);
+    for (std::size_t n = First; n < Names.size(); ++n)
+        queue.Add(Names[n]);
+    queue.Finish();
+    return ok;
 }
 
 bool AnalyseOperand(std::string_view Command, const std::string &Name, TMPEGAudio &Audio)

@@ -1,7 +1,10 @@
 #pragma once
 
+#include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 class TMPEGAudio;
 
@@ -11,6 +14,16 @@ class TMPEGAudio;
 // True when Name is an existing regular file; otherwise reports why not
 // ("file does not exist", "is a directory", ...) and returns false.
 bool CheckFileOperand(std::string_view Command, const std::string &Name);
+
+// Why Name is not a regular file to analyse, as "<Name>: <problem>" (or the message of an
+// empty name); empty when it is one.
+std::string FileOperandProblem(const std::string &Name);
+
+// Checks and analyses Names[First..] on the worker threads. On this thread, in operand
+// order: reports each name that fails the check or whose analysis raised an error, and
+// calls Each for every other, which may take the entry. False after a report.
+bool AnalyseOperands(std::string_view Command, const std::vector<std::string> &Names, std::size_t First,
+                     const std::function<void(const std::string &Name, std::unique_ptr<TMPEGAudio> &Audio)> &Each);
 
 // Analyses Name into Audio (SetFileName) after CheckFileOperand; false after a report
 // when Name is no regular file or the analysis raised an error.

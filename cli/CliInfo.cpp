@@ -140,24 +140,19 @@ int InfoCommand(const TArgs &Args)
     if (args.Operands.empty())
         throw EUsageError("info: no FILE given");
     const bool json = args.Has("json");
-    int status = ExitOk;
+    bool valid = true;
     bool first = true;
-    for (const std::string &name : args.Operands) {
-        TMPEGAudio audio;
-        if (!AnalyseOperand("info", name, audio)) {
-            status = ExitFailure;
-            continue;
-        }
+    const bool ok = AnalyseOperands("info", args.Operands, 0, [&](const std::string &name, std::unique_ptr<TMPEGAudio> &audio) {
         if (!json && !first)
             WriteOut("\n");
         first = false;
-        WriteOut(Record(audio, json));
-        if (!audio.IsValid()) {
-            ReportInvalid("info", name, audio);
-            status = ExitFailure;
+        WriteOut(Record(*audio, json));
+        if (!audio->IsValid()) {
+            ReportInvalid("info", name, *audio);
+            valid = false;
         }
-    }
-    return status;
+    });
+    return ok && valid ? ExitOk : ExitFailure;
 }
 
 int FormatCommand(const TArgs &Args)
@@ -169,20 +164,15 @@ int FormatCommand(const TArgs &Args)
         throw EUsageError("format: no FILE given");
     const bool json = args.Has("json");
     const std::string &pattern = args.Operands.front();
-    int status = ExitOk;
-    for (std::size_t n = 1; n < args.Operands.size(); ++n) {
-        const std::string &name = args.Operands[n];
-        TMPEGAudio audio;
-        if (!AnalyseOperand("format", name, audio)) {
-            status = ExitFailure;
-            continue;
-        }
-        const std::string text = audio.FormatText(pattern);
+    const TTemplate expansion(pattern);
+    bool valid = true;
+    const bool ok = AnalyseOperands("format", args.Operands, 1, [&](const std::string &name, std::unique_ptr<TMPEGAudio> &audio) {
+        const std::string text = expansion.Format(*audio);
         WriteOut(json ? JsonString(text) + "\n" : text + "\n");
-        if (!audio.IsValid()) {
-            ReportInvalid("format", name, audio);
-            status = ExitFailure;
+        if (!audio->IsValid()) {
+            ReportInvalid("format", name, *audio);
+            valid = false;
         }
-    }
-    return status;
+    });
+    return ok && valid ? ExitOk : ExitFailure;
 }

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "model/ParallelAnalysis.h"
 #include "model/SortKeys.h"
 #include "model/WorkerPool.h"
 #include "platform/FileSystem.h"
@@ -13,7 +14,12 @@ int TMPEGAudioList::AddFile(const std::string &FileName)
 {
     auto item = std::make_unique<TMPEGAudio>();
     item->SetFileName(FileName);
-    m_Items.push_back(std::move(item));
+    return Append(std::move(item));
+}
+
+int TMPEGAudioList::Append(std::unique_ptr<TMPEGAudio> Item)
+{
+    m_Items.push_back(std::move(Item));
     return Count() - 1;
 }
 
@@ -60,6 +66,7 @@ void TMPEGAudioList::LoadFromFile(const std::string &FileName)
     const std::string data = ReadWholeFile(playlist);
     const std::string folder = ExtractFilePath(playlist);
 
+    TAnalysisQueue queue(TAnalysisQueue::IntoList(*this));
     std::string_view rest(data);
     if (rest.substr(0, 3) == "\xEF\xBB\xBF")
         rest.remove_prefix(3);  // a UTF-8 byte-order mark
@@ -88,10 +95,11 @@ void TMPEGAudioList::LoadFromFile(const std::string &FileName)
             }
         }
         if (!path.empty())
-            AddFile(path);
+            queue.Add(std::move(path));
         if (i % 30 == 0)
             PumpMessages();
     }
+    queue.Finish();
 }
 
 int TMPEGAudioList::SaveToFile(const std::string &FileName)

@@ -150,6 +150,8 @@ public:
     std::string SortFormat;
 
     int AddFile(const std::string &FileName);
+    // Appends an entry analysed elsewhere; returns its index.
+    int Append(std::unique_ptr<TMPEGAudio> Item);
     void LoadFromFile(const std::string &FileName);
     int SaveToFile(const std::string &FileName);
     TMPEGAudio *GetItem(int Index) const;

@@ -107,7 +107,6 @@ public:
     void PrintExecute();
 
     void SaveList(const std::string &FileName);
-    void AddDirFiles(const std::string &Folder);
     void RefreshList();
 
     // Row indices of the selection, ascending.

@@ -7,6 +7,7 @@
 #include <QTableView>
 
 #include "model/MPGTools.h"
+#include "model/ParallelAnalysis.h"
 #include "platform/FileSystem.h"
 #include "settings/GenLib.h"
 #include "tags/Tagedfrm.h"
@@ -114,8 +115,10 @@ void TMainForm::AddFileExecute()
         if (!names.empty()) {
             OpenDlg.FileName = names.front();
             SettingObj->SetMP3Path(ExtractFilePath(names.front()));
+            TAnalysisQueue queue(TAnalysisQueue::IntoList(*AudioList));
             for (const std::string &name : names)
-                AudioList->AddFile(name);
+                queue.Add(name);
+            queue.Finish();
         }
     }
     if (!names.empty()) {
@@ -133,23 +136,15 @@ void TMainForm::AddDirExecute()
     std::string folder = *chosen;
     if (!folder.empty() && folder.back() == '/')
         folder.pop_back();
-    RunLong([&] { AddDirFiles(folder); }, AudioList.get(), 0);
+    RunLong(
+        [&] {
+            TAnalysisQueue queue(TAnalysisQueue::IntoList(*AudioList));
+            AddFolderFiles(folder, queue);
+            queue.Finish();
+        },
+        AudioList.get(), 0);
     SetListCount();
     AggiornaStatusBar();
-}
-
-void TMainForm::AddDirFiles(const std::string &Folder)
-{
-    // The root folder arrives as "" once its delimiter is gone. Every kind is tested for
-    // the extension, so a folder named "x.mp3" is walked and then added as well.
-    for (const TFolderEntry &entry : ListFolder(Folder.empty() ? "/" : Folder)) {
-        PumpMessages();
-        const std::string full = Folder + "/" + entry.Name;
-        if (entry.IsDir)
-            AddDirFiles(full);
-        if (HasExtension(full, ".MP3"))
-            AudioList->AddFile(full);
-    }
 }
 
 void TMainForm::AddDroppedFile(const std::string &Name)
@@ -309,15 +304,17 @@ void TMainForm::RefreshList()
     bool finished = false;
     RunLong(
         [&] {
+            TAnalysisQueue queue(TAnalysisQueue::IntoList(*fresh));
             for (int i = 0; i < AudioList->Count(); ++i) {
                 const TMPEGAudio *item = AudioList->GetItem(i);
                 if (!all && !item->IsValid())
                     continue;
-                const std::string name = ReloadedName(item->GetFileName(), folder);
+                std::string name = ReloadedName(item->GetFileName(), folder);
                 if (!name.empty())
-                    fresh->AddFile(name);
+                    queue.Add(std::move(name));
                 PumpMessages();
             }
+            queue.Finish();
             finished = true;
         },
         fresh.get(), AudioList->Count());

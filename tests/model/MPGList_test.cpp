@@ -340,11 +340,15 @@ TEST(MPGListPump, LoadingPumpsAfterEveryThirtiethLine)
         for (int i = 0; i < c.Lines; ++i)
             content += "missing" + std::to_string(i) + ".mp3\r\n";
         kt::WriteText(t.File("p.m3u"), content);
+        // On one thread each line joins the list before the next pump (with workers the
+        // entries join as they are ready).
+        SetWorkerCount(1);
         TMPEGAudioList list;
         {
             PumpRecorder rec(list);
             list.LoadFromFile(t.File("p.m3u"));
         }
+        SetWorkerCount(0);
         EXPECT_EQ(list.Count(), c.Lines);
         EXPECT_EQ(g_PumpCounts, c.CountsAtPump);
     }
