@@ -26,15 +26,15 @@
 #include <QUrl>
 
 #include "model/MPGTools.h"
+#include "model/StatusText.h"
 #include "platform/Locale.h"
 #include "platform/QtDialogs.h"
 #include "platform/QtPump.h"
 #include "platform/Registry.h"
-#include "settings/GenLib.h"
+#include "settings/SettingObj.h"
 #include "ui/About.h"
+#include "ui/FindDialog.h"
 #include "ui/ListModel.h"
-#include "ui/StatusText.h"
-#include "ui/findunit.h"
 
 // The icons live in the static library, whose resource initialiser no one else calls.
 static void InitIcons()

@@ -10,8 +10,8 @@
 
 #include "model/MPGTools.h"
 #include "platform/FileSystem.h"
-#include "settings/GenLib.h"
-#include "tags/Tagedfrm.h"
+#include "settings/SettingObj.h"
+#include "tags/SingleFileEditor.h"
 #include "ui/ListModel.h"
 
 namespace {

@@ -8,9 +8,9 @@
 
 #include "model/MPGTools.h"
 #include "platform/FileSystem.h"
-#include "tags/EditTAGDlg.h"
+#include "tags/MultiFileEditor.h"
+#include "tags/SingleFileEditor.h"
 #include "tags/TagObject.h"
-#include "tags/Tagedfrm.h"
 #include "ui/ListModel.h"
 
 void TMainForm::EditTagAExecute()

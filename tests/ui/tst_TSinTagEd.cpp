@@ -18,7 +18,7 @@
 
 #include "model/MPGTools.h"
 #include "platform/Locale.h"
-#include "tags/Tagedfrm.h"
+#include "tags/SingleFileEditor.h"
 #include "tests/ui/ScriptedDialogs.h"
 #include "tests/ui/UiTestSupport.h"
 #include "ui/ListModel.h"

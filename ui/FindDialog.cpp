@@ -1,4 +1,4 @@
-#include "ui/findunit.h"
+#include "ui/FindDialog.h"
 
 #include <algorithm>
 #include <exception>

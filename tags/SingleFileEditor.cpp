@@ -1,4 +1,4 @@
-#include "tags/Tagedfrm.h"
+#include "tags/SingleFileEditor.h"
 
 #include <cmath>
 #include <limits>
@@ -24,9 +24,9 @@
 #include <QVBoxLayout>
 
 #include "model/MPGTools.h"
+#include "platform/FormKit.h"
 #include "platform/Locale.h"
 #include "platform/QtPump.h"
-#include "ui/FormKit.h"
 #include "ui/ListModel.h"
 #include "ui/Main.h"
 
