@@ -352,5 +352,5 @@ void TMainForm::ListViewDblClick()
     const int row = FirstSelectedRow();
     if (row < 0)
         return;
-    ShowSingleFileEditor(*this, ListViewData(row, colFileName));
+    ShowSingleFileEditor(*this, this, ListViewData(row, colFileName));
 }

@@ -22,7 +22,7 @@ void TMainForm::EditTagAExecute()
         return;
     TTagObj tag;
     if (rows.size() == 1) {
-        ShowSingleFileEditor(*this, ListViewData(rows.front(), colFileName));
+        ShowSingleFileEditor(*this, this, ListViewData(rows.front(), colFileName));
     } else {
         TEditTAG dialog(this);
         dialog.LoadFromTag(tag);

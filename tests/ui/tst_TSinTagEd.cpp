@@ -635,7 +635,7 @@ private:
 
     std::unique_ptr<TSinTagEd> Open(const std::string &Path)
     {
-        auto e = std::make_unique<TSinTagEd>(*m_Form);
+        auto e = std::make_unique<TSinTagEd>(*m_Form, m_Form.get());
         e->SetFileName(Path);
         e->show();
         return e;
