@@ -12,7 +12,7 @@
 
 #include "model/MPGTools.h"
 #include "platform/Registry.h"
-#include "settings/GenLib.h"
+#include "tags/TagBlock.h"
 #include "tags/TagObject.h"
 
 namespace kf {
