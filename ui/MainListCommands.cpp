@@ -9,8 +9,8 @@
 #include "model/MPGTools.h"
 #include "model/ParallelAnalysis.h"
 #include "platform/FileSystem.h"
-#include "settings/GenLib.h"
-#include "tags/Tagedfrm.h"
+#include "settings/SettingObj.h"
+#include "tags/SingleFileEditor.h"
 #include "ui/ListModel.h"
 
 namespace {
@@ -336,5 +336,5 @@ void TMainForm::ListViewDblClick()
     const int row = FirstSelectedRow();
     if (row < 0)
         return;
-    ShowSingleFileEditor(*this, ListViewData(row, colFileName));
+    ShowSingleFileEditor(*this, this, ListViewData(row, colFileName));
 }
