@@ -31,7 +31,7 @@ bool AddOperands(std::string_view Command, const std::vector<std::string> &Opera
                  std::size_t First, TMPEGAudioList &List, std::string_view InvalidConsequence)
 {
     bool valid = true;
-    const bool ok = AnalyseOperands(Command, Operands, First, [&](const std::string &name, std::unique_ptr<TMPEGAudio> &audio) {
+    const bool ok = AnalyseOperands(Command, Operands, First, [&](const std::string &name, std::unique_ptr<TMPEGAudio> &audio, const std::string &) {
         const TMPEGAudio &entry = *List.GetItem(List.Append(std::move(audio)));
         if (!entry.IsValid()) {
             ReportInvalid(Command, name, entry, InvalidConsequence);

@@ -61,7 +61,7 @@ bool CheckFileOperand(std::string_view Command, const std::string &Name)
 }
 
 bool AnalyseOperands(std::string_view Command, const std::vector<std::string> &Names, std::size_t First,
-                     const std::function<void(const std::string &Name, std::unique_ptr<TMPEGAudio> &Audio)> &Each)
+                     const TOperandEach &Each, const std::function<std::string(const TMPEGAudio &)> &Prepare)
 {
     bool ok = true;
     auto join = [&](TAnalysisQueue::TResult &r) {
@@ -79,9 +79,12 @@ bool AnalyseOperands(std::string_view Command, const std::vector<std::string> &N
                 return;
             }
         }
-        Each(r.Name, r.Audio);
+        Each(r.Name, r.Audio, r.Text);
     };
-    TAnalysisQueue queue(join, WorkerCount(), FileOperandProblem);
+    TAnalysisQueue::TPrepare prepare;
+    if (Prepare)
+        prepare = [&Prepare](TAnalysisQueue::TResult &r) { r.Text = Prepare(*r.Audio); };
+    TAnalysisQueue queue(join, WorkerCount(), FileOperandProblem, prepare);
     for (std::size_t n = First; n < Names.size(); ++n)
         queue.Add(Names[n]);
     queue.Finish();

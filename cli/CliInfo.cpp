@@ -142,16 +142,18 @@ int InfoCommand(const TArgs &Args)
     const bool json = args.Has("json");
     bool valid = true;
     bool first = true;
-    const bool ok = AnalyseOperands("info", args.Operands, 0, [&](const std::string &name, std::unique_ptr<TMPEGAudio> &audio) {
+    auto each = [&](const std::string &name, std::unique_ptr<TMPEGAudio> &audio, const std::string &record) {
         if (!json && !first)
             WriteOut("\n");
         first = false;
-        WriteOut(Record(*audio, json));
+        WriteOut(record);
         if (!audio->IsValid()) {
             ReportInvalid("info", name, *audio);
             valid = false;
         }
-    });
+    };
+    const bool ok = AnalyseOperands("info", args.Operands, 0, each,
+                                    [json](const TMPEGAudio &audio) { return Record(audio, json); });
     return ok && valid ? ExitOk : ExitFailure;
 }
 
@@ -166,13 +168,16 @@ int FormatCommand(const TArgs &Args)
     const std::string &pattern = args.Operands.front();
     const TTemplate expansion(pattern);
     bool valid = true;
-    const bool ok = AnalyseOperands("format", args.Operands, 1, [&](const std::string &name, std::unique_ptr<TMPEGAudio> &audio) {
-        const std::string text = expansion.Format(*audio);
-        WriteOut(json ? JsonString(text) + "\n" : text + "\n");
+    auto each = [&](const std::string &name, std::unique_ptr<TMPEGAudio> &audio, const std::string &line) {
+        WriteOut(line);
         if (!audio->IsValid()) {
             ReportInvalid("format", name, *audio);
             valid = false;
         }
+    };
+    const bool ok = AnalyseOperands("format", args.Operands, 1, each, [&](const TMPEGAudio &audio) {
+        const std::string text = expansion.Format(audio);
+        return json ? JsonString(text) + "\n" : text + "\n";
     });
     return ok && valid ? ExitOk : ExitFailure;
 }

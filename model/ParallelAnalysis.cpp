@@ -1,9 +1,11 @@
 #include "model/ParallelAnalysis.h"
 
+#include <algorithm>
 #include <chrono>
 #include <system_error>
 
 #include "model/MPGTools.h"
+#include "platform/Errors.h"
 #include "platform/FileSystem.h"
 #include "platform/MessagePump.h"
 
@@ -11,12 +13,16 @@ namespace {
 
 // How long the owner sleeps between two pumps while it waits for a worker.
 constexpr auto PumpWait = std::chrono::milliseconds(5);
+// Names queued ahead of the owner, per worker.
+constexpr std::size_t SlotsPerJob = 64;
+// Names waiting before a sleeping worker is woken.
+constexpr std::int64_t WakeBatch = 4;
+constexpr int IdleSpins = 64;
 
 }  // namespace
 
-TAnalysisQueue::TAnalysisQueue(TJoin Join, int Jobs, TCheck Check)
-    : m_Join(std::move(Join)), m_Check(std::move(Check)), m_Jobs(std::max(Jobs, 1)),
-      m_Window(static_cast<std::size_t>(m_Jobs) * 64)
+TAnalysisQueue::TAnalysisQueue(TJoin Join, int Jobs, TCheck Check, TPrepare Prepare)
+    : m_Join(std::move(Join)), m_Check(std::move(Check)), m_Prepare(std::move(Prepare)), m_Jobs(std::max(Jobs, 1))
 {
 }
 
@@ -24,8 +30,7 @@ TAnalysisQueue::~TAnalysisQueue()
 {
     {
         std::lock_guard<std::mutex> guard(m_Lock);
-        m_Stop = true;
-        m_Todo.clear();
+        m_Stop.store(true);
     }
     m_WorkReady.notify_all();
     for (std::thread &t : m_Threads)
@@ -53,6 +58,10 @@ void TAnalysisQueue::Analyse(TResult &Result) const
         auto audio = std::make_unique<TMPEGAudio>();
         audio->SetFileName(Result.Name);
         Result.Audio = std::move(audio);
+        if (m_Prepare)
+            m_Prepare(Result);
+    } catch (const EAbort &) {
+        throw;  // a Cancel from the pump, on the owning thread
     } catch (...) {
         Result.Error = std::current_exception();
     }
@@ -70,26 +79,36 @@ void TAnalysisQueue::Add(std::string Name)
     if (m_Threads.empty())
         Start();
     HandBackReady();
-    while (m_Pending.size() >= m_Window)
+    const std::int64_t index = m_Added.load();
+    while (index - m_HandedBack >= static_cast<std::int64_t>(m_Slots.size()))
         HandBackOldest();
-    auto slot = std::make_unique<TSlot>();
-    slot->Result.Name = std::move(Name);
-    {
+    TSlot &slot = SlotOf(index);
+    slot.Result = TResult{};
+    slot.Result.Name = std::move(Name);
+    slot.Done.store(false);
+    m_Added.store(index + 1);
+    WakeWorkers(WakeBatch);
+}
+
+void TAnalysisQueue::WakeWorkers(std::int64_t Unclaimed)
+{
+    // Busy workers come back for more by themselves, and a wake-up costs a system call:
+    // a sleeping worker is woken for a few names at once.
+    if (m_IdleWorkers.load() > 0 && m_Added.load() - m_Claimed.load() >= Unclaimed) {
         std::lock_guard<std::mutex> guard(m_Lock);
-        m_Todo.push_back(slot.get());
-        m_Pending.push_back(std::move(slot));
+        m_WorkReady.notify_one();
     }
-    m_WorkReady.notify_one();
 }
 
 void TAnalysisQueue::Finish()
 {
-    while (!m_Pending.empty())
+    while (m_HandedBack < m_Added.load())
         HandBackOldest();
 }
 
 void TAnalysisQueue::Start()
 {
+    m_Slots = std::vector<TSlot>(static_cast<std::size_t>(m_Jobs) * SlotsPerJob);
     try {
         for (int i = 0; i < m_Jobs; ++i)
             m_Threads.emplace_back([this] { Work(); });
@@ -99,60 +118,92 @@ void TAnalysisQueue::Start()
     }
 }
 
+std::int64_t TAnalysisQueue::Claim()
+{
+    std::int64_t next = m_Claimed.load();
+    while (next < m_Added.load()) {
+        if (m_Claimed.compare_exchange_weak(next, next + 1))
+            return next;
+    }
+    return -1;
+}
+
+void TAnalysisQueue::Run(std::int64_t Index)
+{
+    TSlot &slot = SlotOf(Index);
+    Analyse(slot.Result);
+    slot.Done.store(true);
+    // Only a sleeping owner needs waking; it names the slot it sleeps on before it looks
+    // at Done, so one of the two sides sees the other.
+    if (m_OwnerWaitsFor.load() == &slot) {
+        std::lock_guard<std::mutex> guard(m_Lock);
+        m_SlotDone.notify_one();
+    }
+}
+
 void TAnalysisQueue::Work()
 {
     // Only the owning thread may run the window's events.
     TPumpBarrier barrier;
-    std::unique_lock<std::mutex> guard(m_Lock);
-    for (;;) {
-        m_WorkReady.wait(guard, [this] { return m_Stop || !m_Todo.empty(); });
-        if (m_Stop)
-            return;
-        TSlot *slot = m_Todo.front();
-        m_Todo.pop_front();
-        guard.unlock();
-        Analyse(slot->Result);
-        guard.lock();
-        slot->Done = true;
-        m_SlotDone.notify_one();
+    while (!m_Stop.load()) {
+        std::int64_t index = Claim();
+        // The owner publishes names a microsecond or so apart: look again a few times
+        // before going to sleep, which would cost it a system call to undo.
+        for (int spin = 0; index < 0 && spin < IdleSpins && !m_Stop.load(); ++spin) {
+            std::this_thread::yield();
+            index = Claim();
+        }
+        if (index >= 0) {
+            Run(index);
+            continue;
+        }
+        // Counted as idle before looking again, as the owner publishes before it looks
+        // for idle workers: a name published meanwhile is seen by one of the two.
+        std::unique_lock<std::mutex> guard(m_Lock);
+        m_IdleWorkers.fetch_add(1);
+        m_WorkReady.wait(guard, [this] { return m_Stop.load() || m_Claimed.load() < m_Added.load(); });
+        m_IdleWorkers.fetch_sub(1);
     }
 }
 
 void TAnalysisQueue::HandBackReady()
 {
-    for (;;) {
-        {
-            std::lock_guard<std::mutex> guard(m_Lock);
-            if (m_Pending.empty() || !m_Pending.front()->Done)
-                return;
-        }
+    while (m_HandedBack < m_Added.load() && SlotOf(m_HandedBack).Done.load())
         HandBackOldest();
-    }
-}
-
-void TAnalysisQueue::WaitForOldest()
-{
-    std::unique_lock<std::mutex> guard(m_Lock);
-    TSlot *oldest = m_Pending.front().get();
-    while (!oldest->Done) {
-        if (!GetPumpMessagesHook()) {
-            m_SlotDone.wait(guard, [oldest] { return oldest->Done; });
-            break;
-        }
-        if (m_SlotDone.wait_for(guard, PumpWait, [oldest] { return oldest->Done; }))
-            break;
-        guard.unlock();
-        PumpMessages();  // may throw EAbort: the destructor stops the workers
-        guard.lock();
-    }
 }
 
 void TAnalysisQueue::HandBackOldest()
 {
-    WaitForOldest();
-    std::unique_ptr<TSlot> slot = std::move(m_Pending.front());
-    m_Pending.pop_front();
-    m_Join(slot->Result);
+    TSlot &oldest = SlotOf(m_HandedBack);
+    WakeWorkers(1);
+    // Rather than sleep, the owner analyses the oldest names no worker has taken yet.
+    while (!oldest.Done.load()) {
+        const std::int64_t index = Claim();
+        if (index < 0)
+            break;
+        Run(index);
+    }
+    if (!oldest.Done.load()) {
+        std::unique_lock<std::mutex> guard(m_Lock);
+        const bool pump = GetPumpMessagesHook() != nullptr;
+        auto done = [&oldest] { return oldest.Done.load(); };
+        while (!oldest.Done.load()) {
+            m_OwnerWaitsFor.store(&oldest);
+            if (pump)
+                m_SlotDone.wait_for(guard, PumpWait, done);
+            else
+                m_SlotDone.wait(guard, done);
+            m_OwnerWaitsFor.store(nullptr);
+            if (oldest.Done.load())
+                break;
+            guard.unlock();
+            PumpMessages();  // may throw EAbort: the destructor stops the workers
+            guard.lock();
+        }
+    }
+    ++m_HandedBack;
+    TResult result = std::move(oldest.Result);
+    m_Join(result);
 }
 
 void AddFolderFiles(const std::string &Folder, TAnalysisQueue &Queue)
