@@ -14,7 +14,7 @@ namespace {
 // How long the owner sleeps between two pumps while it waits for a worker.
 constexpr auto PumpWait = std::chrono::milliseconds(5);
 // Names queued ahead of the owner, per worker.
-constexpr std::size_t SlotsPerJob = 64;
+constexpr std::size_t SlotsPerJob = 1024;
 // Names waiting before a sleeping worker is woken.
 constexpr std::int64_t WakeBatch = 4;
 constexpr int IdleSpins = 64;
@@ -176,13 +176,6 @@ void TAnalysisQueue::HandBackOldest()
 {
     TSlot &oldest = SlotOf(m_HandedBack);
     WakeWorkers(1);
-    // Rather than sleep, the owner analyses the oldest names no worker has taken yet.
-    while (!oldest.Done.load()) {
-        const std::int64_t index = Claim();
-        if (index < 0)
-            break;
-        Run(index);
-    }
     if (!oldest.Done.load()) {
         std::unique_lock<std::mutex> guard(m_Lock);
         const bool pump = GetPumpMessagesHook() != nullptr;
