@@ -19,6 +19,7 @@
 #include <string_view>
 #include <vector>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "model/Cp1252.h"
@@ -290,6 +291,23 @@ inline std::unique_ptr<TFileSet> MakeLameSet(int Count)
         set->Paths.push_back(std::move(path));
     }
     return set;
+}
+
+// What reading a file takes at the least: stat, open, a 64 KiB read, the last 128 bytes,
+// close. Buffer holds 64 KiB + 128 bytes.
+inline void BareRead(const std::string &Path, std::vector<unsigned char> &Buffer)
+{
+    struct stat st;
+    if (stat(Path.c_str(), &st) != 0)
+        return;
+    int fd = open(Path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    benchmark::DoNotOptimize(read(fd, Buffer.data(), 65536));
+    if (st.st_size > 128)
+        benchmark::DoNotOptimize(pread(fd, Buffer.data() + 65536, 128, st.st_size - 128));
+    close(fd);
+    benchmark::ClobberMemory();
 }
 
 // The resident size of this process in bytes.

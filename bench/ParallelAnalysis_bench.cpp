@@ -30,21 +30,6 @@ void DropCache()
     }
 }
 
-void BareRead(const std::string &Path, std::vector<unsigned char> &Buffer)
-{
-    struct stat st;
-    if (stat(Path.c_str(), &st) != 0)
-        return;
-    int fd = open(Path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return;
-    benchmark::DoNotOptimize(read(fd, Buffer.data(), 65536));
-    if (st.st_size > 128)
-        benchmark::DoNotOptimize(pread(fd, Buffer.data() + 65536, 128, st.st_size - 128));
-    close(fd);
-    benchmark::ClobberMemory();
-}
-
 // State.range(0) threads, each reading a slice of the files.
 void BM_Bare(benchmark::State &State, bool Cold)
 {
@@ -58,7 +43,7 @@ void BM_Bare(benchmark::State &State, bool Cold)
         ParallelFor(g_Set->Paths.size(), jobs, 1, [](std::size_t Begin, std::size_t End) {
             std::vector<unsigned char> buffer(65536 + 128);
             for (std::size_t i = Begin; i < End; ++i)
-                BareRead(g_Set->Paths[i], buffer);
+                kb::BareRead(g_Set->Paths[i], buffer);
         });
     }
     State.SetItemsProcessed(State.iterations() * FileCount);

@@ -71,17 +71,8 @@ void BM_Bare(benchmark::State &State)
 {
     std::vector<unsigned char> buffer(65536 + 128);
     for (auto _ : State) {
-        for (const std::string &p : g_Lame->Paths) {
-            struct stat st;
-            if (stat(p.c_str(), &st) != 0)
-                continue;
-            int fd = open(p.c_str(), O_RDONLY | O_CLOEXEC);
-            if (fd < 0)
-                continue;
-            benchmark::DoNotOptimize(read(fd, buffer.data(), 65536));
-            benchmark::DoNotOptimize(pread(fd, buffer.data() + 65536, 128, st.st_size - 128));
-            close(fd);
-        }
+        for (const std::string &p : g_Lame->Paths)
+            kb::BareRead(p, buffer);
     }
 }
 
