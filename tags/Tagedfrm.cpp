@@ -492,6 +492,8 @@ void TSinTagEd::OkClick()
     a.SetComment(Utf8(ebComment->text()));
     if (a.WriteTag() != 0)
         m_Main.Dialogs().Warning("Error writing tag to file: " + a.GetFileName());
+    // The list's rows of this file show what it holds now.
+    m_Main.RereadFile(a.GetFileName());
     Reload();
 }
 
@@ -510,6 +512,7 @@ void TSinTagEd::btnRemoveClick()
         return;
     if (TagAudio->RemoveTag() != 0)
         m_Main.Dialogs().Warning("Error removing tag to file: " + TagAudio->GetFileName());
+    m_Main.RereadFile(TagAudio->GetFileName());
     Reload();
 }
 

@@ -35,8 +35,8 @@ int TrackNumber(const std::string &Text);
 void WatchTagCharacters(QLabel *Note, const std::vector<QLineEdit *> &Edits);
 
 // The single-file tag editor: one file's ID3v1 tag in edits, its technical data, and a
-// template expanded over it. It works on an audio object of its own and never on the
-// main window's list entries, whose rows keep their old values until Refresh.
+// template expanded over it. It works on an audio object of its own; after a write the
+// main window reads the file's list entries again.
 class TSinTagEd : public QDialog {
     Q_OBJECT
 
