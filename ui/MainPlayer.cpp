@@ -13,7 +13,7 @@
 
 #include "model/MPGTools.h"
 #include "player/WAIPC.h"
-#include "settings/GenLib.h"
+#include "settings/SettingObj.h"
 #include "ui/ListModel.h"
 
 namespace {

@@ -12,11 +12,11 @@
 
 #include "model/MPGTools.h"
 #include "player/WAIPC.h"
-#include "settings/GenLib.h"
+#include "settings/SettingObj.h"
 #include "tests/player/PlayerTestSupport.h"
 #include "tests/ui/UiTestSupport.h"
 #include "ui/ListModel.h"
-#include "ui/StatusText.h"
+#include "model/StatusText.h"
 
 using namespace kt::literals;
 
