@@ -5,6 +5,7 @@
 #include <QMenu>
 #include <QFileDialog>
 #include <QMenuBar>
+#include <QScrollBar>
 #include <QStyle>
 #include <QStatusBar>
 #include <QTableView>
@@ -379,6 +380,11 @@ private slots:
             QCOMPARE(align & Qt::AlignHorizontal_Mask, aligns[c]);
         }
         QVERIFY(header->stretchLastSection());
+        // Shown, the path column ends at the view's edge, with nothing to scroll to.
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        QTRY_COMPARE(header->length(), form.ListView->viewport()->width());
+        QVERIFY(!form.ListView->horizontalScrollBar()->isVisible());
         QCOMPARE(form.ListView->selectionBehavior(), QAbstractItemView::SelectRows);
         QCOMPARE(form.ListView->selectionMode(), QAbstractItemView::ExtendedSelection);
         QCOMPARE(form.ListView->editTriggers(), QAbstractItemView::NoEditTriggers);
