@@ -15,6 +15,10 @@ std::string ExpandFileName(const std::string &Name, const std::string &Base = {}
 
 std::string GetCurrentDir();
 
+// A new folder in the system's temporary folder, named Prefix and six random characters,
+// created exclusively and open to this user only (mode 700); EInOutError when it fails.
+std::string CreatePrivateTempFolder(const std::string &Prefix);
+
 // The name part (after the last "/") and the folder part (up to and with the last "/").
 std::string ExtractFileName(std::string_view Path);
 std::string ExtractFilePath(std::string_view Path);

@@ -17,6 +17,9 @@ packages=(
   # the printout's font (metric-compatible with Times New Roman), reading back its PDF,
   # and the browser that opens an exported page
   fonts-liberation poppler-utils chromium
+  # the tape planner: reading a workbook back in the tests, and the spreadsheet program
+  # that calculates it (headless in the tests, Calc on the desktop)
+  python3 libreoffice-calc-nogui
   # the window's own icons (SVG) and the screenshot of docs/ under a virtual X server
   libqt6svg6 xvfb xauth fonts-dejavu-core
 )

@@ -29,6 +29,7 @@
 #include "platform/Locale.h"
 #include "platform/QtDialogs.h"
 #include "platform/QtPump.h"
+#include "platform/QtSpreadsheet.h"
 #include "platform/Registry.h"
 #include "settings/GenLib.h"
 #include "ui/About.h"
@@ -65,6 +66,8 @@ TMainForm::TMainForm(TDialogs *Dialogs, QWidget *Parent) : QMainWindow(Parent), 
         m_OwnDialogs = std::make_unique<TQtDialogs>(this);
         m_Dialogs = m_OwnDialogs.get();
     }
+    m_OwnSpreadsheet = std::make_unique<TQtSpreadsheet>();
+    Spreadsheet = m_OwnSpreadsheet.get();
     setObjectName(QStringLiteral("MainForm"));
     setWindowTitle(QStringLiteral("Kelvane"));
 
@@ -243,6 +246,7 @@ void TMainForm::CreateActions()
     Bind(EditTagA, &TMainForm::EditTagAExecute);
     Bind(ExportHTML, &TMainForm::ExportHTMLExecute);
     Bind(Print, &TMainForm::PrintExecute);
+    Bind(MakeTape, &TMainForm::MakeTapeExecute);
 }
 
 void TMainForm::CreateMenus()

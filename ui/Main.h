@@ -8,6 +8,7 @@
 #include <QMainWindow>
 
 #include "platform/Dialogs.h"
+#include "platform/Spreadsheet.h"
 
 class QAction;
 class QLabel;
@@ -58,6 +59,10 @@ public:
     QLabel *ProgressCount;
     QPushButton *BCancel;
 
+    // Where the tape planner is shown: the desktop's spreadsheet program unless a test
+    // gives another. The window does not own a given one.
+    TSpreadsheetProgram *Spreadsheet = nullptr;
+
     TListModel &ListModel() const { return *m_Model; }
     TDialogs &Dialogs() const { return *m_Dialogs; }
 
@@ -105,6 +110,7 @@ public:
     // Output commands (ui/MainOutput.cpp).
     void ExportHTMLExecute();
     void PrintExecute();
+    void MakeTapeExecute();
 
     void SaveList(const std::string &FileName);
     void AddDirFiles(const std::string &Folder);
@@ -155,6 +161,7 @@ private:
 
     TDialogs *m_Dialogs;
     std::unique_ptr<TDialogs> m_OwnDialogs;
+    std::unique_ptr<TSpreadsheetProgram> m_OwnSpreadsheet;
     TListModel *m_Model;
     QList<QAction *> m_Commands;
     TQtPump *m_Pump = nullptr;
