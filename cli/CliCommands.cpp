@@ -4,11 +4,11 @@
 
 #include "cli/CliFiles.h"
 #include "model/MPGTools.h"
+#include "output/HTMLExport.h"
 #include "output/TapeOrganizer.h"
 #include "output/Workbook.h"
 #include "platform/FileSystem.h"
 #include "tags/TagObject.h"
-#include "ui/HTMLExport.h"
 
 namespace {
 

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // True when Name is an existing regular file (a folder is not a file).
 bool FileExists(const std::string &Name);
@@ -18,6 +19,15 @@ std::string GetCurrentDir();
 // A new folder in the system's temporary folder, named Prefix and six random characters,
 // created exclusively and open to this user only (mode 700); EInOutError when it fails.
 std::string CreatePrivateTempFolder(const std::string &Prefix);
+
+// One name of a folder listing; a link to a folder is no folder here.
+struct TFolderEntry {
+    std::string Name;
+    bool IsDir = false;
+};
+// The entries of Folder but "." and "..", in name order with A-Z compared case-blind:
+// the order in which an album's tracks are meant to come. Empty when Folder cannot be read.
+std::vector<TFolderEntry> ListFolder(const std::string &Folder);
 
 // The name part (after the last "/") and the folder part (up to and with the last "/").
 std::string ExtractFileName(std::string_view Path);

@@ -8,13 +8,13 @@
 #include <QScopeGuard>
 
 #include "model/MPGTools.h"
+#include "output/HTMLExport.h"
 #include "output/PrintLayout.h"
+#include "output/PrintOptionsDialog.h"
 #include "output/TapeOrganizer.h"
-#include "output/printmetod.h"
 #include "platform/FileSystem.h"
 #include "platform/MessagePump.h"
-#include "settings/GenLib.h"
-#include "ui/HTMLExport.h"
+#include "settings/SettingObj.h"
 
 namespace {
 
