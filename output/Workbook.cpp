@@ -219,10 +219,22 @@ void TExcelBorder::SetLineStyle(int Style)
         switch (m_Index) {
         case xlDiagonalDown: f.DiagonalDown = Style; break;
         case xlDiagonalUp: f.DiagonalUp = Style; break;
-        case xlEdgeLeft: if (Column == r.First.Column) f.Left = Style; break;
-        case xlEdgeTop: if (Row == r.First.Row) f.Top = Style; break;
-        case xlEdgeBottom: if (Row == r.Last.Row) f.Bottom = Style; break;
-        case xlEdgeRight: if (Column == r.Last.Column) f.Right = Style; break;
+        case xlEdgeLeft:
+            if (Column == r.First.Column)
+                f.Left = Style;
+            break;
+        case xlEdgeTop:
+            if (Row == r.First.Row)
+                f.Top = Style;
+            break;
+        case xlEdgeBottom:
+            if (Row == r.Last.Row)
+                f.Bottom = Style;
+            break;
+        case xlEdgeRight:
+            if (Column == r.Last.Column)
+                f.Right = Style;
+            break;
         // An inside line is the edge of the cells on both of its sides.
         case xlInsideVertical:
             if (Column > r.First.Column) f.Left = Style;
