@@ -62,6 +62,10 @@ std::uint16_t CalcFrameLength(std::uint8_t Version, std::uint8_t Layer, std::int
 // The validity test of IsValid and DecodeHeader.
 bool IsValidInfo(const TMPEGInfo &Info);
 
+// The widest an item may be aligned to; a larger width counts as one that is not a
+// number, so a typing slip cannot ask for gigabytes of fill.
+constexpr int MaxItemWidth = 4096;
+
 class TMPEGAudio {
 public:
     TMPEGAudio() = default;
