@@ -55,8 +55,9 @@ Subcommands:
 
   playlist save PLAYLIST FILE...
       Writes the files to PLAYLIST, one per line, relative to the playlist's
-      folder where they lie below it. Files that are not valid MPEG audio are
-      left out. PLAYLIST is replaced only once it was written completely.
+      folder where they lie below it; a name holding a line break is written
+      as its file:// URL. Files that are not valid MPEG audio are left out.
+      PLAYLIST is replaced only once it was written completely.
 
   tag FILE [--title T] [--artist A] [--album B] [--year Y] [--comment C]
            [--genre N] [--track N]

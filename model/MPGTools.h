@@ -141,6 +141,12 @@ private:
     std::vector<std::unique_ptr<struct TTemplateItem>> m_Items;
 };
 
+// The playlist line naming the file Path: relative when Path lies below Folder (which
+// ends in "/"; an empty Folder gives full names). A name the reader would take apart or
+// misread (one holding a line break, or one that begins like a URL) is written as its
+// "file://" URL, which the reader decodes.
+std::string PlaylistLine(std::string_view Path, std::string_view Folder);
+
 class TMPEGAudioList {
 public:
     TMPEGAudioList() = default;

@@ -24,6 +24,10 @@ std::string ExtractFileExt(std::string_view Path);
 
 // A "file:" URL's local path, percent-decoded; empty when Url is not a local file URL.
 std::string FileUrlToPath(std::string_view Url);
+// A "file://" URL of the full path Path: every byte but letters, digits, "-", ".", "_",
+// "~" and "/" percent-encoded, so "#", "%", spaces, quotes and line breaks stay part of
+// the name.
+std::string FileUrl(std::string_view Path);
 
 // Writes a file through a temporary file in the target's folder, renamed over the target
 // by Commit only when everything was written. Destroying it without a commit removes

@@ -93,7 +93,7 @@ void TMainForm::SaveList(const std::string &FileName)
     // Every entry with its full name, valid header or not.
     TSafeFileWriter out(ExpandFileName(FileName));
     for (int i = 0; i < AudioList->Count(); ++i) {
-        out.Write(AudioList->GetItem(i)->GetFileName());
+        out.Write(PlaylistLine(AudioList->GetItem(i)->GetFileName(), {}));
         out.Write("\r\n");
     }
     out.Commit();

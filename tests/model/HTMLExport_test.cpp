@@ -15,6 +15,7 @@
 
 #include "model/Cp1252.h"
 #include "model/MPGTools.h"
+#include "platform/FileSystem.h"
 #include "platform/Locale.h"
 #include "tests/support/TestSupport.h"
 #include "ui/HTMLExport.h"
