@@ -206,10 +206,45 @@ std::string FileUrl(std::string_view Path)
     return out;
 }
 
-TSafeFileWriter::TSafeFileWriter(const std::string &Target) : m_Target(Target)
+namespace {
+
+// The name a write to Name replaces: a symbolic link is followed, through a chain of
+// links, to the name at its end, so that the link itself stays a link.
+std::string WriteTargetOf(const std::string &Name)
 {
-    std::string folder = ExtractFilePath(Target);
-    std::string pattern = folder + "." + ExtractFileName(Target) + ".XXXXXX";
+    std::string path = Name;
+    // The limit the system itself puts on a chain of links.
+    for (int hops = 0; hops < 40; ++hops) {
+        struct stat st;
+        if (lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode))
+            return path;
+        std::vector<char> buf(static_cast<std::size_t>(st.st_size > 0 ? st.st_size : 255) + 1);
+        ssize_t n;
+        while ((n = readlink(path.c_str(), buf.data(), buf.size())) >= static_cast<ssize_t>(buf.size()))
+            buf.resize(buf.size() * 2);  // the link changed since lstat
+        if (n < 0) {
+            const int err = errno;
+            throw EInOutError(err, "Unable to read the link " + path + ": " + SysErrorMessage(err));
+        }
+        const std::string link(buf.data(), static_cast<std::size_t>(n));
+        path = !link.empty() && link[0] == '/' ? link : ExtractFilePath(path) + link;
+    }
+    throw EInOutError(ELOOP, "Unable to write " + Name + ": " + SysErrorMessage(ELOOP));
+}
+
+}  // namespace
+
+TSafeFileWriter::TSafeFileWriter(const std::string &Target) : m_Target(WriteTargetOf(Target))
+{
+    // Only a regular file is replaced: a folder, a pipe or a device under the name would
+    // be swapped for a plain file and lost.
+    struct stat st;
+    if (stat(m_Target.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+        const std::string why = S_ISDIR(st.st_mode) ? SysErrorMessage(EISDIR) : "not a regular file";
+        throw EInOutError(S_ISDIR(st.st_mode) ? EISDIR : EINVAL, "Unable to write " + Target + ": " + why);
+    }
+    std::string folder = ExtractFilePath(m_Target);
+    std::string pattern = folder + "." + ExtractFileName(m_Target) + ".XXXXXX";
     std::vector<char> name(pattern.begin(), pattern.end());
     name.push_back('\0');
     m_Fd = mkostemp(name.data(), O_CLOEXEC);

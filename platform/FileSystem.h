@@ -44,7 +44,9 @@ std::string FileUrl(std::string_view Path);
 // the temporary file and leaves the target as it was.
 class TSafeFileWriter {
 public:
-    // Throws EInOutError when the temporary file cannot be created.
+    // A Target that is a symbolic link has the file it points at replaced; the link stays.
+    // Throws EInOutError when Target is a folder, a pipe or a device, or when the
+    // temporary file cannot be created.
     explicit TSafeFileWriter(const std::string &Target);
     ~TSafeFileWriter();
     TSafeFileWriter(const TSafeFileWriter &) = delete;
