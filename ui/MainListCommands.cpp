@@ -8,8 +8,8 @@
 
 #include "model/MPGTools.h"
 #include "platform/FileSystem.h"
-#include "settings/GenLib.h"
-#include "tags/Tagedfrm.h"
+#include "settings/SettingObj.h"
+#include "tags/SingleFileEditor.h"
 #include "ui/ListModel.h"
 
 namespace {
@@ -339,5 +339,5 @@ void TMainForm::ListViewDblClick()
     const int row = FirstSelectedRow();
     if (row < 0)
         return;
-    ShowSingleFileEditor(*this, ListViewData(row, colFileName));
+    ShowSingleFileEditor(*this, this, ListViewData(row, colFileName));
 }

@@ -12,7 +12,7 @@
 
 #include "model/MPGTools.h"
 #include "platform/FileSystem.h"
-#include "settings/GenLib.h"
+#include "settings/SettingObj.h"
 #include "tests/ui/ScriptedDialogs.h"
 #include "tests/ui/UiTestSupport.h"
 #include "ui/ListModel.h"

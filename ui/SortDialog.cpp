@@ -1,4 +1,4 @@
-#include "ui/SortReq.h"
+#include "ui/SortDialog.h"
 
 #include <QButtonGroup>
 #include <QComboBox>
@@ -11,7 +11,7 @@
 #include <QShowEvent>
 #include <QVBoxLayout>
 
-#include "ui/FormKit.h"
+#include "platform/FormKit.h"
 
 namespace {
 

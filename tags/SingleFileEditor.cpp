@@ -1,4 +1,4 @@
-#include "tags/Tagedfrm.h"
+#include "tags/SingleFileEditor.h"
 
 #include <cmath>
 #include <limits>
@@ -20,15 +20,14 @@
 #include <QScopeGuard>
 #include <QScreen>
 #include <QShowEvent>
-#include <QTableView>
 #include <QVBoxLayout>
 
 #include "model/MPGTools.h"
+#include "platform/Dialogs.h"
+#include "platform/FormKit.h"
 #include "platform/Locale.h"
 #include "platform/QtPump.h"
-#include "ui/FormKit.h"
-#include "ui/ListModel.h"
-#include "ui/Main.h"
+#include "tags/ListBrowser.h"
 
 namespace {
 
@@ -187,7 +186,7 @@ void WatchTagCharacters(QLabel *Note, const std::vector<QLineEdit *> &Edits)
     new TTagCharWatch(Note, Edits);
 }
 
-TSinTagEd::TSinTagEd(TMainForm &Main) : QDialog(&Main), m_Main(Main)
+TSinTagEd::TSinTagEd(TListBrowser &List, QWidget *Parent) : QDialog(Parent), m_List(List)
 {
     setObjectName(QStringLiteral("SinTagEd"));
     setWindowTitle(QStringLiteral("Single File TAG Editor"));
@@ -335,7 +334,7 @@ void TSinTagEd::Guarded(const std::function<void()> &Handler)
         Handler();
     } catch (const EAbort &) {
     } catch (const std::exception &e) {
-        m_Main.Dialogs().Error(e.what());
+        m_List.Dialogs().Error(e.what());
     }
     if (!self)
         return;
@@ -491,7 +490,7 @@ void TSinTagEd::OkClick()
     a.SetTrack(static_cast<std::uint8_t>(TrackNumber(Utf8(ebTrack->text())) & 0xFF));
     a.SetComment(Utf8(ebComment->text()));
     if (a.WriteTag() != 0)
-        m_Main.Dialogs().Warning("Error writing tag to file: " + a.GetFileName());
+        m_List.Dialogs().Warning("Error writing tag to file: " + a.GetFileName());
     Reload();
 }
 
@@ -506,33 +505,31 @@ void TSinTagEd::btnCloseClick()
 
 void TSinTagEd::btnRemoveClick()
 {
-    if (!m_Main.Dialogs().ConfirmYesNo("Are you sure you want to remove tag from this file?"))
+    if (!m_List.Dialogs().ConfirmYesNo("Are you sure you want to remove tag from this file?"))
         return;
     if (TagAudio->RemoveTag() != 0)
-        m_Main.Dialogs().Warning("Error removing tag to file: " + TagAudio->GetFileName());
+        m_List.Dialogs().Warning("Error removing tag to file: " + TagAudio->GetFileName());
     Reload();
 }
 
 void TSinTagEd::StepTo(int From, int To)
 {
-    QItemSelectionModel *selection = m_Main.ListView->selectionModel();
-    const TListModel &model = m_Main.ListModel();
-    const auto rows = QItemSelectionModel::Rows;
+    QItemSelectionModel &selection = m_List.BrowsedSelection();
+    const QAbstractItemModel &rows = m_List.BrowsedRows();
+    const auto wholeRow = QItemSelectionModel::Rows;
     if (From >= 0)
-        selection->select(model.index(From, 0), QItemSelectionModel::Deselect | rows);
-    const QModelIndex target = model.index(To, 0);
-    selection->select(target, QItemSelectionModel::Select | rows);
-    selection->setCurrentIndex(target, QItemSelectionModel::NoUpdate);
-    m_Main.ListView->scrollTo(target);
-    SetFileName(m_Main.ListViewData(To, colFileName));
+        selection.select(rows.index(From, 0), QItemSelectionModel::Deselect | wholeRow);
+    selection.select(rows.index(To, 0), QItemSelectionModel::Select | wholeRow);
+    m_List.ShowRow(To);
+    SetFileName(m_List.BrowsedList()->GetItem(To)->GetFileName());
     Reload();
 }
 
 void TSinTagEd::PriorClick()
 {
-    const int index = m_Main.FirstSelectedRow();
+    const int index = FirstSelectedRow(m_List.BrowsedSelection());
     if (index <= 0) {
-        m_Main.Dialogs().Information("This is First File in the List");
+        m_List.Dialogs().Information("This is First File in the List");
         return;
     }
     StepTo(index, index - 1);
@@ -540,9 +537,9 @@ void TSinTagEd::PriorClick()
 
 void TSinTagEd::NextClick()
 {
-    const int index = m_Main.FirstSelectedRow();
-    if (index + 1 == m_Main.ListModel().rowCount()) {
-        m_Main.Dialogs().Information("This is Last File in the List");
+    const int index = FirstSelectedRow(m_List.BrowsedSelection());
+    if (index + 1 == m_List.BrowsedRows().rowCount()) {
+        m_List.Dialogs().Information("This is Last File in the List");
         return;
     }
     StepTo(index, index + 1);
@@ -571,9 +568,9 @@ void TSinTagEd::AddOtInfClick()
         Memo1->appendPlainText(Text(line));
 }
 
-void ShowSingleFileEditor(TMainForm &Main, const std::string &FileName)
+void ShowSingleFileEditor(TListBrowser &List, QWidget *Parent, const std::string &FileName)
 {
-    auto *editor = new TSinTagEd(Main);
+    auto *editor = new TSinTagEd(List, Parent);
     editor->setAttribute(Qt::WA_DeleteOnClose);
     editor->SetFileName(FileName);
     editor->exec();
