@@ -75,9 +75,9 @@ Subcommands:
 
   multitag [--all-fields] [--title T] [--artist A] [--album B] [--year Y]
            [--comment C] [--genre N] FILE...
-      Writes one set of fields into the ID3v1 tag of each FILE in turn (an ID3v1
-      tag without track number, fields padded with blanks); FILE is not
-      analysed. By default ("Not empties") a field not given keeps the file's
+      Writes one set of fields into the ID3v1 tag of each FILE in turn (fields
+      padded with blanks; a track number already in the file stays, and the
+      comment then holds 28 characters); FILE is not analysed. By default ("Not empties") a field not given keeps the file's
       value, and so does the genre when --genre is not given or is 255. Stops at
       the first file that fails; the files before it keep their new tags, the
       files after it are not touched.

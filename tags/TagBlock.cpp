@@ -12,6 +12,8 @@ namespace {
 constexpr std::size_t TitleAt = 3, ArtistAt = 33, AlbumAt = 63, YearAt = 93, CommentAt = 97,
                       GenreAt = 127;
 constexpr std::size_t TextSize = 30, YearSize = 4;
+// ID3v1.1: a zero byte ends a 28-character comment and the track number follows it.
+constexpr std::size_t TrackMarkAt = 125, TrackAt = 126;
 
 // Bytes [At, At + Size) without the codes 0..32 at either end, decoded to UTF-8. Codes
 // of that kind between other characters stay.
@@ -77,4 +79,15 @@ TTagBlock TagToBuffer(const TTagData &Tag)
     EncodeField(block, CommentAt, TextSize, Tag.Comment);
     block[GenreAt] = Tag.Genre;
     return block;
+}
+
+std::uint8_t BlockTrack(const TTagBlock &Block)
+{
+    return Block[TrackMarkAt] == 0 ? Block[TrackAt] : 0;
+}
+
+void SetBlockTrack(TTagBlock &Block, std::uint8_t Track)
+{
+    Block[TrackMarkAt] = Track == 0 ? ' ' : 0;
+    Block[TrackAt] = Track == 0 ? ' ' : Track;
 }

@@ -97,11 +97,16 @@ void TTagObj::WriteToFile(bool AllFields)
             throw WriteError(code, "cannot append the tag to", FileName);
         }
     } else {
+        // A track number in the file stays: the comment then has 28 characters.
+        const std::uint8_t track = BlockTrack(old);
         TTagData merged = TagData;
         if (!AllFields) {
             // Keep the file's value for every field given empty; TagData itself stays as
             // the caller filled it, for the next file.
-            const TTagData current = BufferToTag(old);
+            TTagBlock withoutTrack = old;
+            if (track != 0)
+                SetBlockTrack(withoutTrack, 0);
+            const TTagData current = BufferToTag(withoutTrack);
             if (merged.Title.empty())
                 merged.Title = current.Title;
             if (merged.Artist.empty())
@@ -115,7 +120,9 @@ void TTagObj::WriteToFile(bool AllFields)
             if (merged.Genre == 255)
                 merged.Genre = current.Genre;
         }
-        const TTagBlock block = TagToBuffer(merged);
+        TTagBlock block = TagToBuffer(merged);
+        if (track != 0)
+            SetBlockTrack(block, track);
         const ssize_t put = ::pwrite(file.Get(), block.data(), block.size(), tagAt);
         if (put != static_cast<ssize_t>(block.size()))
             throw WriteError(put < 0 ? errno : ENOSPC, "cannot write the tag of", FileName);

@@ -17,6 +17,7 @@ public:
     void Clear();
     void SetFileName(const std::string &Name) { FileName = Name; }
     // AllFields true: "All fields"; false: "Not empties" (keep the file's value for every
-    // field given empty, and its genre when Genre is 255).
+    // field given empty, and its genre when Genre is 255). In both modes a track number
+    // already in the file stays, and the comment is then cut to 28 characters.
     void WriteToFile(bool AllFields);
 };

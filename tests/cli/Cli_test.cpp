@@ -580,6 +580,7 @@ TEST(CliMultiTag, NotEmptiesKeepsTheFilesValuesAndAllFieldsReplacesThem)
     EXPECT_EQ(Field(info, "Album").Text, "Encoder Samples");
     EXPECT_EQ(Field(info, "Year").Text, "1987");
     EXPECT_EQ(Field(info, "Genre").Text, "8");
+    EXPECT_EQ(Field(info, "Track").Text, "7");
     // A file without a tag gets a new block with the fields given, blanks elsewhere.
     EXPECT_EQ(kt::ReadBytes(untagged).size(), untaggedSize + 128);
     info = InfoOf(untagged);
@@ -595,6 +596,7 @@ TEST(CliMultiTag, NotEmptiesKeepsTheFilesValuesAndAllFieldsReplacesThem)
     EXPECT_EQ(Field(info, "Album").Text, "Only");
     EXPECT_EQ(Field(info, "Year").Text, "    ");
     EXPECT_EQ(Field(info, "Genre").Text, "3");
+    EXPECT_EQ(Field(info, "Track").Text, "7");
     EXPECT_EQ(kt::ReadBytes(tagged).size(), kt::ReadBytes(kt::DataPath("id3v1-mpeg1-32k-mono.mp3")).size());
 }
 
