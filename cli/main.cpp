@@ -2,6 +2,7 @@
 // benchmarks.
 
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <exception>
@@ -158,6 +159,9 @@ int FinishOutput(int Status)
 int main(int argc, char **argv)
 {
     int status = ExitFailure;
+    // Past the file-size limit a write then fails with EFBIG, which the tag writers
+    // report and undo, instead of the signal ending the program with half a tag.
+    std::signal(SIGXFSZ, SIG_IGN);
     try {
         LoadFormatSettings();
         status = RunCommand(TArgs(argv + 1, argv + argc));

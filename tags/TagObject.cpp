@@ -89,9 +89,7 @@ void TTagObj::WriteToFile(bool AllFields)
         // A new block goes at the end in one write; a failed or short write is cut off
         // again, so the file never keeps half a block.
         const TTagBlock block = TagToBuffer(TagData);
-        const ssize_t put = ::pwrite(file.Get(), block.data(), block.size(), size);
-        if (put != static_cast<ssize_t>(block.size())) {
-            const int code = put < 0 ? errno : ENOSPC;
+        if (const int code = WriteAllAt(file.Get(), block.data(), block.size(), size)) {
             if (::ftruncate(file.Get(), size) != 0)
                 throw WriteError(errno, "cannot remove the partial tag of", FileName);
             throw WriteError(code, "cannot append the tag to", FileName);
@@ -123,9 +121,8 @@ void TTagObj::WriteToFile(bool AllFields)
         TTagBlock block = TagToBuffer(merged);
         if (track != 0)
             SetBlockTrack(block, track);
-        const ssize_t put = ::pwrite(file.Get(), block.data(), block.size(), tagAt);
-        if (put != static_cast<ssize_t>(block.size()))
-            throw WriteError(put < 0 ? errno : ENOSPC, "cannot write the tag of", FileName);
+        if (const int code = WriteAllAt(file.Get(), block.data(), block.size(), tagAt))
+            throw WriteError(code, "cannot write the tag of", FileName);
     }
 
     if (file.Close() != 0)

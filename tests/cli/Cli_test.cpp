@@ -565,6 +565,27 @@ TEST(CliTag, AFileThatCannotBeOpenedForWritingIsReportedWithTheSystemsReason)
     }
 }
 
+// Under a file-size limit the append fails with the limit as its reason and is undone,
+// instead of the signal ending the program with half a tag in the file.
+TEST(CliTag, AnAppendBeyondTheFileSizeLimitFailsAndLeavesNoHalfTag)
+{
+    for (const char *command : {"tag", "multitag"}) {
+        for (int room : {0, 50}) {
+            SCOPED_TRACE(std::string(command) + " with room for " + std::to_string(room));
+            kt::TempDir dir;
+            const std::string path = CopyFixture(dir, "cbr-mpeg1-128k-stereo.mp3");
+            const Bytes before = kt::ReadBytes(path);
+            const std::vector<std::string> args = {
+                "/usr/bin/prlimit", "--fsize=" + std::to_string(before.size() + room), KELVANE_CLI, command, "--title",
+                "x", path};
+            const auto r = kt::RunProgram(args);
+            ExpectOneLineError(r, 1, Describe(args));
+            EXPECT_NE(r.Err.find(std::strerror(EFBIG)), std::string::npos) << r.Err;
+            EXPECT_EQ(kt::ReadBytes(path), before);
+        }
+    }
+}
+
 TEST(CliMultiTag, NotEmptiesKeepsTheFilesValuesAndAllFieldsReplacesThem)
 {
     kt::TempDir dir;

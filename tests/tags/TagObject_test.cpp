@@ -368,8 +368,10 @@ TEST(TTagObj, FailedAppendLeavesNoHalfBlock)
                 obj.WriteToFile(true);
                 ADD_FAILURE() << "no error raised";
             } catch (const EInOutError &e) {
+                // The cause is the limit, found by going on after the short write.
                 EXPECT_NE(std::string(e.what()).find(path), std::string::npos) << e.what();
-                EXPECT_NE(e.ErrorCode, 0);
+                EXPECT_NE(std::string(e.what()).find(SysErrorMessage(EFBIG)), std::string::npos) << e.what();
+                EXPECT_EQ(e.ErrorCode, EFBIG);
             }
         }
         EXPECT_EQ(kt::ReadBytes(path), audio);
