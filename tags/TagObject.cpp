@@ -57,7 +57,7 @@ void TTagObj::WriteToFile(bool AllFields)
 
     TFileHandle file(::open(FileName.c_str(), O_RDWR | O_CLOEXEC));
     if (file.Get() < 0)
-        throw Exception("Unable to open file: " + FileName);
+        throw ETagOpenError(errno, "Unable to open file: " + FileName);
 
     struct stat st {};
     if (::fstat(file.Get(), &st) != 0)

@@ -2,7 +2,16 @@
 
 #include <string>
 
+#include "platform/Errors.h"
 #include "tags/TagBlock.h"
+
+// The file could not be opened for writing: the message is "Unable to open file: " and
+// the name, ErrorCode the system's reason.
+class ETagOpenError : public EFOpenError {
+public:
+    ETagOpenError(int Code, const std::string &Message) : EFOpenError(Message), ErrorCode(Code) {}
+    int ErrorCode;
+};
 
 // Writes one set of ID3v1 fields into the tag of one file after another. Every failure
 // is raised as an Exception with its message; the file is not analysed afterwards.
