@@ -31,6 +31,7 @@
 #include "platform/QtDialogs.h"
 #include "platform/QtPump.h"
 #include "platform/Registry.h"
+#include "player/WAIPC.h"
 #include "settings/SettingObj.h"
 #include "ui/About.h"
 #include "ui/FindDialog.h"
@@ -80,6 +81,7 @@ TMainForm::TMainForm(TDialogs *Dialogs, QWidget *Parent) : QMainWindow(Parent), 
     CreateToolBar();
     CreateListView();
     CreateStatusBar();
+    CreatePlayTimer();
     FormCreate();
 }
 
@@ -243,6 +245,12 @@ void TMainForm::CreateActions()
     Bind(EditTagA, &TMainForm::EditTagAExecute);
     Bind(ExportHTML, &TMainForm::ExportHTMLExecute);
     Bind(Print, &TMainForm::PrintExecute);
+    Bind(Launch, &TMainForm::LaunchExecute);
+    Bind(Play, &TMainForm::PlayExecute);
+    Bind(Pause, &TMainForm::PauseExecute);
+    Bind(Stop, &TMainForm::StopExecute);
+    Bind(ContPlay, &TMainForm::ContPlayExecute);
+    Bind(RandPlay, &TMainForm::RandPlayExecute);
 }
 
 void TMainForm::CreateMenus()
@@ -280,6 +288,11 @@ void TMainForm::CreateMenus()
 
     QMenu *arrange = menu("ArrangeList1", "Arrange List");
     arrange->addActions({SortArtist, SortTitle, SortPatName, AdavSort, Randomized});
+
+    QMenu *player = menu("Player1", "Player");
+    player->addActions({Launch, Play, Pause, Stop});
+    player->addSeparator();
+    player->addActions({ContPlay, RandPlay});
 
     QMenu *setup = menu("Setup1", "Setup");
     setup->addActions({Options1, Savenotvalid1});
