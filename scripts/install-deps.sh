@@ -24,6 +24,9 @@ packages=(
   dbus-daemon dbus-bin mpv mpv-mpris
   # the window's own icons (SVG) and the screenshot of docs/ under a virtual X server
   libqt6svg6 xvfb xauth fonts-dejavu-core
+  # the window driven end to end: a window manager, keys and clicks, the key map, the
+  # screenshots, and the accessibility bus read from Debian's Python
+  openbox xdotool x11-xserver-utils x11-utils imagemagick python3 python3-dbus at-spi2-core
 )
 for extra in "$@"; do
   case "$extra" in
