@@ -19,21 +19,6 @@ bool HasExtension(const std::string &Name, const char *UpperExt)
     return UpperCaseAZ(ExtractFileExt(Name)) == UpperExt;
 }
 
-// The name a playlist line holding Name reads back as from a playlist in Folder; empty
-// when the line would be skipped.
-std::string ReloadedName(const std::string &Name, const std::string &Folder)
-{
-    if (Name.empty())
-        return {};
-    const std::string fromUrl = FileUrlToPath(Name);
-    if (!fromUrl.empty())
-        return fromUrl;
-    std::string path = ExpandFileName(Name, Folder);
-    if (Name[0] == '#' && !FileExists(path))
-        return {};
-    return path;
-}
-
 }  // namespace
 
 void TMainForm::NewExecute()
@@ -116,7 +101,7 @@ bool TMainForm::SaveList(const std::string &FileName)
     // Every entry with its full name, valid header or not.
     TSafeFileWriter out(ExpandFileName(FileName));
     for (int i = 0; i < AudioList->Count(); ++i) {
-        out.Write(AudioList->GetItem(i)->GetFileName());
+        out.Write(PlaylistLine(AudioList->GetItem(i)->GetFileName(), {}));
         out.Write("\r\n");
     }
     out.Commit();
@@ -345,10 +330,7 @@ void TMainForm::RefreshList()
     RunLong(
         [&] {
             for (int i = 0; i < AudioList->Count(); ++i) {
-                const TMPEGAudio *item = AudioList->GetItem(i);
-                if (!all && !item->IsValid())
-                    continue;
-                const std::string name = ReloadedName(item->GetFileName(), folder);
+                const std::string name = RefreshName(*AudioList->GetItem(i), all, folder);
                 if (!name.empty())
                     fresh->AddFile(name);
                 PumpMessages();

@@ -342,6 +342,17 @@ private slots:
         QVERIFY(!save[0].Options.OverwritePrompt);
         QCOMPARE(kt::ReadText(target), a + "\r\n" + m_Dir->File("gone.mp3") + "\r\n");
         QCOMPARE(m_Form->SettingObj->M3UPath(), m_Dir->Path() + "/");
+
+        // A name with a line break is one line, as its URL, and reads back as one entry.
+        const std::string broken = m_Dir->File("two\nlines.mp3");
+        m_Form->AudioList->AddFile(broken);
+        m_Dlg->Answer(target);
+        m_Form->Save->trigger();
+        QCOMPARE(kt::ReadText(target), a + "\r\n" + m_Dir->File("gone.mp3") + "\r\n" + FileUrl(broken) + "\r\n");
+        TMPEGAudioList back;
+        back.LoadFromFile(target);
+        QCOMPARE(back.Count(), 3);
+        QCOMPARE(back.GetItem(2)->GetFileName(), broken);
     }
 
     void saveUntickedWritesValidEntriesRelative()
