@@ -29,6 +29,9 @@ packages=(
   libqt6svg6 xvfb xauth fonts-dejavu-core
   # the tape planner's picture: its two printed pages set side by side
   imagemagick
+  # the window driven end to end: a window manager, keys and clicks, the key map, the
+  # accessibility bus read from Debian's Python (screenshots with imagemagick, above)
+  openbox xdotool x11-xserver-utils x11-utils python3-dbus at-spi2-core
 )
 for extra in "$@"; do
   case "$extra" in
