@@ -29,11 +29,6 @@ std::string Grouped(std::uint64_t Value)
     return FormatGrouped(static_cast<long long>(Value));
 }
 
-// A time sum in the user's long time format; whole days drop out.
-std::string LongTime(std::uint64_t Seconds)
-{
-    return FormatTimeOfDay(static_cast<double>(Seconds % 86400) / 86400.0, FormatSettings);
-}
 
 struct TSums {
     std::uint64_t Bytes = 0;
@@ -105,7 +100,8 @@ void AlbumSummary(TLines &Body, const TSums &Album)
     Add(Body, 6, {"<tr valign=\"top\">"});
     Add(Body, 8, {"<td align=\"right\" width=\"4%\"><font size=\"2\">&nbsp;</font></td>"});
     Add(Body, 8, {"<td width=\"36%\"><font size=\"2\">&nbsp;Album summary</font></td>"});
-    Add(Body, 8, {"<td align=\"right\" width=\"7%\"><font size=\"2\">", LongTime(Album.Seconds), "</font></td>"});
+    Add(Body, 8, {"<td align=\"right\" width=\"7%\"><font size=\"2\">", FormatTimeSum(Album.Seconds, FormatSettings),
+                  "</font></td>"});
     Add(Body, 8, {"<td align=\"right\" width=\"11%\"><font size=\"2\">&nbsp;</font></td>"});
     Add(Body, 8, {"<td align=\"right\" width=\"12%\"><font size=\"2\">&nbsp;</font></td>"});
     Add(Body, 8, {"<td align=\"right\" width=\"14%\"><font size=\"2\">&nbsp;</font></td>"});
@@ -120,7 +116,7 @@ void ArtistSummary(TLines &Body, const std::string &Artist, const TSums &Sums)
     Add(Body, 4, {"<font size=\"2\">Artist summary:</font><br>"});
     Add(Body, 4, {"<font size=\"3\" color=\"#FFBF00\"><b>", HTMLEscape(Artist), "</b></font><br>"});
     Add(Body, 4, {"<font size=\"2\">Titles: <b>", Grouped(Sums.Titles), "</b><br>"});
-    Add(Body, 4, {"Time: <b>", LongTime(Sums.Seconds), "</b><br>"});
+    Add(Body, 4, {"Time: <b>", FormatTimeSum(Sums.Seconds, FormatSettings), "</b><br>"});
     Add(Body, 4, {"Bytes: <b>", Grouped(Sums.Bytes), "</b></font>"});
     Add(Body, 2, {"</p></blockquote>"});
     Add(Body, 0);
@@ -142,7 +138,7 @@ void Footer(TLines &Body, std::uint64_t Artists, const TSums &Total)
     Add(Body, 0, {"Artists: ", Grouped(Artists), "<br>"});
     Add(Body, 0, {"Titles: ", Grouped(Total.Titles), "<br>"});
     Add(Body, 0, {"Bytes: ", Grouped(Total.Bytes), "<br>"});
-    Add(Body, 0, {"Time: ", LongTime(Total.Seconds)});
+    Add(Body, 0, {"Time: ", FormatTimeSum(Total.Seconds, FormatSettings)});
     Add(Body, 0, {"</b></p>"});
     Add(Body, 0);
     Add(Body, 0, {"<hr>"});

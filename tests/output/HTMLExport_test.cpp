@@ -308,7 +308,7 @@ TEST_F(HTMLExport, AUtf8FileNameWithoutTagShowsAsReferencesAndLinksByItsBytes)
     EXPECT_NE(page.find("<a href=\"#0\">[notag]</a>"), std::string::npos);
 }
 
-TEST_F(HTMLExport, SumsAreWideAndTimesDropWholeDays)
+TEST_F(HTMLExport, SumsAreWideAndTimesKeepTheirHours)
 {
     // Two sparse files of 3 GiB: 6 GiB together, and each saturates at 65,535 seconds.
     TMPEGAudioList list;
@@ -322,12 +322,12 @@ TEST_F(HTMLExport, SumsAreWideAndTimesDropWholeDays)
     FormatSettings.ThousandSeparator = ".";
     FormatSettings.LongTimeFormat = "h.nn.ss am/pm";
     const std::string page = HTMLPageText(list, "x", "");
-    // 131,070 s is a day and 44,670 s: 12:24:30 in the afternoon.
-    EXPECT_NE(page.find("<td align=\"right\" width=\"7%\"><font size=\"2\">12.24.30 pm</font></td>"),
+    // 131,070 s are 36 hours and more: no time of day, so no "pm" either.
+    EXPECT_NE(page.find("<td align=\"right\" width=\"7%\"><font size=\"2\">36.24.30</font></td>"),
               std::string::npos);
     EXPECT_NE(page.find("<td align=\"right\" width=\"16%\"><font size=\"2\">6.442.450.944</font></td>"),
               std::string::npos);
-    EXPECT_NE(page.find("Bytes: 6.442.450.944<br>\r\nTime: 12.24.30 pm\r\n"), std::string::npos);
+    EXPECT_NE(page.find("Bytes: 6.442.450.944<br>\r\nTime: 36.24.30\r\n"), std::string::npos);
     EXPECT_NE(page.find("Bytes: <b>6.442.450.944</b>"), std::string::npos);
 }
 
