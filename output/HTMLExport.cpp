@@ -209,17 +209,20 @@ std::string HTMLPageBytes(std::string_view Text)
     for (std::size_t pos = 0; pos < Text.size();) {
         const std::size_t len = Utf8CharLength(Text, pos);
         const auto first = static_cast<unsigned char>(Text[pos]);
-        if (first < 0x80) {
-            out += Text[pos];
-        } else if (len == 1) {
+        const std::uint32_t code = len == 1 ? first : DecodeUtf8(Text, pos, len);
+        if (len == 1 && first >= 0x80) {
             out += "&#65533;";  // not UTF-8: the replacement character
+        } else if (code < 0x20 || code == 0x7F || (code >= 0x80 && code <= 0x9F)) {
+            // HTML allows no controls in text (a line break in a tag is none of the page),
+            // and a browser reads "&#128;" .. "&#159;" as Windows-1252 codes; the raw bytes
+            // 0x81, 0x8D, 0x8F, 0x90 and 0x9D are no Windows-1252 at all.
+            out += "&#65533;";
+        } else if (code < 0x80) {
+            out += Text[pos];
         } else {
             const std::string_view ch = Text.substr(pos, len);
-            const std::uint32_t code = DecodeUtf8(Text, pos, len);
             if (FitsCp1252(ch))
                 out += Utf8ToCp1252(ch);
-            else if (code >= 0x80 && code <= 0x9F)
-                out += "&#65533;";  // browsers read "&#128;" .. "&#159;" as Windows-1252 codes, not as controls
             else
                 out += "&#" + std::to_string(code) + ";";
         }

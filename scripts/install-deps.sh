@@ -17,8 +17,8 @@ packages=(
   # fixture encoder and the reference tag reader of the benchmarks
   lame libtag1-dev
   # the printout's font (metric-compatible with Times New Roman), reading back its PDF,
-  # and the browser that opens an exported page
-  fonts-liberation poppler-utils chromium
+  # the browser that opens an exported page and the strict decoder that checks its bytes
+  fonts-liberation poppler-utils chromium python3
   # the private session buses of the tests and the real player they drive (mpv with its
   # MPRIS plugin)
   dbus-daemon dbus-bin mpv mpv-mpris
