@@ -32,6 +32,7 @@
 #include "platform/Locale.h"
 #include "platform/QtDialogs.h"
 #include "platform/QtPump.h"
+#include "platform/QtSpreadsheet.h"
 #include "platform/Registry.h"
 #include "player/WAIPC.h"
 #include "settings/SettingObj.h"
@@ -69,6 +70,8 @@ TMainForm::TMainForm(TDialogs *Dialogs, QWidget *Parent) : QMainWindow(Parent), 
         m_OwnDialogs = std::make_unique<TQtDialogs>(this);
         m_Dialogs = m_OwnDialogs.get();
     }
+    m_OwnSpreadsheet = std::make_unique<TQtSpreadsheet>();
+    Spreadsheet = m_OwnSpreadsheet.get();
     setObjectName(QStringLiteral("MainForm"));
     setWindowTitle(QStringLiteral("Kelvane"));
 
@@ -257,6 +260,7 @@ void TMainForm::CreateActions()
     Bind(Stop, &TMainForm::StopExecute);
     Bind(ContPlay, &TMainForm::ContPlayExecute);
     Bind(RandPlay, &TMainForm::RandPlayExecute);
+    Bind(MakeTape, &TMainForm::MakeTapeExecute);
 }
 
 void TMainForm::CreateMenus()
