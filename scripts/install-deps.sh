@@ -17,7 +17,7 @@ packages=(
   # fixture encoder and the reference tag reader of the benchmarks
   lame libtag1-dev
   # the printout's font (metric-compatible with Times New Roman), reading back its PDF,
-  # the browser that opens an exported page
+  # and the browser that opens an exported page
   fonts-liberation poppler-utils chromium
   # the tape planner: reading a workbook back in the tests, and the spreadsheet program
   # that calculates it; a desktop's full Calc serves as well as the headless one; python3
