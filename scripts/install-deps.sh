@@ -20,7 +20,8 @@ packages=(
   # and the browser that opens an exported page
   fonts-liberation poppler-utils chromium
   # the tape planner: reading a workbook back in the tests, and the spreadsheet program
-  # that calculates it; a desktop's full Calc serves as well as the headless one
+  # that calculates it; a desktop's full Calc serves as well as the headless one; python3
+  # also decodes an exported page strictly as Windows-1252
   python3 "libreoffice-calc|libreoffice-calc-nogui"
   # the private session buses of the tests and the real player they drive (mpv with its
   # MPRIS plugin)
