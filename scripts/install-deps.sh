@@ -19,6 +19,9 @@ packages=(
   # the printout's font (metric-compatible with Times New Roman), reading back its PDF,
   # and the browser that opens an exported page
   fonts-liberation poppler-utils chromium
+  # the private session buses of the tests and the real player they drive (mpv with its
+  # MPRIS plugin)
+  dbus-daemon dbus-bin mpv mpv-mpris
   # the window's own icons (SVG) and the screenshot of docs/ under a virtual X server
   libqt6svg6 xvfb xauth fonts-dejavu-core
 )

@@ -491,6 +491,8 @@ void TSinTagEd::OkClick()
     a.SetComment(Utf8(ebComment->text()));
     if (a.WriteTag() != 0)
         m_List.Dialogs().Warning("Error writing tag to file: " + a.GetFileName());
+    // The list's rows of this file show what it holds now.
+    m_List.RereadFile(a.GetFileName());
     Reload();
 }
 
@@ -509,6 +511,7 @@ void TSinTagEd::btnRemoveClick()
         return;
     if (TagAudio->RemoveTag() != 0)
         m_List.Dialogs().Warning("Error removing tag to file: " + TagAudio->GetFileName());
+    m_List.RereadFile(TagAudio->GetFileName());
     Reload();
 }
 
