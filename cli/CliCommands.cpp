@@ -5,6 +5,8 @@
 #include "cli/CliFiles.h"
 #include "model/MPGTools.h"
 #include "output/HTMLExport.h"
+#include "output/TapeOrganizer.h"
+#include "output/Workbook.h"
 #include "platform/FileSystem.h"
 #include "tags/TagObject.h"
 
@@ -225,12 +227,21 @@ int MultiTagCommand(const TArgs &Args)
     const std::size_t total = args.Operands.size();
     for (std::size_t n = 0; n < total; ++n) {
         const std::string &name = args.Operands[n];
-        tag.SetFileName(name);
-        try {
-            tag.WriteToFile(allFields);
-        } catch (const std::exception &e) {
-            ReportError("multitag: " + name + ": " + e.what() + " (stopped; " + std::to_string(n)
-                        + " of " + std::to_string(total) + " files written)");
+        // The reasons name the system's cause, as tag gives them.
+        std::string problem = name.empty() ? "an empty file name names no file" : FileOperandProblem(name);
+        if (problem.empty()) {
+            tag.SetFileName(name);
+            try {
+                tag.WriteToFile(allFields);
+            } catch (const ETagOpenError &e) {
+                problem = "cannot write the tag: " + SysErrorMessage(e.ErrorCode);
+            } catch (const std::exception &e) {
+                problem = e.what();
+            }
+        }
+        if (!problem.empty()) {
+            ReportError("multitag: " + name + ": " + problem + " (stopped; " + std::to_string(n) + " of " +
+                        std::to_string(total) + " files written)");
             return ExitFailure;
         }
     }
@@ -257,6 +268,35 @@ int ExportHtmlCommand(const TArgs &Args)
                       args.Value("source").value_or(""));
     } catch (const Exception &e) {
         ReportError(std::string("export-html: ") + e.what() + "; the old file, if any, is left as it was");
+        return ExitFailure;
+    }
+    return ok ? ExitOk : ExitFailure;
+}
+
+int TapeCommand(const TArgs &Args)
+{
+    const TParsedArgs args = ParseArgs("tape", Args, {});
+    if (args.Operands.empty())
+        throw EUsageError("tape: no OUT.xlsx given");
+    if (args.Operands.size() < 2)
+        throw EUsageError("tape: no FILE given");
+    if (args.Operands.size() - 1 > MaxTapeSongs)
+        throw EUsageError(std::string("tape: ") + TooManySongsMessage);
+    const std::string &out = args.Operands.front();
+    TMPEGAudioList list;
+    const bool ok = AddOperands("tape", args.Operands, 1, list, "; listed with what could be read");
+    if (list.Count() == 0) {
+        ReportError("tape: no file to list; " + out + " is left as it was");
+        return ExitFailure;
+    }
+    TTapeListView view{list, {}};
+    for (int i = 0; i < list.Count(); ++i)
+        view.SelectedRows.push_back(i);
+    try {
+        OrganizeTape(view, nullptr);
+        ExcelApp->ActiveWorkbook().SaveAs(out);
+    } catch (const Exception &e) {
+        ReportError(std::string("tape: ") + e.what() + "; the old file, if any, is left as it was");
         return ExitFailure;
     }
     return ok ? ExitOk : ExitFailure;

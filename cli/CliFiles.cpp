@@ -36,27 +36,29 @@ void ReportFile(std::string_view Command, const std::string &Name, std::string_v
 
 std::string FileOperandProblem(const std::string &Name)
 {
-    if (Name.empty())
-        return "an empty file name names no file";
     // The model expands names as text; check the very name it will open.
     const std::string path = ExpandFileName(Name);
     if (FileExists(path))
         return {};
     struct stat st {};
     if (stat(path.c_str(), &st) != 0)
-        return Name + ": " + (errno == ENOENT ? "file does not exist" : std::strerror(errno));
+        return errno == ENOENT ? "file does not exist" : std::strerror(errno);
     if (S_ISDIR(st.st_mode))
-        return Name + ": is a directory";
+        return "is a directory";
     // A pipe or a device: reading one could block or never end.
-    return Name + ": is not a regular file";
+    return "is not a regular file";
 }
 
 bool CheckFileOperand(std::string_view Command, const std::string &Name)
 {
+    if (Name.empty()) {
+        ReportError(std::string(Command) + ": an empty file name names no file");
+        return false;
+    }
     const std::string problem = FileOperandProblem(Name);
     if (problem.empty())
         return true;
-    ReportError(std::string(Command) + ": " + problem);
+    ReportFile(Command, Name, problem);
     return false;
 }
 
@@ -84,7 +86,14 @@ bool AnalyseOperands(std::string_view Command, const std::vector<std::string> &N
     TAnalysisQueue::TPrepare prepare;
     if (Prepare)
         prepare = [&Prepare](TAnalysisQueue::TResult &r) { r.Text = Prepare(*r.Audio); };
-    TAnalysisQueue queue(join, WorkerCount(), FileOperandProblem, prepare);
+    // The check's text is the whole message after the subcommand, as CheckFileOperand words it.
+    auto check = [](const std::string &Name) -> std::string {
+        if (Name.empty())
+            return "an empty file name names no file";
+        const std::string problem = FileOperandProblem(Name);
+        return problem.empty() ? problem : Name + ": " + problem;
+    };
+    TAnalysisQueue queue(join, WorkerCount(), check, prepare);
     for (std::size_t n = First; n < Names.size(); ++n)
         queue.Add(Names[n]);
     queue.Finish();

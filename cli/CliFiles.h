@@ -11,13 +11,13 @@ class TMPEGAudio;
 // The file checks the subcommands share. Messages name the subcommand and the file as
 // the user gave it.
 
-// True when Name is an existing regular file; otherwise reports why not
-// ("file does not exist", "is a directory", ...) and returns false.
-bool CheckFileOperand(std::string_view Command, const std::string &Name);
-
-// Why Name is not a regular file to analyse, as "<Name>: <problem>" (or the message of an
-// empty name); empty when it is one.
+// Why Name is no existing regular file ("file does not exist", "is a directory", "is
+// not a regular file", or the system's reason); empty when it is one.
 std::string FileOperandProblem(const std::string &Name);
+
+// True when Name is an existing regular file; otherwise reports why not
+// (FileOperandProblem) and returns false.
+bool CheckFileOperand(std::string_view Command, const std::string &Name);
 
 // Checks and analyses Names[First..] on the worker threads. On this thread, in operand
 // order: reports each name that fails the check or whose analysis raised an error, and

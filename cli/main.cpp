@@ -2,6 +2,7 @@
 // benchmarks.
 
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <exception>
@@ -55,8 +56,9 @@ Subcommands:
 
   playlist save PLAYLIST FILE...
       Writes the files to PLAYLIST, one per line, relative to the playlist's
-      folder where they lie below it. Files that are not valid MPEG audio are
-      left out. PLAYLIST is replaced only once it was written completely.
+      folder where they lie below it; a name holding a line break is written
+      as its file:// URL. Files that are not valid MPEG audio are left out.
+      PLAYLIST is replaced only once it was written completely.
 
   tag FILE [--title T] [--artist A] [--album B] [--year Y] [--comment C]
            [--genre N] [--track N]
@@ -74,9 +76,9 @@ Subcommands:
 
   multitag [--all-fields] [--title T] [--artist A] [--album B] [--year Y]
            [--comment C] [--genre N] FILE...
-      Writes one set of fields into the ID3v1 tag of each FILE in turn (an ID3v1
-      tag without track number, fields padded with blanks); FILE is not
-      analysed. By default ("Not empties") a field not given keeps the file's
+      Writes one set of fields into the ID3v1 tag of each FILE in turn (fields
+      padded with blanks; a track number already in the file stays, and the
+      comment then holds 28 characters); FILE is not analysed. By default ("Not empties") a field not given keeps the file's
       value, and so does the genre when --genre is not given or is 255. Stops at
       the first file that fails; the files before it keep their new tags, the
       files after it are not touched.
@@ -90,14 +92,26 @@ Subcommands:
       table per album (each title linked to its file by a file:// URL), sums
       for every album and artist of more than one title, and totals. It is in
       Windows-1252 (declared as iso-8859-1); a character outside it becomes a
-      numeric character reference. OUT.html is replaced without asking, and
-      only once the page was written completely. A missing FILE is reported
-      and left out; a file that is not valid MPEG audio is reported and listed
-      with what could be read.
+      numeric character reference, and a control character, U+0080 to U+009F
+      or a byte that is not UTF-8 becomes U+FFFD. OUT.html is replaced without
+      asking, and only once the page was written completely. A missing FILE is
+      reported and left out; a file that is not valid MPEG audio is reported
+      and listed with what could be read.
       --title T   the page title (default: the name of OUT.html without its
                   extension); an empty one or "Noname" gives "Noname" and no
                   heading.
       --source S  a line "Source: S" under the heading.
+
+  tape OUT.xlsx FILE...
+      Writes a tape planner for up to 24 files into OUT.xlsx: a song table of
+      their titles, artists and times, in the order given, and the panels of
+      the two sides, "Lato A" and "Lato B", of 15 positions each. Typing a
+      position (1 to 15) next to a song in column A (side A) or B (side B)
+      places it in that side's panel, which sums the side's time. OUT.xlsx is
+      replaced without asking, and only once it was written completely. A
+      missing FILE is reported and left out; a file that is not valid MPEG
+      audio is reported and listed with what could be read. More than 24
+      files are a wrong command line.
 
   --help, -h
       Shows this text.
@@ -136,6 +150,8 @@ int RunCommand(const TArgs &Args)
         return MultiTagCommand(rest);
     if (command == "export-html")
         return ExportHtmlCommand(rest);
+    if (command == "tape")
+        return TapeCommand(rest);
     if (!command.empty() && command[0] == '-')
         throw EUsageError("unknown option '" + command + "'");
     throw EUsageError("unknown subcommand '" + command + "'");
@@ -157,6 +173,9 @@ int FinishOutput(int Status)
 int main(int argc, char **argv)
 {
     int status = ExitFailure;
+    // Past the file-size limit a write then fails with EFBIG, which the tag writers
+    // report and undo, instead of the signal ending the program with half a tag.
+    std::signal(SIGXFSZ, SIG_IGN);
     try {
         LoadFormatSettings();
         status = RunCommand(TArgs(argv + 1, argv + argc));

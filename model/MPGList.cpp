@@ -60,6 +60,27 @@ std::string ReadWholeFile(const std::string &name)
 
 }  // namespace
 
+std::string PlaylistLinePath(std::string_view Line, const std::string &Folder)
+{
+    if (Line.empty())
+        return {};
+    std::string fromUrl = FileUrlToPath(Line);
+    if (!fromUrl.empty())
+        return fromUrl;
+    std::string path = ExpandFileName(std::string(Line), Folder);
+    // "#EXTM3U", "#EXTINF:..." are directives, unless a file has that very name.
+    if (Line[0] == '#' && !FileExists(path))
+        return {};
+    return path;
+}
+
+std::string RefreshName(const TMPEGAudio &Item, bool KeepInvalid, const std::string &Folder)
+{
+    if (!KeepInvalid && !Item.IsValid())
+        return {};
+    return PlaylistLinePath(Item.GetFileName(), Folder);
+}
+
 void TMPEGAudioList::LoadFromFile(const std::string &FileName)
 {
     const std::string playlist = ExpandFileName(FileName);
@@ -82,24 +103,24 @@ void TMPEGAudioList::LoadFromFile(const std::string &FileName)
             rest.remove_prefix(next);
         }
 
-        std::string path;
-        if (!line.empty()) {
-            std::string fromUrl = FileUrlToPath(line);
-            if (!fromUrl.empty()) {
-                path = fromUrl;
-            } else {
-                path = ExpandFileName(std::string(line), folder);
-                // "#EXTM3U", "#EXTINF:..." are directives, unless a file has that very name.
-                if (line[0] == '#' && !FileExists(path))
-                    path.clear();
-            }
-        }
+        const std::string path = PlaylistLinePath(line, folder);
         if (!path.empty())
             queue.Add(std::move(path));
         if (i % 30 == 0)
             PumpMessages();
     }
     queue.Finish();
+}
+
+std::string PlaylistLine(std::string_view Path, std::string_view Folder)
+{
+    std::string_view line = Path;
+    // Names are case-sensitive here: only the very same folder gives a relative line.
+    if (!Folder.empty() && line.size() > Folder.size() && line.compare(0, Folder.size(), Folder) == 0)
+        line.remove_prefix(Folder.size());
+    if (line.find_first_of("\r\n") != std::string_view::npos || !FileUrlToPath(line).empty())
+        return FileUrl(ExpandFileName(std::string(Path)));
+    return std::string(line);
 }
 
 int TMPEGAudioList::SaveToFile(const std::string &FileName)
@@ -116,11 +137,7 @@ int TMPEGAudioList::SaveToFile(const std::string &FileName)
             const TMPEGAudio &item = *m_Items[i];
             if (!item.IsValid())
                 continue;
-            std::string_view path = item.GetFileName();
-            // Names are case-sensitive here: only the very same folder gives a relative line.
-            if (path.size() > folder.size() && path.compare(0, folder.size(), folder) == 0)
-                path.remove_prefix(folder.size());
-            out.Write(path);
+            out.Write(PlaylistLine(item.GetFileName(), folder));
             out.Write("\r\n");
         }
         out.Commit();

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "model/Cp1252.h"
+#include "model/Id3v1.h"
 #include "model/TextUtils.h"
 #include "platform/Errors.h"
 #include "platform/MessagePump.h"
@@ -62,6 +63,10 @@ std::uint16_t CalcFrameLength(std::uint8_t Version, std::uint8_t Layer, std::int
 // The validity test of IsValid and DecodeHeader.
 bool IsValidInfo(const TMPEGInfo &Info);
 
+// The widest an item may be aligned to; a larger width counts as one that is not a
+// number, so a typing slip cannot ask for gigabytes of fill.
+constexpr int MaxItemWidth = 4096;
+
 class TMPEGAudio {
 public:
     TMPEGAudio() = default;
@@ -107,8 +112,8 @@ public:
     std::string ExpandMacro(std::string_view Item) const;
     void SetMacro(const std::string &Template);
 
-    // The 128-byte ID3v1.1 block that WriteTag writes for the current fields.
-    std::array<unsigned char, 128> BuildTagBlock() const;
+    // The NUL-padded ID3v1.1 block that WriteTag writes for the current fields.
+    TId3v1Block BuildTagBlock() const;
 
 private:
     friend class TTemplate;
@@ -138,6 +143,19 @@ private:
     std::vector<TPiece> m_Pieces;
     std::vector<std::unique_ptr<struct TTemplateItem>> m_Items;
 };
+
+// The playlist line naming the file Path: relative when Path lies below Folder (which
+// ends in "/"; an empty Folder gives full names). A name the reader would take apart or
+// misread (one holding a line break, or one that begins like a URL) is written as its
+// "file://" URL, which the reader decodes.
+std::string PlaylistLine(std::string_view Path, std::string_view Folder);
+// The file a playlist line in Folder names: the path of a file:// URL, else the line as a
+// path relative to Folder; empty for an empty line and for a "#" line that names no file.
+std::string PlaylistLinePath(std::string_view Line, const std::string &Folder);
+// The name Refresh reads Item again under, as a playlist written to Folder and read back
+// would give it; empty when the entry does not come back, which without KeepInvalid is
+// also the case for an entry without a valid header.
+std::string RefreshName(const TMPEGAudio &Item, bool KeepInvalid, const std::string &Folder);
 
 class TMPEGAudioList {
 public:

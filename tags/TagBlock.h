@@ -1,9 +1,10 @@
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
+
+#include "model/Id3v1.h"
 
 // The tag record of the multiple-file tag writer. Texts are UTF-8; a text longer than
 // its field's capacity (in characters) is cut when the block is encoded.
@@ -17,7 +18,7 @@ struct TTagData {
     std::uint8_t Genre = 255;  // 255 means no genre
 };
 
-using TTagBlock = std::array<unsigned char, 128>;
+using TTagBlock = TId3v1Block;
 
 // Appends Ch (one character) until Text is Length characters long.
 std::string PadRight(std::string_view Text, int Length, std::string_view Ch);
@@ -27,3 +28,9 @@ TTagData BufferToTag(const TTagBlock &Block);
 
 // Encodes a record as a 128-byte block with blank-padded fields and no track byte.
 TTagBlock TagToBuffer(const TTagData &Tag);
+
+// The ID3v1.1 track number a block holds: a zero byte at offset 125 and a non-zero one
+// at 126, which leave the comment 28 characters. 0 when the block holds none.
+std::uint8_t BlockTrack(const TTagBlock &Block);
+// Stores Track the ID3v1.1 way, over the comment's last two characters; 0 blanks them.
+void SetBlockTrack(TTagBlock &Block, std::uint8_t Track);

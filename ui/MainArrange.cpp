@@ -10,6 +10,7 @@
 #include <QScopeGuard>
 
 #include "model/MPGTools.h"
+#include "model/Shuffle.h"
 #include "platform/FileSystem.h"
 #include "settings/SettingObj.h"
 #include "ui/ListModel.h"
@@ -21,6 +22,8 @@ namespace {
 // The sort neither pumps nor shows progress; a large list takes a moment.
 void SortWithBusyCursor(TMPEGAudioList &List)
 {
+    if (List.Count() == 0)
+        return;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     auto restore = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
     List.Sort();
@@ -42,6 +45,15 @@ void TMainForm::SortExecute(QAction *Sender)
     // Descending stays as the last advanced sort left it.
     AudioList->SortMode = 1;
     AudioList->SortFormat = format;
+    SortRows();
+}
+
+void TMainForm::SortRows()
+{
+    // The rows hold other entries now: a selection would mark them.
+    ForgetSelection();
+    if (AudioList->Count() > 1)
+        ListChanged();
     SortWithBusyCursor(*AudioList);
     m_Model->RowsChanged(0, AudioList->Count() - 1);
 }
@@ -56,8 +68,7 @@ void TMainForm::AdavSortExecute()
     AudioList->SortMode = 1;
     AudioList->SortFormat = form.SortTemplate;
     AudioList->Descending = form.RadioGroup1ItemIndex() != 0;
-    SortWithBusyCursor(*AudioList);
-    m_Model->RowsChanged(0, AudioList->Count() - 1);
+    SortRows();
 }
 
 void TMainForm::RandomizedExecute()
@@ -65,7 +76,6 @@ void TMainForm::RandomizedExecute()
     const int count = AudioList->Count();
     if (count == 0)
         return;
-    const std::vector<int> rows = SelectedRows();
     std::mt19937_64 random(static_cast<std::uint64_t>(std::chrono::system_clock::now().time_since_epoch().count()));
 
     // The list stays as it is until both passes are done, so Cancel in either leaves it
@@ -75,20 +85,14 @@ void TMainForm::RandomizedExecute()
     bool finished = false;
     RunLong(
         [&] {
-            std::vector<std::string> left;
-            left.reserve(static_cast<std::size_t>(count));
+            std::vector<std::string> names;
+            names.reserve(static_cast<std::size_t>(count));
             for (int i = 0; i < count; ++i)
-                left.push_back(AudioList->GetItem(i)->GetFileName());
-            while (!left.empty()) {
-                std::uniform_int_distribution<std::size_t> pick(0, left.size() - 1);
-                const std::size_t k = pick(random);
-                drawn->AddFile(left[k]);
-                // Which entry fills the gap does not matter: every remaining one is as
-                // likely to be drawn next.
-                std::swap(left[k], left.back());
-                left.pop_back();
+                names.push_back(AudioList->GetItem(i)->GetFileName());
+            DrawInRandomOrder(std::move(names), random, [&](const std::string &Name) {
+                drawn->AddFile(Name);
                 PumpMessages();
-            }
+            });
             finished = true;
         },
         drawn.get(), count);
@@ -113,11 +117,12 @@ void TMainForm::RandomizedExecute()
     if (!finished)
         return;
     drawn.reset();
+    ForgetSelection();
+    if (count > 1)
+        ListChanged();
     // The old list goes only after the view has let go of it.
     std::swap(AudioList, fresh);
-    // The same count: the selection marks stay on their row indices.
     m_Model->SetList(AudioList.get());
-    SetSelectedRows(rows);
     AggiornaStatusBar();
 }
 

@@ -20,27 +20,16 @@ bool HasExtension(const std::string &Name, const char *UpperExt)
     return UpperCaseAZ(ExtractFileExt(Name)) == UpperExt;
 }
 
-// The name a playlist line holding Name reads back as from a playlist in Folder; empty
-// when the line would be skipped.
-std::string ReloadedName(const std::string &Name, const std::string &Folder)
-{
-    if (Name.empty())
-        return {};
-    const std::string fromUrl = FileUrlToPath(Name);
-    if (!fromUrl.empty())
-        return fromUrl;
-    std::string path = ExpandFileName(Name, Folder);
-    if (Name[0] == '#' && !FileExists(path))
-        return {};
-    return path;
-}
-
 }  // namespace
 
 void TMainForm::NewExecute()
 {
+    if (!ListMayGo())
+        return;
+    ForgetSelection();
     AudioList->Clear();
     SetListCount();
+    ListIsFile({});
 }
 
 void TMainForm::DeleteAll1Click()
@@ -50,16 +39,26 @@ void TMainForm::DeleteAll1Click()
 
 void TMainForm::LoadPlaylist(const std::string &FileName)
 {
+    ForgetSelection();
+    // Until the whole playlist is read the list is not what the file holds.
+    m_PlaylistName = FileName;
+    ListChanged();
+    bool finished = false;
     RunLong(
         [&] {
             AudioList->Clear();
             AudioList->LoadFromFile(FileName);
+            finished = true;
         },
         AudioList.get(), 0);
+    if (finished)
+        ListIsFile(FileName);
 }
 
 void TMainForm::OpenExecute()
 {
+    if (!ListMayGo())
+        return;
     OpenDlg.InitialDir = SettingObj->M3UPath();
     const std::vector<std::string> names = m_Dialogs->OpenFiles(OpenDlg);
     if (!names.empty()) {
@@ -73,29 +72,41 @@ void TMainForm::OpenExecute()
 
 void TMainForm::SaveExecute()
 {
+    SaveAs();
+}
+
+bool TMainForm::SaveAs()
+{
     if (AudioList->Count() == 0)
-        return;
+        return false;
     SaveDlg.InitialDir = SettingObj->M3UPath();
     const std::optional<std::string> name = m_Dialogs->SaveFile(SaveDlg);
     if (!name)
-        return;
+        return false;
     SettingObj->SetM3UPath(ExtractFilePath(*name));
-    SaveList(*name);
+    if (!SaveList(*name))
+        return false;
+    ListIsFile(ExpandFileName(*name));
+    return true;
 }
 
-void TMainForm::SaveList(const std::string &FileName)
+bool TMainForm::SaveList(const std::string &FileName)
 {
     if (!SettingObj->SavNotVal()) {
-        AudioList->SaveToFile(FileName);
-        return;
+        // A failure must not pass for a saved list.
+        if (AudioList->SaveToFile(FileName) == 0)
+            return true;
+        m_Dialogs->Warning("Error writing list to file: " + FileName);
+        return false;
     }
     // Every entry with its full name, valid header or not.
     TSafeFileWriter out(ExpandFileName(FileName));
     for (int i = 0; i < AudioList->Count(); ++i) {
-        out.Write(AudioList->GetItem(i)->GetFileName());
+        out.Write(PlaylistLine(AudioList->GetItem(i)->GetFileName(), {}));
         out.Write("\r\n");
     }
     out.Commit();
+    return true;
 }
 
 void TMainForm::AddFileExecute()
@@ -115,6 +126,7 @@ void TMainForm::AddFileExecute()
         if (!names.empty()) {
             OpenDlg.FileName = names.front();
             SettingObj->SetMP3Path(ExtractFilePath(names.front()));
+            ListChanged();
             TAnalysisQueue queue(TAnalysisQueue::IntoList(*AudioList));
             for (const std::string &name : names)
                 queue.Add(name);
@@ -136,6 +148,7 @@ void TMainForm::AddDirExecute()
     std::string folder = *chosen;
     if (!folder.empty() && folder.back() == '/')
         folder.pop_back();
+    const int before = AudioList->Count();
     RunLong(
         [&] {
             TAnalysisQueue queue(TAnalysisQueue::IntoList(*AudioList));
@@ -143,6 +156,8 @@ void TMainForm::AddDirExecute()
             queue.Finish();
         },
         AudioList.get(), 0);
+    if (AudioList->Count() != before)
+        ListChanged();
     SetListCount();
     AggiornaStatusBar();
 }
@@ -150,6 +165,7 @@ void TMainForm::AddDirExecute()
 void TMainForm::AddDroppedFile(const std::string &Name)
 {
     SettingObj->SetMP3Path(ExtractFilePath(Name));
+    ListChanged();
     AudioList->AddFile(Name);
 }
 
@@ -158,8 +174,10 @@ void TMainForm::WMDropFiles(const std::vector<std::string> &Names)
     if (Names.size() == 1) {
         const std::string &name = Names.front();
         if (HasExtension(name, ".M3U")) {
+            if (!ListMayGo())
+                return;
             SettingObj->SetM3UPath(ExtractFilePath(name));
-            LoadPlaylist(name);
+            LoadPlaylist(ExpandFileName(name));
         } else if (HasExtension(name, ".MP3")) {
             AddDroppedFile(name);
         } else {
@@ -189,6 +207,7 @@ void TMainForm::DeleteExecute()
             m_Model->SetCount();
             ListView->clearSelection();
         });
+        ListChanged();
         // From the highest index down, so that no deletion shifts a later one.
         for (auto it = rows.rbegin(); it != rows.rend(); ++it)
             AudioList->Delete(*it);
@@ -201,6 +220,7 @@ void TMainForm::DuplicateExecute()
     const std::vector<int> rows = SelectedRows();
     if (!rows.empty()) {
         const int b = rows.back();
+        ListChanged();
         // From the bottom up, each copy goes right after the last selected row, so the
         // copies end up in the rows' own order.
         for (auto it = rows.rbegin(); it != rows.rend(); ++it) {
@@ -224,6 +244,7 @@ void TMainForm::MoveSelected(bool AtEdge, const char *EdgeMessage, int Target)
     }
     const int s = FirstSelectedRow();
     AudioList->Move(s, Target);
+    ListChanged();
     m_Model->RowsChanged(std::min(s, Target), std::max(s, Target));
     SetSelectedRows({Target});
     ListView->selectionModel()->setCurrentIndex(m_Model->index(Target, 0), QItemSelectionModel::NoUpdate);
@@ -293,7 +314,6 @@ void TMainForm::RefreshList()
     // Every entry is read again by name into a new list, as writing the list to a playlist
     // and reading it back would: with "Save tag not valid in list" unticked only the
     // entries with a valid header come back. No file is written.
-    const std::vector<int> rows = SelectedRows();
     auto fresh = std::make_unique<TMPEGAudioList>();
     fresh->SortMode = AudioList->SortMode;
     fresh->Descending = AudioList->Descending;
@@ -306,10 +326,7 @@ void TMainForm::RefreshList()
         [&] {
             TAnalysisQueue queue(TAnalysisQueue::IntoList(*fresh));
             for (int i = 0; i < AudioList->Count(); ++i) {
-                const TMPEGAudio *item = AudioList->GetItem(i);
-                if (!all && !item->IsValid())
-                    continue;
-                std::string name = ReloadedName(item->GetFileName(), folder);
+                std::string name = RefreshName(*AudioList->GetItem(i), all, folder);
                 if (!name.empty())
                     queue.Add(std::move(name));
                 PumpMessages();
@@ -321,9 +338,11 @@ void TMainForm::RefreshList()
     // Cancelled: the list stays as it was.
     if (!finished)
         return;
+    if (fresh->Count() != AudioList->Count())
+        ListChanged();
+    ForgetSelection();
     std::swap(AudioList, fresh);
     m_Model->SetList(AudioList.get());
-    SetSelectedRows(rows);
 }
 
 void TMainForm::Savenotvalid1Click()

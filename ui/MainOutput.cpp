@@ -1,23 +1,22 @@
-// The output commands: the HTML page and the printout, both from a re-read copy.
+// The output commands: the HTML page and the printout, both from a re-read copy, and the
+// tape planner from the selected rows.
 #include "ui/Main.h"
 
 #include <functional>
+
+#include <QApplication>
+#include <QScopeGuard>
 
 #include "model/MPGTools.h"
 #include "output/HTMLExport.h"
 #include "output/PrintLayout.h"
 #include "output/PrintOptionsDialog.h"
+#include "output/TapeOrganizer.h"
 #include "platform/FileSystem.h"
 #include "platform/MessagePump.h"
 #include "settings/SettingObj.h"
 
 namespace {
-
-// The file name the open-file dialog shows now: the printout's heading names it.
-std::string OpenDialogFileName(const TFileDialogOptions &Dialog)
-{
-    return Dialog.FileName;
-}
 
 // The work of building an output copy: every file read again, so the output shows the
 // files as they are on disk now.
@@ -85,8 +84,19 @@ void TMainForm::PrintExecute()
     if (copy.Count() != AudioList->Count())
         return;
     SortForPrint(copy, order);
-    const std::string fileName = OpenDialogFileName(OpenDlg);
-    // One print job per copy.
+    // One print job per copy; the heading names the playlist the list came from.
     for (int n = 0; n < copies; ++n)
-        PrintList(copy, setup.Canvas(), fileName);
+        PrintList(copy, setup.Canvas(), PlaylistName());
+}
+
+void TMainForm::MakeTapeExecute()
+{
+    std::vector<int> rows = SelectedRows();
+    if (static_cast<int>(rows.size()) > MaxTapeSongs) {
+        m_Dialogs->Information(TooManySongsMessage);
+        return;
+    }
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    auto restore = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
+    OrganizeTape(TTapeListView{*AudioList, std::move(rows)}, Spreadsheet);
 }

@@ -14,6 +14,7 @@
 
 #include "model/WorkerPool.h"
 #include "platform/Errors.h"
+#include "platform/FileSystem.h"
 #include "platform/MessagePump.h"
 #include "tests/support/TestSupport.h"
 
@@ -153,6 +154,33 @@ TEST(MPGListPlaylist, SavesPathsBelowThePlaylistFolderRelativeAndLoadsThemBackFr
                                         lists + "/Rock/Live/l.mp3"}));
     for (int i = 0; i < loaded.Count(); ++i)
         EXPECT_TRUE(loaded.GetItem(i)->IsValid()) << loaded.GetItem(i)->GetFileName();
+}
+
+TEST(MPGListPlaylist, NamesWithLineBreaksOrLikeAUrlAreSavedAsUrlsAndReadBackAsTheyWere)
+{
+    kt::TempDir t;
+    const std::string dir = t.File("L");
+    // "file:/y.mp3" below the playlist's folder would read back as the file /y.mp3.
+    const std::vector<std::string> names = {
+        dir + "/two\nlines.mp3", dir + "/cr\r.mp3",      dir + "/Sub\r\n/x.mp3",
+        dir + "/file:/y.mp3",    t.File("out\n.mp3"), dir + "/plain.mp3",
+    };
+    TMPEGAudioList list;
+    for (const std::string &name : names) {
+        MakeValid(name);
+        list.AddFile(name);
+    }
+    ASSERT_EQ(list.SaveToFile(dir + "/p.m3u"), 0);
+    std::string expected;
+    for (std::size_t i = 0; i + 1 < names.size(); ++i)
+        expected += FileUrl(names[i]) + "\r\n";
+    EXPECT_EQ(kt::ReadText(dir + "/p.m3u"), expected + "plain.mp3\r\n");
+
+    TMPEGAudioList loaded;
+    loaded.LoadFromFile(dir + "/p.m3u");
+    EXPECT_EQ(FileNames(loaded), names);
+    EXPECT_EQ(PlaylistLine("/a/b\n.mp3", ""), "file:///a/b%0A.mp3");
+    EXPECT_EQ(PlaylistLine("/a/b.mp3", ""), "/a/b.mp3");
 }
 
 TEST(MPGListPlaylist, EmptyListSavesNothing)
@@ -319,6 +347,31 @@ TEST(MPGListPlaylist, ReadsLinesOfAnyEndingAndSkipsDirectivesAndEmptyLines)
             else
                 EXPECT_TRUE(item->IsValid()) << item->GetFileName();
         }
+    }
+}
+
+TEST(MPGListRefresh, AnEntryComesBackUnderItsNameUnlessItIsInvalidAndNotKept)
+{
+    kt::TempDir t;
+    const std::string valid = t.File("a.mp3"), invalid = t.File("bad.mp3"), hash = t.File("#1.mp3");
+    MakeValid(valid);
+    MakeInvalid(invalid);
+    MakeValid(hash);
+    struct Case {
+        std::string Name;
+        bool KeepInvalid;
+        std::string Want;
+    } cases[] = {
+        {valid, false, valid},
+        {invalid, true, invalid},
+        {invalid, false, ""},
+        {hash, false, hash},           // a "#" name that is a file is no directive
+        {t.File("gone.mp3"), true, t.File("gone.mp3")},
+    };
+    for (const auto &c : cases) {
+        TMPEGAudio item;
+        item.SetFileName(c.Name);
+        EXPECT_EQ(RefreshName(item, c.KeepInvalid, t.File("")), c.Want) << c.Name << " " << c.KeepInvalid;
     }
 }
 

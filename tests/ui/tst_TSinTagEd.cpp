@@ -17,6 +17,7 @@
 #include <QtTest>
 
 #include "model/MPGTools.h"
+#include "model/StatusText.h"
 #include "platform/Locale.h"
 #include "tags/SingleFileEditor.h"
 #include "tests/ui/ScriptedDialogs.h"
@@ -315,29 +316,6 @@ private slots:
         QCOMPARE(lines[8], QStringLiteral("Modified: 5.3.2024 07.08.09"));
     }
 
-    void megabyteFigure_data()
-    {
-        QTest::addColumn<qint64>("size");
-        QTest::addColumn<QString>("line");
-        QTest::newRow("half") << qint64(524288) << "Length: 524288 (.5MB)"_q;
-        QTest::newRow("exactly 4") << qint64(4194304) << "Length: 4194304 (4MB)"_q;
-        QTest::newRow("3.5625 rounds up") << qint64(3735552) << "Length: 3735552 (3.6MB)"_q;
-        QTest::newRow("3.54 rounds down") << qint64(3711959) << "Length: 3711959 (3.5MB)"_q;
-        QTest::newRow("12.34") << qint64(12939428) << "Length: 12939428 (12.3MB)"_q;
-        QTest::newRow("below .05") << qint64(52428) << "Length: 52428 (MB)"_q;
-        QTest::newRow(".05 rounds up") << qint64(52429) << "Length: 52429 (.1MB)"_q;
-    }
-
-    void megabyteFigure()
-    {
-        QFETCH(qint64, size);
-        QFETCH(QString, line);
-        const std::string path = WriteTagged(File("m.mp3"), "A", 1);
-        std::filesystem::resize_file(path, static_cast<std::uintmax_t>(size));
-        auto e = Open(path);
-        QCOMPARE(MemoLines(*e).value(0), line);
-    }
-
     void otherInformationAppendsSeven_data()
     {
         QTest::addColumn<QString>("fixture");
@@ -504,6 +482,10 @@ private slots:
         e->Prior->click();
         QCOMPARE(m_Form->SelectedRows(), std::vector<int>{1});
         QCOMPARE(e->ebArtist->text(), QStringLiteral("One"));
+        // The status bar follows the step.
+        const QString one = QString::fromStdString(
+            ComputeStatusTexts(*m_Form->AudioList, {1}, FormatSettings).Summary);
+        QTRY_COMPARE(kt::PanelText(*m_Form, 3), one);
         // Edits not applied are dropped by the step; the file was never written.
         QCOMPARE(Field(kt::LastBlock(names[0]), 33, 30), std::string("Zero"));
     }
@@ -543,18 +525,30 @@ private slots:
         QCOMPARE(again->ebMacro->text(), QStringLiteral("%A,T% - %T,T% - %DF,T%  - %LM,T%MB"));
     }
 
-    void mainListKeepsOldValuesUntilRefresh()
+    // The list's rows of the file used to keep the old tag until a Refresh; every
+    // entry of the file shows the new one at once.
+    void mainListShowsTheWrittenTag()
     {
         const std::string path = WriteTagged(File("list.mp3"), "Before", 1);
-        AddRows({path});
+        const std::string other = WriteTagged(File("other.mp3"), "Other", 1);
+        AddRows({path, other, path});
         m_Form->SetSelectedRows({0});
         auto e = Open(path);
+        QSignalSpy repaints(&m_Form->ListModel(), &QAbstractItemModel::dataChanged);
         e->ebArtist->setText(QStringLiteral("After"));
         e->Ok->click();
-        e->close();
-        QCOMPARE(m_Form->ListViewData(0, colArtist), std::string("Before"));
-        m_Form->Refresh->trigger();
         QCOMPARE(m_Form->ListViewData(0, colArtist), std::string("After"));
+        QCOMPARE(m_Form->ListViewData(1, colArtist), std::string("Other"));
+        QCOMPARE(m_Form->ListViewData(2, colArtist), std::string("After"));
+        QVERIFY(repaints.size() >= 2);
+        // Removing the tag shows as well.
+        m_Dlg->Answer(true);
+        e->BtnRemove->click();
+        TMPEGAudio untagged;
+        untagged.SetFileName(path);
+        QVERIFY(untagged.Info.Artist != "After");
+        QCOMPARE(m_Form->ListViewData(0, colArtist), untagged.Info.Artist);
+        e->close();
     }
 
     void buttonsWaitForTheAnalysis()

@@ -1,7 +1,6 @@
 // The arrange commands: the one-click sorts, the advanced sort dialog and the shuffle.
 #include <algorithm>
 #include <functional>
-#include <map>
 
 #include <QApplication>
 #include <QComboBox>
@@ -180,8 +179,8 @@ private slots:
         QCOMPARE(QString::fromStdString(m_Form->AudioList->SortFormat), format);
         QCOMPARE(m_Form->AudioList->Descending, false);
         QCOMPARE(Order(*m_Form), ToNames(order));
-        // The marks stay on their rows, the count with them.
-        QCOMPARE(m_Form->SelectedRows(), std::vector<int>{1});
+        // The rows hold other entries now: no mark is left on them.
+        QVERIFY(m_Form->SelectedRows().empty());
         QCOMPARE(m_Form->ListModel().rowCount(), 3);
         QVERIFY(m_Dlg->Calls.empty());
     }
@@ -336,27 +335,24 @@ private slots:
         QCOMPARE(Order(*m_Form), (Names{"c", "b", "a"}));
     }
 
-    void shuffleDrawsEveryOrderAndKeepsEveryEntry()
+    void shuffleReordersAndKeepsEveryEntry()
     {
-        const Names before = kt::FileNames(*m_Form);
-        Names sorted = before;
+        // The draw itself is tested seeded in the model; here the window must use it.
+        const Names before = Order(*m_Form);
+        Names sorted = kt::FileNames(*m_Form);
         std::sort(sorted.begin(), sorted.end());
-        // 6 orders, 50 of each expected in 300 shuffles; fewer than 20 is 4.6 standard
-        // deviations off.
-        std::map<Names, int> seen;
-        const int shuffles = 300;
-        for (int i = 0; i < shuffles; ++i) {
+        bool reordered = false;
+        // Each shuffle keeps the order with odds of 1 in 6: 60 in a row is 1 in 10^46.
+        for (int i = 0; i < 60 && !reordered; ++i) {
             m_Form->Randomized->trigger();
             QCOMPARE(m_Form->AudioList->Count(), 3);
             QCOMPARE(m_Form->ListModel().rowCount(), 3);
             Names now = kt::FileNames(*m_Form);
-            ++seen[Order(*m_Form)];
             std::sort(now.begin(), now.end());
             QCOMPARE(now, sorted);
+            reordered = Order(*m_Form) != before;
         }
-        QCOMPARE(int(seen.size()), 6);
-        for (const auto &[order, times] : seen)
-            QVERIFY2(times >= 20, QByteArray::number(times).constData());
+        QVERIFY(reordered);
         QVERIFY(m_Dlg->Calls.empty());
     }
 
@@ -375,7 +371,7 @@ private slots:
         m_Form->Randomized->trigger();
         QCOMPARE(m_Form->AudioList->Count(), 1);
         QCOMPARE(m_Form->ListViewData(0, colArtist), std::string("Changed"));
-        QCOMPARE(m_Form->SelectedRows(), std::vector<int>{0});
+        QVERIFY(m_Form->SelectedRows().empty());
         // The status bar is brought up to date.
         QVERIFY(!kt::PanelText(*m_Form, 1).isEmpty());
     }
@@ -387,7 +383,7 @@ private slots:
         m_Form->SetSelectedRows({0, 2});
         m_Form->Randomized->trigger();
         QCOMPARE(m_Form->AudioList->Count(), 3);
-        QCOMPARE(m_Form->SelectedRows(), (std::vector<int>{0, 2}));
+        QVERIFY(m_Form->SelectedRows().empty());
         int found = 0;
         for (int i = 0; i < 3; ++i) {
             const TMPEGAudio *item = m_Form->AudioList->GetItem(i);
