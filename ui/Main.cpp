@@ -12,6 +12,7 @@
 #include <QDropEvent>
 #include <QFile>
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -393,6 +394,9 @@ void TMainForm::CreateListView()
     // The path column takes the rest of the width, to the window's edge.
     columns->setStretchLastSection(true);
     columns->setHighlightSections(false);
+    // The captions never show the selection, yet a header that watches it asks of every
+    // row whether its column is whole, at each paint: one of its own that stays empty.
+    columns->setSelectionModel(new QItemSelectionModel(m_Model, columns));
     for (int c = 0; c + 1 < ListColumnCount; ++c)
         columns->resizeSection(c, TListModel::ColumnWidth(c));
     // Selected rows keep their highlight while another control has the focus.
@@ -611,13 +615,19 @@ void TMainForm::ScheduleStatusBar()
 
 std::vector<int> TMainForm::SelectedRows() const
 {
-    std::vector<int> rows;
+    // The ranges in order, overlaps joined, then their rows: a million selected rows
+    // are written once and never sorted.
+    std::vector<std::pair<int, int>> ranges;
     const QItemSelection sel = ListView->selectionModel()->selection();
     for (const QItemSelectionRange &r : sel)
-        for (int row = r.top(); row <= r.bottom(); ++row)
+        ranges.emplace_back(r.top(), r.bottom());
+    std::sort(ranges.begin(), ranges.end());
+    std::vector<int> rows;
+    for (const auto &[top, bottom] : ranges) {
+        const int from = rows.empty() ? top : std::max(top, rows.back() + 1);
+        for (int row = from; row <= bottom; ++row)
             rows.push_back(row);
-    std::sort(rows.begin(), rows.end());
-    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+    }
     return rows;
 }
 
