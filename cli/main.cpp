@@ -92,10 +92,11 @@ Subcommands:
       table per album (each title linked to its file by a file:// URL), sums
       for every album and artist of more than one title, and totals. It is in
       Windows-1252 (declared as iso-8859-1); a character outside it becomes a
-      numeric character reference. OUT.html is replaced without asking, and
-      only once the page was written completely. A missing FILE is reported
-      and left out; a file that is not valid MPEG audio is reported and listed
-      with what could be read.
+      numeric character reference, and a control character, U+0080 to U+009F
+      or a byte that is not UTF-8 becomes U+FFFD. OUT.html is replaced without
+      asking, and only once the page was written completely. A missing FILE is
+      reported and left out; a file that is not valid MPEG audio is reported
+      and listed with what could be read.
       --title T   the page title (default: the name of OUT.html without its
                   extension); an empty one or "Noname" gives "Noname" and no
                   heading.

@@ -20,7 +20,8 @@ packages=(
   # and the browser that opens an exported page
   fonts-liberation poppler-utils chromium
   # the tape planner: reading a workbook back in the tests, and the spreadsheet program
-  # that calculates it; a desktop's full Calc serves as well as the headless one
+  # that calculates it; a desktop's full Calc serves as well as the headless one; python3
+  # also decodes an exported page strictly as Windows-1252
   python3 "libreoffice-calc|libreoffice-calc-nogui"
   # the private session buses of the tests and the real player they drive (mpv with its
   # MPRIS plugin)
@@ -29,6 +30,9 @@ packages=(
   libqt6svg6 xvfb xauth fonts-dejavu-core
   # the tape planner's picture: its two printed pages set side by side
   imagemagick
+  # the window driven end to end: a window manager, keys and clicks, the key map, the
+  # accessibility bus read from Debian's Python (screenshots with imagemagick, above)
+  openbox xdotool x11-xserver-utils x11-utils python3-dbus at-spi2-core
 )
 for extra in "$@"; do
   case "$extra" in

@@ -369,7 +369,7 @@ void TMainForm::CreateListView()
     // The path column takes the rest of the width, to the window's edge.
     columns->setStretchLastSection(true);
     columns->setHighlightSections(false);
-    for (int c = 0; c < ListColumnCount; ++c)
+    for (int c = 0; c + 1 < ListColumnCount; ++c)
         columns->resizeSection(c, TListModel::ColumnWidth(c));
     // Selected rows keep their highlight while another control has the focus.
     QPalette pal = ListView->palette();

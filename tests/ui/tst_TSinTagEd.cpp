@@ -17,6 +17,7 @@
 #include <QtTest>
 
 #include "model/MPGTools.h"
+#include "model/StatusText.h"
 #include "platform/Locale.h"
 #include "tags/SingleFileEditor.h"
 #include "tests/ui/ScriptedDialogs.h"
@@ -481,6 +482,10 @@ private slots:
         e->Prior->click();
         QCOMPARE(m_Form->SelectedRows(), std::vector<int>{1});
         QCOMPARE(e->ebArtist->text(), QStringLiteral("One"));
+        // The status bar follows the step.
+        const QString one = QString::fromStdString(
+            ComputeStatusTexts(*m_Form->AudioList, {1}, FormatSettings).Summary);
+        QTRY_COMPARE(kt::PanelText(*m_Form, 3), one);
         // Edits not applied are dropped by the step; the file was never written.
         QCOMPARE(Field(kt::LastBlock(names[0]), 33, 30), std::string("Zero"));
     }
