@@ -94,8 +94,6 @@ TMainForm::TMainForm(TDialogs *Dialogs, QWidget *Parent) : QMainWindow(Parent), 
 TMainForm::~TMainForm()
 {
     m_Model->SetList(nullptr);
-    if (::SettingObj == SettingObj.get())
-        ::SettingObj = nullptr;
     SettingObj.reset();
     AudioList.reset();
 }
@@ -430,7 +428,6 @@ void TMainForm::FormCreate()
 {
     AudioList = std::make_unique<TMPEGAudioList>();
     SettingObj = std::make_unique<TSettingObj>();
-    ::SettingObj = SettingObj.get();
     m_Model->SetList(AudioList.get());
 
     // Until a folder is stored the dialogs start at home, where the user's files are.
@@ -471,8 +468,6 @@ void TMainForm::FormClose()
     auto release = qScopeGuard([this] {
         m_Closed = true;
         m_Model->SetList(nullptr);
-        if (::SettingObj == SettingObj.get())
-            ::SettingObj = nullptr;
         SettingObj.reset();
         AudioList.reset();
     });
