@@ -226,8 +226,6 @@ private slots:
         QVERIFY(m_Form->SelectedRows().empty());
     }
 
-private:
-    // Rows 0..Count-1 named "/nowhere/song<i>.mp3": no file is needed to be searched.
     // The box used to open behind the find dialog, which stays on top, and the program
     // looked frozen. It opens above it now, also with the desktop's own dialogs.
     void noMatchMessageOpensAboveTheFindDialog()
@@ -260,6 +258,8 @@ private:
         find->close();
     }
 
+private:
+    // Rows 0..Count-1 named "/nowhere/song<i>.mp3": no file is needed to be searched.
     void AddSongs(int Count)
     {
         for (int i = 0; i < Count; ++i)
