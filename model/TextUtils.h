@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 
@@ -38,6 +39,10 @@ std::string ClockText(const TDateTimeParts &T, const std::string &TimeSeparator)
 std::size_t PosFrom(std::string_view Text, std::string_view Sub, std::size_t Start);
 
 std::string BoolToText(bool Flag, const std::string &YesText, const std::string &NoText);
+
+// Format with "%1" .. "%9" replaced by Args in one pass (a "%n" without an argument stays);
+// the arguments go in as the bytes they are. Translated texts carry their data this way.
+std::string FormatArgs(std::string_view Format, std::initializer_list<std::string> Args);
 
 // Cut at the first NUL, then drop trailing NULs and spaces.
 std::string TrimRightText(std::string_view Text);

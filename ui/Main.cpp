@@ -34,6 +34,7 @@
 #include "ui/About.h"
 #include "ui/ListModel.h"
 #include "ui/StatusText.h"
+#include "ui/Translation.h"
 #include "ui/findunit.h"
 
 // The icons live in the static library, whose resource initialiser no one else calls.
@@ -68,10 +69,10 @@ TMainForm::TMainForm(TDialogs *Dialogs, QWidget *Parent) : QMainWindow(Parent), 
     setObjectName(QStringLiteral("MainForm"));
     setWindowTitle(QStringLiteral("Kelvane"));
 
-    OpenDlg.Filter = "M3U files (*.M3U)|*.M3U;*.m3u|All files (*.*)|*.*";
+    OpenDlg.Filter = tr("M3U files (*.M3U)|*.M3U;*.m3u|All files (*.*)|*.*").toStdString();
     OpenDlg.DefaultExt = "MP3";
     OpenDlg.MultiSelect = true;
-    SaveDlg.Filter = "WinAmp PlayList (*.M3U)|*.M3U|Text file (*.TXT)|*.TXT|All files (*.*)|*.*";
+    SaveDlg.Filter = tr("WinAmp PlayList (*.M3U)|*.M3U|Text file (*.TXT)|*.TXT|All files (*.*)|*.*").toStdString();
     SaveDlg.DefaultExt = "M3U";
     SaveDlg.OverwritePrompt = false;
 
@@ -95,13 +96,13 @@ TMainForm::~TMainForm()
 QAction *TMainForm::MakeAction(const char *Name, const char *Category, const char *Caption, const char *Hint,
                                const char *Icon)
 {
-    auto *a = new QAction(Latin(Caption), this);
+    auto *a = new QAction(tr(Caption), this);
     a->setObjectName(Latin(Name));
     a->setProperty("category", Latin(Category));
     // The hint is a tool tip only: a status tip would cover the three panels while a menu
     // item is hovered.
     if (Hint && *Hint)
-        a->setToolTip(Latin(Hint));
+        a->setToolTip(tr(Hint));
     if (Icon)
         a->setIcon(ThemeIcon(Icon));
     m_Commands.append(a);
@@ -135,38 +136,41 @@ void TMainForm::Guarded(const std::function<void()> &Handler)
 
 void TMainForm::CreateActions()
 {
-    MoveTop = MakeAction("MoveTop", "Move", "Move First", "", "go-top");
-    MoveUp = MakeAction("MoveUp", "Move", "Move Up", "", "go-up");
-    MoveDown = MakeAction("MoveDown", "Move", "Move Down", "", "go-down");
-    MoveBottom = MakeAction("MoveBottom", "Move", "Move Last", "", "go-bottom");
-    Delete = MakeAction("Delete", "Items", "Delete", "Delete Items", "edit-delete");
-    Duplicate = MakeAction("Duplicate", "Items", "Duplicate", "Duplicate Item", "edit-copy");
-    EditTagA = MakeAction("EditTagA", "Items", "Edit Tag", "Edit Tag", "document-properties");
-    MakeTape = MakeAction("MakeTape", "Items", "Organize Tape in Excel", "Organiza Tape in Excel", "x-office-spreadsheet");
-    AddFile = MakeAction("AddFile", "Add", "File", "Add file to list", "list-add");
-    AddDir = MakeAction("AddDir", "Add", "Directory", "Add files from directory", "folder-open");
-    New = MakeAction("New", "File", "New", "New List", "document-new");
-    Open = MakeAction("Open", "File", "Open", "Open", "document-open");
-    Save = MakeAction("Save", "File", "Save", "Save list", "document-save");
-    ExportHTML = MakeAction("ExportHTML", "File", "Export List to HTML Format", "Export List to HTML Format", "text-html");
-    Print = MakeAction("Print", "File", "Print", "Print List", "document-print");
-    SelectAll = MakeAction("SelectAll", "Edit", "Select All", "");
-    InvertSelection = MakeAction("InvertSelection", "Edit", "Invert Selection", "");
-    DeleteAll = MakeAction("DeleteAll", "Edit", "Delete All", "");
-    Find = MakeAction("Find", "Edit", "Find String", "");
-    Refresh = MakeAction("Refresh", "Items", "Refresh", "", "view-refresh");
-    SortArtist = MakeAction("SortArtist", "Arrange", "Sort by Artist", "");
-    SortTitle = MakeAction("SortTitle", "Arrange", "Sort by Title", "");
-    SortPatName = MakeAction("SortPatName", "Arrange", "Sort by Path/FileName", "");
-    AdavSort = MakeAction("AdavSort", "Arrange", "Adavanced Sort", "");
-    Randomized = MakeAction("Randomized", "Arrange", "Randomized", "");
-    Launch = MakeAction("Launch", "Winamp", "Launch", "", "system-run");
-    Play = MakeAction("Play", "Winamp", "Play", "", "media-playback-start");
-    Pause = MakeAction("Pause", "Winamp", "Pause", "", "media-playback-pause");
-    Stop = MakeAction("Stop", "Winamp", "Stop", "", "media-playback-stop");
-    ContPlay = MakeAction("ContPlay", "Winamp", "ContPlay", "");
-    RandPlay = MakeAction("RandPlay", "Winamp", "RandPlay", "");
-    Settings = MakeAction("Settings", "Setup", "Settings", "");
+    MoveTop = MakeAction("MoveTop", "Move", QT_TR_NOOP("Move First"), "", "go-top");
+    MoveUp = MakeAction("MoveUp", "Move", QT_TR_NOOP("Move Up"), "", "go-up");
+    MoveDown = MakeAction("MoveDown", "Move", QT_TR_NOOP("Move Down"), "", "go-down");
+    MoveBottom = MakeAction("MoveBottom", "Move", QT_TR_NOOP("Move Last"), "", "go-bottom");
+    Delete = MakeAction("Delete", "Items", QT_TR_NOOP("Delete"), QT_TR_NOOP("Delete Items"), "edit-delete");
+    Duplicate = MakeAction("Duplicate", "Items", QT_TR_NOOP("Duplicate"), QT_TR_NOOP("Duplicate Item"), "edit-copy");
+    EditTagA = MakeAction("EditTagA", "Items", QT_TR_NOOP("Edit Tag"), QT_TR_NOOP("Edit Tag"), "document-properties");
+    MakeTape = MakeAction("MakeTape", "Items", QT_TR_NOOP("Organize Tape in Excel"),
+                          QT_TR_NOOP("Organiza Tape in Excel"), "x-office-spreadsheet");
+    AddFile = MakeAction("AddFile", "Add", QT_TR_NOOP("File"), QT_TR_NOOP("Add file to list"), "list-add");
+    AddDir =
+        MakeAction("AddDir", "Add", QT_TR_NOOP("Directory"), QT_TR_NOOP("Add files from directory"), "folder-open");
+    New = MakeAction("New", "File", QT_TR_NOOP("New"), QT_TR_NOOP("New List"), "document-new");
+    Open = MakeAction("Open", "File", QT_TR_NOOP("Open"), QT_TR_NOOP("Open"), "document-open");
+    Save = MakeAction("Save", "File", QT_TR_NOOP("Save"), QT_TR_NOOP("Save list"), "document-save");
+    ExportHTML = MakeAction("ExportHTML", "File", QT_TR_NOOP("Export List to HTML Format"),
+                            QT_TR_NOOP("Export List to HTML Format"), "text-html");
+    Print = MakeAction("Print", "File", QT_TR_NOOP("Print"), QT_TR_NOOP("Print List"), "document-print");
+    SelectAll = MakeAction("SelectAll", "Edit", QT_TR_NOOP("Select All"), "");
+    InvertSelection = MakeAction("InvertSelection", "Edit", QT_TR_NOOP("Invert Selection"), "");
+    DeleteAll = MakeAction("DeleteAll", "Edit", QT_TR_NOOP("Delete All"), "");
+    Find = MakeAction("Find", "Edit", QT_TR_NOOP("Find String"), "");
+    Refresh = MakeAction("Refresh", "Items", QT_TR_NOOP("Refresh"), "", "view-refresh");
+    SortArtist = MakeAction("SortArtist", "Arrange", QT_TR_NOOP("Sort by Artist"), "");
+    SortTitle = MakeAction("SortTitle", "Arrange", QT_TR_NOOP("Sort by Title"), "");
+    SortPatName = MakeAction("SortPatName", "Arrange", QT_TR_NOOP("Sort by Path/FileName"), "");
+    AdavSort = MakeAction("AdavSort", "Arrange", QT_TR_NOOP("Adavanced Sort"), "");
+    Randomized = MakeAction("Randomized", "Arrange", QT_TR_NOOP("Randomized"), "");
+    Launch = MakeAction("Launch", "Winamp", QT_TR_NOOP("Launch"), "", "system-run");
+    Play = MakeAction("Play", "Winamp", QT_TR_NOOP("Play"), "", "media-playback-start");
+    Pause = MakeAction("Pause", "Winamp", QT_TR_NOOP("Pause"), "", "media-playback-pause");
+    Stop = MakeAction("Stop", "Winamp", QT_TR_NOOP("Stop"), "", "media-playback-stop");
+    ContPlay = MakeAction("ContPlay", "Winamp", QT_TR_NOOP("ContPlay"), "");
+    RandPlay = MakeAction("RandPlay", "Winamp", QT_TR_NOOP("RandPlay"), "");
+    Settings = MakeAction("Settings", "Setup", QT_TR_NOOP("Settings"), "");
     ContPlay->setCheckable(true);
     RandPlay->setCheckable(true);
 
@@ -192,37 +196,37 @@ void TMainForm::CreateActions()
     Bind(InvertSelection, &TMainForm::InvertSelection2Click);
 
     auto item = [this](const char *Name, const char *Caption) {
-        auto *a = new QAction(Latin(Caption), this);
+        auto *a = new QAction(tr(Caption), this);
         a->setObjectName(Latin(Name));
         return a;
     };
-    Exit2 = item("Exit2", "&Exit");
+    Exit2 = item("Exit2", QT_TR_NOOP("&Exit"));
     Exit2->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
     Exit2->setIcon(ThemeIcon("application-exit"));
-    SelectAll1 = item("SelectAll1", "Select &All");
+    SelectAll1 = item("SelectAll1", QT_TR_NOOP("Select &All"));
     SelectAll1->setShortcut(QKeySequence::SelectAll);
-    InvertSelection2 = item("InvertSelection2", "&Invert Selection");
-    DeleteAll1 = item("DeleteAll1", "&Delete All");
-    FindString1 = item("FindString1", "&Find String");
+    InvertSelection2 = item("InvertSelection2", QT_TR_NOOP("&Invert Selection"));
+    DeleteAll1 = item("DeleteAll1", QT_TR_NOOP("&Delete All"));
+    FindString1 = item("FindString1", QT_TR_NOOP("&Find String"));
     FindString1->setShortcut(QKeySequence::Find);
-    Options1 = item("Options1", "Save Settings");
+    Options1 = item("Options1", QT_TR_NOOP("Save Settings"));
     Options1->setCheckable(true);
     Options1->setChecked(true);
-    Savenotvalid1 = item("Savenotvalid1", "Save tag not valid in list");
+    Savenotvalid1 = item("Savenotvalid1", QT_TR_NOOP("Save tag not valid in list"));
     Savenotvalid1->setCheckable(true);
-    help = item("help", "Help");
-    about1 = item("about1", "About");
-    FindBtn = item("FindBtn", "Find");
-    FindBtn->setToolTip(QStringLiteral("find song or title"));
+    help = item("help", QT_TR_NOOP("Help"));
+    about1 = item("about1", QT_TR_NOOP("About"));
+    FindBtn = item("FindBtn", QT_TR_NOOP("Find"));
+    FindBtn->setToolTip(tr("find song or title"));
     FindBtn->setIcon(ThemeIcon("edit-find"));
     // The tool button of the tape command has a hint of its own.
-    MakeTapeBtn = item("MakeTapeBtn", "Organize Tape in Excel");
-    MakeTapeBtn->setToolTip(QStringLiteral("Organize Tape in Excel"));
+    MakeTapeBtn = item("MakeTapeBtn", QT_TR_NOOP("Organize Tape in Excel"));
+    MakeTapeBtn->setToolTip(tr("Organize Tape in Excel"));
     MakeTapeBtn->setIcon(MakeTape->icon());
     connect(MakeTapeBtn, &QAction::triggered, MakeTape, &QAction::trigger);
     connect(MakeTape, &QAction::enabledChanged, MakeTapeBtn, &QAction::setEnabled);
-    BExit = item("BExit", "Exit");
-    BExit->setToolTip(QStringLiteral("Exit"));
+    BExit = item("BExit", QT_TR_NOOP("Exit"));
+    BExit->setToolTip(tr("Exit"));
     BExit->setIcon(ThemeIcon("application-exit"));
 
     Bind(Exit2, &TMainForm::Exit2Click);
@@ -248,26 +252,26 @@ void TMainForm::CreateActions()
 void TMainForm::CreateMenus()
 {
     auto menu = [this](const char *Name, const char *Title) {
-        QMenu *m = menuBar()->addMenu(Latin(Title));
+        QMenu *m = menuBar()->addMenu(tr(Title));
         m->setObjectName(Latin(Name));
         return m;
     };
-    QMenu *file = menu("File1", "File");
+    QMenu *file = menu("File1", QT_TR_NOOP("File"));
     file->addActions({New, Open, Save});
     file->addSeparator();
     file->addActions({ExportHTML, Print});
     file->addSeparator();
     file->addAction(Exit2);
 
-    QMenu *edit = menu("Edit1", "Edit");
+    QMenu *edit = menu("Edit1", QT_TR_NOOP("Edit"));
     edit->addActions({SelectAll1, InvertSelection2, DeleteAll1});
     edit->addSeparator();
     edit->addAction(FindString1);
 
-    QMenu *add = menu("Add1", "Add");
+    QMenu *add = menu("Add1", QT_TR_NOOP("Add"));
     add->addActions({AddFile, AddDir});
 
-    QMenu *selected = menu("Selected1", "Selected");
+    QMenu *selected = menu("Selected1", QT_TR_NOOP("Selected"));
     selected->addActions({EditTagA, Refresh});
     selected->addSeparator();
     selected->addActions({MoveTop, MoveUp, MoveDown, MoveBottom});
@@ -278,18 +282,18 @@ void TMainForm::CreateMenus()
     selected->addSeparator();
     selected->addAction(MakeTape);
 
-    QMenu *arrange = menu("ArrangeList1", "Arrange List");
+    QMenu *arrange = menu("ArrangeList1", QT_TR_NOOP("Arrange List"));
     arrange->addActions({SortArtist, SortTitle, SortPatName, AdavSort, Randomized});
 
-    QMenu *setup = menu("Setup1", "Setup");
+    QMenu *setup = menu("Setup1", QT_TR_NOOP("Setup"));
     setup->addActions({Options1, Savenotvalid1});
     // The Settings command under the caption of its menu item.
-    QAction *settings1 = setup->addAction(QStringLiteral("Settings..."));
+    QAction *settings1 = setup->addAction(tr("Settings..."));
     settings1->setObjectName(QStringLiteral("Settings1"));
     connect(settings1, &QAction::triggered, Settings, &QAction::trigger);
     connect(Settings, &QAction::enabledChanged, settings1, &QAction::setEnabled);
 
-    QMenu *helpMenu = menu("N1", "?");
+    QMenu *helpMenu = menu("N1", QT_TR_NOOP("?"));
     helpMenu->addAction(help);
     helpMenu->addSeparator();
     helpMenu->addAction(about1);
@@ -300,7 +304,7 @@ void TMainForm::CreateMenus()
     PopupMenu1->addSeparator();
     PopupMenu1->addAction(InvertSelection);
     PopupMenu1->addSeparator();
-    QMenu *move = PopupMenu1->addMenu(QStringLiteral("&Move"));
+    QMenu *move = PopupMenu1->addMenu(tr("&Move"));
     move->setObjectName(QStringLiteral("Move1"));
     move->addActions({MoveTop, MoveUp, MoveDown, MoveBottom});
     PopupMenu1->addSeparator();
@@ -315,7 +319,7 @@ void TMainForm::CreateMenus()
 
 void TMainForm::CreateToolBar()
 {
-    ToolBar1 = addToolBar(QStringLiteral("ToolBar1"));
+    ToolBar1 = addToolBar(tr("ToolBar1"));
     ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
     ToolBar1->setMovable(false);
     ToolBar1->setFloatable(false);
@@ -336,8 +340,8 @@ void TMainForm::CreateToolBar()
     ToolBar1->addSeparator();
     BSort = new QToolButton(ToolBar1);
     BSort->setObjectName(QStringLiteral("BSort"));
-    BSort->setText(QStringLiteral("Sort"));
-    BSort->setToolTip(QStringLiteral("Sort"));
+    BSort->setText(tr("Sort"));
+    BSort->setToolTip(tr("Sort"));
     BSort->setIcon(ThemeIcon("view-sort-ascending"));
     BSort->setMenu(SortPopup);
     // A click on the button itself opens the menu too.
@@ -409,7 +413,7 @@ void TMainForm::CreateStatusBar()
     ProgressBar = new QProgressBar(bar);
     ProgressBar->setObjectName(QStringLiteral("ProgressBar"));
     ProgressBar->setMaximumWidth(160);
-    BCancel = new QPushButton(QStringLiteral("Cancel"), bar);
+    BCancel = new QPushButton(tr("Cancel"), bar);
     BCancel->setObjectName(QStringLiteral("BCancel"));
     BCancel->setShortcut(QKeySequence(Qt::Key_Escape));
     connect(BCancel, &QPushButton::clicked, this, &TMainForm::CancelOperation);
@@ -500,7 +504,9 @@ void TMainForm::AggiornaStatusBar()
 {
     if (!AudioList || AudioList->Count() == 0)
         return;
-    const TStatusTexts t = ComputeStatusTexts(*AudioList, SelectedRows(), FormatSettings);
+    TStatusWords words;
+    TranslateTexts("TStatusWords", {&words.Files, &words.Selected, &words.Summary});
+    const TStatusTexts t = ComputeStatusTexts(*AudioList, SelectedRows(), FormatSettings, words);
     StatusPanel1->setText(QString::fromStdString(t.Files));
     StatusPanel2->setText(QString::fromStdString(t.Selected));
     StatusPanel3->setText(QString::fromStdString(t.Summary));
@@ -601,7 +607,7 @@ void TMainForm::RunLong(const std::function<void()> &Work, const TMPEGAudioList 
 void TMainForm::UpdateProgress()
 {
     const int n = m_ProgressList ? m_ProgressList->Count() : 0;
-    ProgressCount->setText(QString::number(n) + QStringLiteral(" files"));
+    ProgressCount->setText(QCoreApplication::translate("TStatusWords", "%1 files").arg(n));
     if (m_ProgressTotal > 0)
         ProgressBar->setValue(std::min(n, m_ProgressTotal));
 }
@@ -666,7 +672,7 @@ void TMainForm::BExitClick()
 
 void TMainForm::helpClick()
 {
-    m_Dialogs->Information("There is no help to use this very simple program.");
+    m_Dialogs->Information(tr("There is no help to use this very simple program.").toStdString());
 }
 
 void TMainForm::about1Click()

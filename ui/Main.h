@@ -25,6 +25,8 @@ class TSettingObj;
 // The main window: the playlist as a list view, the tool bar, menus and status bar, and
 // every command of the program. It owns the process's playlist and settings.
 class TMainForm : public QMainWindow {
+    Q_OBJECT
+
 public:
     // Dialogs null: the desktop's dialogs. The window does not own a given Dialogs.
     explicit TMainForm(TDialogs *Dialogs = nullptr, QWidget *Parent = nullptr);
@@ -149,7 +151,7 @@ private:
     void RunLong(const std::function<void()> &Work, const TMPEGAudioList *Progress, int Total);
     void UpdateProgress();
     // The Move commands: at the edge its message, a block of rows refused, else the move.
-    void MoveSelected(bool AtEdge, const char *EdgeMessage, int Target);
+    void MoveSelected(bool AtEdge, const QString &EdgeMessage, int Target);
     void AddDroppedFile(const std::string &Name);
     void LoadPlaylist(const std::string &FileName);
 

@@ -10,6 +10,7 @@
 #include "platform/MessagePump.h"
 #include "settings/GenLib.h"
 #include "ui/HTMLExport.h"
+#include "ui/Translation.h"
 
 namespace {
 
@@ -36,20 +37,21 @@ std::function<void()> ReadAgain(const TMPEGAudioList &List, TMPEGAudioList &Copy
 void TMainForm::ExportHTMLExecute()
 {
     TFileDialogOptions dlg;
-    dlg.Title = "Save as HTML file...";
-    dlg.Filter = "HTML files (*.HTML)|*.HTML|All files (*.*)|*.*";
+    dlg.Title = tr("Save as HTML file...").toStdString();
+    dlg.Filter = tr("HTML files (*.HTML)|*.HTML|All files (*.*)|*.*").toStdString();
     dlg.DefaultExt = "HTML";
     dlg.InitialDir = SettingObj->HTMPath();
     const std::optional<std::string> name = m_Dialogs->SaveFile(dlg);
     if (!name)
         return;
-    if (FileExists(*name) && !m_Dialogs->ConfirmOkCancel("Overwrite " + *name + "?"))
+    if (FileExists(*name) && !m_Dialogs->ConfirmOkCancel(FormatUtf8(tr("Overwrite %1?"), {*name})))
         return;
-    const std::optional<std::string> title =
-        m_Dialogs->InputBox("Title", "HTML document title?", DefaultHTMLTitle(*name));
+    const std::optional<std::string> title = m_Dialogs->InputBox(
+        tr("Title").toStdString(), tr("HTML document title?").toStdString(), DefaultHTMLTitle(*name));
     if (!title)
         return;
-    const std::optional<std::string> source = m_Dialogs->InputBox("Source", "Common source for all files?", "");
+    const std::optional<std::string> source =
+        m_Dialogs->InputBox(tr("Source").toStdString(), tr("Common source for all files?").toStdString(), "");
     if (!source)
         return;
 
@@ -86,7 +88,10 @@ void TMainForm::PrintExecute()
         return;
     SortForPrint(copy, order);
     const std::string fileName = OpenDialogFileName(OpenDlg);
+    TPrintTexts texts;
+    TranslateTexts("TPrintLayout", {&texts.Heading, &texts.Artist, &texts.Title, &texts.Time, &texts.Bps, &texts.Length,
+                                    &texts.FullPathName, &texts.Page});
     // One print job per copy.
     for (int n = 0; n < copies; ++n)
-        PrintList(copy, setup.Canvas(), fileName);
+        PrintList(copy, setup.Canvas(), fileName, texts);
 }

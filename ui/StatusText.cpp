@@ -118,11 +118,11 @@ std::string FormatGeneral4(double Value, const TFormatSettings &Settings)
 }
 
 TStatusTexts ComputeStatusTexts(const TMPEGAudioList &List, const std::vector<int> &SelectedRows,
-                                const TFormatSettings &Settings)
+                                const TFormatSettings &Settings, const TStatusWords &Words)
 {
     TStatusTexts t;
-    t.Files = std::to_string(List.Count()) + " files";
-    t.Selected = std::to_string(SelectedRows.size()) + " selected";
+    t.Files = FormatArgs(Words.Files, {std::to_string(List.Count())});
+    t.Selected = FormatArgs(Words.Selected, {std::to_string(SelectedRows.size())});
     double time = 0;
     double bytes = 0;
     for (int row : SelectedRows) {
@@ -132,7 +132,7 @@ TStatusTexts ComputeStatusTexts(const TMPEGAudioList &List, const std::vector<in
         time += item->GetDurationTime();
         bytes += static_cast<double>(item->Info.FileLength);
     }
-    t.Summary = "Time " + FormatTimeOfDay(time, Settings) + "   Dimension " +
-                FormatGeneral4(bytes / 1024 / 1024, Settings) + " MB";
+    t.Summary =
+        FormatArgs(Words.Summary, {FormatTimeOfDay(time, Settings), FormatGeneral4(bytes / 1024 / 1024, Settings)});
     return t;
 }
