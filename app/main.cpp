@@ -3,7 +3,7 @@
 
 #include "platform/Locale.h"
 #include "ui/Main.h"
-#include "ui/Translation.h"
+#include "platform/Translation.h"
 
 int main(int argc, char *argv[])
 {

@@ -4,9 +4,9 @@
 
 #include "cli/CliFiles.h"
 #include "model/MPGTools.h"
+#include "output/HTMLExport.h"
 #include "platform/FileSystem.h"
 #include "tags/TagObject.h"
-#include "ui/HTMLExport.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <QPrinter>
 
 #include "output/PrintLayout.h"
-#include "output/printmetod.h"
+#include "output/PrintOptionsDialog.h"
 
 // The printout's canvas on a QPrinter: one print job per BeginDoc .. EndDoc.
 class TQtPrintCanvas : public TPrintCanvas {

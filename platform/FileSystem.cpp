@@ -1,9 +1,12 @@
 #include "platform/FileSystem.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 #include "platform/Errors.h"
@@ -12,6 +15,46 @@ bool FileExists(const std::string &Name)
 {
     struct stat st;
     return !Name.empty() && stat(Name.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+std::vector<TFolderEntry> ListFolder(const std::string &Folder)
+{
+    std::vector<TFolderEntry> entries;
+    DIR *dir = opendir(Folder.c_str());
+    if (!dir)
+        return entries;
+    while (const dirent *entry = readdir(dir)) {
+        const std::string name = entry->d_name;
+        if (name == "." || name == "..")
+            continue;
+        bool isDir = entry->d_type == DT_DIR;
+        if (entry->d_type == DT_UNKNOWN) {
+            struct stat st;
+            const std::string full = Folder + (Folder.ends_with('/') ? "" : "/") + name;
+            isDir = lstat(full.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+        }
+        entries.push_back({name, isDir});
+    }
+    closedir(dir);
+    auto folded = [](std::string Name) {
+        for (char &c : Name)
+            if (c >= 'a' && c <= 'z')
+                c = static_cast<char>(c - 'a' + 'A');
+        return Name;
+    };
+    // Names equal but for case keep one order all the same: byte order decides.
+    std::vector<std::pair<std::string, std::size_t>> keys;
+    keys.reserve(entries.size());
+    for (std::size_t i = 0; i < entries.size(); ++i)
+        keys.emplace_back(folded(entries[i].Name), i);
+    std::sort(keys.begin(), keys.end(), [&](const auto &A, const auto &B) {
+        return A.first != B.first ? A.first < B.first : entries[A.second].Name < entries[B.second].Name;
+    });
+    std::vector<TFolderEntry> sorted;
+    sorted.reserve(entries.size());
+    for (const auto &k : keys)
+        sorted.push_back(std::move(entries[k.second]));
+    return sorted;
 }
 
 bool DirectoryExists(const std::string &Name)

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // True when Name is an existing regular file (a folder is not a file).
 bool FileExists(const std::string &Name);
@@ -14,6 +15,15 @@ bool DirectoryExists(const std::string &Name);
 std::string ExpandFileName(const std::string &Name, const std::string &Base = {});
 
 std::string GetCurrentDir();
+
+// One name of a folder listing; a link to a folder is no folder here.
+struct TFolderEntry {
+    std::string Name;
+    bool IsDir = false;
+};
+// The entries of Folder but "." and "..", in name order with A-Z compared case-blind:
+// the order in which an album's tracks are meant to come. Empty when Folder cannot be read.
+std::vector<TFolderEntry> ListFolder(const std::string &Folder);
 
 // The name part (after the last "/") and the folder part (up to and with the last "/").
 std::string ExtractFileName(std::string_view Path);

@@ -1,4 +1,4 @@
-#include "settings/GenLib.h"
+#include "settings/SettingObj.h"
 
 #include <array>
 

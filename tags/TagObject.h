@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "settings/GenLib.h"
+#include "tags/TagBlock.h"
 
 // Writes one set of ID3v1 fields into the tag of one file after another. Every failure
 // is raised as an Exception with its message; the file is not analysed afterwards.

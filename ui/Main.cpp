@@ -26,16 +26,16 @@
 #include <QUrl>
 
 #include "model/MPGTools.h"
+#include "model/StatusText.h"
 #include "platform/Locale.h"
 #include "platform/QtDialogs.h"
 #include "platform/QtPump.h"
 #include "platform/Registry.h"
-#include "settings/GenLib.h"
+#include "platform/Translation.h"
+#include "settings/SettingObj.h"
 #include "ui/About.h"
+#include "ui/FindDialog.h"
 #include "ui/ListModel.h"
-#include "ui/StatusText.h"
-#include "ui/Translation.h"
-#include "ui/findunit.h"
 
 // The icons live in the static library, whose resource initialiser no one else calls.
 static void InitIcons()
@@ -526,11 +526,25 @@ std::vector<int> TMainForm::SelectedRows() const
 
 int TMainForm::FirstSelectedRow() const
 {
-    int first = -1;
-    for (const QItemSelectionRange &r : ListView->selectionModel()->selection())
-        if (first < 0 || r.top() < first)
-            first = r.top();
-    return first;
+    return ::FirstSelectedRow(*ListView->selectionModel());
+}
+
+const QAbstractItemModel &TMainForm::BrowsedRows() const
+{
+    return *m_Model;
+}
+
+QItemSelectionModel &TMainForm::BrowsedSelection() const
+{
+    return *ListView->selectionModel();
+}
+
+void TMainForm::ShowRow(int Row)
+{
+    const QModelIndex index = m_Model->index(Row, 0);
+    ListView->selectionModel()->setCurrentIndex(index, QItemSelectionModel::NoUpdate);
+    ListView->scrollTo(index);
+    ListView->viewport()->update();
 }
 
 void TMainForm::SetSelectedRows(const std::vector<int> &Rows)
@@ -686,6 +700,6 @@ void TMainForm::FindBtnClick()
     if (AudioList->Count() < 2)
         return;
     // One more window at each use; each deletes itself when closed.
-    auto *find = new TFindForm(this);
+    auto *find = new TFindForm(*this, this);
     find->show();
 }

@@ -8,6 +8,7 @@
 #include <QMainWindow>
 
 #include "platform/Dialogs.h"
+#include "tags/ListBrowser.h"
 
 class QAction;
 class QLabel;
@@ -24,7 +25,7 @@ class TSettingObj;
 
 // The main window: the playlist as a list view, the tool bar, menus and status bar, and
 // every command of the program. It owns the process's playlist and settings.
-class TMainForm : public QMainWindow {
+class TMainForm : public QMainWindow, public TListBrowser {
     Q_OBJECT
 
 public:
@@ -61,7 +62,13 @@ public:
     QPushButton *BCancel;
 
     TListModel &ListModel() const { return *m_Model; }
-    TDialogs &Dialogs() const { return *m_Dialogs; }
+    TDialogs &Dialogs() const override { return *m_Dialogs; }
+
+    // The list as the editor and the find dialog walk it.
+    const TMPEGAudioList *BrowsedList() const override { return AudioList.get(); }
+    const QAbstractItemModel &BrowsedRows() const override;
+    QItemSelectionModel &BrowsedSelection() const override;
+    void ShowRow(int Row) override;
 
     void FormCreate();
     void FormClose();
@@ -118,7 +125,7 @@ public:
     int FirstSelectedRow() const;
 
     // True while a long operation (reading a folder tree or a playlist, Refresh) runs.
-    bool OperationRunning() const { return m_Pump != nullptr; }
+    bool OperationRunning() const override { return m_Pump != nullptr; }
     // Stops the running long operation at its next pump, as the Cancel button does.
     void CancelOperation();
 

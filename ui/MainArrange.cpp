@@ -11,10 +11,10 @@
 
 #include "model/MPGTools.h"
 #include "platform/FileSystem.h"
-#include "settings/GenLib.h"
-#include "settings/SetUnt.h"
+#include "settings/SettingObj.h"
 #include "ui/ListModel.h"
-#include "ui/SortReq.h"
+#include "ui/SettingsDialog.h"
+#include "ui/SortDialog.h"
 
 namespace {
 

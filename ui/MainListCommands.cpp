@@ -1,17 +1,15 @@
 // The commands that fill, empty, reorder and save the list.
 #include "ui/Main.h"
 
-#include <dirent.h>
 #include <filesystem>
-#include <sys/stat.h>
 
 #include <QScopeGuard>
 #include <QTableView>
 
 #include "model/MPGTools.h"
 #include "platform/FileSystem.h"
-#include "settings/GenLib.h"
-#include "tags/Tagedfrm.h"
+#include "settings/SettingObj.h"
+#include "tags/SingleFileEditor.h"
 #include "ui/ListModel.h"
 
 namespace {
@@ -143,23 +141,12 @@ void TMainForm::AddDirExecute()
 
 void TMainForm::AddDirFiles(const std::string &Folder)
 {
-    // The root folder arrives as "" once its delimiter is gone.
-    DIR *dir = opendir(Folder.empty() ? "/" : Folder.c_str());
-    if (!dir)
-        return;
-    auto closeDir = qScopeGuard([dir] { closedir(dir); });
-    // In the order the file system lists the entries; every kind is tested for the
-    // extension, so a folder named "x.mp3" is walked and then added as well.
-    while (const dirent *entry = readdir(dir)) {
+    // The root folder arrives as "" once its delimiter is gone. Every kind is tested for
+    // the extension, so a folder named "x.mp3" is walked and then added as well.
+    for (const TFolderEntry &entry : ListFolder(Folder.empty() ? "/" : Folder)) {
         PumpMessages();
-        const std::string name = entry->d_name;
-        const std::string full = Folder + "/" + name;
-        bool isDir = entry->d_type == DT_DIR;
-        if (entry->d_type == DT_UNKNOWN) {
-            struct stat st;
-            isDir = lstat(full.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-        }
-        if (isDir && name != "." && name != "..")
+        const std::string full = Folder + "/" + entry.Name;
+        if (entry.IsDir)
             AddDirFiles(full);
         if (HasExtension(full, ".MP3"))
             AudioList->AddFile(full);
@@ -354,5 +341,5 @@ void TMainForm::ListViewDblClick()
     const int row = FirstSelectedRow();
     if (row < 0)
         return;
-    ShowSingleFileEditor(*this, ListViewData(row, colFileName));
+    ShowSingleFileEditor(*this, this, ListViewData(row, colFileName));
 }

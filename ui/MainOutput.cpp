@@ -4,13 +4,13 @@
 #include <functional>
 
 #include "model/MPGTools.h"
+#include "output/HTMLExport.h"
 #include "output/PrintLayout.h"
-#include "output/printmetod.h"
+#include "output/PrintOptionsDialog.h"
 #include "platform/FileSystem.h"
 #include "platform/MessagePump.h"
-#include "settings/GenLib.h"
-#include "ui/HTMLExport.h"
-#include "ui/Translation.h"
+#include "platform/Translation.h"
+#include "settings/SettingObj.h"
 
 namespace {
 

@@ -8,9 +8,9 @@
 
 #include "model/MPGTools.h"
 #include "platform/FileSystem.h"
-#include "tags/EditTAGDlg.h"
+#include "tags/MultiFileEditor.h"
+#include "tags/SingleFileEditor.h"
 #include "tags/TagObject.h"
-#include "tags/Tagedfrm.h"
 #include "ui/ListModel.h"
 
 void TMainForm::EditTagAExecute()
@@ -22,7 +22,7 @@ void TMainForm::EditTagAExecute()
         return;
     TTagObj tag;
     if (rows.size() == 1) {
-        ShowSingleFileEditor(*this, ListViewData(rows.front(), colFileName));
+        ShowSingleFileEditor(*this, this, ListViewData(rows.front(), colFileName));
     } else {
         TEditTAG dialog(this);
         dialog.LoadFromTag(tag);

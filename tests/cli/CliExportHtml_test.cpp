@@ -6,8 +6,8 @@
 #include <gtest/gtest.h>
 
 #include "model/MPGTools.h"
+#include "output/HTMLExport.h"
 #include "tests/support/TestSupport.h"
-#include "ui/HTMLExport.h"
 
 namespace {
 

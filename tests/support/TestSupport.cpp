@@ -13,7 +13,7 @@
 
 #include <gtest/gtest.h>
 
-#include "settings/GenLib.h"
+#include "tags/TagBlock.h"
 
 extern char **environ;
 

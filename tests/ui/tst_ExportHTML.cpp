@@ -7,11 +7,11 @@
 
 #include "model/Cp1252.h"
 #include "model/MPGTools.h"
+#include "output/HTMLExport.h"
 #include "platform/Locale.h"
-#include "settings/GenLib.h"
+#include "settings/SettingObj.h"
 #include "tests/ui/ScriptedDialogs.h"
 #include "tests/ui/UiTestSupport.h"
-#include "ui/HTMLExport.h"
 
 namespace {
 

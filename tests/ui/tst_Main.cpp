@@ -11,14 +11,14 @@
 #include <QtTest>
 
 #include "model/MPGTools.h"
+#include "model/StatusText.h"
 #include "platform/Locale.h"
 #include "platform/QtDialogs.h"
 #include "platform/Registry.h"
-#include "settings/GenLib.h"
+#include "settings/SettingObj.h"
 #include "tests/ui/ScriptedDialogs.h"
 #include "tests/ui/UiTestSupport.h"
 #include "ui/ListModel.h"
-#include "ui/StatusText.h"
 
 namespace {
 

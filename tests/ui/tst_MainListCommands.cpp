@@ -12,7 +12,7 @@
 
 #include "model/MPGTools.h"
 #include "platform/FileSystem.h"
-#include "settings/GenLib.h"
+#include "settings/SettingObj.h"
 #include "tests/ui/ScriptedDialogs.h"
 #include "tests/ui/UiTestSupport.h"
 #include "ui/ListModel.h"
@@ -181,32 +181,22 @@ private slots:
         QCOMPARE(calls[2].Options.Filter, std::string(PlaylistFilter));
     }
 
+    // Each folder in name order, A-Z compared case-blind; a folder's tree comes in at the
+    // folder's place, then the folder itself when its name ends in ".mp3".
     void addDirectoryWalksDepthFirst()
     {
         namespace fs = std::filesystem;
         const std::string root = m_Dir->File("music");
         fs::create_directories(root + "/sub/deeper");
         fs::create_directories(root + "/album.mp3");
-        kt::WriteMp3(root + "/one.mp3");
-        kt::WriteMp3(root + "/TWO.MP3");
+        for (const char *name : {"/one.mp3", "/TWO.MP3", "/Banana.mp3", "/sub/three.mp3", "/sub/08.mp3",
+                                 "/sub/01.mp3", "/sub/deeper/four.Mp3", "/album.mp3/five.mp3"})
+            kt::WriteMp3(root + name);
         kt::WriteText(root + "/notes.txt", "x");
-        kt::WriteMp3(root + "/sub/three.mp3");
-        kt::WriteMp3(root + "/sub/deeper/four.Mp3");
-        kt::WriteMp3(root + "/album.mp3/five.mp3");
-
-        // What the walk must give, from the file system's own listing order.
-        std::function<void(const std::string &, Names &)> expect = [&](const std::string &dir, Names &out) {
-            for (const fs::directory_entry &e : fs::directory_iterator(dir)) {
-                const std::string name = dir + "/" + e.path().filename().string();
-                if (e.is_directory())
-                    expect(name, out);
-                if (UpperCaseAZ(ExtractFileExt(name)) == ".MP3")
-                    out.push_back(name);
-            }
-        };
         Names expected;
-        expect(root, expected);
-        QCOMPARE(expected.size(), std::size_t(6));
+        for (const char *name : {"/album.mp3/five.mp3", "/album.mp3", "/Banana.mp3", "/one.mp3", "/sub/01.mp3",
+                                 "/sub/08.mp3", "/sub/deeper/four.Mp3", "/sub/three.mp3", "/TWO.MP3"})
+            expected.push_back(root + name);
 
         const std::string startDir = m_Form->SettingObj->MP3Path();
         m_Dlg->Answer(root + "/");
@@ -217,7 +207,7 @@ private slots:
         QCOMPARE(browse[0].Options.InitialDir, startDir);
         QCOMPARE(kt::FileNames(*m_Form), expected);
         QCOMPARE(m_Form->SettingObj->MP3Path(), root + "/");
-        QCOMPARE(kt::PanelText(*m_Form, 1), QStringLiteral("6 files"));
+        QCOMPARE(kt::PanelText(*m_Form, 1), QStringLiteral("9 files"));
         // The folder named like an audio file is an entry without a valid header.
         const auto it = std::find(expected.begin(), expected.end(), root + "/album.mp3");
         QVERIFY(it != expected.end());
@@ -226,7 +216,7 @@ private slots:
 
         // Cancelled browser: nothing happens.
         m_Form->AddDir->trigger();
-        QCOMPARE(m_Form->AudioList->Count(), 6);
+        QCOMPARE(m_Form->AudioList->Count(), 9);
     }
 
     void addDirectoryDoesNotFollowLinkedFolders()

@@ -13,9 +13,9 @@
 #include <QtTest>
 
 #include "model/MPGTools.h"
-#include "tags/EditTAGDlg.h"
+#include "tags/MultiFileEditor.h"
+#include "tags/SingleFileEditor.h"
 #include "tags/TagObject.h"
-#include "tags/Tagedfrm.h"
 #include "tests/ui/ScriptedDialogs.h"
 #include "tests/ui/UiTestSupport.h"
 #include "ui/ListModel.h"

@@ -12,8 +12,8 @@
 #include "model/MPGTools.h"
 #include "tests/ui/ScriptedDialogs.h"
 #include "tests/ui/UiTestSupport.h"
+#include "ui/FindDialog.h"
 #include "ui/ListModel.h"
-#include "ui/findunit.h"
 
 namespace {
 

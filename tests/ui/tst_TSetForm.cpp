@@ -10,11 +10,11 @@
 #include <QtTest>
 
 #include "model/MPGTools.h"
-#include "settings/GenLib.h"
-#include "settings/SetUnt.h"
+#include "settings/SettingObj.h"
 #include "tests/ui/ScriptedDialogs.h"
 #include "tests/ui/UiTestSupport.h"
 #include "ui/About.h"
+#include "ui/SettingsDialog.h"
 
 namespace {
 

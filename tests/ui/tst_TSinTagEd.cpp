@@ -18,7 +18,7 @@
 
 #include "model/MPGTools.h"
 #include "platform/Locale.h"
-#include "tags/Tagedfrm.h"
+#include "tags/SingleFileEditor.h"
 #include "tests/ui/ScriptedDialogs.h"
 #include "tests/ui/UiTestSupport.h"
 #include "ui/ListModel.h"
@@ -635,7 +635,7 @@ private:
 
     std::unique_ptr<TSinTagEd> Open(const std::string &Path)
     {
-        auto e = std::make_unique<TSinTagEd>(*m_Form);
+        auto e = std::make_unique<TSinTagEd>(*m_Form, m_Form.get());
         e->SetFileName(Path);
         e->show();
         return e;

@@ -15,7 +15,7 @@
 #include "tests/ui/ScriptedDialogs.h"
 #include "tests/ui/UiTestSupport.h"
 #include "ui/ListModel.h"
-#include "ui/SortReq.h"
+#include "ui/SortDialog.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <QtTest>
 
 #include "tests/ui/TranslationTable.h"
-#include "ui/Translation.h"
+#include "platform/Translation.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "ui/FormKit.h"
+#include "platform/FormKit.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>

@@ -1,4 +1,4 @@
-#include "ui/SortReq.h"
+#include "ui/SortDialog.h"
 
 #include <QButtonGroup>
 #include <QCoreApplication>
@@ -12,7 +12,7 @@
 #include <QShowEvent>
 #include <QVBoxLayout>
 
-#include "ui/FormKit.h"
+#include "platform/FormKit.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "settings/SetUnt.h"
+#include "ui/SettingsDialog.h"
 
 #include <optional>
 
@@ -13,7 +13,7 @@
 
 #include "platform/Dialogs.h"
 #include "platform/FileSystem.h"
-#include "ui/FormKit.h"
+#include "platform/FormKit.h"
 
 TSetForm::TSetForm(TDialogs &Dialogs, QWidget *Parent) : QDialog(Parent), m_Dialogs(Dialogs)
 {

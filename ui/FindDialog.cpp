@@ -1,4 +1,4 @@
-#include "ui/findunit.h"
+#include "ui/FindDialog.h"
 
 #include <algorithm>
 #include <exception>
@@ -14,11 +14,11 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QShowEvent>
-#include <QTableView>
+#include <QItemSelectionModel>
 
 #include "model/MPGTools.h"
-#include "ui/ListModel.h"
-#include "ui/Main.h"
+#include "platform/Dialogs.h"
+#include "tags/ListBrowser.h"
 
 namespace {
 
@@ -61,8 +61,8 @@ int SearchRows(int Count, int First, bool Down, const std::function<bool(int)> &
     return -1;
 }
 
-TFindForm::TFindForm(TMainForm *Owner)
-    : QWidget(Owner, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowStaysOnTopHint), m_Owner(Owner)
+TFindForm::TFindForm(TListBrowser &List, QWidget *Parent)
+    : QWidget(Parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowStaysOnTopHint), m_List(List)
 {
     setObjectName(QStringLiteral("FindForm"));
     setWindowTitle(tr("FindForm"));
@@ -146,31 +146,29 @@ void TFindForm::FormShow()
 
 void TFindForm::NextClick()
 {
-    TMainForm *main = m_Owner.data();
-    // Nothing to search while the list is being filled or after the window closed.
-    if (!main || !main->AudioList || main->OperationRunning())
+    const TMPEGAudioList *list = m_List.BrowsedList();
+    // Nothing to search while the list is being filled or when there is none.
+    if (!list || m_List.OperationRunning())
         return;
     try {
-        const TMPEGAudioList &list = *main->AudioList;
-        const int count = std::min(list.Count(), main->ListModel().rowCount());
+        QItemSelectionModel &selection = m_List.BrowsedSelection();
+        const QAbstractItemModel &rows = m_List.BrowsedRows();
+        const int count = std::min(list->Count(), rows.rowCount());
         if (count == 0)
             return;
         const std::string text = Edit1->text().toStdString();
         const bool caseSensitive = CaseSen->isChecked();
-        const int found = SearchRows(count, main->FirstSelectedRow(), DirectionItemIndex() == dirDown, [&](int Row) {
-            return FindMatches(main->ListViewData(Row, colFileName), text, caseSensitive);
+        const int found = SearchRows(count, FirstSelectedRow(selection), DirectionItemIndex() == dirDown, [&](int Row) {
+            return FindMatches(list->GetItem(Row)->GetFileName(), text, caseSensitive);
         });
         if (found < 0) {
-            main->Dialogs().Information(tr("No matches found for this string").toStdString());
+            m_List.Dialogs().Information(tr("No matches found for this string").toStdString());
             return;
         }
-        main->SetSelectedRows({found});
-        const QModelIndex index = main->ListModel().index(found, 0);
-        main->ListView->selectionModel()->setCurrentIndex(index, QItemSelectionModel::NoUpdate);
-        main->ListView->scrollTo(index);
-        main->ListView->viewport()->update();
+        selection.select(rows.index(found, 0), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        m_List.ShowRow(found);
     } catch (const std::exception &e) {
-        main->Dialogs().Error(e.what());
+        m_List.Dialogs().Error(e.what());
     }
 }
 

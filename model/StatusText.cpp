@@ -1,4 +1,4 @@
-#include "ui/StatusText.h"
+#include "model/StatusText.h"
 
 #include <cmath>
 #include <cstdio>

@@ -1,4 +1,4 @@
-#include "tags/EditTAGDlg.h"
+#include "tags/MultiFileEditor.h"
 
 #include <QButtonGroup>
 #include <QComboBox>
@@ -16,9 +16,9 @@
 
 #include "model/TextUtils.h"
 #include "platform/FileSystem.h"
+#include "platform/FormKit.h"
+#include "tags/SingleFileEditor.h"
 #include "tags/TagObject.h"
-#include "tags/Tagedfrm.h"
-#include "ui/FormKit.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "settings/GenLib.h"
+#include "tags/TagBlock.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "output/printmetod.h"
+#include "output/PrintOptionsDialog.h"
 
 #include <QButtonGroup>
 #include <QCloseEvent>

@@ -4,7 +4,6 @@
 #include <string>
 #include <string_view>
 
-#include <QPointer>
 #include <QWidget>
 
 class QButtonGroup;
@@ -13,7 +12,7 @@ class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class TMainForm;
+class TListBrowser;
 
 // Whether a row's text contains Text; without CaseSensitive both fold A-Z only. An empty
 // Text matches nothing.
@@ -24,13 +23,14 @@ bool FindMatches(std::string_view RowText, std::string_view Text, bool CaseSensi
 // starts from is never asked. Returns the row found, or -1.
 int SearchRows(int Count, int First, bool Down, const std::function<bool(int)> &Matches);
 
-// "FindForm": searches the main window's rows by their file name and selects the next
-// row that holds the text. Modeless and on top; it deletes itself when closed.
+// "FindForm": searches List's rows by their file name and selects the next row that
+// holds the text. Modeless and on top; it deletes itself when closed.
 class TFindForm : public QWidget {
     Q_OBJECT
 
 public:
-    explicit TFindForm(TMainForm *Owner);
+    // List must outlive the form; Parent, which owns it, normally does.
+    TFindForm(TListBrowser &List, QWidget *Parent);
 
     QLabel *Label1;
     QLineEdit *Edit1;
@@ -51,6 +51,6 @@ protected:
     void keyPressEvent(QKeyEvent *Event) override;
 
 private:
-    QPointer<TMainForm> m_Owner;
+    TListBrowser &m_List;
     QButtonGroup *m_Direction;
 };

@@ -1,4 +1,4 @@
-#include "tags/Tagedfrm.h"
+#include "tags/SingleFileEditor.h"
 
 #include <cmath>
 #include <limits>
@@ -20,16 +20,15 @@
 #include <QScopeGuard>
 #include <QScreen>
 #include <QShowEvent>
-#include <QTableView>
 #include <QVBoxLayout>
 
 #include "model/MPGTools.h"
+#include "platform/Dialogs.h"
+#include "platform/FormKit.h"
 #include "platform/Locale.h"
 #include "platform/QtPump.h"
-#include "ui/FormKit.h"
-#include "ui/ListModel.h"
-#include "ui/Main.h"
-#include "ui/Translation.h"
+#include "platform/Translation.h"
+#include "tags/ListBrowser.h"
 
 namespace {
 
@@ -188,7 +187,7 @@ void WatchTagCharacters(QLabel *Note, const std::vector<QLineEdit *> &Edits)
     new TTagCharWatch(Note, Edits);
 }
 
-TSinTagEd::TSinTagEd(TMainForm &Main) : QDialog(&Main), m_Main(Main)
+TSinTagEd::TSinTagEd(TListBrowser &List, QWidget *Parent) : QDialog(Parent), m_List(List)
 {
     setObjectName(QStringLiteral("SinTagEd"));
     setWindowTitle(tr("Single File TAG Editor"));
@@ -336,7 +335,7 @@ void TSinTagEd::Guarded(const std::function<void()> &Handler)
         Handler();
     } catch (const EAbort &) {
     } catch (const std::exception &e) {
-        m_Main.Dialogs().Error(e.what());
+        m_List.Dialogs().Error(e.what());
     }
     if (!self)
         return;
@@ -495,7 +494,7 @@ void TSinTagEd::OkClick()
     a.SetTrack(static_cast<std::uint8_t>(TrackNumber(Utf8(ebTrack->text())) & 0xFF));
     a.SetComment(Utf8(ebComment->text()));
     if (a.WriteTag() != 0)
-        m_Main.Dialogs().Warning(FormatUtf8(tr("Error writing tag to file: %1"), {a.GetFileName()}));
+        m_List.Dialogs().Warning(FormatUtf8(tr("Error writing tag to file: %1"), {a.GetFileName()}));
     Reload();
 }
 
@@ -510,33 +509,31 @@ void TSinTagEd::btnCloseClick()
 
 void TSinTagEd::btnRemoveClick()
 {
-    if (!m_Main.Dialogs().ConfirmYesNo(tr("Are you sure you want to remove tag from this file?").toStdString()))
+    if (!m_List.Dialogs().ConfirmYesNo(tr("Are you sure you want to remove tag from this file?").toStdString()))
         return;
     if (TagAudio->RemoveTag() != 0)
-        m_Main.Dialogs().Warning(FormatUtf8(tr("Error removing tag to file: %1"), {TagAudio->GetFileName()}));
+        m_List.Dialogs().Warning(FormatUtf8(tr("Error removing tag to file: %1"), {TagAudio->GetFileName()}));
     Reload();
 }
 
 void TSinTagEd::StepTo(int From, int To)
 {
-    QItemSelectionModel *selection = m_Main.ListView->selectionModel();
-    const TListModel &model = m_Main.ListModel();
-    const auto rows = QItemSelectionModel::Rows;
+    QItemSelectionModel &selection = m_List.BrowsedSelection();
+    const QAbstractItemModel &rows = m_List.BrowsedRows();
+    const auto wholeRow = QItemSelectionModel::Rows;
     if (From >= 0)
-        selection->select(model.index(From, 0), QItemSelectionModel::Deselect | rows);
-    const QModelIndex target = model.index(To, 0);
-    selection->select(target, QItemSelectionModel::Select | rows);
-    selection->setCurrentIndex(target, QItemSelectionModel::NoUpdate);
-    m_Main.ListView->scrollTo(target);
-    SetFileName(m_Main.ListViewData(To, colFileName));
+        selection.select(rows.index(From, 0), QItemSelectionModel::Deselect | wholeRow);
+    selection.select(rows.index(To, 0), QItemSelectionModel::Select | wholeRow);
+    m_List.ShowRow(To);
+    SetFileName(m_List.BrowsedList()->GetItem(To)->GetFileName());
     Reload();
 }
 
 void TSinTagEd::PriorClick()
 {
-    const int index = m_Main.FirstSelectedRow();
+    const int index = FirstSelectedRow(m_List.BrowsedSelection());
     if (index <= 0) {
-        m_Main.Dialogs().Information(tr("This is First File in the List").toStdString());
+        m_List.Dialogs().Information(tr("This is First File in the List").toStdString());
         return;
     }
     StepTo(index, index - 1);
@@ -544,9 +541,9 @@ void TSinTagEd::PriorClick()
 
 void TSinTagEd::NextClick()
 {
-    const int index = m_Main.FirstSelectedRow();
-    if (index + 1 == m_Main.ListModel().rowCount()) {
-        m_Main.Dialogs().Information(tr("This is Last File in the List").toStdString());
+    const int index = FirstSelectedRow(m_List.BrowsedSelection());
+    if (index + 1 == m_List.BrowsedRows().rowCount()) {
+        m_List.Dialogs().Information(tr("This is Last File in the List").toStdString());
         return;
     }
     StepTo(index, index + 1);
@@ -575,9 +572,9 @@ void TSinTagEd::AddOtInfClick()
         Memo1->appendPlainText(Text(line));
 }
 
-void ShowSingleFileEditor(TMainForm &Main, const std::string &FileName)
+void ShowSingleFileEditor(TListBrowser &List, QWidget *Parent, const std::string &FileName)
 {
-    auto *editor = new TSinTagEd(Main);
+    auto *editor = new TSinTagEd(List, Parent);
     editor->setAttribute(Qt::WA_DeleteOnClose);
     editor->SetFileName(FileName);
     editor->exec();

@@ -14,7 +14,8 @@ class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
-class TMainForm;
+class QWidget;
+class TListBrowser;
 class TMPEGAudio;
 
 // The "##.#" figure of Bytes in mebibytes: at most one decimal, no leading zero before
@@ -36,12 +37,14 @@ void WatchTagCharacters(QLabel *Note, const std::vector<QLineEdit *> &Edits);
 
 // The single-file tag editor: one file's ID3v1 tag in edits, its technical data, and a
 // template expanded over it. It works on an audio object of its own and never on the
-// main window's list entries, whose rows keep their old values until Refresh.
+// list's entries, whose rows keep their old values until Refresh; Prior and Next walk
+// List's rows.
 class TSinTagEd : public QDialog {
     Q_OBJECT
 
 public:
-    explicit TSinTagEd(TMainForm &Main);
+    // List must outlive the editor.
+    TSinTagEd(TListBrowser &List, QWidget *Parent);
     ~TSinTagEd() override;
 
     std::unique_ptr<TMPEGAudio> TagAudio;
@@ -94,19 +97,19 @@ private:
     // Runs a handler unless another one is running; an error ends it and is shown in the
     // application's error box. A close asked for meanwhile is carried out afterwards.
     void Guarded(const std::function<void()> &Handler);
-    // Moves the main list's selection from row From to row To and loads To's file.
+    // Moves the list's selection from row From to row To and loads To's file.
     void StepTo(int From, int To);
     void FillMemo();
     void FillFields();
     void EnableEditing(bool On);
 
-    TMainForm &m_Main;
+    TListBrowser &m_List;
     std::string m_FileName;
     bool m_Busy = false;
     bool m_CloseRequested = false;
     bool m_Shown = false;
 };
 
-// Opens the single-file editor on FileName, owned by Main, and shows it modally; it is
+// Opens the single-file editor on FileName, owned by Parent, and shows it modally; it is
 // destroyed when it closes.
-void ShowSingleFileEditor(TMainForm &Main, const std::string &FileName);
+void ShowSingleFileEditor(TListBrowser &List, QWidget *Parent, const std::string &FileName);

@@ -1,4 +1,4 @@
-#include "ui/Translation.h"
+#include "platform/Translation.h"
 
 #include <QCoreApplication>
 #include <QLibraryInfo>

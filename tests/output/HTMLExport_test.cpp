@@ -15,9 +15,9 @@
 
 #include "model/Cp1252.h"
 #include "model/MPGTools.h"
+#include "output/HTMLExport.h"
 #include "platform/Locale.h"
 #include "tests/support/TestSupport.h"
-#include "ui/HTMLExport.h"
 
 namespace {
 

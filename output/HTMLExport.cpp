@@ -1,4 +1,4 @@
-#include "ui/HTMLExport.h"
+#include "output/HTMLExport.h"
 
 #include <cstdint>
 #include <initializer_list>
@@ -6,10 +6,10 @@
 
 #include "model/Cp1252.h"
 #include "model/MPGTools.h"
+#include "model/StatusText.h"
 #include "model/TextUtils.h"
 #include "platform/FileSystem.h"
 #include "platform/Locale.h"
-#include "ui/StatusText.h"
 
 namespace {
 
