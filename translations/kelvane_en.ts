@@ -127,6 +127,49 @@
     </message>
 </context>
 <context>
+    <name>THTMLTexts</name>
+    <message>
+        <source>Noname</source>
+        <translation>Untitled</translation>
+    </message>
+    <message>
+        <source>Source: %1</source>
+        <translation>Source: %1</translation>
+    </message>
+    <message>
+        <source>Index</source>
+        <translation>Contents</translation>
+    </message>
+    <message>
+        <source>Album summary</source>
+        <translation>Album total</translation>
+    </message>
+    <message>
+        <source>Artist summary:</source>
+        <translation>Artist total:</translation>
+    </message>
+    <message>
+        <source>Artists: %1</source>
+        <translation>Artists: %1</translation>
+    </message>
+    <message>
+        <source>Titles: %1</source>
+        <translation>Songs: %1</translation>
+    </message>
+    <message>
+        <source>Time: %1</source>
+        <translation>Time: %1</translation>
+    </message>
+    <message>
+        <source>Bytes: %1</source>
+        <translation>Bytes: %1</translation>
+    </message>
+    <message>
+        <source>List by Kelvane</source>
+        <translation>List made with Kelvane</translation>
+    </message>
+</context>
+<context>
     <name>TListModel</name>
     <message>
         <source>Pos</source>

@@ -61,7 +61,11 @@ void TMainForm::ExportHTMLExecute()
     if (copy.Count() != AudioList->Count())
         return;
     SortForHTML(copy);
-    SaveToHTMFile(copy, *name, *title, *source);
+    THTMLTexts texts;
+    TranslateTexts("THTMLTexts", {&texts.Noname, &texts.Source, &texts.Index, &texts.AlbumSummary,
+                                  &texts.ArtistSummary, &texts.Artists, &texts.Titles, &texts.Time, &texts.Bytes,
+                                  &texts.Footer});
+    SaveToHTMFile(copy, *name, *title, *source, texts);
     SettingObj->SetHTMPath(ExtractFilePath(*name));
 }
 
