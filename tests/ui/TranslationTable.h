@@ -64,9 +64,12 @@ public:
             if (!m.Type.isEmpty() || m.Translation.isEmpty())
                 continue;
             const QString t = Plain(m.Translation);
-            if (t.contains(QRegularExpression(QStringLiteral("%[1-9]")))) {
-                QString pattern = QRegularExpression::escape(t);
-                pattern.replace(QRegularExpression(QStringLiteral("%[1-9]")), QStringLiteral(".*"));
+            static const QRegularExpression placeholder(QStringLiteral("%[1-9]"));
+            if (t.contains(placeholder)) {
+                QStringList pieces = t.split(placeholder);
+                for (QString &piece : pieces)
+                    piece = QRegularExpression::escape(piece);
+                const QString pattern = pieces.join(QStringLiteral(".*"));
                 m_Patterns.append(QRegularExpression(QStringLiteral("\\A(?:") + pattern + QStringLiteral(")\\z"),
                                                      QRegularExpression::DotMatchesEverythingOption));
             }
