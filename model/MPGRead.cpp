@@ -8,6 +8,7 @@
 #include <unistd.h>
 #include <utility>
 
+#include "model/Id3v1.h"
 #include "platform/FileSystem.h"
 #include "platform/VolumeLabel.h"
 
@@ -338,20 +339,11 @@ void TMPEGAudio::ReadInfo()
                 std::int64_t vbr = VbrDuration(reader, h, first);
                 if (vbr >= 0)
                     Info.Duration = static_cast<std::uint16_t>(std::min<std::int64_t>(vbr, MaxDuration));
-                if (fileLength > 128) {
-                    p = reader.At(fileLength - 128, 128, avail);
-                    if (avail >= 128 && std::memcmp(p, "TAG", 3) == 0) {
-                        auto field = [&](std::size_t at, std::size_t len) {
-                            return Cp1252ToUtf8(TrimRightText(std::string_view(reinterpret_cast<const char *>(p + at), len)));
-                        };
-                        Info.Header = field(0, 3);
-                        Info.Title = field(3, 30);
-                        Info.Artist = field(33, 30);
-                        Info.Album = field(63, 30);
-                        Info.Year = Cp1252ToUtf8(std::string_view(reinterpret_cast<const char *>(p + 93), 4));
-                        Info.Comment = field(97, 30);
-                        Info.Track = p[126];
-                        Info.Genre = p[127];
+                if (fileLength > static_cast<std::int64_t>(Id3v1::BlockSize)) {
+                    p = reader.At(fileLength - Id3v1::BlockSize, Id3v1::BlockSize, avail);
+                    if (avail >= Id3v1::BlockSize && Id3v1::HasMarker(p)) {
+                        Info.Header = "TAG";
+                        Id3v1::ReadFields(p, Info, Id3v1::TTrim::AtNul, Id3v1::TTrim::Raw);
                     } else {
                         Info.Title = LeftText(ExtractFileName(Info.FileName), 30);
                     }

@@ -1,11 +1,11 @@
 #include "model/MPGTools.h"
 
 #include <cerrno>
-#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "model/Id3v1.h"
 #include "platform/FileSystem.h"
 
 namespace {
@@ -37,19 +37,20 @@ public:
         return st.st_size;
     }
 
-    // True when the file is longer than 128 bytes and its last 128 start with "TAG".
+    // True when the file is longer than a tag block and its last block has the marker.
     bool EndsInTag(std::int64_t size)
     {
-        if (size <= 128)
+        constexpr auto block = static_cast<std::int64_t>(Id3v1::BlockSize);
+        if (size <= block)
             return false;
-        unsigned char marker[3];
+        unsigned char marker[Id3v1::Marker.Size];
         ssize_t n;
         do {
-            n = pread(m_Fd, marker, 3, size - 128);
+            n = pread(m_Fd, marker, sizeof marker, size - block);
         } while (n < 0 && errno == EINTR);
         if (n < 0)
             Fail("Unable to read");
-        return n == 3 && std::memcmp(marker, "TAG", 3) == 0;
+        return n == static_cast<ssize_t>(sizeof marker) && Id3v1::HasMarker(marker);
     }
 
     void WriteAt(const unsigned char *data, std::size_t count, std::int64_t at)
@@ -101,7 +102,7 @@ int TMPEGAudio::WriteTag()
             // write, and a failed append is cut away again, so the audio data never changes.
             std::int64_t size = file.Size();
             if (file.EndsInTag(size)) {
-                file.WriteAt(block.data(), block.size(), size - 128);
+                file.WriteAt(block.data(), block.size(), size - static_cast<std::int64_t>(block.size()));
             } else {
                 try {
                     file.WriteAt(block.data(), block.size(), size);
@@ -129,7 +130,7 @@ int TMPEGAudio::RemoveTag()
         if (result == 0) {
             std::int64_t size = file.Size();
             if (file.EndsInTag(size))
-                file.Truncate(size - 128);
+                file.Truncate(size - static_cast<std::int64_t>(Id3v1::BlockSize));
         }
     }
     ReadInfo();

@@ -2,6 +2,7 @@
 
 #include <ctime>
 
+#include "model/Id3v1.h"
 #include "model/Translatable.h"
 
 // The window shows these names translated; templates and the page data keep them as they are.
@@ -141,25 +142,25 @@ double TMPEGAudio::GetDurationTime() const
 
 void TMPEGAudio::SetArtist(const std::string &Value)
 {
-    Info.Artist = LeftText(Value, 30);
+    Info.Artist = LeftText(Value, Id3v1::Artist.Size);
     RefreshMacro();
 }
 
 void TMPEGAudio::SetAlbum(const std::string &Value)
 {
-    Info.Album = LeftText(Value, 30);
+    Info.Album = LeftText(Value, Id3v1::Album.Size);
     RefreshMacro();
 }
 
 void TMPEGAudio::SetYear(const std::string &Value)
 {
-    Info.Year = LeftText(Value, 4);
+    Info.Year = LeftText(Value, Id3v1::Year.Size);
     RefreshMacro();
 }
 
 void TMPEGAudio::SetComment(const std::string &Value)
 {
-    Info.Comment = LeftText(Value, 30);
+    Info.Comment = LeftText(Value, Id3v1::Comment.Size);
     RefreshMacro();
 }
 
@@ -181,22 +182,8 @@ void TMPEGAudio::SetMacro(const std::string &Template)
     RefreshMacro();
 }
 
-std::array<unsigned char, 128> TMPEGAudio::BuildTagBlock() const
+TId3v1Block TMPEGAudio::BuildTagBlock() const
 {
-    std::array<unsigned char, 128> block{};
-    auto put = [&](std::size_t at, const std::string &text, std::size_t chars) {
-        std::string bytes = Utf8ToCp1252(LeftText(text, static_cast<int>(chars)));
-        for (std::size_t i = 0; i < bytes.size() && i < chars; ++i)
-            block[at + i] = static_cast<unsigned char>(bytes[i]);
-    };
-    put(0, "TAG", 3);
-    put(3, Info.Title, 30);
-    put(33, Info.Artist, 30);
-    put(63, Info.Album, 30);
-    put(93, Info.Year, 4);
-    put(97, Info.Comment, 30);
-    // The ID3v1.1 track byte takes the comment's last position.
-    block[126] = Info.Track;
-    block[127] = Info.Genre;
-    return block;
+    return Id3v1::WriteFields({Info.Title, Info.Artist, Info.Album, Info.Year, Info.Comment, Info.Track, Info.Genre},
+                              Id3v1::TPad::Nul, true);
 }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "model/Cp1252.h"
+#include "model/Id3v1.h"
 #include "model/TextUtils.h"
 #include "platform/Errors.h"
 #include "platform/MessagePump.h"
@@ -107,8 +108,8 @@ public:
     std::string ExpandMacro(std::string_view Item) const;
     void SetMacro(const std::string &Template);
 
-    // The 128-byte ID3v1.1 block that WriteTag writes for the current fields.
-    std::array<unsigned char, 128> BuildTagBlock() const;
+    // The NUL-padded ID3v1.1 block that WriteTag writes for the current fields.
+    TId3v1Block BuildTagBlock() const;
 
 private:
     friend class TTemplate;

@@ -131,11 +131,6 @@ void SetValue(TRegistry::TKey &Key, TRegistry::TValue Value)
 // ---------------------------------------------------------------------------------------
 // Reading the file
 
-struct TParseError {
-    std::size_t Line;
-    std::string Reason;
-};
-
 class TParser {
 public:
     explicit TParser(std::string_view Text)
@@ -150,10 +145,10 @@ public:
         }
     }
 
-    std::optional<TParseError> Parse(TKeys &Keys)
+    std::optional<TRegistryParseError> Parse(TKeys &Keys)
     {
         if (m_Lines.empty() || TrimBlanks(m_Lines[0]) != FileHeader)
-            return TParseError{1, "the first line is not " + std::string(FileHeader)};
+            return TRegistryParseError{1, "the first line is not " + std::string(FileHeader)};
         TRegistry::TKey *current = nullptr;
         for (m_Line = 1; m_Line < m_Lines.size(); ++m_Line) {
             std::string_view line = TrimBlanks(m_Lines[m_Line]);
@@ -183,10 +178,10 @@ public:
     }
 
 private:
-    TParseError Error(std::string Reason) const { return {m_Line + 1, std::move(Reason)}; }
+    TRegistryParseError Error(std::string Reason) const { return {m_Line + 1, std::move(Reason)}; }
 
     // A quoted text at the front of s, with \\ and \" escaped; s is left after the quote.
-    std::optional<TParseError> ParseQuoted(std::string_view &s, std::string &Out) const
+    std::optional<TRegistryParseError> ParseQuoted(std::string_view &s, std::string &Out) const
     {
         Out.clear();
         for (std::size_t i = 1; i < s.size(); ++i) {
@@ -205,7 +200,7 @@ private:
         return Error("a text without its closing quote");
     }
 
-    std::optional<TParseError> ParseValue(std::string_view s, TRegistry::TValue &Value)
+    std::optional<TRegistryParseError> ParseValue(std::string_view s, TRegistry::TValue &Value)
     {
         if (s.front() == '@') {
             s.remove_prefix(1);
@@ -249,7 +244,7 @@ private:
     }
 
     // Bytes as "01,02,ff"; a line ending in a backslash goes on in the next line.
-    std::optional<TParseError> ParseHexList(std::string_view s, TRegistry::TValue &Value)
+    std::optional<TRegistryParseError> ParseHexList(std::string_view s, TRegistry::TValue &Value)
     {
         std::string list(s);
         const std::size_t first = m_Line;
@@ -341,7 +336,9 @@ void AppendValue(std::string &Out, const TRegistry::TValue &Value)
     Out += line + std::string(LineEnd);
 }
 
-std::string FileText(const TKeys &Keys)
+}  // namespace
+
+std::string RegistryText(const TKeys &Keys)
 {
     std::string out(FileHeader);
     out += LineEnd;
@@ -352,6 +349,17 @@ std::string FileText(const TKeys &Keys)
     }
     return out + std::string(LineEnd);
 }
+
+std::optional<TRegistryParseError> ParseRegistryText(std::string_view Text, TKeys &Keys)
+{
+    Keys.clear();
+    auto error = TParser(Text).Parse(Keys);
+    if (error)
+        Keys.clear();
+    return error;
+}
+
+namespace {
 
 // ---------------------------------------------------------------------------------------
 // The file itself
@@ -476,10 +484,9 @@ bool TRegistry::LoadFile()
         return errno == ENOENT;  // no file yet: an empty hive
     if (text->empty())
         return true;
-    auto error = TParser(*text).Parse(m_Keys);
+    auto error = ParseRegistryText(*text, m_Keys);
     if (!error)
         return true;
-    m_Keys.clear();
     const std::string what = "The settings file " + m_FileName + " could not be read (line " +
                              std::to_string(error->Line) + ": " + error->Reason + ")";
     int err = 0;
@@ -497,7 +504,7 @@ void TRegistry::SaveFile() const
 {
     MakeFolders(ExtractFilePath(m_FileName));
     TSafeFileWriter writer(m_FileName);
-    writer.Write(FileText(m_Keys));
+    writer.Write(RegistryText(m_Keys));
     writer.Commit();
 }
 

@@ -3,8 +3,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/Errors.h"
@@ -90,3 +92,14 @@ private:
     std::size_t m_Current = NoKey;
     static constexpr std::size_t NoKey = static_cast<std::size_t>(-1);
 };
+
+// The hive file's text without the file: the keys of Text (none on an error, which names
+// its line), and the text that stores Keys. A text that reads, written again, reads to
+// the same keys.
+struct TRegistryParseError {
+    std::size_t Line;
+    std::string Reason;
+};
+std::optional<TRegistryParseError> ParseRegistryText(std::string_view Text,
+                                                     std::vector<TRegistry::TKey> &Keys);
+std::string RegistryText(const std::vector<TRegistry::TKey> &Keys);

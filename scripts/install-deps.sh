@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Installs the Debian packages Kelvane needs to build, test and benchmark.
 # Only what is missing is installed, so a second run costs a few dpkg queries.
+# `install-deps.sh fuzz` adds the fuzzing compiler, `install-deps.sh compare` the peers
+# of bench/compare.sh; neither is needed to build or test.
 set -euo pipefail
 
 packages=(
@@ -19,9 +21,21 @@ packages=(
   # the printout's font (metric-compatible with Times New Roman), reading back its PDF,
   # and the browser that opens an exported page
   fonts-liberation poppler-utils chromium
+  # the private session buses of the tests and the real player they drive (mpv with its
+  # MPRIS plugin)
+  dbus-daemon dbus-bin mpv mpv-mpris
   # the window's own icons (SVG) and the screenshot of docs/ under a virtual X server
   libqt6svg6 xvfb xauth fonts-dejavu-core
 )
+for extra in "$@"; do
+  case "$extra" in
+    # libFuzzer and the sanitizer runtimes come with clang's runtime package
+    fuzz) packages+=(clang libclang-rt-dev) ;;
+    # the encoders of the corpus, the two probes and the Python tag reader
+    compare) packages+=(lame twolame ffmpeg mediainfo python3 python3-mutagen libtag1-dev) ;;
+    *) echo "install-deps: unknown group $extra (fuzz, compare)" >&2; exit 2 ;;
+  esac
+done
 
 missing=()
 for p in "${packages[@]}"; do

@@ -1,9 +1,10 @@
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
+
+#include "model/Id3v1.h"
 
 // The tag record of the multiple-file tag writer. Texts are UTF-8; a text longer than
 // its field's capacity (in characters) is cut when the block is encoded.
@@ -17,7 +18,7 @@ struct TTagData {
     std::uint8_t Genre = 255;  // 255 means no genre
 };
 
-using TTagBlock = std::array<unsigned char, 128>;
+using TTagBlock = TId3v1Block;
 
 // Appends Ch (one character) until Text is Length characters long.
 std::string PadRight(std::string_view Text, int Length, std::string_view Ch);

@@ -41,11 +41,6 @@ EInOutError WriteError(int Code, const std::string &What, const std::string &Nam
                                  SysErrorMessage(Code));
 }
 
-bool HasTagMarker(const TTagBlock &Block)
-{
-    return Block[0] == 'T' && Block[1] == 'A' && Block[2] == 'G';
-}
-
 }  // namespace
 
 void TTagObj::Clear()
@@ -85,7 +80,7 @@ void TTagObj::WriteToFile(bool AllFields)
     if (got != static_cast<ssize_t>(old.size()))
         throw Exception("Stream read error");
 
-    if (!HasTagMarker(old)) {
+    if (!Id3v1::HasMarker(old.data())) {
         // A new block goes at the end in one write; a failed or short write is cut off
         // again, so the file never keeps half a block.
         const TTagBlock block = TagToBuffer(TagData);

@@ -573,6 +573,14 @@
         <source>Common source for all files?</source>
         <translation>Source of all the files (may be left empty):</translation>
     </message>
+    <message>
+        <source>Player</source>
+        <translation>Player</translation>
+    </message>
+    <message>
+        <source>TMain.LaunchExecute(): Unable to execute WinAmp</source>
+        <translation>The player program could not be started.</translation>
+    </message>
 </context>
 <context>
     <name>TPrintLayout</name>

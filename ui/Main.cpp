@@ -32,6 +32,7 @@
 #include "platform/QtPump.h"
 #include "platform/Registry.h"
 #include "platform/Translation.h"
+#include "player/WAIPC.h"
 #include "settings/SettingObj.h"
 #include "ui/About.h"
 #include "ui/FindDialog.h"
@@ -81,6 +82,7 @@ TMainForm::TMainForm(TDialogs *Dialogs, QWidget *Parent) : QMainWindow(Parent), 
     CreateToolBar();
     CreateListView();
     CreateStatusBar();
+    CreatePlayTimer();
     FormCreate();
 }
 
@@ -247,6 +249,12 @@ void TMainForm::CreateActions()
     Bind(EditTagA, &TMainForm::EditTagAExecute);
     Bind(ExportHTML, &TMainForm::ExportHTMLExecute);
     Bind(Print, &TMainForm::PrintExecute);
+    Bind(Launch, &TMainForm::LaunchExecute);
+    Bind(Play, &TMainForm::PlayExecute);
+    Bind(Pause, &TMainForm::PauseExecute);
+    Bind(Stop, &TMainForm::StopExecute);
+    Bind(ContPlay, &TMainForm::ContPlayExecute);
+    Bind(RandPlay, &TMainForm::RandPlayExecute);
 }
 
 void TMainForm::CreateMenus()
@@ -284,6 +292,11 @@ void TMainForm::CreateMenus()
 
     QMenu *arrange = menu("ArrangeList1", QT_TR_NOOP("Arrange List"));
     arrange->addActions({SortArtist, SortTitle, SortPatName, AdavSort, Randomized});
+
+    QMenu *player = menu("Player1", QT_TR_NOOP("Player"));
+    player->addActions({Launch, Play, Pause, Stop});
+    player->addSeparator();
+    player->addActions({ContPlay, RandPlay});
 
     QMenu *setup = menu("Setup1", QT_TR_NOOP("Setup"));
     setup->addActions({Options1, Savenotvalid1});

@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -17,11 +18,13 @@ class QProgressBar;
 class QPushButton;
 class QTableView;
 class QToolBar;
+class QTimer;
 class QToolButton;
 class TListModel;
 class TMPEGAudioList;
 class TQtPump;
 class TSettingObj;
+class TWAIPC;
 
 // The main window: the playlist as a list view, the tool bar, menus and status bar, and
 // every command of the program. It owns the process's playlist and settings.
@@ -60,6 +63,7 @@ public:
     QProgressBar *ProgressBar;
     QLabel *ProgressCount;
     QPushButton *BCancel;
+    QTimer *TimerPlay;
 
     TListModel &ListModel() const { return *m_Model; }
     TDialogs &Dialogs() const override { return *m_Dialogs; }
@@ -114,6 +118,16 @@ public:
     // Output commands (ui/MainOutput.cpp).
     void ExportHTMLExecute();
     void PrintExecute();
+    // Player commands (ui/MainPlayer.cpp).
+    void LaunchExecute();
+    void PlayExecute();
+    void PauseExecute();
+    void StopExecute();
+    void ContPlayExecute();
+    void RandPlayExecute();
+    void TimerPlayTimer();
+    // The bus name of the player that Launch starts.
+    static QString PlayerBusName();
 
     void SaveList(const std::string &FileName);
     void AddDirFiles(const std::string &Folder);
@@ -161,6 +175,10 @@ private:
     void MoveSelected(bool AtEdge, const QString &EdgeMessage, int Target);
     void AddDroppedFile(const std::string &Name);
     void LoadPlaylist(const std::string &FileName);
+    TWAIPC &Player();
+    void CreatePlayTimer();
+    // Selects only Row, shows it and updates the status bar.
+    void ShowPlayedRow(int Row);
 
     TDialogs *m_Dialogs;
     std::unique_ptr<TDialogs> m_OwnDialogs;
@@ -171,4 +189,6 @@ private:
     int m_ProgressTotal = 0;
     bool m_CloseRequested = false;
     bool m_Closed = false;
+    std::unique_ptr<TWAIPC> m_Player;
+    std::mt19937 m_PlayRandom;
 };

@@ -25,6 +25,7 @@
 #include <QtTest>
 
 #include "output/PrintOptionsDialog.h"
+#include "settings/SettingObj.h"
 #include "tags/MultiFileEditor.h"
 #include "tags/SingleFileEditor.h"
 #include "tests/support/RecordingCanvas.h"
@@ -308,7 +309,10 @@ private slots:
         m_Form->WMDropFiles({m_Dir->File("notes.txt")});
         m_Form->WMDropFiles({m_Dir->File("x.txt"), m_Dir->File("y.txt")});
         m_Form->help->trigger();
-        QCOMPARE(m_Dlg->Messages().size(), 7u);
+        // A player folder without the player in it.
+        m_Form->SettingObj->SetWAmPath(m_Dir->File(""));
+        m_Form->Launch->trigger();
+        QCOMPARE(m_Dlg->Messages().size(), 8u);
         QCOMPARE(m_Dlg->CallsOf("Open").size(), 2u);
         CheckDialogCalls();
         ExpectNoProblems();

@@ -252,13 +252,14 @@ private slots:
         const QList<QAction *> top = form.menuBar()->actions();
         QCOMPARE(Captions(top), (QStringList{QStringLiteral("File"), QStringLiteral("Edit"), QStringLiteral("Add"),
                                              QStringLiteral("Selected"), QStringLiteral("Arrange List"),
-                                             QStringLiteral("Setup"), QStringLiteral("?")}));
+                                             QStringLiteral("Player"), QStringLiteral("Setup"), QStringLiteral("?")}));
         const char *expected[] = {
             "New|Open|Save|-|Export List to HTML Format|Print|-|&Exit",
             "Select &All|&Invert Selection|&Delete All|-|&Find String",
             "File|Directory",
             "Edit Tag|Refresh|-|Move First|Move Up|Move Down|Move Last|-|Duplicate|-|Delete|-|Organize Tape in Excel",
             "Sort by Artist|Sort by Title|Sort by Path/FileName|Adavanced Sort|Randomized",
+            "Launch|Play|Pause|Stop|-|ContPlay|RandPlay",
             "Save Settings|Save tag not valid in list|Settings...",
             "Help|-|About",
         };

@@ -1,0 +1,60 @@
+#include "model/Id3v1.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "model/Cp1252.h"
+#include "model/TextUtils.h"
+
+namespace Id3v1 {
+
+bool HasMarker(const unsigned char *Bytes)
+{
+    return Bytes[0] == 'T' && Bytes[1] == 'A' && Bytes[2] == 'G';
+}
+
+std::string ReadField(const unsigned char *Block, TId3v1Field Field, TTrim Trim)
+{
+    std::string_view bytes(reinterpret_cast<const char *>(Block) + Field.At, Field.Size);
+    switch (Trim) {
+    case TTrim::Raw:
+        break;
+    case TTrim::AtNul:
+        return Cp1252ToUtf8(TrimRightText(bytes));
+    case TTrim::Controls: {
+        std::size_t first = 0, last = bytes.size();
+        while (first < last && static_cast<unsigned char>(bytes[first]) <= 32)
+            ++first;
+        while (last > first && static_cast<unsigned char>(bytes[last - 1]) <= 32)
+            --last;
+        bytes = bytes.substr(first, last - first);
+        break;
+    }
+    }
+    return Cp1252ToUtf8(bytes);
+}
+
+void WriteField(unsigned char *Block, TId3v1Field Field, std::string_view Text, TPad Pad)
+{
+    const std::string bytes = Utf8ToCp1252(LeftText(Text, static_cast<int>(Field.Size)));
+    const std::size_t n = std::min(bytes.size(), Field.Size);
+    std::memcpy(Block + Field.At, bytes.data(), n);
+    std::memset(Block + Field.At + n, Pad == TPad::Blank ? ' ' : 0, Field.Size - n);
+}
+
+TId3v1Block WriteFields(const TFields &Fields, TPad Pad, bool TrackByte)
+{
+    TId3v1Block block{};
+    std::memcpy(block.data() + Marker.At, "TAG", Marker.Size);
+    WriteField(block.data(), Title, Fields.Title, Pad);
+    WriteField(block.data(), Artist, Fields.Artist, Pad);
+    WriteField(block.data(), Album, Fields.Album, Pad);
+    WriteField(block.data(), Year, Fields.Year, Pad);
+    WriteField(block.data(), Comment, Fields.Comment, Pad);
+    if (TrackByte)
+        block[TrackAt] = Fields.Track;
+    block[GenreAt] = Fields.Genre;
+    return block;
+}
+
+}  // namespace Id3v1

@@ -1,0 +1,384 @@
+#include "tests/fuzz/FuzzTargets.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <filesystem>
+#include <string_view>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+#include "model/MPGTools.h"
+#include "platform/Registry.h"
+#include "tags/TagBlock.h"
+#include "tags/TagObject.h"
+
+namespace kf {
+namespace {
+
+void Check(bool Holds, const std::string &What)
+{
+    if (!Holds)
+        throw TFuzzFailure(What);
+}
+
+// One folder for the files of every run of this process, removed at exit.
+class TScratch {
+public:
+    TScratch()
+    {
+        const char *tmp = std::getenv("TMPDIR");
+        std::string pattern = std::string(tmp && tmp[0] == '/' ? tmp : "/tmp") + "/kelvane-fuzz-XXXXXX";
+        if (!mkdtemp(pattern.data()))
+            throw std::runtime_error("cannot create a scratch folder: " + std::string(std::strerror(errno)));
+        m_Path = pattern;
+    }
+    ~TScratch()
+    {
+        std::error_code ignored;
+        std::filesystem::remove_all(m_Path, ignored);
+    }
+    std::string File(const std::string &Name) const { return m_Path + "/" + Name; }
+    const std::string &Path() const { return m_Path; }
+
+private:
+    std::string m_Path;
+};
+
+const TScratch &Scratch()
+{
+    static const TScratch scratch;
+    return scratch;
+}
+
+void WriteFile(const std::string &Name, const void *Data, std::size_t Size)
+{
+    int fd = open(Name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (fd < 0)
+        throw std::runtime_error("cannot write " + Name);
+    const char *p = static_cast<const char *>(Data);
+    while (Size > 0) {
+        ssize_t n = write(fd, p, Size);
+        if (n <= 0) {
+            close(fd);
+            throw std::runtime_error("cannot write " + Name);
+        }
+        p += n;
+        Size -= static_cast<std::size_t>(n);
+    }
+    close(fd);
+}
+
+std::string ReadFile(const std::string &Name)
+{
+    std::string out;
+    int fd = open(Name.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return out;
+    char buf[4096];
+    ssize_t n;
+    while ((n = read(fd, buf, sizeof buf)) > 0)
+        out.append(buf, static_cast<std::size_t>(n));
+    close(fd);
+    return out;
+}
+
+// Takes the input apart front to back; past its end every read gives zeros.
+class TInput {
+public:
+    TInput(const std::uint8_t *Data, std::size_t Size) : m_Rest(reinterpret_cast<const char *>(Data), Size) {}
+
+    std::uint64_t Number(std::size_t Bytes)
+    {
+        std::uint64_t v = 0;
+        for (std::size_t i = 0; i < Bytes; ++i)
+            v = v << 8 | Byte();
+        return v;
+    }
+    std::uint8_t Byte()
+    {
+        if (m_Rest.empty())
+            return 0;
+        auto b = static_cast<std::uint8_t>(m_Rest.front());
+        m_Rest.remove_prefix(1);
+        return b;
+    }
+    std::string_view Take(std::size_t Count)
+    {
+        std::string_view part = m_Rest.substr(0, Count);
+        m_Rest.remove_prefix(part.size());
+        return part;
+    }
+    // The bytes up to the next NUL (which is skipped), or all that is left.
+    std::string_view UpToNul()
+    {
+        std::size_t nul = m_Rest.find('\0');
+        std::string_view part = m_Rest.substr(0, nul);
+        m_Rest.remove_prefix(nul == std::string_view::npos ? m_Rest.size() : nul + 1);
+        return part;
+    }
+
+private:
+    std::string_view m_Rest;
+};
+
+// The name of the first field in which the records differ, empty when none does.
+std::string DifferentField(const TMPEGAudio &A, const TMPEGAudio &B)
+{
+    const TMPEGInfo &a = A.Info, &b = B.Info;
+#define KF_FIELD(f) \
+    if (a.f != b.f) \
+        return #f;
+    KF_FIELD(Header) KF_FIELD(Title) KF_FIELD(Artist) KF_FIELD(Album) KF_FIELD(Year)
+    KF_FIELD(Comment) KF_FIELD(Genre) KF_FIELD(Track) KF_FIELD(Duration) KF_FIELD(FileLength)
+    KF_FIELD(Version) KF_FIELD(Layer) KF_FIELD(SampleRate) KF_FIELD(BitRate) KF_FIELD(Mode)
+    KF_FIELD(Copyright) KF_FIELD(Original) KF_FIELD(ErrorProt) KF_FIELD(Padding)
+    KF_FIELD(FrameLength) KF_FIELD(FileName) KF_FIELD(FileDate) KF_FIELD(VolumeLabel)
+    KF_FIELD(Selected)
+#undef KF_FIELD
+    if (A.FirstValidHeader != B.FirstValidHeader)
+        return "FirstValidHeader";
+    if (A.MacroResult != B.MacroResult)
+        return "MacroResult";
+    return {};
+}
+
+int g_Pumps = 0;
+void CountPump()
+{
+    ++g_Pumps;
+}
+
+// Two MPEG-1 layer III frames of 128 kbit/s at 44,100 Hz: the smallest valid file.
+std::string ValidAudio()
+{
+    std::string frame(417, '\0');
+    const unsigned char header[4] = {0xFF, 0xFB, 0x90, 0x00};
+    std::memcpy(frame.data(), header, 4);
+    return frame + frame;
+}
+
+}  // namespace
+
+void FuzzAnalysis(const std::uint8_t *Data, std::size_t Size)
+{
+    const std::string name = Scratch().File("audio.mp3");
+    WriteFile(name, Data, Size);
+
+    SetPumpMessagesHook(nullptr);
+    TMPEGAudio plain;
+    plain.SetFileName(name);
+
+    g_Pumps = 0;
+    SetPumpMessagesHook(CountPump);
+    TMPEGAudio pumped;
+    try {
+        pumped.SetFileName(name);
+    } catch (...) {
+        SetPumpMessagesHook(nullptr);
+        throw;
+    }
+    SetPumpMessagesHook(nullptr);
+
+    const std::string field = DifferentField(plain, pumped);
+    Check(field.empty(), "the pump hook changed " + field);
+    Check(plain.Info.FileLength == static_cast<std::int64_t>(Size > 5 ? Size : 0), "FileLength is not the size");
+    if (plain.IsValid()) {
+        const TMPEGInfo &i = plain.Info;
+        Check(i.SampleRate > 0 && i.BitRate > 0 && i.FrameLength > 0, "a valid record without rates");
+        Check(plain.FirstValidHeader >= 0 &&
+                  plain.FirstValidHeader + 4 <= static_cast<std::int64_t>(Size),
+              "the first valid header lies outside the file");
+    }
+}
+
+void FuzzFormatText(const std::uint8_t *Data, std::size_t Size)
+{
+    TInput in(Data, Size);
+    const std::string_view tmpl = in.UpToNul();
+
+    TMPEGAudio audio;
+    TMPEGInfo &i = audio.Info;
+    // Values a file can have: the fields the analysis fills in, in their ranges.
+    i.Genre = in.Byte();
+    i.Track = in.Byte();
+    i.Duration = static_cast<std::uint16_t>(in.Number(2));
+    i.FileLength = static_cast<std::int64_t>(in.Number(6));
+    i.Version = in.Byte() & 3;
+    i.Layer = in.Byte() & 3;
+    i.SampleRate = static_cast<std::int32_t>(in.Number(3));
+    i.BitRate = static_cast<std::int32_t>(in.Number(2));
+    const std::uint8_t flags = in.Byte();
+    i.Mode = flags & 3;
+    i.Copyright = flags >> 2 & 1;
+    i.Original = flags >> 3 & 1;
+    i.ErrorProt = flags >> 4 & 1;
+    i.Padding = flags >> 5 & 1;
+    i.FrameLength = static_cast<std::uint16_t>(in.Number(2));
+    i.Selected = static_cast<std::uint16_t>(in.Number(2));
+    i.FileDate = EncodeFileDate(static_cast<std::int32_t>(in.Number(4)));
+    audio.FileDateTime = FileDateToDateTime(i.FileDate);
+    for (std::string *text : {&i.Title, &i.Artist, &i.Album, &i.Year, &i.Comment, &i.FileName, &i.VolumeLabel})
+        *text = std::string(in.UpToNul());
+
+    const std::string direct = audio.FormatText(tmpl);
+    const TTemplate once(tmpl);
+    Check(once.Format(audio) == direct, "the template read once expands otherwise");
+    const TMPEGAudio empty;
+    Check(once.Format(empty) == empty.FormatText(tmpl), "the template read once expands otherwise for an empty file");
+}
+
+void FuzzPlaylist(const std::uint8_t *Data, std::size_t Size)
+{
+    static const bool prepared = [] {
+        const std::string audio = ValidAudio();
+        WriteFile(Scratch().File("valid.mp3"), audio.data(), audio.size());
+        return true;
+    }();
+    (void)prepared;
+
+    const std::string playlist = Scratch().File("list.m3u");
+    WriteFile(playlist, Data, Size);
+    TMPEGAudioList list;
+    list.LoadFromFile(playlist);
+
+    const std::string_view text(reinterpret_cast<const char *>(Data), Size);
+    std::size_t breaks = 0;
+    for (char c : text)
+        breaks += c == '\r' || c == '\n';
+    Check(static_cast<std::size_t>(list.Count()) <= breaks + 1, "more entries than lines");
+
+    std::vector<std::string> valid;
+    for (int k = 0; k < list.Count(); ++k) {
+        const TMPEGAudio *item = list.GetItem(k);
+        Check(!item->GetFileName().empty() && item->GetFileName()[0] == '/', "an entry without a full path");
+        if (item->IsValid())
+            valid.push_back(item->GetFileName());
+    }
+    if (valid.empty())
+        return;
+
+    const std::string saved = Scratch().File("saved.m3u");
+    Check(list.SaveToFile(saved) == 0, "a list with valid entries was not saved");
+    TMPEGAudioList again;
+    again.LoadFromFile(saved);
+    std::vector<std::string> names;
+    for (int k = 0; k < again.Count(); ++k)
+        names.push_back(again.GetItem(k)->GetFileName());
+    Check(names == valid, "the saved list reads back to other entries");
+}
+
+void FuzzSettingsFile(const std::uint8_t *Data, std::size_t Size)
+{
+    const std::string_view text(reinterpret_cast<const char *>(Data), Size);
+    std::vector<TRegistry::TKey> keys;
+    if (ParseRegistryText(text, keys))
+        return;
+
+    const std::string written = RegistryText(keys);
+    std::vector<TRegistry::TKey> again;
+    if (auto error = ParseRegistryText(written, again))
+        throw TFuzzFailure("the written file does not read: line " + std::to_string(error->Line) + ": " +
+                           error->Reason);
+    Check(again.size() == keys.size(), "the written file has another number of keys");
+    for (std::size_t k = 0; k < keys.size(); ++k) {
+        const TRegistry::TKey &a = keys[k], &b = again[k];
+        Check(a.Path == b.Path, "key " + a.Path + " reads back as " + b.Path);
+        Check(a.Values.size() == b.Values.size(), "key " + a.Path + " reads back with other values");
+        for (std::size_t v = 0; v < a.Values.size(); ++v) {
+            const TRegistry::TValue &x = a.Values[v], &y = b.Values[v];
+            Check(x.Name == y.Name && x.Type == y.Type && x.Data == y.Data,
+                  "value \"" + x.Name + "\" of key " + a.Path + " reads back otherwise");
+        }
+    }
+    Check(RegistryText(again) == written, "writing the keys again gives another text");
+}
+
+namespace {
+
+bool SameTag(const TTagData &A, const TTagData &B)
+{
+    return A.Header == B.Header && A.Title == B.Title && A.Artist == B.Artist && A.Album == B.Album &&
+           A.Year == B.Year && A.Comment == B.Comment && A.Genre == B.Genre;
+}
+
+// A record decoded from a block, through one more write.
+void CheckStable(const TTagData &Decoded, const std::string &What)
+{
+    Check(SameTag(BufferToTag(TagToBuffer(Decoded)), Decoded), What + " changes when written again");
+    Check(Utf8Length(Decoded.Title) <= 30 && Utf8Length(Decoded.Artist) <= 30 && Utf8Length(Decoded.Album) <= 30 &&
+              Utf8Length(Decoded.Year) <= 4 && Utf8Length(Decoded.Comment) <= 30,
+          What + " holds a field longer than its room");
+}
+
+}  // namespace
+
+void FuzzTagBlock(const std::uint8_t *Data, std::size_t Size)
+{
+    TInput in(Data, Size);
+    const std::uint8_t flags = in.Byte();
+    const bool allFields = flags & 1;
+    const std::string audio(flags >> 1, '\x55');  // 0 to 127 bytes in front of the block
+    const std::string_view oldBlock = in.Take(128);
+    TTagData given;
+    given.Genre = in.Byte();
+    for (std::string *text : {&given.Title, &given.Artist, &given.Album, &given.Year, &given.Comment})
+        *text = std::string(in.UpToNul());
+
+    TTagBlock block{};
+    std::memcpy(block.data(), oldBlock.data(), oldBlock.size());
+    const TTagData old = BufferToTag(block);
+    const bool hadTag = oldBlock.substr(0, 3) == "TAG";
+    Check(hadTag == (old.Header == "TAG"), "the marker was read wrongly");
+    if (!hadTag)
+        Check(SameTag(old, TTagData{}), "a block without a marker gave fields");
+    else
+        CheckStable(old, "a decoded block");
+    const TTagData written = BufferToTag(TagToBuffer(given));
+    CheckStable(written, "a written record");
+
+    // The same record written into a file whose last bytes are the block.
+    const std::string name = Scratch().File("tagged.mp3");
+    const std::string before = audio + std::string(oldBlock);
+    WriteFile(name, before.data(), before.size());
+    TTagObj obj;
+    obj.SetFileName(name);
+    obj.TagData = given;
+    try {
+        obj.WriteToFile(allFields);
+    } catch (const Exception &e) {
+        Check(before.size() < sizeof(TTagBlock), std::string("writing the tag failed: ") + e.what());
+        Check(ReadFile(name) == before, "a failed write changed the file");
+        return;
+    }
+    Check(before.size() >= sizeof(TTagBlock), "a file shorter than a tag block was written");
+    Check(SameTag(obj.TagData, given), "writing changed the tag object's record");
+
+    const std::string after = ReadFile(name);
+    const bool oldTagInFile = before.compare(before.size() - 128, 3, "TAG") == 0;
+    const std::size_t kept = oldTagInFile ? before.size() - 128 : before.size();
+    Check(after.size() == kept + 128, "the file has a wrong size after the write");
+    Check(after.compare(0, kept, before, 0, kept) == 0, "the write changed the audio data");
+
+    TTagBlock result{};
+    std::memcpy(result.data(), after.data() + kept, 128);
+    const TTagData got = BufferToTag(result);
+    TTagData want = written;
+    if (oldTagInFile && !allFields) {
+        TTagBlock oldInFile{};
+        std::memcpy(oldInFile.data(), before.data() + kept, 128);
+        const TTagData current = BufferToTag(oldInFile);
+        // "Not empties": a field given empty keeps the file's value.
+        if (given.Title.empty()) want.Title = current.Title;
+        if (given.Artist.empty()) want.Artist = current.Artist;
+        if (given.Album.empty()) want.Album = current.Album;
+        if (given.Year.empty()) want.Year = current.Year;
+        if (given.Comment.empty()) want.Comment = current.Comment;
+        if (given.Genre == 255) want.Genre = current.Genre;
+    }
+    Check(SameTag(got, want), "the written tag is not the merged record");
+}
+
+}  // namespace kf

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+
+// The fuzz targets: each takes arbitrary bytes, drives one reader of outside input with
+// them and checks what must hold for every input. A broken property is raised as
+// TFuzzFailure; the fuzzer turns it into a crash report, the regression test into a
+// failure naming the input.
+namespace kf {
+
+class TFuzzFailure : public std::logic_error {
+public:
+    using std::logic_error::logic_error;
+};
+
+using TFuzzTarget = void (*)(const std::uint8_t *Data, std::size_t Size);
+
+// The bytes as an audio file, analysed without and with a pump hook: the same record.
+void FuzzAnalysis(const std::uint8_t *Data, std::size_t Size);
+// The bytes up to the first NUL as a template, the rest as the fields of a file:
+// FormatText equals the template read once.
+void FuzzFormatText(const std::uint8_t *Data, std::size_t Size);
+// The bytes as a playlist in a folder that holds one valid file: every line read, the
+// valid entries saved and read again give the same names.
+void FuzzPlaylist(const std::uint8_t *Data, std::size_t Size);
+// The bytes as a settings file: when it reads, its text written again reads to the
+// same keys, and writing is stable.
+void FuzzSettingsFile(const std::uint8_t *Data, std::size_t Size);
+// A tag block and a tag record from the bytes: decoding is stable through a write, and
+// writing a record into a file keeps the audio and merges as "Not empties" says.
+void FuzzTagBlock(const std::uint8_t *Data, std::size_t Size);
+
+struct TFuzzTargetInfo {
+    const char *Name;  // the folder of its seeds and regressions
+    TFuzzTarget Run;
+};
+inline constexpr TFuzzTargetInfo FuzzTargets[] = {
+    {"analysis", FuzzAnalysis},
+    {"formattext", FuzzFormatText},
+    {"playlist", FuzzPlaylist},
+    {"settings", FuzzSettingsFile},
+    {"tagblock", FuzzTagBlock},
+};
+
+}  // namespace kf

@@ -1,0 +1,81 @@
+#!/usr/bin/env python3
+"""Writes the seed corpora of the fuzz targets into corpus/<target>/ (see README.md)."""
+import os
+import shutil
+import struct
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+DATA = os.path.join(HERE, "..", "data")
+
+
+def put(target, name, data):
+    folder = os.path.join(HERE, "corpus", target)
+    os.makedirs(folder, exist_ok=True)
+    with open(os.path.join(folder, name), "wb") as f:
+        f.write(data if isinstance(data, bytes) else data.encode("utf-8"))
+
+
+def frame(header, length, fill=0, at=None, payload=b""):
+    body = bytearray([fill]) * length
+    body[0:4] = struct.pack(">I", header)
+    if at is not None:
+        body[at:at + len(payload)] = payload
+    return bytes(body)
+
+
+def tag_block(title, artist, album, year, comment, track, genre):
+    def field(text, size):
+        return text.encode("cp1252")[:size].ljust(size, b"\0")
+    return (b"TAG" + field(title, 30) + field(artist, 30) + field(album, 30) + field(year, 4)
+            + field(comment, 28) + b"\0" + bytes([track, genre]))
+
+
+# The analysis: small real files and hand-made frame pairs.
+for name in ("cbr-mpeg25-8k-mono-crc.mp3", "id3v1-mpeg1-32k-mono.mp3", "id3v2-mpeg2-24k-dual.mp3",
+             "vbr-mpeg2-mono-crc.mp3"):
+    os.makedirs(os.path.join(HERE, "corpus", "analysis"), exist_ok=True)
+    shutil.copy(os.path.join(DATA, name), os.path.join(HERE, "corpus", "analysis", name))
+MPEG1 = 0xFFFB9000  # MPEG-1 layer III, 128 kbit/s, 44.1 kHz, stereo: 417 bytes
+put("analysis", "pair", frame(MPEG1, 417) * 2)
+put("analysis", "pair-after-junk", b"\xff\xfb\x00junk\xff\xe0" * 40 + frame(MPEG1, 417) * 2)
+xing = b"Xing" + struct.pack(">II", 15, 1000)
+put("analysis", "xing", frame(MPEG1, 417, at=36, payload=xing) + frame(MPEG1, 417))
+vbri = b"VBRI" + struct.pack(">HHHII", 1, 0, 75, 400000, 900) + b"\0" * 8
+put("analysis", "vbri", frame(MPEG1, 417, at=36, payload=vbri) + frame(MPEG1, 417))
+put("analysis", "pair-and-tag", frame(MPEG1, 417) * 2 + tag_block("Title", "Artist", "Album", "1999", "x", 3, 12))
+put("analysis", "short", b"\xff\xfb\x90\x00\xff\xfb")
+
+# Templates: the text up to the first NUL; after it the fields of the file.
+fields = (bytes([8, 7]) + struct.pack(">H", 245) + (4321987).to_bytes(6, "big") + bytes([1, 3])
+          + (44100).to_bytes(3, "big") + struct.pack(">H", 128) + bytes([0x15]) + struct.pack(">HH", 417, 2)
+          + struct.pack(">I", 1700000000)
+          + "\0".join(["Café Tone", "Kelvane", "Samples", "2024", "note", "/music/a b/song.mp3", "LABEL"]).encode())
+for n, t in enumerate(["%Artist%+%Album%+%Track%+%Title%", "%DF%|%BR%|%LM% MB", "%A,R,12,*%%T,C,9,é%",
+                       "%65%%NL%%TB%%#%%-3%%300%", "%FD% %FT% %LKC% %SRK% %V% %LY% %M% %S%",
+                       "100%% %unknown% %A", "%FN,L,5%%FP%%VL%%G%%GNR,R,4,0%%EP*%%C*%%O*%%SL*%%VD%"]):
+    put("formattext", "template-%d" % n, t.encode() + b"\0" + fields)
+
+# Playlists, read in a folder that holds valid.mp3.
+put("playlist", "plain", "valid.mp3\r\nvalid.mp3\r\n")
+put("playlist", "extended", "#EXTM3U\n#EXTINF:12,Artist - Title\nvalid.mp3\n\nmissing.mp3\n")
+put("playlist", "bom-and-dots", "\ufeff./sub/../valid.mp3\r\n/nowhere/x.mp3\rvalid.mp3")
+put("playlist", "url", "file:///nowhere/a%20b.mp3\nfile://localhost/tmp\nhttp://x/y.mp3\n")
+
+# Settings files as the program writes them, and as an editor may leave them.
+put("settings", "written",
+    "REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\Dorvik\\Kelvane]\r\n\"MP3Path\"=\"/home/u/Music/\"\r\n"
+    "\"SavNotVal\"=dword:00000001\r\n\"LastPlayed\"=dword:ffffffff\r\n"
+    "\"Main\"=hex:90,01,64,00,64,00,b8,01\r\n\r\n")
+put("settings", "edited",
+    "\ufeffREGEDIT4\n; comment\n[HKEY_CURRENT_USER\\Dorvik]\n@=\"default\"\n"
+    "\"Quote \\\"x\\\"\"=\"back\\\\slash\"\n[hkey_current_user\\dorvik]\n\"Exp\"=hex(2):25,00\n"
+    "\"Long\"=hex:00,01,02,03,04,05,06,07,08,09,0a,0b,0c,0d,0e,0f,10,11,12,13,14,15,16,\\\n"
+    "  17,18,19,1a\n\"Multi\"=hex(7):61,00,62,00,00\n")
+
+# Tag blocks: flags (bit 0 "All fields", the rest the audio bytes in front), the old
+# block, the genre given, then title, artist, album, year and comment, NUL between.
+old = tag_block("Old Title", "Old Artist", "Old Album", "1987", "old comment", 0, 17)
+put("tagblock", "not-empties", bytes([40]) + old + bytes([255]) + b"New Title\0\0\0\0")
+put("tagblock", "all-fields", bytes([41]) + old + bytes([3]) + "Tête\0Ärtist\0Album\x8d\0 20\0c".encode("utf-8", "surrogatepass"))
+put("tagblock", "no-tag", bytes([200]) + b"\x55" * 128 + bytes([255]) + b"T\0A\0B\0Y\0C")
+put("tagblock", "short-file", bytes([6]) + b"TAG" + b"x" * 20)

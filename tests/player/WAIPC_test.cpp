@@ -1,0 +1,183 @@
+// The player link against the fake player and against a real one (mpv with its MPRIS
+// plugin), all on the private bus the test runs on.
+#include "player/WAIPC.h"
+
+#include <functional>
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QFile>
+#include <QStandardPaths>
+#include <QThread>
+
+#include "tests/player/PlayerTestSupport.h"
+#include "tests/support/TestSupport.h"
+
+namespace {
+
+QString FakeName()
+{
+    return QStringLiteral("org.mpris.MediaPlayer2.kelvane_") +
+           QString::fromLatin1(testing::UnitTest::GetInstance()->current_test_info()->name());
+}
+
+// Asks again until Want comes or Seconds have passed; returns the last answer.
+int Eventually(const std::function<int()> &Ask, int Want, int Seconds = 10)
+{
+    QDeadlineTimer deadline(Seconds * 1000);
+    int got = Ask();
+    while (got != Want && !deadline.hasExpired()) {
+        QThread::msleep(50);
+        got = Ask();
+    }
+    return got;
+}
+
+class WAIPCFake : public testing::Test {
+protected:
+    kt::TempDir Dir;
+    QString Log = QString::fromStdString(Dir.File("calls.log"));
+};
+
+TEST_F(WAIPCFake, NoPlayerMeansNoHandleStateZeroAndNothingSent)
+{
+    TWAIPC link(FakeName());
+    link.WAFindWindow();
+    EXPECT_TRUE(link.WAHandle.isEmpty());
+    EXPECT_EQ(link.WAIsPlaying(), 0);
+    link.WAClearList();
+    link.WAPlayFile("/music/a.mp3");
+    link.WAStartPlay();
+    link.WAPause();
+    link.WAStop();
+    EXPECT_TRUE(link.WAHandle.isEmpty());
+}
+
+TEST_F(WAIPCFake, PlayStateMapsPlayingToOnePausedToThreeAnythingElseToZero)
+{
+    kt::TFakePlayer fake(FakeName(), Log);
+    ASSERT_TRUE(fake.Started());
+    TWAIPC link(FakeName());
+    const std::pair<const char *, int> rows[] = {{"Playing", 1}, {"Paused", 3}, {"Stopped", 0}, {"Buffering", 0}};
+    for (const auto &[status, want] : rows) {
+        fake.SetStatus(QString::fromLatin1(status));
+        EXPECT_EQ(link.WAIsPlaying(), want) << status;
+        EXPECT_FALSE(link.WAHandle.isEmpty()) << status;
+    }
+}
+
+TEST_F(WAIPCFake, ClearPlayAndCommandsReachThePlayerInTheOrderSent)
+{
+    kt::TFakePlayer fake(FakeName(), Log);
+    ASSERT_TRUE(fake.Started());
+    TWAIPC link(FakeName());
+    link.WAClearList();
+    link.WAPlayFile("/music/My Band/01 #1 100%.mp3");
+    link.WAStartPlay();
+    link.WAPause();
+    link.WAStop();
+    const QStringList want{
+        QStringLiteral("RemoveTrack /org/kelvane/Track/1"),
+        QStringLiteral("RemoveTrack /org/kelvane/Track/2"),
+        QStringLiteral("OpenUri file:///music/My%20Band/01%20%231%20100%25.mp3"),
+        QStringLiteral("Play"),
+        QStringLiteral("Pause"),
+        QStringLiteral("Stop"),
+    };
+    QDeadlineTimer deadline(10000);
+    while (fake.Calls().size() < want.size() && !deadline.hasExpired())
+        QThread::msleep(20);
+    EXPECT_EQ(fake.Calls(), want);
+}
+
+TEST_F(WAIPCFake, ClearingAPlayerWithoutTrackListSendsNothing)
+{
+    kt::TFakePlayer fake(FakeName(), Log, false);
+    ASSERT_TRUE(fake.Started());
+    TWAIPC link(FakeName());
+    link.WAClearList();
+    link.WAStop();
+    QDeadlineTimer deadline(10000);
+    while (fake.Calls().isEmpty() && !deadline.hasExpired())
+        QThread::msleep(20);
+    EXPECT_EQ(fake.Calls(), QStringList{QStringLiteral("Stop")});
+}
+
+TEST_F(WAIPCFake, AHungPlayerCountsAsNoPlayer)
+{
+    kt::TFakePlayer fake(FakeName(), Log);
+    ASSERT_TRUE(fake.Started());
+    fake.SetStatus(QStringLiteral("Playing"));
+    TWAIPC link(FakeName());
+    EXPECT_EQ(link.WAIsPlaying(), 1);
+    fake.Hang();
+    link.WAFindWindow();
+    EXPECT_TRUE(link.WAHandle.isEmpty());
+    EXPECT_EQ(link.WAIsPlaying(), 0);
+    fake.Resume();
+    EXPECT_EQ(Eventually([&] { return link.WAIsPlaying(); }, 1), 1);
+}
+
+TEST(WAIPCFileUrl, PercentEncodesEveryByteButUnreservedOnesAndSlashes)
+{
+    const std::pair<std::string, const char *> rows[] = {
+        {"/music/a-b_c.~d.mp3", "file:///music/a-b_c.~d.mp3"},
+        {"/a b/c.mp3", "file:///a%20b/c.mp3"},
+        {"/x/#1?&=+;,.mp3", "file:///x/%231%3F%26%3D%2B%3B%2C.mp3"},
+        {"/x/100%.mp3", "file:///x/100%25.mp3"},
+        {"/x/caf\xC3\xA9.mp3", "file:///x/caf%C3%A9.mp3"},
+        // Not UTF-8: the byte as it is on disk.
+        {"/x/\xFF.mp3", "file:///x/%FF.mp3"},
+    };
+    for (const auto &[name, url] : rows)
+        EXPECT_EQ(TWAIPC::FileUrl(name).toStdString(), url) << name;
+}
+
+// mpv's MPRIS plugin, as Debian installs it.
+const char *const MpvPlugin = "/usr/lib/mpv-mpris/mpris.so";
+
+TEST(WAIPCMpv, PlaysAFileAnswersTheStatePausesAndStops)
+{
+    const QString mpv = QStandardPaths::findExecutable(QStringLiteral("mpv"));
+    if (mpv.isEmpty() || !QFile::exists(QString::fromLatin1(MpvPlugin)))
+        GTEST_SKIP() << "mpv or its MPRIS plugin (Debian: mpv, mpv-mpris) is not installed";
+    const QString name = QStringLiteral("org.mpris.MediaPlayer2.mpv");
+    QProcess player;
+    player.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    // The file loops, so that the state stays "Playing" until the test pauses. The player
+    // starts paused: its plugin takes the state from changes of pause, and without one it
+    // may go on answering "Stopped" for a file that plays.
+    player.start(mpv, {QStringLiteral("--no-config"), QStringLiteral("--script=") + QString::fromLatin1(MpvPlugin),
+                       QStringLiteral("--idle"), QStringLiteral("--ao=null"), QStringLiteral("--vo=null"),
+                       QStringLiteral("--loop-file=inf"), QStringLiteral("--pause"),
+                       QStringLiteral("--no-terminal")});
+    ASSERT_TRUE(player.waitForStarted());
+    ASSERT_TRUE(kt::WaitForName(name, true));
+
+    TWAIPC link(name);
+    link.WAFindWindow();
+    EXPECT_FALSE(link.WAHandle.isEmpty());
+    link.WAClearList();
+    link.WAPlayFile(kt::DataPath("cbr-mpeg1-128k-stereo.mp3"));
+    link.WAStartPlay();
+    EXPECT_EQ(Eventually([&] { return link.WAIsPlaying(); }, 1), 1);
+    link.WAPause();
+    EXPECT_EQ(Eventually([&] { return link.WAIsPlaying(); }, 3), 3);
+    link.WAStop();
+    EXPECT_EQ(Eventually([&] { return link.WAIsPlaying(); }, 0), 0);
+
+    player.kill();
+    player.waitForFinished();
+}
+
+}  // namespace
+
+int main(int argc, char **argv)
+{
+    // The bus connection needs an application object, though no event loop runs.
+    QCoreApplication app(argc, argv);
+    testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
