@@ -238,12 +238,21 @@ int MultiTagCommand(const TArgs &Args)
     const std::size_t total = args.Operands.size();
     for (std::size_t n = 0; n < total; ++n) {
         const std::string &name = args.Operands[n];
-        tag.SetFileName(name);
-        try {
-            tag.WriteToFile(allFields);
-        } catch (const std::exception &e) {
-            ReportError("multitag: " + name + ": " + e.what() + " (stopped; " + std::to_string(n)
-                        + " of " + std::to_string(total) + " files written)");
+        // The reasons name the system's cause, as tag gives them.
+        std::string problem = name.empty() ? "an empty file name names no file" : FileOperandProblem(name);
+        if (problem.empty()) {
+            tag.SetFileName(name);
+            try {
+                tag.WriteToFile(allFields);
+            } catch (const ETagOpenError &e) {
+                problem = "cannot write the tag: " + SysErrorMessage(e.ErrorCode);
+            } catch (const std::exception &e) {
+                problem = e.what();
+            }
+        }
+        if (!problem.empty()) {
+            ReportError("multitag: " + name + ": " + problem + " (stopped; " + std::to_string(n) + " of " +
+                        std::to_string(total) + " files written)");
             return ExitFailure;
         }
     }

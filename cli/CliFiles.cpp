@@ -33,25 +33,31 @@ void ReportFile(std::string_view Command, const std::string &Name, std::string_v
 
 }  // namespace
 
+std::string FileOperandProblem(const std::string &Name)
+{
+    // The model expands names as text; check the very name it will open.
+    const std::string path = ExpandFileName(Name);
+    if (FileExists(path))
+        return {};
+    struct stat st {};
+    if (stat(path.c_str(), &st) != 0)
+        return errno == ENOENT ? "file does not exist" : std::strerror(errno);
+    if (S_ISDIR(st.st_mode))
+        return "is a directory";
+    // A pipe or a device: reading one could block or never end.
+    return "is not a regular file";
+}
+
 bool CheckFileOperand(std::string_view Command, const std::string &Name)
 {
     if (Name.empty()) {
         ReportError(std::string(Command) + ": an empty file name names no file");
         return false;
     }
-    // The model expands names as text; check the very name it will open.
-    const std::string path = ExpandFileName(Name);
-    if (FileExists(path))
+    const std::string problem = FileOperandProblem(Name);
+    if (problem.empty())
         return true;
-    struct stat st {};
-    if (stat(path.c_str(), &st) != 0) {
-        ReportFile(Command, Name, errno == ENOENT ? "file does not exist" : std::strerror(errno));
-    } else if (S_ISDIR(st.st_mode)) {
-        ReportFile(Command, Name, "is a directory");
-    } else {
-        // A pipe or a device: reading one could block or never end.
-        ReportFile(Command, Name, "is not a regular file");
-    }
+    ReportFile(Command, Name, problem);
     return false;
 }
 

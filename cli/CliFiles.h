@@ -8,8 +8,12 @@ class TMPEGAudio;
 // The file checks the subcommands share. Messages name the subcommand and the file as
 // the user gave it.
 
+// Why Name is no existing regular file ("file does not exist", "is a directory", "is
+// not a regular file", or the system's reason); empty when it is one.
+std::string FileOperandProblem(const std::string &Name);
+
 // True when Name is an existing regular file; otherwise reports why not
-// ("file does not exist", "is a directory", ...) and returns false.
+// (FileOperandProblem) and returns false.
 bool CheckFileOperand(std::string_view Command, const std::string &Name);
 
 // Analyses Name into Audio (SetFileName) after CheckFileOperand; false after a report

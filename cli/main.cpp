@@ -2,6 +2,7 @@
 // benchmarks.
 
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <exception>
@@ -55,8 +56,9 @@ Subcommands:
 
   playlist save PLAYLIST FILE...
       Writes the files to PLAYLIST, one per line, relative to the playlist's
-      folder where they lie below it. Files that are not valid MPEG audio are
-      left out. PLAYLIST is replaced only once it was written completely.
+      folder where they lie below it; a name holding a line break is written
+      as its file:// URL. Files that are not valid MPEG audio are left out.
+      PLAYLIST is replaced only once it was written completely.
 
   tag FILE [--title T] [--artist A] [--album B] [--year Y] [--comment C]
            [--genre N] [--track N]
@@ -74,9 +76,9 @@ Subcommands:
 
   multitag [--all-fields] [--title T] [--artist A] [--album B] [--year Y]
            [--comment C] [--genre N] FILE...
-      Writes one set of fields into the ID3v1 tag of each FILE in turn (an ID3v1
-      tag without track number, fields padded with blanks); FILE is not
-      analysed. By default ("Not empties") a field not given keeps the file's
+      Writes one set of fields into the ID3v1 tag of each FILE in turn (fields
+      padded with blanks; a track number already in the file stays, and the
+      comment then holds 28 characters); FILE is not analysed. By default ("Not empties") a field not given keeps the file's
       value, and so does the genre when --genre is not given or is 255. Stops at
       the first file that fails; the files before it keep their new tags, the
       files after it are not touched.
@@ -157,6 +159,9 @@ int FinishOutput(int Status)
 int main(int argc, char **argv)
 {
     int status = ExitFailure;
+    // Past the file-size limit a write then fails with EFBIG, which the tag writers
+    // report and undo, instead of the signal ending the program with half a tag.
+    std::signal(SIGXFSZ, SIG_IGN);
     try {
         LoadFormatSettings();
         status = RunCommand(TArgs(argv + 1, argv + argc));

@@ -92,6 +92,17 @@ void TMPEGAudioList::LoadFromFile(const std::string &FileName)
     }
 }
 
+std::string PlaylistLine(std::string_view Path, std::string_view Folder)
+{
+    std::string_view line = Path;
+    // Names are case-sensitive here: only the very same folder gives a relative line.
+    if (!Folder.empty() && line.size() > Folder.size() && line.compare(0, Folder.size(), Folder) == 0)
+        line.remove_prefix(Folder.size());
+    if (line.find_first_of("\r\n") != std::string_view::npos || !FileUrlToPath(line).empty())
+        return FileUrl(ExpandFileName(std::string(Path)));
+    return std::string(line);
+}
+
 int TMPEGAudioList::SaveToFile(const std::string &FileName)
 {
     if (m_Items.empty())
@@ -106,11 +117,7 @@ int TMPEGAudioList::SaveToFile(const std::string &FileName)
             const TMPEGAudio &item = *m_Items[i];
             if (!item.IsValid())
                 continue;
-            std::string_view path = item.GetFileName();
-            // Names are case-sensitive here: only the very same folder gives a relative line.
-            if (path.size() > folder.size() && path.compare(0, folder.size(), folder) == 0)
-                path.remove_prefix(folder.size());
-            out.Write(path);
+            out.Write(PlaylistLine(item.GetFileName(), folder));
             out.Write("\r\n");
         }
         out.Commit();

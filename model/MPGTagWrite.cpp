@@ -55,15 +55,8 @@ public:
 
     void WriteAt(const unsigned char *data, std::size_t count, std::int64_t at)
     {
-        std::size_t done = 0;
-        while (done < count) {
-            ssize_t n = pwrite(m_Fd, data + done, count - done, at + static_cast<std::int64_t>(done));
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n <= 0)
-                Fail("Unable to write");
-            done += static_cast<std::size_t>(n);
-        }
+        if (const int err = WriteAllAt(m_Fd, data, count, at))
+            Fail("Unable to write", err);
     }
 
     void Truncate(std::int64_t size)
@@ -72,9 +65,8 @@ public:
             Fail("Unable to cut");
     }
 
-    [[noreturn]] void Fail(const char *what)
+    [[noreturn]] void Fail(const char *what, int err = errno ? errno : EIO)
     {
-        int err = errno ? errno : EIO;
         throw EInOutError(err, std::string(what) + " " + m_Name + ": " + SysErrorMessage(err));
     }
 

@@ -219,7 +219,7 @@ void ParseItem(std::string_view item, TTemplateItem &parsed)
     if (letter >= 'a' && letter <= 'z')
         letter = static_cast<char>(letter - 'a' + 'A');
     int width = -1;
-    if (!ParseInt(TrimTextView(widthField), width))
+    if (!ParseInt(TrimTextView(widthField), width) || width > MaxItemWidth)
         width = -1;
     if (letter != 'C' && letter != 'L' && letter != 'R' && letter != 'T') {
         width = 0;

@@ -63,6 +63,10 @@ std::uint16_t CalcFrameLength(std::uint8_t Version, std::uint8_t Layer, std::int
 // The validity test of IsValid and DecodeHeader.
 bool IsValidInfo(const TMPEGInfo &Info);
 
+// The widest an item may be aligned to; a larger width counts as one that is not a
+// number, so a typing slip cannot ask for gigabytes of fill.
+constexpr int MaxItemWidth = 4096;
+
 class TMPEGAudio {
 public:
     TMPEGAudio() = default;
@@ -137,6 +141,12 @@ private:
     std::vector<TPiece> m_Pieces;
     std::vector<std::unique_ptr<struct TTemplateItem>> m_Items;
 };
+
+// The playlist line naming the file Path: relative when Path lies below Folder (which
+// ends in "/"; an empty Folder gives full names). A name the reader would take apart or
+// misread (one holding a line break, or one that begins like a URL) is written as its
+// "file://" URL, which the reader decodes.
+std::string PlaylistLine(std::string_view Path, std::string_view Folder);
 
 class TMPEGAudioList {
 public:

@@ -105,6 +105,13 @@ std::string ClockText(const TDateTimeParts &T, const std::string &TimeSeparator)
     return TwoDigits(T.Hour) + TimeSeparator + TwoDigits(T.Minute) + TimeSeparator + TwoDigits(T.Second);
 }
 
+std::string PlayingTimeText(int Seconds, const std::string &TimeSeparator)
+{
+    const int hours = Seconds / 3600;
+    const std::string minutes = TwoDigits(Seconds / 60 % 60) + TimeSeparator + TwoDigits(Seconds % 60);
+    return hours == 0 ? minutes : std::to_string(hours) + TimeSeparator + minutes;
+}
+
 std::size_t PosFrom(std::string_view Text, std::string_view Sub, std::size_t Start)
 {
     if (Start < 1 || Start > Text.size())

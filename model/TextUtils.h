@@ -35,6 +35,10 @@ std::string TwoDigits(int N);
 // "hh:nn:ss" of the parts, with the given time separator in place of the colons.
 std::string ClockText(const TDateTimeParts &T, const std::string &TimeSeparator);
 
+// A playing time of Seconds as the list and the printout show it: "mm:ss" below an hour,
+// as "%DF%" writes it, and "h:mm:ss" from one hour on, so no hour is dropped.
+std::string PlayingTimeText(int Seconds, const std::string &TimeSeparator);
+
 // Position of the first Sub in Text at Start or later, 0 when there is none.
 std::size_t PosFrom(std::string_view Text, std::string_view Sub, std::size_t Start);
 

@@ -213,25 +213,6 @@ std::string HTMLEscape(std::string_view Text)
     return out;
 }
 
-std::string FileUrl(std::string_view Path)
-{
-    static constexpr char Hex[] = "0123456789ABCDEF";
-    std::string out = "file://";
-    for (char ch : Path) {
-        const auto c = static_cast<unsigned char>(ch);
-        const bool plain = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
-                           c == '-' || c == '.' || c == '_' || c == '~' || c == '/';
-        if (plain) {
-            out += ch;
-        } else {
-            out += '%';
-            out += Hex[c >> 4];
-            out += Hex[c & 0x0F];
-        }
-    }
-    return out;
-}
-
 std::string HTMLPageBytes(std::string_view Text)
 {
     std::string out;

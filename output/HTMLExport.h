@@ -47,9 +47,6 @@ void SaveToHTMFile(const TMPEGAudioList &List, const std::string &FileName, cons
 
 // Text for the page: "&", "<", ">" and '"' as character references.
 std::string HTMLEscape(std::string_view Text);
-// A "file://" URL of the full path Path: every byte but letters, digits, "-", ".", "_",
-// "~" and "/" percent-encoded, so "#", "%", spaces and quotes stay part of the name.
-std::string FileUrl(std::string_view Path);
 // UTF-8 Text as Windows-1252 bytes; a character Windows-1252 cannot hold becomes "&#N;"
 // (N its code point in decimal), a byte that is not valid UTF-8 and a C1 control that
 // Windows-1252 lacks "&#65533;".

@@ -2,6 +2,42 @@
 
 #include "model/MPGTools.h"
 #include "model/TextUtils.h"
+#include "platform/Locale.h"
+
+namespace {
+
+constexpr const char Ellipsis[] = "\u2026";
+
+// The first Head and the last Tail characters of Text around an ellipsis.
+std::string Shortened(const std::string &Text, std::size_t Head, std::size_t Tail)
+{
+    const std::size_t count = Utf8Length(Text);
+    const std::size_t tailStart = Utf8PrefixBytes(Text, count - Tail);
+    return Text.substr(0, Utf8PrefixBytes(Text, Head)) + Ellipsis + Text.substr(tailStart);
+}
+
+}  // namespace
+
+std::string FitText(TPrintCanvas &Canvas, const std::string &Text, int Width, bool Middle)
+{
+    if (Canvas.TextWidth(Text) <= Width)
+        return Text;
+    const std::size_t count = Utf8Length(Text);
+    auto cut = [&](std::size_t Keep) {
+        const std::size_t head = Middle ? (Keep + 1) / 2 : Keep;
+        return Shortened(Text, head, Keep - head);
+    };
+    // The most characters that fit with the ellipsis; none when not even that fits.
+    std::size_t low = 0, high = count > 0 ? count - 1 : 0;
+    while (low < high) {
+        const std::size_t mid = (low + high + 1) / 2;
+        if (Canvas.TextWidth(cut(mid)) <= Width)
+            low = mid;
+        else
+            high = mid - 1;
+    }
+    return cut(low);
+}
 
 std::array<int, 6> PrintColumns(int W)
 {
@@ -45,7 +81,7 @@ void PrintPageHeader(int Page, int W, int H, TPrintCanvas &Canvas, const std::st
 {
     Canvas.SetFont(PrintFontName, PrintFontPoints);
     const std::array<int, 6> x = PrintColumns(W);
-    const std::string heading = PrintHeading(FileName, Texts);
+    const std::string heading = FitText(Canvas, PrintHeading(FileName, Texts), W - 2 * x[0], true);
     Canvas.TextOut((W - Canvas.TextWidth(heading)) / 2, PrintHeadingY, heading);
     Canvas.TextOut(x[0], PrintCaptionY, Texts.Artist);
     Canvas.TextOut(x[1], PrintCaptionY, Texts.Title);
@@ -73,12 +109,18 @@ void PrintList(const TMPEGAudioList &List, TPrintCanvas &Canvas, const std::stri
                 y = PrintFirstLineY;
             }
             const TMPEGAudio &audio = *List.GetItem(i);
-            Canvas.TextOut(x[0], y, audio.Info.Artist);
-            Canvas.TextOut(x[1], y, audio.Info.Title);
-            Canvas.TextOut(x[2], y, audio.FormatText("%DF%"));
-            Canvas.TextOut(x[3], y, audio.FormatText("%BR%"));
-            Canvas.TextOut(x[4], y, audio.FormatText("%LM% MB"));
-            Canvas.TextOut(x[5], y, audio.GetFileName());
+            // Each text within its column, the path within the page.
+            auto cell = [&](int Column, const std::string &Text, bool Middle = false) {
+                const std::size_t c = static_cast<std::size_t>(Column);
+                const int right = Column < 5 ? x[c + 1] - PrintColumnGap : w;
+                Canvas.TextOut(x[c], y, FitText(Canvas, Text, right - x[c], Middle));
+            };
+            cell(0, audio.Info.Artist);
+            cell(1, audio.Info.Title);
+            cell(2, PlayingTimeText(audio.Info.Duration, FormatSettings.TimeSeparator));
+            cell(3, audio.FormatText("%BR%"));
+            cell(4, audio.FormatText("%LM% MB"));
+            cell(5, audio.GetFileName(), true);
             y += PrintLineStep;
         }
     } catch (...) {

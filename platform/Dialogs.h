@@ -19,6 +19,8 @@ struct TFileDialogOptions {
     std::string FileName;
 };
 
+enum class TYesNoCancel { Yes, No, Cancel };
+
 class TDialogs {
 public:
     virtual ~TDialogs() = default;
@@ -31,6 +33,7 @@ public:
     virtual void Error(const std::string &Text) = 0;
     virtual bool ConfirmYesNo(const std::string &Text) = 0;
     virtual bool ConfirmOkCancel(const std::string &Text) = 0;
+    virtual TYesNoCancel ConfirmYesNoCancel(const std::string &Text) = 0;
 
     // The chosen files in the dialog's order; empty when cancelled.
     virtual std::vector<std::string> OpenFiles(const TFileDialogOptions &Options) = 0;

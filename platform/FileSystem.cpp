@@ -187,10 +187,81 @@ std::string FileUrlToPath(std::string_view Url)
     return out;
 }
 
-TSafeFileWriter::TSafeFileWriter(const std::string &Target) : m_Target(Target)
+std::string FileUrl(std::string_view Path)
 {
-    std::string folder = ExtractFilePath(Target);
-    std::string pattern = folder + "." + ExtractFileName(Target) + ".XXXXXX";
+    static constexpr char Hex[] = "0123456789ABCDEF";
+    std::string out = "file://";
+    for (char ch : Path) {
+        const auto c = static_cast<unsigned char>(ch);
+        const bool plain = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
+                           c == '-' || c == '.' || c == '_' || c == '~' || c == '/';
+        if (plain) {
+            out += ch;
+        } else {
+            out += '%';
+            out += Hex[c >> 4];
+            out += Hex[c & 0x0F];
+        }
+    }
+    return out;
+}
+
+int WriteAllAt(int Fd, const void *Data, std::size_t Count, std::int64_t At)
+{
+    const auto *bytes = static_cast<const unsigned char *>(Data);
+    std::size_t done = 0;
+    while (done < Count) {
+        const ssize_t n = pwrite(Fd, bytes + done, Count - done, static_cast<off_t>(At + static_cast<std::int64_t>(done)));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return errno;
+        if (n == 0)
+            return EIO;  // no progress and no reason given
+        done += static_cast<std::size_t>(n);
+    }
+    return 0;
+}
+
+namespace {
+
+// The name a write to Name replaces: a symbolic link is followed, through a chain of
+// links, to the name at its end, so that the link itself stays a link.
+std::string WriteTargetOf(const std::string &Name)
+{
+    std::string path = Name;
+    // The limit the system itself puts on a chain of links.
+    for (int hops = 0; hops < 40; ++hops) {
+        struct stat st;
+        if (lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode))
+            return path;
+        std::vector<char> buf(static_cast<std::size_t>(st.st_size > 0 ? st.st_size : 255) + 1);
+        ssize_t n;
+        while ((n = readlink(path.c_str(), buf.data(), buf.size())) >= static_cast<ssize_t>(buf.size()))
+            buf.resize(buf.size() * 2);  // the link changed since lstat
+        if (n < 0) {
+            const int err = errno;
+            throw EInOutError(err, "Unable to read the link " + path + ": " + SysErrorMessage(err));
+        }
+        const std::string link(buf.data(), static_cast<std::size_t>(n));
+        path = !link.empty() && link[0] == '/' ? link : ExtractFilePath(path) + link;
+    }
+    throw EInOutError(ELOOP, "Unable to write " + Name + ": " + SysErrorMessage(ELOOP));
+}
+
+}  // namespace
+
+TSafeFileWriter::TSafeFileWriter(const std::string &Target) : m_Target(WriteTargetOf(Target))
+{
+    // Only a regular file is replaced: a folder, a pipe or a device under the name would
+    // be swapped for a plain file and lost.
+    struct stat st;
+    if (stat(m_Target.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+        const std::string why = S_ISDIR(st.st_mode) ? SysErrorMessage(EISDIR) : "not a regular file";
+        throw EInOutError(S_ISDIR(st.st_mode) ? EISDIR : EINVAL, "Unable to write " + Target + ": " + why);
+    }
+    std::string folder = ExtractFilePath(m_Target);
+    std::string pattern = folder + "." + ExtractFileName(m_Target) + ".XXXXXX";
     std::vector<char> name(pattern.begin(), pattern.end());
     name.push_back('\0');
     m_Fd = mkostemp(name.data(), O_CLOEXEC);

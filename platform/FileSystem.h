@@ -34,13 +34,24 @@ std::string ExtractFileExt(std::string_view Path);
 
 // A "file:" URL's local path, percent-decoded; empty when Url is not a local file URL.
 std::string FileUrlToPath(std::string_view Url);
+// A "file://" URL of the full path Path: every byte but letters, digits, "-", ".", "_",
+// "~" and "/" percent-encoded, so "#", "%", spaces, quotes and line breaks stay part of
+// the name.
+std::string FileUrl(std::string_view Path);
+
+// Writes all Count bytes of Data at offset At of the open file Fd, going on after a short
+// write, so that a failure names its cause (a full disk, the file-size limit). 0 when all
+// were written, otherwise the errno of the write that failed.
+int WriteAllAt(int Fd, const void *Data, std::size_t Count, std::int64_t At);
 
 // Writes a file through a temporary file in the target's folder, renamed over the target
 // by Commit only when everything was written. Destroying it without a commit removes
 // the temporary file and leaves the target as it was.
 class TSafeFileWriter {
 public:
-    // Throws EInOutError when the temporary file cannot be created.
+    // A Target that is a symbolic link has the file it points at replaced; the link stays.
+    // Throws EInOutError when Target is a folder, a pipe or a device, or when the
+    // temporary file cannot be created.
     explicit TSafeFileWriter(const std::string &Target);
     ~TSafeFileWriter();
     TSafeFileWriter(const TSafeFileWriter &) = delete;

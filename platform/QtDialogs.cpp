@@ -1,6 +1,7 @@
 #include "platform/QtDialogs.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QInputDialog>
@@ -19,6 +20,15 @@ std::string FileNameBytes(const QString &Name)
     return QFile::encodeName(Name).toStdString();
 }
 
+// The folder a dialog opens in: the one given, else the home folder (never the
+// program's working folder).
+QString StartDir(const std::string &Dir)
+{
+    if (Dir.empty())
+        return QDir::homePath();
+    return QFile::decodeName(QByteArray::fromStdString(Dir));
+}
+
 QString Title()
 {
     return QApplication::applicationDisplayName();
@@ -28,8 +38,7 @@ void SetupFileDialog(QFileDialog &Dlg, const TFileDialogOptions &Options)
 {
     if (!Options.Title.empty())
         Dlg.setWindowTitle(Text(Options.Title));
-    if (!Options.InitialDir.empty())
-        Dlg.setDirectory(QFile::decodeName(QByteArray::fromStdString(Options.InitialDir)));
+    Dlg.setDirectory(StartDir(Options.InitialDir));
     const QString filters = QtFilter(Options.Filter);
     if (!filters.isEmpty()) {
         const QStringList list = filters.split(QStringLiteral(";;"));
@@ -42,6 +51,27 @@ void SetupFileDialog(QFileDialog &Dlg, const TFileDialogOptions &Options)
 }
 
 }  // namespace
+
+QWidget *TQtDialogs::Owner() const
+{
+    QWidget *active = QApplication::activeWindow();
+    for (QWidget *w = active; w; w = w->parentWidget())
+        if (w == m_Parent)
+            return active;
+    return m_Parent;
+}
+
+int TQtDialogs::Ask(int Icon, const std::string &Text_, int Buttons, int Default) const
+{
+    QWidget *owner = Owner();
+    QMessageBox box(static_cast<QMessageBox::Icon>(Icon), Title(), Text(Text_),
+                    static_cast<QMessageBox::StandardButtons>(Buttons), owner);
+    box.setDefaultButton(static_cast<QMessageBox::StandardButton>(Default));
+    // Above an owner that stays on top, as the find dialog does.
+    if (owner && owner->windowFlags().testFlag(Qt::WindowStaysOnTopHint))
+        box.setWindowFlag(Qt::WindowStaysOnTopHint);
+    return box.exec();
+}
 
 QString QtFilter(const std::string &Filter)
 {
@@ -66,34 +96,44 @@ QString QtFilter(const std::string &Filter)
 
 void TQtDialogs::Information(const std::string &Text_)
 {
-    QMessageBox::information(m_Parent, Title(), Text(Text_), QMessageBox::Ok);
+    Ask(QMessageBox::Information, Text_, QMessageBox::Ok, QMessageBox::Ok);
 }
 
 void TQtDialogs::Warning(const std::string &Text_)
 {
-    QMessageBox::warning(m_Parent, Title(), Text(Text_), QMessageBox::Ok);
+    Ask(QMessageBox::Warning, Text_, QMessageBox::Ok, QMessageBox::Ok);
 }
 
 void TQtDialogs::Error(const std::string &Text_)
 {
-    QMessageBox::critical(m_Parent, Title(), Text(Text_), QMessageBox::Ok);
+    Ask(QMessageBox::Critical, Text_, QMessageBox::Ok, QMessageBox::Ok);
 }
 
 bool TQtDialogs::ConfirmYesNo(const std::string &Text_)
 {
-    return QMessageBox::question(m_Parent, Title(), Text(Text_), QMessageBox::Yes | QMessageBox::No,
-                                 QMessageBox::No) == QMessageBox::Yes;
+    return Ask(QMessageBox::Question, Text_, QMessageBox::Yes | QMessageBox::No, QMessageBox::No) ==
+           QMessageBox::Yes;
 }
 
 bool TQtDialogs::ConfirmOkCancel(const std::string &Text_)
 {
-    return QMessageBox::question(m_Parent, Title(), Text(Text_), QMessageBox::Ok | QMessageBox::Cancel,
-                                 QMessageBox::Cancel) == QMessageBox::Ok;
+    return Ask(QMessageBox::Question, Text_, QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Cancel) ==
+           QMessageBox::Ok;
+}
+
+TYesNoCancel TQtDialogs::ConfirmYesNoCancel(const std::string &Text_)
+{
+    switch (Ask(QMessageBox::Question, Text_, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel,
+                QMessageBox::Yes)) {
+    case QMessageBox::Yes: return TYesNoCancel::Yes;
+    case QMessageBox::No: return TYesNoCancel::No;
+    default: return TYesNoCancel::Cancel;
+    }
 }
 
 std::vector<std::string> TQtDialogs::OpenFiles(const TFileDialogOptions &Options)
 {
-    QFileDialog dlg(m_Parent);
+    QFileDialog dlg(Owner());
     SetupFileDialog(dlg, Options);
     dlg.setAcceptMode(QFileDialog::AcceptOpen);
     dlg.setFileMode(Options.MultiSelect ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);
@@ -107,7 +147,7 @@ std::vector<std::string> TQtDialogs::OpenFiles(const TFileDialogOptions &Options
 
 std::optional<std::string> TQtDialogs::SaveFile(const TFileDialogOptions &Options)
 {
-    QFileDialog dlg(m_Parent);
+    QFileDialog dlg(Owner());
     SetupFileDialog(dlg, Options);
     dlg.setAcceptMode(QFileDialog::AcceptSave);
     dlg.setFileMode(QFileDialog::AnyFile);
@@ -121,7 +161,7 @@ std::optional<std::string> TQtDialogs::SaveFile(const TFileDialogOptions &Option
 std::optional<std::string> TQtDialogs::BrowseFolder(const std::string &Title_, const std::string &InitialDir)
 {
     const QString dir = QFileDialog::getExistingDirectory(
-        m_Parent, Text(Title_), QFile::decodeName(QByteArray::fromStdString(InitialDir)),
+        Owner(), Text(Title_), StartDir(InitialDir),
         QFileDialog::ShowDirsOnly);
     if (dir.isEmpty())
         return std::nullopt;
@@ -132,7 +172,7 @@ std::optional<std::string> TQtDialogs::InputBox(const std::string &Caption, cons
                                                 const std::string &Default)
 {
     bool ok = false;
-    const QString value = QInputDialog::getText(m_Parent, Text(Caption), Text(Prompt), QLineEdit::Normal,
+    const QString value = QInputDialog::getText(Owner(), Text(Caption), Text(Prompt), QLineEdit::Normal,
                                                 Text(Default), &ok);
     if (!ok)
         return std::nullopt;

@@ -10,7 +10,9 @@ class QWidget;
 // "*.*" stands for every file, which Qt writes "*".
 QString QtFilter(const std::string &Filter);
 
-// The desktop's message boxes and file dialogs, parented to a window.
+// The desktop's message boxes and file dialogs, parented to a window: to the window the
+// user works in when that is one of Parent's own (a box opened from a dialog that stays
+// on top must not open behind it).
 class TQtDialogs : public TDialogs {
 public:
     explicit TQtDialogs(QWidget *Parent) : m_Parent(Parent) {}
@@ -20,6 +22,7 @@ public:
     void Error(const std::string &Text) override;
     bool ConfirmYesNo(const std::string &Text) override;
     bool ConfirmOkCancel(const std::string &Text) override;
+    TYesNoCancel ConfirmYesNoCancel(const std::string &Text) override;
     std::vector<std::string> OpenFiles(const TFileDialogOptions &Options) override;
     std::optional<std::string> SaveFile(const TFileDialogOptions &Options) override;
     std::optional<std::string> BrowseFolder(const std::string &Title, const std::string &InitialDir) override;
@@ -27,5 +30,9 @@ public:
                                         const std::string &Default) override;
 
 private:
+    QWidget *Owner() const;
+    // A message box of QMessageBox's Icon with Buttons; the button pressed.
+    int Ask(int Icon, const std::string &Text, int Buttons, int Default) const;
+
     QWidget *m_Parent;
 };

@@ -147,6 +147,12 @@ TWindowPos TSettingObj::ReadWindowPos(const std::string &Name)
     return WindowPosFromBytes(bytes);
 }
 
+bool TSettingObj::HasWindowPos(const std::string &Name)
+{
+    TRegistry reg;
+    return reg.OpenKey(KeyPath, false) && reg.ValueExists(Name);
+}
+
 void TSettingObj::WriteWindowPos(const std::string &Name, const TWindowPos &Pos)
 {
     TRegistry reg;

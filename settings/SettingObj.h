@@ -50,6 +50,8 @@ public:
     // The placement stored under Name, at most 8 bytes read over the defaults
     // Height 400, Left 100, Top 100, Width 440.
     TWindowPos ReadWindowPos(const std::string &Name);
+    // True when a placement is stored under Name.
+    bool HasWindowPos(const std::string &Name);
     void WriteWindowPos(const std::string &Name, const TWindowPos &Pos);
 
     // Options 0..7 (1 continuous play, 2 random play); 8 and above do nothing.

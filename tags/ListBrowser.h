@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 class QAbstractItemModel;
 class QItemSelectionModel;
 class TDialogs;
@@ -20,6 +22,9 @@ public:
     virtual TDialogs &Dialogs() const = 0;
     // True while a long operation changes the list.
     virtual bool OperationRunning() const = 0;
+    // Reads the entries of the file FileName again and repaints their rows: the file's
+    // tag was just written.
+    virtual void RereadFile(const std::string &FileName) = 0;
 
 protected:
     ~TListBrowser() = default;

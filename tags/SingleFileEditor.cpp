@@ -495,6 +495,8 @@ void TSinTagEd::OkClick()
     a.SetComment(Utf8(ebComment->text()));
     if (a.WriteTag() != 0)
         m_List.Dialogs().Warning(FormatUtf8(tr("Error writing tag to file: %1"), {a.GetFileName()}));
+    // The list's rows of this file show what it holds now.
+    m_List.RereadFile(a.GetFileName());
     Reload();
 }
 
@@ -513,6 +515,7 @@ void TSinTagEd::btnRemoveClick()
         return;
     if (TagAudio->RemoveTag() != 0)
         m_List.Dialogs().Warning(FormatUtf8(tr("Error removing tag to file: %1"), {TagAudio->GetFileName()}));
+    m_List.RereadFile(TagAudio->GetFileName());
     Reload();
 }
 

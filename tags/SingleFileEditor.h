@@ -36,9 +36,8 @@ int TrackNumber(const std::string &Text);
 void WatchTagCharacters(QLabel *Note, const std::vector<QLineEdit *> &Edits);
 
 // The single-file tag editor: one file's ID3v1 tag in edits, its technical data, and a
-// template expanded over it. It works on an audio object of its own and never on the
-// list's entries, whose rows keep their old values until Refresh; Prior and Next walk
-// List's rows.
+// template expanded over it. It works on an audio object of its own; after a write the
+// list reads the file's entries again. Prior and Next walk List's rows.
 class TSinTagEd : public QDialog {
     Q_OBJECT
 

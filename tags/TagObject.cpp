@@ -57,7 +57,7 @@ void TTagObj::WriteToFile(bool AllFields)
 
     TFileHandle file(::open(FileName.c_str(), O_RDWR | O_CLOEXEC));
     if (file.Get() < 0)
-        throw Exception("Unable to open file: " + FileName);
+        throw ETagOpenError(errno, "Unable to open file: " + FileName);
 
     struct stat st {};
     if (::fstat(file.Get(), &st) != 0)
@@ -84,19 +84,22 @@ void TTagObj::WriteToFile(bool AllFields)
         // A new block goes at the end in one write; a failed or short write is cut off
         // again, so the file never keeps half a block.
         const TTagBlock block = TagToBuffer(TagData);
-        const ssize_t put = ::pwrite(file.Get(), block.data(), block.size(), size);
-        if (put != static_cast<ssize_t>(block.size())) {
-            const int code = put < 0 ? errno : ENOSPC;
+        if (const int code = WriteAllAt(file.Get(), block.data(), block.size(), size)) {
             if (::ftruncate(file.Get(), size) != 0)
                 throw WriteError(errno, "cannot remove the partial tag of", FileName);
             throw WriteError(code, "cannot append the tag to", FileName);
         }
     } else {
+        // A track number in the file stays: the comment then has 28 characters.
+        const std::uint8_t track = BlockTrack(old);
         TTagData merged = TagData;
         if (!AllFields) {
             // Keep the file's value for every field given empty; TagData itself stays as
             // the caller filled it, for the next file.
-            const TTagData current = BufferToTag(old);
+            TTagBlock withoutTrack = old;
+            if (track != 0)
+                SetBlockTrack(withoutTrack, 0);
+            const TTagData current = BufferToTag(withoutTrack);
             if (merged.Title.empty())
                 merged.Title = current.Title;
             if (merged.Artist.empty())
@@ -110,10 +113,11 @@ void TTagObj::WriteToFile(bool AllFields)
             if (merged.Genre == 255)
                 merged.Genre = current.Genre;
         }
-        const TTagBlock block = TagToBuffer(merged);
-        const ssize_t put = ::pwrite(file.Get(), block.data(), block.size(), tagAt);
-        if (put != static_cast<ssize_t>(block.size()))
-            throw WriteError(put < 0 ? errno : ENOSPC, "cannot write the tag of", FileName);
+        TTagBlock block = TagToBuffer(merged);
+        if (track != 0)
+            SetBlockTrack(block, track);
+        if (const int code = WriteAllAt(file.Get(), block.data(), block.size(), tagAt))
+            throw WriteError(code, "cannot write the tag of", FileName);
     }
 
     if (file.Close() != 0)

@@ -2,7 +2,16 @@
 
 #include <string>
 
+#include "platform/Errors.h"
 #include "tags/TagBlock.h"
+
+// The file could not be opened for writing: the message is "Unable to open file: " and
+// the name, ErrorCode the system's reason.
+class ETagOpenError : public EFOpenError {
+public:
+    ETagOpenError(int Code, const std::string &Message) : EFOpenError(Message), ErrorCode(Code) {}
+    int ErrorCode;
+};
 
 // Writes one set of ID3v1 fields into the tag of one file after another. Every failure
 // is raised as an Exception with its message; the file is not analysed afterwards.
@@ -17,6 +26,7 @@ public:
     void Clear();
     void SetFileName(const std::string &Name) { FileName = Name; }
     // AllFields true: "All fields"; false: "Not empties" (keep the file's value for every
-    // field given empty, and its genre when Genre is 255).
+    // field given empty, and its genre when Genre is 255). In both modes a track number
+    // already in the file stays, and the comment is then cut to 28 characters.
     void WriteToFile(bool AllFields);
 };

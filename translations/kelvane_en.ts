@@ -466,32 +466,8 @@
         <translation>Exit</translation>
     </message>
     <message>
-        <source>Edit</source>
-        <translation>Edit</translation>
-    </message>
-    <message>
-        <source>Add</source>
-        <translation>Add</translation>
-    </message>
-    <message>
-        <source>Selected</source>
-        <translation>Selected</translation>
-    </message>
-    <message>
-        <source>Arrange List</source>
-        <translation>Arrange</translation>
-    </message>
-    <message>
-        <source>Setup</source>
-        <translation>Options</translation>
-    </message>
-    <message>
         <source>Settings...</source>
         <translation>Settings...</translation>
-    </message>
-    <message>
-        <source>?</source>
-        <translation>Help</translation>
     </message>
     <message>
         <source>&amp;Move</source>
@@ -574,12 +550,48 @@
         <translation>Source of all the files (may be left empty):</translation>
     </message>
     <message>
-        <source>Player</source>
-        <translation>Player</translation>
-    </message>
-    <message>
         <source>TMain.LaunchExecute(): Unable to execute WinAmp</source>
         <translation>The player program could not be started.</translation>
+    </message>
+    <message>
+        <source>&amp;File</source>
+        <translation>&amp;File</translation>
+    </message>
+    <message>
+        <source>&amp;Edit</source>
+        <translation>&amp;Edit</translation>
+    </message>
+    <message>
+        <source>&amp;Add</source>
+        <translation>&amp;Add</translation>
+    </message>
+    <message>
+        <source>&amp;Selected</source>
+        <translation>&amp;Selected</translation>
+    </message>
+    <message>
+        <source>A&amp;rrange List</source>
+        <translation>A&amp;rrange</translation>
+    </message>
+    <message>
+        <source>&amp;Player</source>
+        <translation>&amp;Player</translation>
+    </message>
+    <message>
+        <source>Se&amp;tup</source>
+        <translation>&amp;Options</translation>
+    </message>
+    <message>
+        <source>&amp;?</source>
+        <translation>&amp;Help</translation>
+    </message>
+    <message>
+        <source>Save changes to the list?</source>
+        <translation>Save the changes to the list?</translation>
+    </message>
+    <message>
+        <source>Error writing list to file: %1</source>
+        <translation>The list could not be written to %1</translation>
     </message>
 </context>
 <context>

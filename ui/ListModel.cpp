@@ -5,6 +5,8 @@
 #include <QCoreApplication>
 
 #include "model/MPGTools.h"
+#include "model/TextUtils.h"
+#include "platform/Locale.h"
 
 namespace {
 
@@ -33,7 +35,7 @@ std::string ListViewData(const TMPEGAudioList &List, int Row, int Column)
     case colPos: return std::to_string(Row + 1);
     case colArtist: return item.Info.Artist;
     case colTitle: return item.Info.Title;
-    case colTime: return item.FormatText("%DF%");
+    case colTime: return PlayingTimeText(item.Info.Duration, FormatSettings.TimeSeparator);
     case colBps: return item.FormatText("%BR%");
     case colLength: return item.FormatText("%LM% MB");
     case colFileName: return item.GetFileName();

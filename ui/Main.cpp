@@ -6,6 +6,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDir>
 #include <QContextMenuEvent>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -27,6 +28,7 @@
 
 #include "model/MPGTools.h"
 #include "model/StatusText.h"
+#include "platform/FileSystem.h"
 #include "platform/Locale.h"
 #include "platform/QtDialogs.h"
 #include "platform/QtPump.h"
@@ -37,6 +39,7 @@
 #include "ui/About.h"
 #include "ui/FindDialog.h"
 #include "ui/ListModel.h"
+#include "ui/ListView.h"
 
 // The icons live in the static library, whose resource initialiser no one else calls.
 static void InitIcons()
@@ -126,8 +129,11 @@ void TMainForm::Guarded(const std::function<void()> &Handler)
     } catch (const EAbort &) {
     } catch (const std::exception &e) {
         // The command ended halfway: show what the list holds now.
-        if (AudioList)
+        if (AudioList) {
+            if (AudioList->Count() != m_Model->rowCount())
+                ListChanged();
             SetListCount();
+        }
         m_Dialogs->Error(e.what());
     }
     if (m_CloseRequested && !OperationRunning()) {
@@ -264,22 +270,22 @@ void TMainForm::CreateMenus()
         m->setObjectName(Latin(Name));
         return m;
     };
-    QMenu *file = menu("File1", QT_TR_NOOP("File"));
+    QMenu *file = menu("File1", QT_TR_NOOP("&File"));
     file->addActions({New, Open, Save});
     file->addSeparator();
     file->addActions({ExportHTML, Print});
     file->addSeparator();
     file->addAction(Exit2);
 
-    QMenu *edit = menu("Edit1", QT_TR_NOOP("Edit"));
+    QMenu *edit = menu("Edit1", QT_TR_NOOP("&Edit"));
     edit->addActions({SelectAll1, InvertSelection2, DeleteAll1});
     edit->addSeparator();
     edit->addAction(FindString1);
 
-    QMenu *add = menu("Add1", QT_TR_NOOP("Add"));
+    QMenu *add = menu("Add1", QT_TR_NOOP("&Add"));
     add->addActions({AddFile, AddDir});
 
-    QMenu *selected = menu("Selected1", QT_TR_NOOP("Selected"));
+    QMenu *selected = menu("Selected1", QT_TR_NOOP("&Selected"));
     selected->addActions({EditTagA, Refresh});
     selected->addSeparator();
     selected->addActions({MoveTop, MoveUp, MoveDown, MoveBottom});
@@ -290,15 +296,15 @@ void TMainForm::CreateMenus()
     selected->addSeparator();
     selected->addAction(MakeTape);
 
-    QMenu *arrange = menu("ArrangeList1", QT_TR_NOOP("Arrange List"));
+    QMenu *arrange = menu("ArrangeList1", QT_TR_NOOP("A&rrange List"));
     arrange->addActions({SortArtist, SortTitle, SortPatName, AdavSort, Randomized});
 
-    QMenu *player = menu("Player1", QT_TR_NOOP("Player"));
+    QMenu *player = menu("Player1", QT_TR_NOOP("&Player"));
     player->addActions({Launch, Play, Pause, Stop});
     player->addSeparator();
     player->addActions({ContPlay, RandPlay});
 
-    QMenu *setup = menu("Setup1", QT_TR_NOOP("Setup"));
+    QMenu *setup = menu("Setup1", QT_TR_NOOP("Se&tup"));
     setup->addActions({Options1, Savenotvalid1});
     // The Settings command under the caption of its menu item.
     QAction *settings1 = setup->addAction(tr("Settings..."));
@@ -306,7 +312,7 @@ void TMainForm::CreateMenus()
     connect(settings1, &QAction::triggered, Settings, &QAction::trigger);
     connect(Settings, &QAction::enabledChanged, settings1, &QAction::setEnabled);
 
-    QMenu *helpMenu = menu("N1", QT_TR_NOOP("?"));
+    QMenu *helpMenu = menu("N1", QT_TR_NOOP("&?"));
     helpMenu->addAction(help);
     helpMenu->addSeparator();
     helpMenu->addAction(about1);
@@ -366,7 +372,7 @@ void TMainForm::CreateToolBar()
 
 void TMainForm::CreateListView()
 {
-    ListView = new QTableView(this);
+    ListView = new TListView(this);
     ListView->setObjectName(QStringLiteral("ListView"));
     m_Model = new TListModel(this);
     ListView->setModel(m_Model);
@@ -384,7 +390,8 @@ void TMainForm::CreateListView()
     rows->setDefaultSectionSize(ListView->fontMetrics().height() + 4);
     QHeaderView *columns = ListView->horizontalHeader();
     columns->setSectionResizeMode(QHeaderView::Interactive);
-    columns->setStretchLastSection(false);
+    // The path column takes the rest of the width, to the window's edge.
+    columns->setStretchLastSection(true);
     columns->setHighlightSections(false);
     for (int c = 0; c < ListColumnCount; ++c)
         columns->resizeSection(c, TListModel::ColumnWidth(c));
@@ -396,6 +403,11 @@ void TMainForm::CreateListView()
     ListView->setPalette(pal);
     setCentralWidget(ListView);
 
+    // Every change of the rows or the selection, from a command or the keyboard alike.
+    connect(m_Model, &QAbstractItemModel::modelReset, this, &TMainForm::ScheduleStatusBar);
+    connect(m_Model, &QAbstractItemModel::dataChanged, this, &TMainForm::ScheduleStatusBar);
+    connect(ListView->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            &TMainForm::ScheduleStatusBar);
     connect(ListView, &QWidget::customContextMenuRequested, this,
             [this](const QPoint &Pos) { PopupMenu1->popup(ListView->viewport()->mapToGlobal(Pos)); });
     connect(ListView, &QAbstractItemView::doubleClicked, this,
@@ -445,9 +457,10 @@ void TMainForm::FormCreate()
     ::SettingObj = SettingObj.get();
     m_Model->SetList(AudioList.get());
 
-    const std::string programDir = QFile::encodeName(QCoreApplication::applicationDirPath()).toStdString();
-    SettingObj->SetMP3Path(programDir);
-    SettingObj->SetM3UPath(programDir);
+    // Until a folder is stored the dialogs start at home, where the user's files are.
+    const std::string home = QFile::encodeName(QDir::homePath()).toStdString();
+    SettingObj->SetMP3Path(home);
+    SettingObj->SetM3UPath(home);
     std::error_code ec;
     SettingObj->SetTmpPath(std::filesystem::temp_directory_path(ec).string());
     SettingObj->SetSavNotVal(true);
@@ -458,9 +471,11 @@ void TMainForm::FormCreate()
     } catch (const Exception &e) {
         m_Dialogs->Error(e.what());
     }
-    TWindowPos pos{400, 100, 100, 440};
+    // At first start the window is wide enough for the whole tool bar.
+    TWindowPos pos{400, 100, 100, static_cast<std::int16_t>(std::max(440, ToolBar1->sizeHint().width() + 8))};
     try {
-        pos = SettingObj->ReadWindowPos("Main");
+        if (SettingObj->HasWindowPos("Main"))
+            pos = SettingObj->ReadWindowPos("Main");
     } catch (const Exception &e) {
         m_Dialogs->Error(e.what());
     }
@@ -472,6 +487,7 @@ void TMainForm::FormCreate()
 
     Savenotvalid1->setChecked(SettingObj->SavNotVal());
     setAcceptDrops(true);
+    AggiornaStatusBar();
 }
 
 void TMainForm::FormClose()
@@ -500,6 +516,16 @@ void TMainForm::closeEvent(QCloseEvent *Event)
     }
     if (!m_Closed) {
         try {
+            if (!ListMayGo()) {
+                Event->ignore();
+                return;
+            }
+        } catch (const std::exception &e) {
+            m_Dialogs->Error(e.what());
+            Event->ignore();
+            return;
+        }
+        try {
             FormClose();
         } catch (const std::exception &e) {
             m_Dialogs->Error(e.what());
@@ -515,14 +541,74 @@ std::string TMainForm::ListViewData(int Row, int Column) const
 
 void TMainForm::AggiornaStatusBar()
 {
-    if (!AudioList || AudioList->Count() == 0)
+    m_StatusDue = false;
+    if (!AudioList)
         return;
+    // The texts tell the list as the view shows it, an empty one included.
     TStatusWords words;
     TranslateTexts("TStatusWords", {&words.Files, &words.Selected, &words.Summary});
     const TStatusTexts t = ComputeStatusTexts(*AudioList, SelectedRows(), FormatSettings, words);
-    StatusPanel1->setText(QString::fromStdString(t.Files));
-    StatusPanel2->setText(QString::fromStdString(t.Selected));
+    auto show = [](QLabel *Panel, const std::string &Text, int Width) {
+        Panel->setText(QString::fromStdString(Text));
+        // Wide enough for the text: a large list's count is not cut.
+        Panel->setFixedWidth(std::max(Width, Panel->sizeHint().width()));
+    };
+    show(StatusPanel1, t.Files, 70);
+    show(StatusPanel2, t.Selected, 80);
     StatusPanel3->setText(QString::fromStdString(t.Summary));
+}
+
+void TMainForm::ListChanged()
+{
+    m_Modified = true;
+    UpdateCaption();
+}
+
+void TMainForm::ListIsFile(const std::string &FileName)
+{
+    m_PlaylistName = FileName;
+    m_Modified = false;
+    UpdateCaption();
+}
+
+void TMainForm::UpdateCaption()
+{
+    QString title = QStringLiteral("Kelvane");
+    if (!m_PlaylistName.empty())
+        title = QFile::decodeName(QByteArray::fromStdString(ExtractFileName(m_PlaylistName))) +
+                QStringLiteral(" - ") + title;
+    setWindowTitle((m_Modified ? QStringLiteral("*") : QString()) + title);
+}
+
+bool TMainForm::ListMayGo()
+{
+    if (!m_Modified || !AudioList || AudioList->Count() == 0)
+        return true;
+    switch (m_Dialogs->ConfirmYesNoCancel(tr("Save changes to the list?").toStdString())) {
+    case TYesNoCancel::Yes: return SaveAs();
+    case TYesNoCancel::No: return true;
+    case TYesNoCancel::Cancel: break;
+    }
+    return false;
+}
+
+void TMainForm::ForgetSelection()
+{
+    ListView->selectionModel()->clear();
+}
+
+void TMainForm::ScheduleStatusBar()
+{
+    m_StatusDue = true;
+    if (m_StatusQueued)
+        return;
+    m_StatusQueued = true;
+    QTimer::singleShot(0, this, [this] {
+        m_StatusQueued = false;
+        // A long operation shows its own progress; its end changes the list view again.
+        if (m_StatusDue && !m_Closed && !OperationRunning())
+            AggiornaStatusBar();
+    });
 }
 
 std::vector<int> TMainForm::SelectedRows() const

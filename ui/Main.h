@@ -78,6 +78,9 @@ public:
     void FormClose();
     std::string ListViewData(int Row, int Column) const;
     void AggiornaStatusBar();
+    // Recomputes the status bar once the event loop turns, however many changes of the
+    // list or the selection came before.
+    void ScheduleStatusBar();
 
     // List commands.
     void NewExecute();
@@ -129,9 +132,24 @@ public:
     // The bus name of the player that Launch starts.
     static QString PlayerBusName();
 
-    void SaveList(const std::string &FileName);
+    // True when the list was written.
+    bool SaveList(const std::string &FileName);
     void AddDirFiles(const std::string &Folder);
     void RefreshList();
+
+    // The playlist the list was last opened from or saved to; empty after New.
+    const std::string &PlaylistName() const { return m_PlaylistName; }
+    // True while the list differs from what was last opened, saved or emptied.
+    bool Modified() const { return m_Modified; }
+    // Before the list is thrown away: "Save changes to the list?" when it has changes.
+    // True when it may go (saved, or No); false on Cancel or when the save did not happen.
+    bool ListMayGo();
+
+    // Reads the entries of Rows again from their files and repaints their rows, after a
+    // tag editor wrote the files.
+    void RereadRows(const std::vector<int> &Rows);
+    // The same for every entry of the file FileName.
+    void RereadFile(const std::string &FileName) override;
 
     // Row indices of the selection, ascending.
     std::vector<int> SelectedRows() const;
@@ -175,6 +193,17 @@ private:
     void MoveSelected(bool AtEdge, const QString &EdgeMessage, int Target);
     void AddDroppedFile(const std::string &Name);
     void LoadPlaylist(const std::string &FileName);
+    // The Save command; true when the list was written.
+    bool SaveAs();
+    // The list now differs from its playlist; the caption shows it.
+    void ListChanged();
+    // The list is what FileName holds now (empty: a new list).
+    void ListIsFile(const std::string &FileName);
+    void UpdateCaption();
+    // No row selected and no current row: the rows are other entries now.
+    void ForgetSelection();
+    // Sorts by the list's sort settings and shows the new order.
+    void SortRows();
     TWAIPC &Player();
     void CreatePlayTimer();
     // Selects only Row, shows it and updates the status bar.
@@ -189,6 +218,10 @@ private:
     int m_ProgressTotal = 0;
     bool m_CloseRequested = false;
     bool m_Closed = false;
+    std::string m_PlaylistName;
+    bool m_Modified = false;
+    bool m_StatusDue = false;
+    bool m_StatusQueued = false;
     std::unique_ptr<TWAIPC> m_Player;
     std::mt19937 m_PlayRandom;
 };

@@ -21,6 +21,8 @@ namespace {
 // The sort neither pumps nor shows progress; a large list takes a moment.
 void SortWithBusyCursor(TMPEGAudioList &List)
 {
+    if (List.Count() == 0)
+        return;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     auto restore = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
     List.Sort();
@@ -42,6 +44,15 @@ void TMainForm::SortExecute(QAction *Sender)
     // Descending stays as the last advanced sort left it.
     AudioList->SortMode = 1;
     AudioList->SortFormat = format;
+    SortRows();
+}
+
+void TMainForm::SortRows()
+{
+    // The rows hold other entries now: a selection would mark them.
+    ForgetSelection();
+    if (AudioList->Count() > 1)
+        ListChanged();
     SortWithBusyCursor(*AudioList);
     m_Model->RowsChanged(0, AudioList->Count() - 1);
 }
@@ -56,8 +67,7 @@ void TMainForm::AdavSortExecute()
     AudioList->SortMode = 1;
     AudioList->SortFormat = form.SortTemplate;
     AudioList->Descending = form.RadioGroup1ItemIndex() != 0;
-    SortWithBusyCursor(*AudioList);
-    m_Model->RowsChanged(0, AudioList->Count() - 1);
+    SortRows();
 }
 
 void TMainForm::RandomizedExecute()
@@ -65,7 +75,6 @@ void TMainForm::RandomizedExecute()
     const int count = AudioList->Count();
     if (count == 0)
         return;
-    const std::vector<int> rows = SelectedRows();
     std::mt19937_64 random(static_cast<std::uint64_t>(std::chrono::system_clock::now().time_since_epoch().count()));
 
     // The list stays as it is until both passes are done, so Cancel in either leaves it
@@ -113,11 +122,12 @@ void TMainForm::RandomizedExecute()
     if (!finished)
         return;
     drawn.reset();
+    ForgetSelection();
+    if (count > 1)
+        ListChanged();
     // The old list goes only after the view has let go of it.
     std::swap(AudioList, fresh);
-    // The same count: the selection marks stay on their row indices.
     m_Model->SetList(AudioList.get());
-    SetSelectedRows(rows);
     AggiornaStatusBar();
 }
 

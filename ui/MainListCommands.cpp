@@ -8,6 +8,7 @@
 
 #include "model/MPGTools.h"
 #include "platform/FileSystem.h"
+#include "platform/Translation.h"
 #include "settings/SettingObj.h"
 #include "tags/SingleFileEditor.h"
 #include "ui/ListModel.h"
@@ -38,8 +39,12 @@ std::string ReloadedName(const std::string &Name, const std::string &Folder)
 
 void TMainForm::NewExecute()
 {
+    if (!ListMayGo())
+        return;
+    ForgetSelection();
     AudioList->Clear();
     SetListCount();
+    ListIsFile({});
 }
 
 void TMainForm::DeleteAll1Click()
@@ -49,16 +54,26 @@ void TMainForm::DeleteAll1Click()
 
 void TMainForm::LoadPlaylist(const std::string &FileName)
 {
+    ForgetSelection();
+    // Until the whole playlist is read the list is not what the file holds.
+    m_PlaylistName = FileName;
+    ListChanged();
+    bool finished = false;
     RunLong(
         [&] {
             AudioList->Clear();
             AudioList->LoadFromFile(FileName);
+            finished = true;
         },
         AudioList.get(), 0);
+    if (finished)
+        ListIsFile(FileName);
 }
 
 void TMainForm::OpenExecute()
 {
+    if (!ListMayGo())
+        return;
     OpenDlg.InitialDir = SettingObj->M3UPath();
     const std::vector<std::string> names = m_Dialogs->OpenFiles(OpenDlg);
     if (!names.empty()) {
@@ -72,29 +87,41 @@ void TMainForm::OpenExecute()
 
 void TMainForm::SaveExecute()
 {
+    SaveAs();
+}
+
+bool TMainForm::SaveAs()
+{
     if (AudioList->Count() == 0)
-        return;
+        return false;
     SaveDlg.InitialDir = SettingObj->M3UPath();
     const std::optional<std::string> name = m_Dialogs->SaveFile(SaveDlg);
     if (!name)
-        return;
+        return false;
     SettingObj->SetM3UPath(ExtractFilePath(*name));
-    SaveList(*name);
+    if (!SaveList(*name))
+        return false;
+    ListIsFile(ExpandFileName(*name));
+    return true;
 }
 
-void TMainForm::SaveList(const std::string &FileName)
+bool TMainForm::SaveList(const std::string &FileName)
 {
     if (!SettingObj->SavNotVal()) {
-        AudioList->SaveToFile(FileName);
-        return;
+        // A failure must not pass for a saved list.
+        if (AudioList->SaveToFile(FileName) == 0)
+            return true;
+        m_Dialogs->Warning(FormatUtf8(tr("Error writing list to file: %1"), {FileName}));
+        return false;
     }
     // Every entry with its full name, valid header or not.
     TSafeFileWriter out(ExpandFileName(FileName));
     for (int i = 0; i < AudioList->Count(); ++i) {
-        out.Write(AudioList->GetItem(i)->GetFileName());
+        out.Write(PlaylistLine(AudioList->GetItem(i)->GetFileName(), {}));
         out.Write("\r\n");
     }
     out.Commit();
+    return true;
 }
 
 void TMainForm::AddFileExecute()
@@ -114,6 +141,7 @@ void TMainForm::AddFileExecute()
         if (!names.empty()) {
             OpenDlg.FileName = names.front();
             SettingObj->SetMP3Path(ExtractFilePath(names.front()));
+            ListChanged();
             for (const std::string &name : names)
                 AudioList->AddFile(name);
         }
@@ -134,7 +162,10 @@ void TMainForm::AddDirExecute()
     std::string folder = *chosen;
     if (!folder.empty() && folder.back() == '/')
         folder.pop_back();
+    const int before = AudioList->Count();
     RunLong([&] { AddDirFiles(folder); }, AudioList.get(), 0);
+    if (AudioList->Count() != before)
+        ListChanged();
     SetListCount();
     AggiornaStatusBar();
 }
@@ -156,6 +187,7 @@ void TMainForm::AddDirFiles(const std::string &Folder)
 void TMainForm::AddDroppedFile(const std::string &Name)
 {
     SettingObj->SetMP3Path(ExtractFilePath(Name));
+    ListChanged();
     AudioList->AddFile(Name);
 }
 
@@ -164,8 +196,10 @@ void TMainForm::WMDropFiles(const std::vector<std::string> &Names)
     if (Names.size() == 1) {
         const std::string &name = Names.front();
         if (HasExtension(name, ".M3U")) {
+            if (!ListMayGo())
+                return;
             SettingObj->SetM3UPath(ExtractFilePath(name));
-            LoadPlaylist(name);
+            LoadPlaylist(ExpandFileName(name));
         } else if (HasExtension(name, ".MP3")) {
             AddDroppedFile(name);
         } else {
@@ -196,6 +230,7 @@ void TMainForm::DeleteExecute()
             m_Model->SetCount();
             ListView->clearSelection();
         });
+        ListChanged();
         // From the highest index down, so that no deletion shifts a later one.
         for (auto it = rows.rbegin(); it != rows.rend(); ++it)
             AudioList->Delete(*it);
@@ -208,6 +243,7 @@ void TMainForm::DuplicateExecute()
     const std::vector<int> rows = SelectedRows();
     if (!rows.empty()) {
         const int b = rows.back();
+        ListChanged();
         // From the bottom up, each copy goes right after the last selected row, so the
         // copies end up in the rows' own order.
         for (auto it = rows.rbegin(); it != rows.rend(); ++it) {
@@ -231,6 +267,7 @@ void TMainForm::MoveSelected(bool AtEdge, const QString &EdgeMessage, int Target
     }
     const int s = FirstSelectedRow();
     AudioList->Move(s, Target);
+    ListChanged();
     m_Model->RowsChanged(std::min(s, Target), std::max(s, Target));
     SetSelectedRows({Target});
     ListView->selectionModel()->setCurrentIndex(m_Model->index(Target, 0), QItemSelectionModel::NoUpdate);
@@ -300,7 +337,6 @@ void TMainForm::RefreshList()
     // Every entry is read again by name into a new list, as writing the list to a playlist
     // and reading it back would: with "Save tag not valid in list" unticked only the
     // entries with a valid header come back. No file is written.
-    const std::vector<int> rows = SelectedRows();
     auto fresh = std::make_unique<TMPEGAudioList>();
     fresh->SortMode = AudioList->SortMode;
     fresh->Descending = AudioList->Descending;
@@ -326,9 +362,11 @@ void TMainForm::RefreshList()
     // Cancelled: the list stays as it was.
     if (!finished)
         return;
+    if (fresh->Count() != AudioList->Count())
+        ListChanged();
+    ForgetSelection();
     std::swap(AudioList, fresh);
     m_Model->SetList(AudioList.get());
-    SetSelectedRows(rows);
 }
 
 void TMainForm::Savenotvalid1Click()

@@ -14,12 +14,6 @@
 
 namespace {
 
-// The file name the open-file dialog shows now: the printout's heading names it.
-std::string OpenDialogFileName(const TFileDialogOptions &Dialog)
-{
-    return Dialog.FileName;
-}
-
 // The work of building an output copy: every file read again, so the output shows the
 // files as they are on disk now.
 std::function<void()> ReadAgain(const TMPEGAudioList &List, TMPEGAudioList &Copy)
@@ -91,11 +85,10 @@ void TMainForm::PrintExecute()
     if (copy.Count() != AudioList->Count())
         return;
     SortForPrint(copy, order);
-    const std::string fileName = OpenDialogFileName(OpenDlg);
     TPrintTexts texts;
     TranslateTexts("TPrintLayout", {&texts.Heading, &texts.Artist, &texts.Title, &texts.Time, &texts.Bps, &texts.Length,
                                     &texts.FullPathName, &texts.Page});
-    // One print job per copy.
+    // One print job per copy; the heading names the playlist the list came from.
     for (int n = 0; n < copies; ++n)
-        PrintList(copy, setup.Canvas(), fileName, texts);
+        PrintList(copy, setup.Canvas(), PlaylistName(), texts);
 }

@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScopeGuard>
 
 #include "model/MPGTools.h"
 #include "platform/FileSystem.h"
@@ -32,13 +33,35 @@ void TMainForm::EditTagAExecute()
         if (dialog.exec() == QDialog::Accepted) {
             const bool allFields = dialog.ApplyToAll();
             // In list order; the first file that fails ends the command with its error,
-            // the files before it keep their new tags.
+            // the files before it keep their new tags, and their rows show them.
+            std::vector<int> written;
+            auto reread = qScopeGuard([&] { RereadRows(written); });
             for (int row : SelectedRows()) {
                 tag.SetFileName(ListViewData(row, colFileName));
+                written.push_back(row);
                 tag.WriteToFile(allFields);
             }
         }
     }
-    // The entries are not re-read: the rows show the old tags until Refresh.
     SetListCount();
+}
+
+void TMainForm::RereadRows(const std::vector<int> &Rows)
+{
+    for (int row : Rows) {
+        if (row < 0 || row >= AudioList->Count())
+            continue;
+        AudioList->GetItem(row)->ReadInfo();
+        m_Model->RowsChanged(row, row);
+    }
+}
+
+void TMainForm::RereadFile(const std::string &FileName)
+{
+    const std::string name = ExpandFileName(FileName);
+    std::vector<int> rows;
+    for (int i = 0; i < AudioList->Count(); ++i)
+        if (AudioList->GetItem(i)->GetFileName() == name)
+            rows.push_back(i);
+    RereadRows(rows);
 }

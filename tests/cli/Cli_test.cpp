@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <map>
 #include <optional>
 #include <random>
 #include <string>
@@ -565,6 +566,27 @@ TEST(CliTag, AFileThatCannotBeOpenedForWritingIsReportedWithTheSystemsReason)
     }
 }
 
+// Under a file-size limit the append fails with the limit as its reason and is undone,
+// instead of the signal ending the program with half a tag in the file.
+TEST(CliTag, AnAppendBeyondTheFileSizeLimitFailsAndLeavesNoHalfTag)
+{
+    for (const char *command : {"tag", "multitag"}) {
+        for (int room : {0, 50}) {
+            SCOPED_TRACE(std::string(command) + " with room for " + std::to_string(room));
+            kt::TempDir dir;
+            const std::string path = CopyFixture(dir, "cbr-mpeg1-128k-stereo.mp3");
+            const Bytes before = kt::ReadBytes(path);
+            const std::vector<std::string> args = {
+                "/usr/bin/prlimit", "--fsize=" + std::to_string(before.size() + room), KELVANE_CLI, command, "--title",
+                "x", path};
+            const auto r = kt::RunProgram(args);
+            ExpectOneLineError(r, 1, Describe(args));
+            EXPECT_NE(r.Err.find(std::strerror(EFBIG)), std::string::npos) << r.Err;
+            EXPECT_EQ(kt::ReadBytes(path), before);
+        }
+    }
+}
+
 TEST(CliMultiTag, NotEmptiesKeepsTheFilesValuesAndAllFieldsReplacesThem)
 {
     kt::TempDir dir;
@@ -580,6 +602,7 @@ TEST(CliMultiTag, NotEmptiesKeepsTheFilesValuesAndAllFieldsReplacesThem)
     EXPECT_EQ(Field(info, "Album").Text, "Encoder Samples");
     EXPECT_EQ(Field(info, "Year").Text, "1987");
     EXPECT_EQ(Field(info, "Genre").Text, "8");
+    EXPECT_EQ(Field(info, "Track").Text, "7");
     // A file without a tag gets a new block with the fields given, blanks elsewhere.
     EXPECT_EQ(kt::ReadBytes(untagged).size(), untaggedSize + 128);
     info = InfoOf(untagged);
@@ -595,6 +618,7 @@ TEST(CliMultiTag, NotEmptiesKeepsTheFilesValuesAndAllFieldsReplacesThem)
     EXPECT_EQ(Field(info, "Album").Text, "Only");
     EXPECT_EQ(Field(info, "Year").Text, "    ");
     EXPECT_EQ(Field(info, "Genre").Text, "3");
+    EXPECT_EQ(Field(info, "Track").Text, "7");
     EXPECT_EQ(kt::ReadBytes(tagged).size(), kt::ReadBytes(kt::DataPath("id3v1-mpeg1-32k-mono.mp3")).size());
 }
 
@@ -607,8 +631,9 @@ TEST(CliMultiTag, StopsAtTheFirstFailingFileAndLeavesTheRestUntouched)
     const Bytes lastBefore = kt::ReadBytes(last);
     const auto r = Cli({"multitag", "--artist", "Stop", first, missing, last});
     ExpectOneLineError(r, 1, "missing file in the middle");
-    EXPECT_NE(r.Err.find("File doesn't exist: " + missing), std::string::npos) << r.Err;
-    EXPECT_NE(r.Err.find("1 of 3"), std::string::npos) << r.Err;
+    EXPECT_NE(r.Err.find("multitag: " + missing + ": file does not exist (stopped; 1 of 3 files written)"),
+              std::string::npos)
+        << r.Err;
     EXPECT_EQ(Field(InfoOf(first), "Artist").Text, "Stop");
     EXPECT_EQ(kt::ReadBytes(last), lastBefore);
 }
@@ -679,8 +704,14 @@ TEST(CliBadInput, EveryFileSubcommandReportsABadFileInOneLine)
     }
 }
 
-TEST(CliBadInput, MultiTagReportsFilesItCannotTagAndWritesNothing)
+TEST(CliBadInput, MultiTagReportsFilesItCannotTagWithTheReasonAndWritesNothing)
 {
+    const std::map<std::string, std::string> reasons = {
+        {"missing.mp3", "file does not exist"},
+        {"folder.mp3", "is a directory"},
+        {"empty.mp3", "The file is empty"},
+        {"three.mp3", "Stream read error"},
+    };
     for (const TBadFile &bad : BadFiles()) {
         if (std::string(bad.Name) == "noise.mp3")
             continue;  // long enough to take a tag block: multitag does not analyse audio
@@ -688,9 +719,39 @@ TEST(CliBadInput, MultiTagReportsFilesItCannotTagAndWritesNothing)
         const std::string path = MakeBadFile(dir, bad);
         const auto r = Cli({"multitag", "--artist", "x", path});
         ExpectOneLineError(r, 1, bad.Name);
+        EXPECT_NE(r.Err.find(path + ": " + reasons.at(bad.Name) + " (stopped; 0 of 1"), std::string::npos) << r.Err;
         if (!bad.Missing && !bad.Directory) {
             EXPECT_EQ(kt::ReadBytes(path), bad.Content) << bad.Name;
         }
+    }
+    kt::TempDir dir;
+    const std::string fifo = dir.File("pipe.mp3");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const auto r = Cli({"multitag", "--artist", "x", fifo});
+    ExpectOneLineError(r, 1, "pipe");
+    EXPECT_NE(r.Err.find(fifo + ": is not a regular file"), std::string::npos) << r.Err;
+}
+
+// A read-only file system stops even root; a private mount namespace makes one from a
+// bind mount of the test's folder.
+TEST(CliBadInput, TagAndMultiTagOnAReadOnlyFileSystemGiveTheSystemsReason)
+{
+    kt::TempDir dir;
+    const std::string path = CopyFixture(dir, "id3v1-mpeg1-32k-mono.mp3");
+    const Bytes before = kt::ReadBytes(path);
+    const std::string readOnly = "mount --bind \"$0\" \"$0\" && mount -o remount,bind,ro \"$0\" && exec \"$@\"";
+    auto inReadOnly = [&](std::vector<std::string> Args) {
+        Args.insert(Args.begin(), {"/usr/bin/unshare", "-rm", "/bin/sh", "-c", readOnly, dir.Path(), KELVANE_CLI});
+        return kt::RunProgram(Args);
+    };
+    if (inReadOnly({"--help"}).Status != 0)
+        GTEST_SKIP() << "no private mount namespace here";
+    for (const std::vector<std::string> &args :
+         {std::vector<std::string>{"tag", path, "--artist", "x"}, {"multitag", "--artist", "x", path}}) {
+        const auto r = inReadOnly(args);
+        ExpectOneLineError(r, 1, Describe(args));
+        EXPECT_NE(r.Err.find(path + ": cannot write the tag: " + std::strerror(EROFS)), std::string::npos) << r.Err;
+        EXPECT_EQ(kt::ReadBytes(path), before);
     }
 }
 

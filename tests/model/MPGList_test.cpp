@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/Errors.h"
+#include "platform/FileSystem.h"
 #include "platform/MessagePump.h"
 #include "tests/support/TestSupport.h"
 
@@ -152,6 +153,33 @@ TEST(MPGListPlaylist, SavesPathsBelowThePlaylistFolderRelativeAndLoadsThemBackFr
                                         lists + "/Rock/Live/l.mp3"}));
     for (int i = 0; i < loaded.Count(); ++i)
         EXPECT_TRUE(loaded.GetItem(i)->IsValid()) << loaded.GetItem(i)->GetFileName();
+}
+
+TEST(MPGListPlaylist, NamesWithLineBreaksOrLikeAUrlAreSavedAsUrlsAndReadBackAsTheyWere)
+{
+    kt::TempDir t;
+    const std::string dir = t.File("L");
+    // "file:/y.mp3" below the playlist's folder would read back as the file /y.mp3.
+    const std::vector<std::string> names = {
+        dir + "/two\nlines.mp3", dir + "/cr\r.mp3",      dir + "/Sub\r\n/x.mp3",
+        dir + "/file:/y.mp3",    t.File("out\n.mp3"), dir + "/plain.mp3",
+    };
+    TMPEGAudioList list;
+    for (const std::string &name : names) {
+        MakeValid(name);
+        list.AddFile(name);
+    }
+    ASSERT_EQ(list.SaveToFile(dir + "/p.m3u"), 0);
+    std::string expected;
+    for (std::size_t i = 0; i + 1 < names.size(); ++i)
+        expected += FileUrl(names[i]) + "\r\n";
+    EXPECT_EQ(kt::ReadText(dir + "/p.m3u"), expected + "plain.mp3\r\n");
+
+    TMPEGAudioList loaded;
+    loaded.LoadFromFile(dir + "/p.m3u");
+    EXPECT_EQ(FileNames(loaded), names);
+    EXPECT_EQ(PlaylistLine("/a/b\n.mp3", ""), "file:///a/b%0A.mp3");
+    EXPECT_EQ(PlaylistLine("/a/b.mp3", ""), "/a/b.mp3");
 }
 
 TEST(MPGListPlaylist, EmptyListSavesNothing)

@@ -283,14 +283,22 @@ TEST_F(MPGTagWrite, FailedWriteRaisesAndClosesTheFile)
     const kt::Bytes audio = ValidAudio();
     const std::string path = Analyse(audio);
     const int descriptors = OpenDescriptors();
-    {
-        kt::FileSizeLimit limit(audio.size() + 10);
-        EXPECT_THROW(m_Audio.WriteTag(), EInOutError);
+    // Room for 10 of the 128 bytes (a short write, then the limit), and for none.
+    for (rlim_t room : {10, 0}) {
+        SCOPED_TRACE(room);
+        kt::FileSizeLimit limit(audio.size() + room);
+        ASSERT_TRUE(limit.Set());
+        try {
+            m_Audio.WriteTag();
+            ADD_FAILURE() << "no error raised";
+        } catch (const EInOutError &e) {
+            EXPECT_EQ(e.ErrorCode, EFBIG);
+            EXPECT_NE(std::string(e.what()).find(SysErrorMessage(EFBIG)), std::string::npos) << e.what();
+        }
+        // No part of the block stays behind.
+        EXPECT_EQ(kt::ReadBytes(path), audio);
     }
     EXPECT_EQ(OpenDescriptors(), descriptors);
-    const kt::Bytes after = kt::ReadBytes(path);
-    ASSERT_GE(after.size(), audio.size());
-    EXPECT_EQ(kt::Bytes(after.begin(), after.begin() + static_cast<std::ptrdiff_t>(audio.size())), audio);
 }
 
 TEST_F(MPGTagWrite, RemoveTagCutsExactlyOneBlock)

@@ -200,6 +200,12 @@ TEST_F(TemplateTest, AlignmentWidthAndFill)
         // A width that is not a number, or a negative one, leaves the value as it is.
         {"%A,R,x%", "Artist Name"},
         {"%A,R,-5%", "Artist Name"},
+        // Widths are bounded; a larger one counts as not a number.
+        {"%A,R," + std::to_string(MaxItemWidth) + "%", Spaces(MaxItemWidth - 11) + "Artist Name"},
+        {"%A,R," + std::to_string(MaxItemWidth + 1) + "%", "Artist Name"},
+        {"%A,C,2147483647,*%", "Artist Name"},
+        {"%A,,2147483647%", "Artist Name" + Spaces(19)},
+        {"%#,L,99999999%", ""},
         {"%TR,R,2,0%", "05"},
         {"%TR,L,4,-%", "5---"},
         {"%TR,R,3,%", "  5"},

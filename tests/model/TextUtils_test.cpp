@@ -108,6 +108,17 @@ TEST(IsNumberTextTest, DigitsAndPointsOnly)
         EXPECT_EQ(IsNumberText(text), expected) << text;
 }
 
+// An 18-hour file used to show "12:15" in the list: the hour was dropped.
+TEST(PlayingTimeTextTest, KeepsTheHours)
+{
+    const std::pair<int, std::string> cases[] = {
+        {0, "00:00"}, {59, "00:59"}, {3599, "59:59"}, {3600, "1:00:00"}, {36005, "10:00:05"}, {65535, "18:12:15"},
+    };
+    for (const auto &[seconds, text] : cases)
+        EXPECT_EQ(PlayingTimeText(seconds, ":"), text) << seconds;
+    EXPECT_EQ(PlayingTimeText(3661, "."), "1.01.01");
+}
+
 TEST(PosFromTest, FindsFromStart)
 {
     struct Case {

@@ -16,6 +16,7 @@
 #include "model/Cp1252.h"
 #include "model/MPGTools.h"
 #include "output/HTMLExport.h"
+#include "platform/FileSystem.h"
 #include "platform/Locale.h"
 #include "tests/support/TestSupport.h"
 

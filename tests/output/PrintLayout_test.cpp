@@ -91,6 +91,52 @@ TEST(PrintLayout, FixedTextsComeFromTheGivenTable)
                                                "page 1"}));
 }
 
+// A long title used to print over the Time column and a path ran off the page: each
+// text is cut to its column, a path in its middle so the file name stays.
+TEST(PrintLayout, EveryTextIsCutToItsColumn)
+{
+    kt::TempDir dir;
+    const std::string folder = dir.File(std::string(60, 'f'));
+    const std::string artist = "An Artist With A Very Long Name";
+    TMPEGAudioList list;
+    list.AddFile(WriteTagged(folder + "/track.mp3", "cbr-mpeg1-128k-stereo.mp3", 0, artist, "T"));
+    list.GetItem(0)->Info.Duration = 65535;
+    kt::TRecordingCanvas canvas(2400, 3300);
+    const std::string playlist = "/lists/" + std::string(200, 'p') + "/rock.m3u";
+    PrintList(list, canvas, playlist);
+    const std::vector<TText> page = canvas.Page(1, 1);
+    ASSERT_EQ(page.size(), 8u + 6u) << Describe(page);
+    const std::array<int, 6> x = PrintColumns(2400);
+    const std::vector<TText> line(page.begin() + 8, page.end());
+
+    EXPECT_EQ(line[0].Text, artist.substr(0, 17) + "\u2026");
+    EXPECT_LE(canvas.TextWidth(line[0].Text), x[1] - PrintColumnGap - x[0]);
+    EXPECT_EQ(line[1].Text, "T");
+    EXPECT_EQ(line[2].Text, "18:12:15");
+    const std::string &path = line[5].Text;
+    EXPECT_LE(canvas.TextWidth(path), 2400 - x[5]) << path;
+    EXPECT_NE(path.find("\u2026"), std::string::npos) << path;
+    EXPECT_TRUE(path.ends_with("/track.mp3") || path.ends_with("\u2026track.mp3")) << path;
+    EXPECT_EQ(path.substr(0, 5), folder.substr(0, 5));
+
+    const std::string &heading = page[0].Text;
+    EXPECT_LE(canvas.TextWidth(heading), 2400 - 2 * x[0]) << heading;
+    EXPECT_TRUE(heading.starts_with("MP3 List \"/lists/pp")) << heading;
+    EXPECT_TRUE(heading.ends_with("pp/rock.m3u\"")) << heading;
+}
+
+TEST(PrintLayout, FitTextCutsWholeCharacters)
+{
+    kt::TRecordingCanvas canvas(100, 100);
+    canvas.CharWidth = 10;
+    EXPECT_EQ(FitText(canvas, "abcde", 50), "abcde");
+    EXPECT_EQ(FitText(canvas, "abcdef", 50), "abcd\u2026");
+    EXPECT_EQ(FitText(canvas, "abcdef", 50, true), "ab\u2026ef");
+    EXPECT_EQ(FitText(canvas, "\u00e4\u00f6\u00fc\u00df\u00e4\u00f6", 30), "\u00e4\u00f6\u2026");
+    EXPECT_EQ(FitText(canvas, "abcdef", 5), "\u2026");
+    EXPECT_EQ(FitText(canvas, "", 0), "");
+}
+
 TEST(PrintLayout, AnEmptyListPrintsOnePageOfHeadingCaptionsAndPageNumber)
 {
     for (const std::string &file : {std::string(), std::string("/x/list.m3u")}) {
@@ -114,6 +160,7 @@ TEST(PrintLayout, ATitleLineHoldsItsSixTextsAt300)
     list.AddFile(WriteTagged(dir.File("one.mp3"), "cbr-mpeg1-128k-stereo.mp3", 0, "The Artist", "The Title"));
     const TMPEGAudio &a = *list.GetItem(0);
     kt::TRecordingCanvas canvas(2400, 3300);
+    canvas.CharWidth = 5;  // narrow enough for the whole temporary path
     PrintList(list, canvas, "");
     const std::vector<TText> page = canvas.Page(1, 1);
     ASSERT_EQ(page.size(), 8u + 6u) << Describe(page);
@@ -210,6 +257,7 @@ TEST(PrintLayout, TheSevenOrders)
             list.AddFile(name);
         SortForPrint(list, index);
         kt::TRecordingCanvas canvas(2400, 3300);
+        canvas.CharWidth = 5;  // the whole paths fit
         PrintList(list, canvas, "");
         std::vector<std::string> printed;
         for (const TText &t : canvas.Texts)

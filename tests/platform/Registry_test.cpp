@@ -361,6 +361,26 @@ TEST_F(RegistryTest, AFailedWriteLeavesTheOldFileAndNoTemporaryFile)
     EXPECT_EQ(reg.ReadString("MP3Path"), "/home/ann/Music/");
 }
 
+TEST_F(RegistryTest, ASettingsFileKeptAsALinkStaysALink)
+{
+    const std::string dots = m_Dir.Path() + "/dotfiles";
+    fs::create_directories(dots);
+    fs::create_directories(Folder());
+    kt::WriteText(dots + "/Kelvane.reg", EmptyKeyFile);
+    fs::create_symlink("../dotfiles/Kelvane.reg", File());
+
+    TRegistry reg;
+    ASSERT_TRUE(reg.OpenKey(Key, false));
+    reg.WriteString("MP3Path", "/home/ann/Music/");
+    reg.CloseKey();
+
+    EXPECT_TRUE(fs::is_symlink(File()));
+    EXPECT_EQ(fs::read_symlink(File()).string(), "../dotfiles/Kelvane.reg");
+    EXPECT_NE(kt::ReadText(dots + "/Kelvane.reg").find("\"MP3Path\"=\"/home/ann/Music/\""), std::string::npos);
+    EXPECT_EQ(FolderEntries(dots), std::vector<std::string>{"Kelvane.reg"});
+    EXPECT_EQ(FolderEntries(Folder()), std::vector<std::string>{"Kelvane.reg"});
+}
+
 // ---------------------------------------------------------------------------------------
 // A file that cannot be parsed
 

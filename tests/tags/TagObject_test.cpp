@@ -144,6 +144,16 @@ TEST_P(TTagObjMerge, WritesTheExpectedBlockOverTheOldOne)
 
 const kt::Bytes OldTag = kt::TagBlock("Abcd", "Old artist", "Album", "1999", "Comment", 0, 17);
 
+// Block with an ID3v1.1 track number over the last two characters of its comment.
+kt::Bytes WithTrack(kt::Bytes Block, unsigned char Track)
+{
+    Block[125] = 0;
+    Block[126] = Track;
+    return Block;
+}
+
+const std::string Comment30 = "A comment thirty characters!!!";
+
 INSTANTIATE_TEST_SUITE_P(
     Modes, TTagObjMerge,
     testing::Values(
@@ -159,13 +169,21 @@ INSTANTIATE_TEST_SUITE_P(
                   kt::BlankTagBlock("", "Old artist", "Album", "1999", "Comment", 3)},
         MergeCase{"NotEmptiesEveryFieldGiven", OldTag, Fields("T", "A", "B", "2024", "C", 0), false,
                   kt::BlankTagBlock("T", "A", "B", "2024", "C", 0)},
-        // A track byte of 32 or less is trimmed away with the NUL before it.
-        MergeCase{"NotEmptiesDropsLowTrack", kt::TagBlock("Title", "", "", "", "Comment", 7, 2),
-                  Fields("", "", "", "", "", 255), false, kt::BlankTagBlock("Title", "", "", "", "Comment", 2)},
-        // A larger one is part of the 30-character comment and comes back unchanged.
-        MergeCase{"NotEmptiesKeepsHighTrack", kt::TagBlock("Title", "", "", "", "Comment", 'A', 2),
+        // A track number in the file stays in both modes, whatever its value; the
+        // comment then keeps 28 characters.
+        MergeCase{"NotEmptiesKeepsLowTrack", kt::TagBlock("Title", "", "", "", "Comment", 7, 2),
                   Fields("", "", "", "", "", 255), false,
-                  kt::BlankTagBlock("Title", "", "", "", "Comment" + std::string(22, '\0') + "A", 2)},
+                  WithTrack(kt::BlankTagBlock("Title", "", "", "", "Comment", 2), 7)},
+        MergeCase{"NotEmptiesKeepsHighTrack", kt::TagBlock("Title", "", "", "", "Comment", 'A', 2),
+                  Fields("", "", "", "", Comment30, 255), false,
+                  WithTrack(kt::BlankTagBlock("Title", "", "", "", Comment30.substr(0, 28), 2), 'A')},
+        MergeCase{"AllFieldsKeepsTrack", kt::TagBlock("Title", "", "", "", "Comment", 200, 2),
+                  Fields("T", "", "", "", Comment30, 255), true,
+                  WithTrack(kt::BlankTagBlock("T", "", "", "", Comment30.substr(0, 28), 255), 200)},
+        // A comment that fills its 30 bytes holds no track number: it stays whole.
+        MergeCase{"NotEmptiesKeepsA30CharacterComment", kt::TagBlock("", "", "", "", Comment30, 0, 2),
+                  Fields("New", "", "", "", "", 255), false,
+                  kt::BlankTagBlock("New", "", "", "", Comment30, 2)},
         // Windows-1252 bytes of the file survive the decoding and encoding of a merge.
         MergeCase{"NotEmptiesKeepsCp1252Bytes", kt::TagBlock("Caf\xE9 \x80\x9F", "", "", "\0\0\0\0"s, "", 0, 255),
                   Fields("", "Ærø", "", "", "", 255), false,
@@ -182,34 +200,45 @@ kt::Bytes Tail128(const kt::Bytes &B)
     return kt::Bytes(B.end() - 128, B.end());
 }
 
-TEST(TTagObj, MergesIntoTheTagOfAnEncodedFile)
+TEST(TTagObj, KeepsTheTrackNumberOfAnEncodedFileInBothModes)
 {
-    // lame wrote an ID3v1.1 tag: title "Caf\xE9 Tone", track 7, genre 8 (Jazz).
-    kt::ScopedFileCopy copy("id3v1-mpeg1-32k-mono.mp3");
-    const kt::Bytes before = kt::ReadBytes(copy.Path());
+    // lame wrote an ID3v1.1 tag: title "Caf\xE9 Tone", comment "made by lame", track 7,
+    // genre 8 (Jazz).
+    struct Case {
+        bool AllFields;
+        TTagData Given;
+        kt::Bytes Want;
+    } const cases[] = {
+        {false, Fields("", "Ünïcode Ω", "", "", "", 255),
+         WithTrack(kt::BlankTagBlock("Caf\xE9 Tone", "\xDCn\xEF" "code ?", "Encoder Samples", "2024",
+                                     "made by lame", 8), 7)},
+        {true, Fields("", "Ünïcode Ω", "", "", Comment30, 255),
+         WithTrack(kt::BlankTagBlock("", "\xDCn\xEF" "code ?", "", "", Comment30.substr(0, 28), 255), 7)},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.AllFields ? "all fields" : "not empties");
+        kt::ScopedFileCopy copy("id3v1-mpeg1-32k-mono.mp3");
+        const kt::Bytes before = kt::ReadBytes(copy.Path());
+        ASSERT_EQ(before[before.size() - 2], 7);
 
-    TTagObj obj;
-    obj.SetFileName(copy.Path());
-    obj.TagData.Artist = "Ünïcode Ω";
-    obj.WriteToFile(false);
+        TTagObj obj;
+        obj.SetFileName(copy.Path());
+        obj.TagData = c.Given;
+        obj.WriteToFile(c.AllFields);
 
-    const kt::Bytes after = kt::ReadBytes(copy.Path());
-    ASSERT_EQ(after.size(), before.size());
-    EXPECT_EQ(Head(after, after.size() - 128), Head(before, before.size() - 128));
-    EXPECT_EQ(Tail128(after), kt::BlankTagBlock("Caf\xE9 Tone",
-                                                "\xDCn\xEF"
-                                                "code ?",
-                                                "Encoder Samples", "2024", "made by lame", 8));
+        const kt::Bytes after = kt::ReadBytes(copy.Path());
+        ASSERT_EQ(after.size(), before.size());
+        EXPECT_EQ(Head(after, after.size() - 128), Head(before, before.size() - 128));
+        EXPECT_EQ(Tail128(after), c.Want);
 
-    // The program's own reader sees the merged tag.
-    TMPEGAudio audio;
-    audio.SetFileName(copy.Path());
-    EXPECT_TRUE(audio.IsValid());
-    EXPECT_EQ(audio.Info.Title, "Café Tone");
-    EXPECT_EQ(audio.Info.Artist, "Ünïcode ?");
-    EXPECT_EQ(audio.Info.Album, "Encoder Samples");
-    EXPECT_EQ(audio.Info.Comment, "made by lame");
-    EXPECT_EQ(audio.Info.Genre, 8);
+        // The program's own reader sees the written tag and the kept track.
+        TMPEGAudio audio;
+        audio.SetFileName(copy.Path());
+        EXPECT_TRUE(audio.IsValid());
+        EXPECT_EQ(audio.Info.Artist, "Ünïcode ?");
+        EXPECT_EQ(audio.Info.Comment, c.AllFields ? Comment30.substr(0, 28) : "made by lame");
+        EXPECT_EQ(audio.Info.Track, 7);
+    }
 }
 
 TEST(TTagObj, AppendsToAnEncodedFileWithoutTag)
@@ -339,8 +368,10 @@ TEST(TTagObj, FailedAppendLeavesNoHalfBlock)
                 obj.WriteToFile(true);
                 ADD_FAILURE() << "no error raised";
             } catch (const EInOutError &e) {
+                // The cause is the limit, found by going on after the short write.
                 EXPECT_NE(std::string(e.what()).find(path), std::string::npos) << e.what();
-                EXPECT_NE(e.ErrorCode, 0);
+                EXPECT_NE(std::string(e.what()).find(SysErrorMessage(EFBIG)), std::string::npos) << e.what();
+                EXPECT_EQ(e.ErrorCode, EFBIG);
             }
         }
         EXPECT_EQ(kt::ReadBytes(path), audio);

@@ -13,11 +13,11 @@
 class TScriptedDialogs : public TDialogs {
 public:
     struct TCall {
-        std::string Kind;  // "Information", "Warning", "Error", "YesNo", "OkCancel", "Open", "Save", "Folder", "Input"
+        std::string Kind;  // "Information", "Warning", "Error", "YesNo", "OkCancel", "YesNoCancel", "Open", "Save", "Folder", "Input"
         std::string Text;  // the message, or the title of a file dialog or folder browser
         TFileDialogOptions Options;
     };
-    using TAnswer = std::variant<bool, std::vector<std::string>, std::string>;
+    using TAnswer = std::variant<bool, std::vector<std::string>, std::string, TYesNoCancel>;
 
     std::deque<TAnswer> Answers;
     std::vector<TCall> Calls;
@@ -54,6 +54,11 @@ public:
     {
         Calls.push_back({"OkCancel", Text, {}});
         return Pop<bool>().value_or(false);
+    }
+    TYesNoCancel ConfirmYesNoCancel(const std::string &Text) override
+    {
+        Calls.push_back({"YesNoCancel", Text, {}});
+        return Pop<TYesNoCancel>().value_or(TYesNoCancel::Cancel);
     }
     std::vector<std::string> OpenFiles(const TFileDialogOptions &Options) override
     {

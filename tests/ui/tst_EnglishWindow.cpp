@@ -111,7 +111,8 @@ private:
     {
         QVERIFY(Top);
         const QString where = Top->objectName();
-        if (Top->windowTitle() != QStringLiteral("Kelvane"))
+        // The main window's caption is the playlist's name and the product's.
+        if (!Top->windowTitle().endsWith(QStringLiteral("Kelvane")))
             Known(where + QStringLiteral(" title"), Top->windowTitle());
         QList<QWidget *> widgets = Top->findChildren<QWidget *>();
         widgets.prepend(Top);
@@ -297,7 +298,11 @@ private slots:
                                                kt::WriteMp3(m_Dir->File("b.mp3"), 3, "B", "b")});
         m_Form->AddFile->trigger();
         QCOMPARE(m_Form->AudioList->Count(), 2);
+        // The list is unsaved: New and Open ask about it, and are cancelled.
+        m_Form->New->trigger();
         m_Form->Open->trigger();
+        m_Form->SettingObj->SetSavNotVal(false);
+        m_Dlg->Answer(m_Dir->File("no/such/folder/list.m3u"));
         m_Form->Save->trigger();
         m_Form->AddDir->trigger();
         m_Form->SetSelectedRows({0});
@@ -312,8 +317,9 @@ private slots:
         // A player folder without the player in it.
         m_Form->SettingObj->SetWAmPath(m_Dir->File(""));
         m_Form->Launch->trigger();
-        QCOMPARE(m_Dlg->Messages().size(), 8u);
-        QCOMPARE(m_Dlg->CallsOf("Open").size(), 2u);
+        QCOMPARE(m_Dlg->Messages().size(), 9u);
+        QCOMPARE(m_Dlg->CallsOf("YesNoCancel").size(), 2u);
+        QCOMPARE(m_Dlg->CallsOf("Open").size(), 1u);
         CheckDialogCalls();
         ExpectNoProblems();
     }

@@ -44,6 +44,9 @@ private slots:
         // Texts are made afresh: a changed field shows at once.
         list.GetItem(0)->SetArtist("Changed");
         QCOMPARE(model.index(0, colArtist).data().toString(), QStringLiteral("Changed"));
+        // From one hour on the time keeps its hours.
+        list.GetItem(0)->Info.Duration = 65535;
+        QCOMPARE(model.index(0, colTime).data().toString(), QStringLiteral("18:12:15"));
     }
 
     void countFollowsOnlyWhenSet()

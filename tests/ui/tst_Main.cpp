@@ -3,7 +3,9 @@
 #include <QAction>
 #include <QHeaderView>
 #include <QMenu>
+#include <QFileDialog>
 #include <QMenuBar>
+#include <QStyle>
 #include <QStatusBar>
 #include <QTableView>
 #include <QToolBar>
@@ -22,9 +24,21 @@
 
 namespace {
 
-std::string ProgramDir()
+std::string HomeDir()
 {
-    return QFile::encodeName(QCoreApplication::applicationDirPath()).toStdString();
+    return QFile::encodeName(QDir::homePath()).toStdString();
+}
+
+// The tool bar shows every button: none waits behind its extension arrow.
+bool WholeToolBarShown(TMainForm &Form)
+{
+    Form.show();
+    if (!QTest::qWaitForWindowExposed(&Form))
+        return false;
+    for (QAction *a : Form.ToolBar1->actions())
+        if (QWidget *w = Form.ToolBar1->widgetForAction(a); w && !a->isSeparator() && !w->isVisible())
+            return false;
+    return true;
 }
 
 void StoreSettings(const std::function<void(TRegistry &)> &Write)
@@ -63,18 +77,21 @@ private slots:
         QCOMPARE(form.windowTitle(), QStringLiteral("Kelvane"));
         QCOMPARE(form.x(), 100);
         QCOMPARE(form.y(), 100);
-        QCOMPARE(form.width(), 440);
+        // At least 440 wide, and wide enough for the whole tool bar.
+        QVERIFY(form.width() >= 440);
         QCOMPARE(form.height(), 400);
         QVERIFY(form.SettingObj);
         QCOMPARE(::SettingObj, form.SettingObj.get());
-        QCOMPARE(form.SettingObj->MP3Path(), ProgramDir() + "/");
-        QCOMPARE(form.SettingObj->M3UPath(), ProgramDir() + "/");
+        QCOMPARE(form.SettingObj->MP3Path(), HomeDir() + "/");
+        QCOMPARE(form.SettingObj->M3UPath(), HomeDir() + "/");
         QVERIFY(form.SettingObj->TmpPath().back() == '/');
         QVERIFY(form.Savenotvalid1->isChecked());
         QVERIFY(form.Options1->isChecked());
         QCOMPARE(form.AudioList->Count(), 0);
-        for (int p = 1; p <= 3; ++p)
-            QCOMPARE(kt::PanelText(form, p), QString());
+        // The status bar tells the empty list from the start.
+        QCOMPARE(kt::PanelText(form, 1), QStringLiteral("0 files"));
+        QCOMPARE(kt::PanelText(form, 2), QStringLiteral("0 selected"));
+        QVERIFY(WholeToolBarShown(form));
         QVERIFY(dlg.Calls.empty());
     }
 
@@ -112,8 +129,8 @@ private slots:
         TScriptedDialogs dlg;
         TMainForm form(&dlg);
         QCOMPARE(form.SettingObj->MP3Path(), std::string("/music/"));
-        QCOMPARE(form.SettingObj->M3UPath(), ProgramDir() + "/");
-        QCOMPARE(form.width(), 440);
+        QCOMPARE(form.SettingObj->M3UPath(), HomeDir() + "/");
+        QVERIFY(form.width() >= 440);
         QCOMPARE(dlg.Messages(), (std::vector<std::string>{"Error: Invalid data type for 'M3UPath'",
                                                             "Error: Invalid data type for 'Main'"}));
     }
@@ -125,7 +142,7 @@ private slots:
         TScriptedDialogs dlg;
         TMainForm form(&dlg);
         QCOMPARE(dlg.CallsOf("Error").size(), std::size_t(1));
-        QCOMPARE(form.width(), 440);
+        QCOMPARE(form.height(), 400);
         QVERIFY(QFile::exists(QString::fromStdString(m_Config->SettingsFile() + ".bad")));
     }
 
@@ -174,8 +191,8 @@ private slots:
         TScriptedDialogs dlg;
         TMainForm form(&dlg);
         QCOMPARE(form.x(), 150);
-        QCOMPARE(form.width(), 440);
-        QCOMPARE(form.SettingObj->M3UPath(), ProgramDir() + "/");
+        QCOMPARE(form.height(), 400);
+        QCOMPARE(form.SettingObj->M3UPath(), HomeDir() + "/");
         QVERIFY(form.Options1->isChecked());
     }
 
@@ -250,9 +267,9 @@ private slots:
         TScriptedDialogs dlg;
         TMainForm form(&dlg);
         const QList<QAction *> top = form.menuBar()->actions();
-        QCOMPARE(Captions(top), (QStringList{QStringLiteral("File"), QStringLiteral("Edit"), QStringLiteral("Add"),
-                                             QStringLiteral("Selected"), QStringLiteral("Arrange List"),
-                                             QStringLiteral("Player"), QStringLiteral("Setup"), QStringLiteral("?")}));
+        QCOMPARE(Captions(top), (QStringList{QStringLiteral("&File"), QStringLiteral("&Edit"), QStringLiteral("&Add"),
+                                             QStringLiteral("&Selected"), QStringLiteral("A&rrange List"),
+                                             QStringLiteral("&Player"), QStringLiteral("Se&tup"), QStringLiteral("&?")}));
         const char *expected[] = {
             "New|Open|Save|-|Export List to HTML Format|Print|-|&Exit",
             "Select &All|&Invert Selection|&Delete All|-|&Find String",
@@ -273,6 +290,28 @@ private slots:
                  QStringLiteral("Move First|Move Up|Move Down|Move Last"));
         QCOMPARE(Captions(form.SortPopup->actions()).join(QLatin1Char('|')),
                  QStringLiteral("Sort by Artist|Sort by Title|Sort by Path/FileName|Adavanced Sort|Randomized"));
+    }
+
+    // Alt and a letter open a menu; no two titles share a letter.
+    void menuTitlesHaveMnemonics()
+    {
+        TScriptedDialogs dlg;
+        TMainForm form(&dlg);
+        form.show();
+        QVERIFY(QTest::qWaitForWindowActive(&form));
+        QSet<QChar> keys;
+        for (QAction *title : form.menuBar()->actions()) {
+            const QString text = title->text();
+            const qsizetype amp = text.indexOf(QLatin1Char('&'));
+            QVERIFY2(amp >= 0 && amp + 1 < text.size(), qPrintable(text));
+            const QChar key = text[amp + 1].toUpper();
+            QVERIFY2(!keys.contains(key), qPrintable(text));
+            keys.insert(key);
+        }
+        QMenu *file = form.findChild<QMenu *>(QStringLiteral("File1"));
+        QTest::keyClick(&form, Qt::Key_F, Qt::AltModifier);
+        QTRY_VERIFY(file->isVisible());
+        file->close();
     }
 
     void toolBarInOrderWithHints()
@@ -328,7 +367,9 @@ private slots:
         QCOMPARE(form.ListModel().columnCount(), 7);
         for (int c = 0; c < 7; ++c) {
             QCOMPARE(form.ListModel().headerData(c, Qt::Horizontal).toString(), QString::fromLatin1(captions[c]));
-            QCOMPARE(header->sectionSize(c), widths[c]);
+            // The path column stretches to the window's edge.
+            if (c < 6)
+                QCOMPARE(header->sectionSize(c), widths[c]);
             QCOMPARE(header->sectionResizeMode(c), QHeaderView::Interactive);
         }
         form.AudioList->AddFile("/nowhere/a.mp3");
@@ -337,6 +378,7 @@ private slots:
             const auto align = Qt::Alignment(form.ListModel().index(0, c).data(Qt::TextAlignmentRole).toInt());
             QCOMPARE(align & Qt::AlignHorizontal_Mask, aligns[c]);
         }
+        QVERIFY(header->stretchLastSection());
         QCOMPARE(form.ListView->selectionBehavior(), QAbstractItemView::SelectRows);
         QCOMPARE(form.ListView->selectionMode(), QAbstractItemView::ExtendedSelection);
         QCOMPARE(form.ListView->editTriggers(), QAbstractItemView::NoEditTriggers);
@@ -369,13 +411,35 @@ private slots:
         QCOMPARE(kt::PanelText(form, 2), QStringLiteral("2 selected"));
         QCOMPARE(kt::PanelText(form, 3), QStringLiteral("Time 01:00:00   Dimension 3.5 MB"));
 
-        // An empty list leaves the texts as they were.
+        // An empty list says so.
         form.NewExecute();
         form.AggiornaStatusBar();
-        QCOMPARE(kt::PanelText(form, 1), QStringLiteral("4 files"));
+        QCOMPARE(kt::PanelText(form, 1), QStringLiteral("0 files"));
+        QCOMPARE(kt::PanelText(form, 2), QStringLiteral("0 selected"));
+        QCOMPARE(kt::PanelText(form, 3), QStringLiteral("Time 00:00:00   Dimension 0 MB"));
     }
 
-    void mouseReleaseUpdatesStatusBarOnlyWithSelection()
+    // "100000 files" used to show as "100000 file"; the Pos column was as narrow.
+    void largeCountsFitTheirPanelAndColumn()
+    {
+        TScriptedDialogs dlg;
+        TMainForm form(&dlg);
+        for (int i = 0; i < 100000; ++i)
+            form.AudioList->AddFile("/nowhere/" + std::to_string(i) + ".mp3");
+        form.ListModel().SetCount();
+        form.SelectAll1->trigger();
+        QTRY_COMPARE(kt::PanelText(form, 2), QStringLiteral("100000 selected"));
+        QCOMPARE(kt::PanelText(form, 1), QStringLiteral("100000 files"));
+        for (const char *name : {"StatusPanel1", "StatusPanel2"}) {
+            auto *panel = form.findChild<QLabel *>(QString::fromLatin1(name));
+            QVERIFY2(panel->contentsRect().width() >= panel->fontMetrics().horizontalAdvance(panel->text()), name);
+        }
+        const int margin = form.ListView->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, form.ListView) + 1;
+        QVERIFY(form.ListView->horizontalHeader()->sectionSize(colPos) >=
+                form.ListView->fontMetrics().horizontalAdvance(QStringLiteral("100000")) + 2 * margin);
+    }
+
+    void mouseClickUpdatesStatusBar()
     {
         TScriptedDialogs dlg;
         TMainForm form(&dlg);
@@ -387,13 +451,12 @@ private slots:
         const QRect below = form.ListView->visualRect(form.ListModel().index(2, 0)).translated(0, 40);
         QTest::mouseClick(vp, Qt::LeftButton, {}, below.center());  // below the rows: nothing selected
         QVERIFY(form.SelectedRows().empty());
-        QCoreApplication::processEvents();
-        QCOMPARE(kt::PanelText(form, 1), QString());
+        QTRY_COMPARE(kt::PanelText(form, 1), QStringLiteral("3 files"));
+        QCOMPARE(kt::PanelText(form, 2), QStringLiteral("0 selected"));
         const QRect r = form.ListView->visualRect(form.ListModel().index(1, 1));
         QTest::mouseClick(vp, Qt::LeftButton, {}, r.center());
         QCOMPARE(form.SelectedRows(), std::vector<int>{1});
-        QTRY_COMPARE(kt::PanelText(form, 1), QStringLiteral("3 files"));
-        QCOMPARE(kt::PanelText(form, 2), QStringLiteral("1 selected"));
+        QTRY_COMPARE(kt::PanelText(form, 2), QStringLiteral("1 selected"));
     }
 
     // The panels count the selection as the click left it: a plain click on one of several
@@ -427,6 +490,29 @@ private slots:
         QCoreApplication::sendEvent(vp, &byMouse);
         form.PopupMenu1->close();
         QCOMPARE(kt::PanelText(form, 2), QStringLiteral("2 selected"));
+    }
+
+    // With no stored folder the dialogs used to open in the program's working folder.
+    void dialogsStartAtHomeOrInTheStoredFolder()
+    {
+        TMainForm form;  // the desktop's dialogs
+        auto startFolder = [&](QAction *Command) {
+            QString dir;
+            kt::OnModal([&](QWidget *W) {
+                if (auto *fd = qobject_cast<QFileDialog *>(W))
+                    dir = fd->directory().absolutePath();
+                W->close();
+            });
+            Command->trigger();
+            return dir;
+        };
+        QCOMPARE(startFolder(form.Open), QDir::homePath());
+        QCOMPARE(startFolder(form.AddFile), QDir::homePath());
+        form.AudioList->AddFile("/nowhere/a.mp3");
+        QCOMPARE(startFolder(form.ExportHTML), QDir::homePath());
+        const QString stored = QString::fromStdString(m_Config->Path());
+        form.SettingObj->SetM3UPath(m_Config->Path());
+        QCOMPARE(startFolder(form.Open), stored);
     }
 
     void generalNumberFormat_data()

@@ -3,6 +3,7 @@
 #include <functional>
 
 #include <QAction>
+#include <QComboBox>
 #include <QMimeData>
 #include <QPushButton>
 #include <QTableView>
@@ -49,19 +50,230 @@ private slots:
     void init() { OpenWindow(); }
     void cleanup() { CloseWindow(); }
 
-    void newAndDeleteAllAskNothingAndKeepStatus()
+    // The list as the view shows it, an empty one included: a status bar that kept
+    // "3 files, 3 selected" over an empty list used to invite a Delete of nothing.
+    void newAndDeleteAllEmptyTheListAndItsStatus()
     {
         for (QAction *command : {m_Form->New, m_Form->DeleteAll1}) {
             AddMissing(*m_Form, 3);
             m_Form->SelectAll1Click();
-            m_Form->AggiornaStatusBar();
+            QTRY_COMPARE(kt::PanelText(*m_Form, 2), QStringLiteral("3 selected"));
             command->trigger();
             QCOMPARE(m_Form->AudioList->Count(), 0);
             QCOMPARE(m_Form->ListModel().rowCount(), 0);
-            QCOMPARE(kt::PanelText(*m_Form, 1), QStringLiteral("3 files"));
-            QCOMPARE(kt::PanelText(*m_Form, 2), QStringLiteral("3 selected"));
+            QTRY_COMPARE(kt::PanelText(*m_Form, 1), QStringLiteral("0 files"));
+            QCOMPARE(kt::PanelText(*m_Form, 2), QStringLiteral("0 selected"));
+            QCOMPARE(kt::PanelText(*m_Form, 3), QStringLiteral("Time 00:00:00   Dimension 0 MB"));
         }
+        // A list never changed by a command goes without a question.
         QVERIFY(m_Dlg->Calls.empty());
+    }
+
+    // Every change of the rows or of the selection shows in the status bar once the
+    // event loop turns.
+    void statusBarFollowsEveryChange_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QString>("files");
+        QTest::addColumn<QString>("selected");
+        QTest::newRow("select all") << QStringLiteral("SelectAll1") << QStringLiteral("4 files") << QStringLiteral("4 selected");
+        QTest::newRow("invert") << QStringLiteral("InvertSelection2") << QStringLiteral("4 files") << QStringLiteral("3 selected");
+        QTest::newRow("invert, pop-up") << QStringLiteral("InvertSelection") << QStringLiteral("4 files") << QStringLiteral("3 selected");
+        QTest::newRow("refresh") << QStringLiteral("Refresh") << QStringLiteral("4 files") << QStringLiteral("0 selected");
+        QTest::newRow("sort") << QStringLiteral("SortTitle") << QStringLiteral("4 files") << QStringLiteral("0 selected");
+        QTest::newRow("new") << QStringLiteral("New") << QStringLiteral("0 files") << QStringLiteral("0 selected");
+        QTest::newRow("delete all") << QStringLiteral("DeleteAll1") << QStringLiteral("0 files") << QStringLiteral("0 selected");
+        QTest::newRow("key Down") << QStringLiteral("Key_Down") << QStringLiteral("4 files") << QStringLiteral("1 selected");
+        QTest::newRow("key Shift+End") << QStringLiteral("Key_End") << QStringLiteral("4 files") << QStringLiteral("3 selected");
+    }
+
+    void statusBarFollowsEveryChange()
+    {
+        QFETCH(QString, command);
+        QFETCH(QString, files);
+        QFETCH(QString, selected);
+        m_Form->show();
+        AddMissing(*m_Form, 4);
+        m_Form->SetSelectedRows({1});
+        m_Form->ListView->selectionModel()->setCurrentIndex(m_Form->ListModel().index(1, 0), QItemSelectionModel::NoUpdate);
+        m_Form->AggiornaStatusBar();
+        QCOMPARE(kt::PanelText(*m_Form, 2), QStringLiteral("1 selected"));
+        if (command == QStringLiteral("Key_Down"))
+            QTest::keyClick(m_Form->ListView, Qt::Key_Down);
+        else if (command == QStringLiteral("Key_End"))
+            QTest::keyClick(m_Form->ListView, Qt::Key_End, Qt::ShiftModifier);
+        else
+            m_Form->findChild<QAction *>(command)->trigger();
+        QTRY_COMPARE(kt::PanelText(*m_Form, 1), files);
+        QTRY_COMPARE(kt::PanelText(*m_Form, 2), selected);
+    }
+
+    // Commands that put other entries on the rows leave no row marked: Delete after a
+    // Select All and an Open used to remove entries of the new list.
+    void commandsThatReplaceTheRowsLeaveNoSelection_data()
+    {
+        QTest::addColumn<QString>("command");
+        for (const char *c : {"Open", "New", "DeleteAll1", "Refresh", "SortArtist", "SortTitle", "SortPatName",
+                              "AdavSort", "Randomized"})
+            QTest::newRow(c) << QString::fromLatin1(c);
+    }
+
+    void commandsThatReplaceTheRowsLeaveNoSelection()
+    {
+        QFETCH(QString, command);
+        Names files;
+        for (const char *n : {"c.mp3", "a.mp3", "b.mp3"})
+            files.push_back(kt::WriteMp3(m_Dir->File(n)));
+        for (const std::string &f : files)
+            m_Form->AudioList->AddFile(f);
+        m_Form->ListModel().SetCount();
+        const std::string playlist = m_Dir->File("other.m3u");
+        kt::WriteText(playlist, files[2] + "\r\n" + files[1] + "\r\n" + files[0] + "\r\n");
+        m_Dlg->Answer(Names{playlist});
+        if (command == QStringLiteral("AdavSort"))
+            kt::OnModal([](QWidget *W) {
+                auto *first = W->findChild<QComboBox *>(QStringLiteral("Index1"));
+                first->setCurrentIndex(0);
+                W->findChild<QPushButton *>(QStringLiteral("Button1"))->click();
+            });
+        m_Form->SetSelectedRows({0, 1});
+        m_Form->ListView->selectionModel()->setCurrentIndex(m_Form->ListModel().index(1, 0), QItemSelectionModel::NoUpdate);
+        m_Form->findChild<QAction *>(command)->trigger();
+        QVERIFY(m_Form->SelectedRows().empty());
+        QVERIFY(!m_Form->ListView->currentIndex().isValid());
+    }
+
+    // A list changed since it was opened, saved or emptied used to go without a
+    // question. Yes saves it first and goes on only when it was saved.
+    void aChangedListIsNotThrownAwayUnasked_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<QString>("saveAs");  // the Save dialog's answer; empty: cancelled
+        QTest::addColumn<bool>("goesOn");
+        const int yes = int(TYesNoCancel::Yes), no = int(TYesNoCancel::No), cancel = int(TYesNoCancel::Cancel);
+        QTest::newRow("New, No") << QStringLiteral("New") << no << QString() << true;
+        QTest::newRow("New, Cancel") << QStringLiteral("New") << cancel << QString() << false;
+        QTest::newRow("New, Yes") << QStringLiteral("New") << yes << QStringLiteral("kept.m3u") << true;
+        QTest::newRow("New, Yes, Save cancelled") << QStringLiteral("New") << yes << QString() << false;
+        QTest::newRow("New, Yes, not saved") << QStringLiteral("New") << yes << QStringLiteral("no/such/dir/x.m3u") << false;
+        QTest::newRow("Delete All, Cancel") << QStringLiteral("DeleteAll1") << cancel << QString() << false;
+        QTest::newRow("Open, Cancel") << QStringLiteral("Open") << cancel << QString() << false;
+        QTest::newRow("Open, Yes") << QStringLiteral("Open") << yes << QStringLiteral("kept.m3u") << true;
+        QTest::newRow("Exit, Cancel") << QStringLiteral("Exit2") << cancel << QString() << false;
+        QTest::newRow("Exit, No") << QStringLiteral("Exit2") << no << QString() << true;
+        QTest::newRow("close box, Yes") << QStringLiteral("close") << yes << QStringLiteral("kept.m3u") << true;
+        QTest::newRow("close box, Cancel") << QStringLiteral("close") << cancel << QString() << false;
+    }
+
+    void aChangedListIsNotThrownAwayUnasked()
+    {
+        QFETCH(QString, command);
+        QFETCH(int, answer);
+        QFETCH(QString, saveAs);
+        QFETCH(bool, goesOn);
+        m_Form->show();
+        const std::string a = kt::WriteMp3(m_Dir->File("a.mp3"));
+        m_Dlg->Answer(Names{a});
+        m_Form->AddFile->trigger();
+        QVERIFY(m_Form->Modified());
+
+        m_Dlg->Answer(TYesNoCancel(answer));
+        if (!saveAs.isEmpty())
+            m_Dlg->Answer(m_Dir->File(saveAs.toStdString()));
+        if (command == QStringLiteral("close"))
+            m_Form->close();
+        else
+            m_Form->findChild<QAction *>(command)->trigger();
+
+        QCOMPARE(m_Dlg->CallsOf("YesNoCancel").size(), std::size_t(1));
+        QCOMPARE(m_Dlg->CallsOf("YesNoCancel")[0].Text, std::string("Save changes to the list?"));
+        const bool saved = !saveAs.isEmpty() && QFile::exists(QString::fromStdString(m_Dir->File(saveAs.toStdString())));
+        if (saved)
+            QCOMPARE(kt::ReadText(m_Dir->File(saveAs.toStdString())), a + "\r\n");
+        bool wentOn = false;
+        if (command == QStringLiteral("Open"))
+            wentOn = m_Dlg->CallsOf("Open").size() == 2;
+        else if (command == QStringLiteral("Exit2") || command == QStringLiteral("close"))
+            wentOn = !m_Form->isVisible();
+        else
+            wentOn = m_Form->AudioList->Count() == 0;
+        QCOMPARE(wentOn, goesOn);
+        QCOMPARE(saved, answer == int(TYesNoCancel::Yes) && goesOn);
+        if (!goesOn)
+            QCOMPARE(m_Form->AudioList->Count(), 1);
+    }
+
+    // The title names the list's playlist and marks unsaved changes; an unchanged list
+    // goes without a question.
+    void theTitleShowsThePlaylistAndItsChanges()
+    {
+        const std::string a = kt::WriteMp3(m_Dir->File("a.mp3"));
+        const std::string b = kt::WriteMp3(m_Dir->File("b.mp3"));
+        QCOMPARE(m_Form->windowTitle(), QStringLiteral("Kelvane"));
+        m_Dlg->Answer(Names{a, b});
+        m_Form->AddFile->trigger();
+        QCOMPARE(m_Form->windowTitle(), QStringLiteral("*Kelvane"));
+        m_Dlg->Answer(m_Dir->File("list.m3u"));
+        m_Form->Save->trigger();
+        QCOMPARE(m_Form->windowTitle(), QStringLiteral("list.m3u - Kelvane"));
+        QCOMPARE(m_Form->PlaylistName(), m_Dir->File("list.m3u"));
+        m_Form->SetSelectedRows({1});
+        m_Form->MoveUp->trigger();
+        QCOMPARE(m_Form->windowTitle(), QStringLiteral("*list.m3u - Kelvane"));
+        m_Dlg->Answer(TYesNoCancel::No);
+        m_Form->New->trigger();
+        QCOMPARE(m_Form->windowTitle(), QStringLiteral("Kelvane"));
+        QVERIFY(m_Form->PlaylistName().empty());
+        m_Dlg->Answer(Names{m_Dir->File("list.m3u")});
+        m_Form->Open->trigger();
+        QCOMPARE(m_Form->AudioList->Count(), 2);
+        QCOMPARE(m_Form->windowTitle(), QStringLiteral("list.m3u - Kelvane"));
+        m_Form->SortTitle->trigger();
+        QVERIFY(m_Form->Modified());
+        m_Dlg->Answer(TYesNoCancel::No);
+        m_Form->New->trigger();
+        // Opened and left as it was: no question.
+        m_Dlg->Answer(Names{m_Dir->File("list.m3u")});
+        m_Form->Open->trigger();
+        m_Form->SetSelectedRows({0});
+        m_Form->Refresh->trigger();
+        m_Form->New->trigger();
+        QCOMPARE(m_Dlg->CallsOf("YesNoCancel").size(), std::size_t(2));
+        QVERIFY(m_Dlg->Messages().empty());
+    }
+
+    // Home and End used to move along the row; they go to the first and the last row.
+    void homeAndEndGoToTheFirstAndLastRow_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<QList<int>>("selected");
+        QTest::addColumn<int>("current");
+        const int none = int(Qt::NoModifier), shift = int(Qt::ShiftModifier), ctrl = int(Qt::ControlModifier);
+        QTest::newRow("Home") << int(Qt::Key_Home) << none << QList<int>{0} << 0;
+        QTest::newRow("End") << int(Qt::Key_End) << none << QList<int>{4} << 4;
+        QTest::newRow("Shift+Home") << int(Qt::Key_Home) << shift << QList<int>{0, 1, 2} << 0;
+        QTest::newRow("Shift+End") << int(Qt::Key_End) << shift << QList<int>{2, 3, 4} << 4;
+        QTest::newRow("Ctrl+Home") << int(Qt::Key_Home) << ctrl << QList<int>{2} << 0;
+        QTest::newRow("Ctrl+End") << int(Qt::Key_End) << ctrl << QList<int>{2} << 4;
+    }
+
+    void homeAndEndGoToTheFirstAndLastRow()
+    {
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        QFETCH(QList<int>, selected);
+        QFETCH(int, current);
+        m_Form->show();
+        AddMissing(*m_Form, 5);
+        QTest::mouseClick(m_Form->ListView->viewport(), Qt::LeftButton, {},
+                          m_Form->ListView->visualRect(m_Form->ListModel().index(2, 3)).center());
+        QCOMPARE(m_Form->SelectedRows(), std::vector<int>{2});
+        QTest::keyClick(m_Form->ListView, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        QCOMPARE(m_Form->SelectedRows(), std::vector<int>(selected.begin(), selected.end()));
+        QCOMPARE(m_Form->ListView->currentIndex().row(), current);
+        QCOMPARE(m_Form->ListView->currentIndex().column(), 3);
     }
 
     void openLoadsTheFirstChosenPlaylist()
@@ -130,6 +342,17 @@ private slots:
         QVERIFY(!save[0].Options.OverwritePrompt);
         QCOMPARE(kt::ReadText(target), a + "\r\n" + m_Dir->File("gone.mp3") + "\r\n");
         QCOMPARE(m_Form->SettingObj->M3UPath(), m_Dir->Path() + "/");
+
+        // A name with a line break is one line, as its URL, and reads back as one entry.
+        const std::string broken = m_Dir->File("two\nlines.mp3");
+        m_Form->AudioList->AddFile(broken);
+        m_Dlg->Answer(target);
+        m_Form->Save->trigger();
+        QCOMPARE(kt::ReadText(target), a + "\r\n" + m_Dir->File("gone.mp3") + "\r\n" + FileUrl(broken) + "\r\n");
+        TMPEGAudioList back;
+        back.LoadFromFile(target);
+        QCOMPARE(back.Count(), 3);
+        QCOMPARE(back.GetItem(2)->GetFileName(), broken);
     }
 
     void saveUntickedWritesValidEntriesRelative()
@@ -175,6 +398,7 @@ private slots:
         // Cancelled: nothing added, and Open finds its own filter again.
         m_Form->AddFile->trigger();
         QCOMPARE(m_Form->AudioList->Count(), 2);
+        m_Dlg->Answer(TYesNoCancel::No);
         m_Form->Open->trigger();
         calls = m_Dlg->CallsOf("Open");
         QCOMPARE(calls[1].Options.Filter, std::string(Mp3Filter));
@@ -316,14 +540,13 @@ private slots:
         QCOMPARE(kt::PanelText(*m_Form, 1), QStringLiteral("3 files"));
         QCOMPARE(kt::PanelText(*m_Form, 2), QStringLiteral("0 selected"));
 
-        // Every row: the list empties, the status bar keeps its texts.
+        // Every row: the list empties, and the status bar says so.
         m_Form->SelectAll1Click();
-        m_Form->AggiornaStatusBar();
         m_Form->Delete->trigger();
         QCOMPARE(m_Form->AudioList->Count(), 0);
         QCOMPARE(m_Form->ListModel().rowCount(), 0);
-        QCOMPARE(kt::PanelText(*m_Form, 1), QStringLiteral("3 files"));
-        QCOMPARE(kt::PanelText(*m_Form, 2), QStringLiteral("3 selected"));
+        QCOMPARE(kt::PanelText(*m_Form, 1), QStringLiteral("0 files"));
+        QCOMPARE(kt::PanelText(*m_Form, 2), QStringLiteral("0 selected"));
     }
 
     void duplicateCopiesAfterTheLastSelectedRow()
@@ -390,12 +613,12 @@ private slots:
             QCOMPARE(m_Form->SelectedRows(), std::vector<int>{selected});
             QCOMPARE(kt::PanelText(*m_Form, 2), QStringLiteral("1 selected"));
         } else {
-            // No move: the status bar was not touched.
-            QCOMPARE(kt::PanelText(*m_Form, 1), QString());
+            // No move: the order and the marks stay.
+            QCOMPARE(m_Form->SelectedRows(), std::vector<int>(selection.begin(), selection.end()));
         }
     }
 
-    void selectAllAndInvertLeaveTheStatusBar()
+    void selectAllAndInvert()
     {
         AddMissing(*m_Form, 5);
         m_Form->SelectAll1->trigger();
@@ -405,7 +628,6 @@ private slots:
         QCOMPARE(m_Form->SelectedRows(), (std::vector<int>{0, 2, 4}));
         m_Form->InvertSelection->trigger();
         QCOMPARE(m_Form->SelectedRows(), (std::vector<int>{1, 3}));
-        QCOMPARE(kt::PanelText(*m_Form, 1), QString());
     }
 
     void refreshRereadsEveryEntry()
@@ -430,15 +652,15 @@ private slots:
         QCOMPARE(kt::FileNames(*m_Form), (Names{a, gone, b}));
         QCOMPARE(m_Form->ListViewData(0, 1), std::string("New Artist"));
         QCOMPARE(m_Form->ListModel().index(0, 2).data().toString(), QStringLiteral("New Title"));
-        QCOMPARE(m_Form->SelectedRows(), (std::vector<int>{1, 2}));
-        QCOMPARE(kt::PanelText(*m_Form, 1), QString());
+        QVERIFY(m_Form->SelectedRows().empty());
 
-        // Unticked: the entries without a valid header are dropped; the marks stay on
-        // the same row numbers.
+        // Unticked: the entries without a valid header are dropped, and no mark is left
+        // on an entry that moved up.
         m_Form->Savenotvalid1->trigger();
+        m_Form->SetSelectedRows({2});
         m_Form->Refresh->trigger();
         QCOMPARE(kt::FileNames(*m_Form), (Names{a, b}));
-        QCOMPARE(m_Form->SelectedRows(), (std::vector<int>{1}));
+        QVERIFY(m_Form->SelectedRows().empty());
         QCOMPARE(std::filesystem::exists(fixedName), fixedBefore);
         QVERIFY(m_Dlg->Calls.empty());
     }
@@ -487,6 +709,8 @@ private slots:
             stillOpen = m_Form->isVisible() && m_Form->AudioList != nullptr;
         });
         m_Dlg->Answer(root);
+        // The new entries are not saved: the close asks first.
+        m_Dlg->Answer(TYesNoCancel::No);
         m_Form->AddDir->trigger();
         QVERIFY(stillOpen);
         // The walk ran to its end, then the window closed and saved the settings.

@@ -34,6 +34,7 @@ public:
     std::deque<std::optional<int>> Answers;
     int Executed = 0;
     kt::TRecordingCanvas Recorder{2400, 3300};
+    TScriptedPrintSetup() { Recorder.CharWidth = 5; }  // the whole temporary paths fit
 
     bool Execute(int &Copies) override
     {
@@ -268,7 +269,9 @@ private slots:
         QVERIFY(dlg.Calls.empty());
     }
 
-    void theHeadingNamesThePlaylistChosenInTheOpenDialog()
+    // The heading names the playlist the list was last opened from or saved to; after
+    // New it used to name a playlist opened and thrown away before.
+    void theHeadingNamesThePlaylistOfTheList()
     {
         TScriptedDialogs dlg;
         TMainForm form(&dlg);
@@ -277,15 +280,26 @@ private slots:
         const std::string song = WriteTagged(base + "/a.mp3", "cbr-mpeg1-128k-stereo.mp3", "A", "", "Alpha");
         const std::string playlist = base + "/list.m3u";
         kt::WriteText(playlist, "a.mp3\r\n");
+        auto heading = [&] {
+            m_Setup->Answers.push_back(1);
+            WithReqPrint([&] { form.Print->trigger(); }, [](TReqPrint &Req) { Req.Stampa->click(); });
+            return m_Setup->Recorder.Page(m_Setup->Recorder.Jobs, 1).front().Text;
+        };
         dlg.Answer(std::vector<std::string>{playlist});
         form.Open->trigger();
         QCOMPARE(form.AudioList->Count(), 1);
+        QCOMPARE(heading(), "MP3 List \"" + playlist + "\"");
 
-        m_Setup->Answers.push_back(1);
-        WithReqPrint([&] { form.Print->trigger(); }, [](TReqPrint &Req) { Req.Stampa->click(); });
-        const kt::TRecordingCanvas &rec = m_Setup->Recorder;
-        QCOMPARE(rec.Jobs, 1);
-        QCOMPARE(rec.Page(1, 1).front().Text, "MP3 List \"" + playlist + "\"");
+        dlg.Answer(base + "/saved.m3u");
+        form.Save->trigger();
+        QCOMPARE(heading(), "MP3 List \"" + base + "/saved.m3u\"");
+
+        form.New->trigger();
+        dlg.Answer(std::vector<std::string>{song});
+        form.AddFile->trigger();
+        QCOMPARE(form.AudioList->Count(), 1);
+        QCOMPARE(heading(), std::string("MP3 List \"\""));
+        QVERIFY(dlg.Messages().empty());
     }
 
     void theChosenOrderAndTheFilesAsOnDisk()

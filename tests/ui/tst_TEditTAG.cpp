@@ -241,18 +241,24 @@ private slots:
         QCOMPARE(kt::ReadBytes(c), Frames());
     }
 
-    void listKeepsOldValuesUntilRefresh()
+    // The rows used to keep the old tags until a Refresh.
+    void writtenRowsShowTheNewTags()
     {
-        const std::string a = Tagged("a.mp3"), b = Tagged("b.mp3");
-        AddRows({a, b});
-        m_Form->SetSelectedRows({0, 1});
+        const std::string a = Tagged("a.mp3"), b = Tagged("b.mp3"), c = Tagged("c.mp3");
+        AddRows({a, b, c});
+        m_Form->SetSelectedRows({0, 2});
+        QSignalSpy repaints(&m_Form->ListModel(), &QAbstractItemModel::dataChanged);
         Run({"Renamed"_q, {}, {}, {}, 1, true});
-        QCOMPARE(m_Form->ListModel().rowCount(), 2);
-        QCOMPARE(m_Form->ListViewData(0, colArtist), std::string("Old Artist"));
-        QCOMPARE(m_Form->SelectedRows(), (std::vector<int>{0, 1}));
-        m_Form->Refresh->trigger();
+        QCOMPARE(m_Form->ListModel().rowCount(), 3);
         QCOMPARE(m_Form->ListViewData(0, colArtist), std::string("Renamed"));
-        QCOMPARE(m_Form->ListViewData(1, colArtist), std::string("Renamed"));
+        QCOMPARE(m_Form->ListViewData(1, colArtist), std::string("Old Artist"));
+        QCOMPARE(m_Form->ListViewData(2, colArtist), std::string("Renamed"));
+        QSet<int> rows;
+        for (const QList<QVariant> &signal : repaints)
+            for (int r = signal[0].toModelIndex().row(); r <= signal[1].toModelIndex().row(); ++r)
+                rows.insert(r);
+        QVERIFY(rows.contains(0) && rows.contains(2));
+        QCOMPARE(m_Form->SelectedRows(), (std::vector<int>{0, 2}));
     }
 
     // The rows are counted again after OK, after Cancel and after the single-file editor.

@@ -3,6 +3,7 @@
 
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -227,6 +228,38 @@ private slots:
 
 private:
     // Rows 0..Count-1 named "/nowhere/song<i>.mp3": no file is needed to be searched.
+    // The box used to open behind the find dialog, which stays on top, and the program
+    // looked frozen. It opens above it now, also with the desktop's own dialogs.
+    void noMatchMessageOpensAboveTheFindDialog()
+    {
+        TMainForm form;  // the desktop's dialogs
+        for (int i = 0; i < 3; ++i)
+            form.AudioList->AddFile("/nowhere/" + std::to_string(i) + ".mp3");
+        form.ListModel().SetCount();
+        form.show();
+        form.FindBtnClick();
+        auto *find = form.findChild<TFindForm *>();
+        QVERIFY(find);
+        QVERIFY(find->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+        find->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(find));
+        find->Edit1->setText(QStringLiteral("no such text"));
+        QString text;
+        QWidget *owner = nullptr;
+        bool onTop = false;
+        kt::OnModal([&](QWidget *Box) {
+            text = Box->findChild<QLabel *>(QStringLiteral("qt_msgbox_label"))->text();
+            owner = Box->parentWidget();
+            onTop = Box->windowFlags().testFlag(Qt::WindowStaysOnTopHint);
+            Box->close();
+        });
+        find->Next->click();
+        QCOMPARE(text, QString::fromLatin1(NoMatch));
+        QCOMPARE(owner, find);
+        QVERIFY(onTop);
+        find->close();
+    }
+
     void AddSongs(int Count)
     {
         for (int i = 0; i < Count; ++i)

@@ -543,18 +543,30 @@ private slots:
         QCOMPARE(again->ebMacro->text(), QStringLiteral("%A,T% - %T,T% - %DF,T%  - %LM,T%MB"));
     }
 
-    void mainListKeepsOldValuesUntilRefresh()
+    // The list's rows of the file used to keep the old tag until a Refresh; every
+    // entry of the file shows the new one at once.
+    void mainListShowsTheWrittenTag()
     {
         const std::string path = WriteTagged(File("list.mp3"), "Before", 1);
-        AddRows({path});
+        const std::string other = WriteTagged(File("other.mp3"), "Other", 1);
+        AddRows({path, other, path});
         m_Form->SetSelectedRows({0});
         auto e = Open(path);
+        QSignalSpy repaints(&m_Form->ListModel(), &QAbstractItemModel::dataChanged);
         e->ebArtist->setText(QStringLiteral("After"));
         e->Ok->click();
-        e->close();
-        QCOMPARE(m_Form->ListViewData(0, colArtist), std::string("Before"));
-        m_Form->Refresh->trigger();
         QCOMPARE(m_Form->ListViewData(0, colArtist), std::string("After"));
+        QCOMPARE(m_Form->ListViewData(1, colArtist), std::string("Other"));
+        QCOMPARE(m_Form->ListViewData(2, colArtist), std::string("After"));
+        QVERIFY(repaints.size() >= 2);
+        // Removing the tag shows as well.
+        m_Dlg->Answer(true);
+        e->BtnRemove->click();
+        TMPEGAudio untagged;
+        untagged.SetFileName(path);
+        QVERIFY(untagged.Info.Artist != "After");
+        QCOMPARE(m_Form->ListViewData(0, colArtist), untagged.Info.Artist);
+        e->close();
     }
 
     void buttonsWaitForTheAnalysis()

@@ -180,8 +180,8 @@ private slots:
         QCOMPARE(QString::fromStdString(m_Form->AudioList->SortFormat), format);
         QCOMPARE(m_Form->AudioList->Descending, false);
         QCOMPARE(Order(*m_Form), ToNames(order));
-        // The marks stay on their rows, the count with them.
-        QCOMPARE(m_Form->SelectedRows(), std::vector<int>{1});
+        // The rows hold other entries now: no mark is left on them.
+        QVERIFY(m_Form->SelectedRows().empty());
         QCOMPARE(m_Form->ListModel().rowCount(), 3);
         QVERIFY(m_Dlg->Calls.empty());
     }
@@ -375,7 +375,7 @@ private slots:
         m_Form->Randomized->trigger();
         QCOMPARE(m_Form->AudioList->Count(), 1);
         QCOMPARE(m_Form->ListViewData(0, colArtist), std::string("Changed"));
-        QCOMPARE(m_Form->SelectedRows(), std::vector<int>{0});
+        QVERIFY(m_Form->SelectedRows().empty());
         // The status bar is brought up to date.
         QVERIFY(!kt::PanelText(*m_Form, 1).isEmpty());
     }
@@ -387,7 +387,7 @@ private slots:
         m_Form->SetSelectedRows({0, 2});
         m_Form->Randomized->trigger();
         QCOMPARE(m_Form->AudioList->Count(), 3);
-        QCOMPARE(m_Form->SelectedRows(), (std::vector<int>{0, 2}));
+        QVERIFY(m_Form->SelectedRows().empty());
         int found = 0;
         for (int i = 0; i < 3; ++i) {
             const TMPEGAudio *item = m_Form->AudioList->GetItem(i);

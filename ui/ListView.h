@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QTableView>
+
+// The main window's list view. Home and End go to the first and the last row, as in a
+// list (a table's own keys move along the row); with Shift they extend the selection,
+// with Ctrl they move only the current row. The path column elides in the middle, so a
+// long path still shows its file name, and the Pos column grows to the largest position.
+class TListView : public QTableView {
+public:
+    explicit TListView(QWidget *Parent = nullptr);
+
+    void setModel(QAbstractItemModel *Model) override;
+
+protected:
+    QModelIndex moveCursor(CursorAction Action, Qt::KeyboardModifiers Modifiers) override;
+
+private:
+    void FitPosColumn();
+};
