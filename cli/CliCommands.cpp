@@ -5,6 +5,8 @@
 #include "cli/CliFiles.h"
 #include "model/MPGTools.h"
 #include "output/HTMLExport.h"
+#include "output/TapeOrganizer.h"
+#include "output/Workbook.h"
 #include "platform/FileSystem.h"
 #include "tags/TagObject.h"
 
@@ -279,6 +281,35 @@ int ExportHtmlCommand(const TArgs &Args)
                       args.Value("source").value_or(""));
     } catch (const Exception &e) {
         ReportError(std::string("export-html: ") + e.what() + "; the old file, if any, is left as it was");
+        return ExitFailure;
+    }
+    return ok ? ExitOk : ExitFailure;
+}
+
+int TapeCommand(const TArgs &Args)
+{
+    const TParsedArgs args = ParseArgs("tape", Args, {});
+    if (args.Operands.empty())
+        throw EUsageError("tape: no OUT.xlsx given");
+    if (args.Operands.size() < 2)
+        throw EUsageError("tape: no FILE given");
+    if (args.Operands.size() - 1 > MaxTapeSongs)
+        throw EUsageError(std::string("tape: ") + TooManySongsMessage);
+    const std::string &out = args.Operands.front();
+    TMPEGAudioList list;
+    const bool ok = AddOperands("tape", args.Operands, 1, list, "; listed with what could be read");
+    if (list.Count() == 0) {
+        ReportError("tape: no file to list; " + out + " is left as it was");
+        return ExitFailure;
+    }
+    TTapeListView view{list, {}};
+    for (int i = 0; i < list.Count(); ++i)
+        view.SelectedRows.push_back(i);
+    try {
+        OrganizeTape(view, nullptr);
+        ExcelApp->ActiveWorkbook().SaveAs(out);
+    } catch (const Exception &e) {
+        ReportError(std::string("tape: ") + e.what() + "; the old file, if any, is left as it was");
         return ExitFailure;
     }
     return ok ? ExitOk : ExitFailure;

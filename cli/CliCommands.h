@@ -29,6 +29,7 @@ int TagCommand(const TArgs &Args);
 int UntagCommand(const TArgs &Args);
 int MultiTagCommand(const TArgs &Args);
 int ExportHtmlCommand(const TArgs &Args);
+int TapeCommand(const TArgs &Args);
 
 // The record of one analysed file: one JSON object, and "Name: value" lines.
 std::string InfoJson(const TMPEGAudio &Audio);

@@ -92,14 +92,26 @@ Subcommands:
       table per album (each title linked to its file by a file:// URL), sums
       for every album and artist of more than one title, and totals. It is in
       Windows-1252 (declared as iso-8859-1); a character outside it becomes a
-      numeric character reference. OUT.html is replaced without asking, and
-      only once the page was written completely. A missing FILE is reported
-      and left out; a file that is not valid MPEG audio is reported and listed
-      with what could be read.
+      numeric character reference, and a control character, U+0080 to U+009F
+      or a byte that is not UTF-8 becomes U+FFFD. OUT.html is replaced without
+      asking, and only once the page was written completely. A missing FILE is
+      reported and left out; a file that is not valid MPEG audio is reported
+      and listed with what could be read.
       --title T   the page title (default: the name of OUT.html without its
                   extension); an empty one or "Noname" gives "Noname" and no
                   heading.
       --source S  a line "Source: S" under the heading.
+
+  tape OUT.xlsx FILE...
+      Writes a tape planner for up to 24 files into OUT.xlsx: a song table of
+      their titles, artists and times, in the order given, and the panels of
+      the two sides, "Lato A" and "Lato B", of 15 positions each. Typing a
+      position (1 to 15) next to a song in column A (side A) or B (side B)
+      places it in that side's panel, which sums the side's time. OUT.xlsx is
+      replaced without asking, and only once it was written completely. A
+      missing FILE is reported and left out; a file that is not valid MPEG
+      audio is reported and listed with what could be read. More than 24
+      files are a wrong command line.
 
   --help, -h
       Shows this text.
@@ -138,6 +150,8 @@ int RunCommand(const TArgs &Args)
         return MultiTagCommand(rest);
     if (command == "export-html")
         return ExportHtmlCommand(rest);
+    if (command == "tape")
+        return TapeCommand(rest);
     if (!command.empty() && command[0] == '-')
         throw EUsageError("unknown option '" + command + "'");
     throw EUsageError("unknown subcommand '" + command + "'");

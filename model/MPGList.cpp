@@ -52,6 +52,27 @@ std::string ReadWholeFile(const std::string &name)
 
 }  // namespace
 
+std::string PlaylistLinePath(std::string_view Line, const std::string &Folder)
+{
+    if (Line.empty())
+        return {};
+    std::string fromUrl = FileUrlToPath(Line);
+    if (!fromUrl.empty())
+        return fromUrl;
+    std::string path = ExpandFileName(std::string(Line), Folder);
+    // "#EXTM3U", "#EXTINF:..." are directives, unless a file has that very name.
+    if (Line[0] == '#' && !FileExists(path))
+        return {};
+    return path;
+}
+
+std::string RefreshName(const TMPEGAudio &Item, bool KeepInvalid, const std::string &Folder)
+{
+    if (!KeepInvalid && !Item.IsValid())
+        return {};
+    return PlaylistLinePath(Item.GetFileName(), Folder);
+}
+
 void TMPEGAudioList::LoadFromFile(const std::string &FileName)
 {
     const std::string playlist = ExpandFileName(FileName);
@@ -73,18 +94,7 @@ void TMPEGAudioList::LoadFromFile(const std::string &FileName)
             rest.remove_prefix(next);
         }
 
-        std::string path;
-        if (!line.empty()) {
-            std::string fromUrl = FileUrlToPath(line);
-            if (!fromUrl.empty()) {
-                path = fromUrl;
-            } else {
-                path = ExpandFileName(std::string(line), folder);
-                // "#EXTM3U", "#EXTINF:..." are directives, unless a file has that very name.
-                if (line[0] == '#' && !FileExists(path))
-                    path.clear();
-            }
-        }
+        const std::string path = PlaylistLinePath(line, folder);
         if (!path.empty())
             AddFile(path);
         if (i % 30 == 0)

@@ -179,6 +179,79 @@ std::int64_t VbrDuration(TFileReader &reader, std::int64_t pos, const TMPEGInfo 
     return count * SamplesPerFrame(first) / first.SampleRate;
 }
 
+// The first of [Q, End) that starts the frame sync, null when none does.
+const unsigned char *FindSync(const unsigned char *q, const unsigned char *end)
+{
+    while (q < end) {
+        q = static_cast<const unsigned char *>(std::memchr(q, 0xFF, static_cast<std::size_t>(end - q)));
+        if (!q)
+            return nullptr;
+        if (IsSync(q))
+            return q;
+        ++q;
+    }
+    return nullptr;
+}
+
+// The start of the first 4-byte window at From or later that begins with the frame sync;
+// -1 when there is none. Pos is the end of the bytes examined and moves on with the search,
+// which calls PumpMessages at every multiple of 300 it passes.
+std::int64_t NextSyncWindow(TFileReader &reader, std::int64_t from, std::int64_t &pos)
+{
+    const std::int64_t size = reader.Size();
+    for (std::int64_t scan = from; scan + 4 <= size;) {
+        std::size_t avail = 0;
+        const unsigned char *p = reader.At(scan, 4, avail);
+        if (avail < 4)
+            break;  // the file was cut while it was searched
+        std::size_t limit = avail - 3;  // windows starting in this buffer
+        if (GetPumpMessagesHook()) {
+            // Stop at the next multiple of 300 so the window repaints while we search.
+            const std::int64_t nextPump = ((scan + 4) / 300 + 1) * 300;
+            limit = static_cast<std::size_t>(std::min<std::int64_t>(static_cast<std::int64_t>(limit), nextPump - 4 - scan + 1));
+        }
+        if (const unsigned char *q = FindSync(p, p + limit)) {
+            const std::int64_t found = scan + (q - p);
+            PumpRange(pos, found + 4);
+            pos = found + 4;
+            return found;
+        }
+        const std::int64_t examined = scan + static_cast<std::int64_t>(limit) + 3;
+        PumpRange(pos, examined);
+        pos = std::max(pos, examined);
+        scan += static_cast<std::int64_t>(limit);
+    }
+    PumpRange(pos, size);
+    pos = size;
+    return -1;
+}
+
+// Whether the header decoded into Info, of the frame at H, is followed by a valid header
+// where that frame ends. Then Info holds the second header's fields and First the first's.
+bool AcceptPair(TFileReader &reader, std::int64_t h, TMPEGInfo &Info, TMPEGInfo &First)
+{
+    First = Info;
+    std::size_t avail = 0;
+    const unsigned char *p = reader.At(h + Info.FrameLength, 4, avail);
+    return avail >= 4 && DecodeHeader(BigEndian32(p), Info);
+}
+
+// The ID3v1 block at the end of the file; without one the title is the file's name.
+void ReadTag(TFileReader &reader, TMPEGInfo &Info)
+{
+    const auto blockSize = static_cast<std::int64_t>(Id3v1::BlockSize);
+    if (reader.Size() <= blockSize)
+        return;
+    std::size_t avail = 0;
+    const unsigned char *p = reader.At(reader.Size() - blockSize, Id3v1::BlockSize, avail);
+    if (avail >= Id3v1::BlockSize && Id3v1::HasMarker(p)) {
+        Info.Header = "TAG";
+        Id3v1::ReadFields(p, Info, Id3v1::TTrim::AtNul, Id3v1::TTrim::Raw);
+    } else {
+        Info.Title = LeftText(ExtractFileName(Info.FileName), Id3v1::Title.Size);
+    }
+}
+
 }  // namespace
 
 std::uint16_t CalcFrameLength(std::uint8_t Version, std::uint8_t Layer, std::int32_t BitRate,
@@ -271,9 +344,16 @@ void TMPEGAudio::ReadInfo()
     FileDateTime = FileDateToDateTime(fileDate);
 
     TFileReader reader(fd, fileLength, Info.FileName);
-    std::int64_t pos = 0;
+    // A rejected candidate leaves nothing of its fields behind.
+    auto restart = [&] {
+        ResetInfo();
+        Info.FileName = ExpandFileName(name);
+        restore();
+    };
+    std::int64_t pos = 0;  // the end of the bytes examined
     for (;;) {
-        // The 4-byte window ends at Pos; slide it byte by byte until it decodes.
+        // The 4-byte window ends at Pos; only a window that starts with the sync bits can
+        // decode, so the search goes from one such window to the next.
         std::size_t avail = 0;
         const unsigned char *p = reader.At(pos, 4, avail);
         if (avail < 4)
@@ -281,83 +361,29 @@ void TMPEGAudio::ReadInfo()
         std::int64_t h = pos;  // start of the window
         pos += 4;
         bool decoded = DecodeHeader(BigEndian32(p), Info);
-        while (!decoded) {
-            if (pos >= fileLength)
+        while (!decoded && pos < fileLength) {
+            h = NextSyncWindow(reader, h + 1, pos);
+            if (h < 0)
                 break;
-            // Only a window starting with the sync bits can decode: find the next one.
-            std::int64_t candidate = -1;
-            std::int64_t scan = h + 1;
-            while (scan + 4 <= fileLength) {
-                p = reader.At(scan, 4, avail);
-                if (avail < 4)
-                    break;  // the file was cut while it was searched
-                std::size_t span = avail - 3;  // windows starting in this buffer
-                std::size_t limit = span;
-                if (GetPumpMessagesHook()) {
-                    // Stop at the next multiple of 300 so the window repaints while we search.
-                    std::int64_t nextPump = ((scan + 4) / 300 + 1) * 300;
-                    limit = static_cast<std::size_t>(std::min<std::int64_t>(static_cast<std::int64_t>(span), nextPump - 4 - scan + 1));
-                }
-                const unsigned char *q = p;
-                const unsigned char *end = p + limit;
-                while (q < end) {
-                    q = static_cast<const unsigned char *>(std::memchr(q, 0xFF, static_cast<std::size_t>(end - q)));
-                    if (!q)
-                        break;
-                    if (IsSync(q))
-                        break;
-                    ++q;
-                }
-                if (q && q < end) {
-                    candidate = scan + (q - p);
-                    break;
-                }
-                PumpRange(pos, scan + static_cast<std::int64_t>(limit) - 1 + 4);
-                pos = std::max(pos, scan + static_cast<std::int64_t>(limit) - 1 + 4);
-                scan += static_cast<std::int64_t>(limit);
-            }
-            if (candidate < 0) {
-                PumpRange(pos, fileLength);
-                pos = fileLength;
-                h = pos - 4;
-                DecodeHeader(0, Info);
-                break;
-            }
-            PumpRange(pos, candidate + 4);
-            pos = candidate + 4;
-            h = candidate;
             p = reader.At(h, 4, avail);
             decoded = DecodeHeader(BigEndian32(p), Info);
         }
         FirstValidHeader = h;
 
         if (decoded && h + Info.FrameLength + 4 <= fileLength) {
-            TMPEGInfo first = Info;
-            p = reader.At(h + Info.FrameLength, 4, avail);
-            if (avail >= 4 && DecodeHeader(BigEndian32(p), Info)) {
-                // The pair is accepted; the fields kept are those of its second header.
-                std::int64_t vbr = VbrDuration(reader, h, first);
+            TMPEGInfo first;
+            if (AcceptPair(reader, h, Info, first)) {
+                // The fields kept are those of the pair's second header.
+                const std::int64_t vbr = VbrDuration(reader, h, first);
                 if (vbr >= 0)
                     Info.Duration = static_cast<std::uint16_t>(std::min<std::int64_t>(vbr, MaxDuration));
-                if (fileLength > static_cast<std::int64_t>(Id3v1::BlockSize)) {
-                    p = reader.At(fileLength - Id3v1::BlockSize, Id3v1::BlockSize, avail);
-                    if (avail >= Id3v1::BlockSize && Id3v1::HasMarker(p)) {
-                        Info.Header = "TAG";
-                        Id3v1::ReadFields(p, Info, Id3v1::TTrim::AtNul, Id3v1::TTrim::Raw);
-                    } else {
-                        Info.Title = LeftText(ExtractFileName(Info.FileName), 30);
-                    }
-                }
+                ReadTag(reader, Info);
                 return finish();
             }
-            ResetInfo();
-            Info.FileName = ExpandFileName(name);
-            restore();
+            restart();
             pos = h + 1;
         } else {
-            ResetInfo();
-            Info.FileName = ExpandFileName(name);
-            restore();
+            restart();
             FirstValidHeader = fileLength + 1;
         }
         if (pos >= fileLength || fileLength - pos < 4)

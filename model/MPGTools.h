@@ -147,6 +147,13 @@ private:
 // misread (one holding a line break, or one that begins like a URL) is written as its
 // "file://" URL, which the reader decodes.
 std::string PlaylistLine(std::string_view Path, std::string_view Folder);
+// The file a playlist line in Folder names: the path of a file:// URL, else the line as a
+// path relative to Folder; empty for an empty line and for a "#" line that names no file.
+std::string PlaylistLinePath(std::string_view Line, const std::string &Folder);
+// The name Refresh reads Item again under, as a playlist written to Folder and read back
+// would give it; empty when the entry does not come back, which without KeepInvalid is
+// also the case for an entry without a valid header.
+std::string RefreshName(const TMPEGAudio &Item, bool KeepInvalid, const std::string &Folder);
 
 class TMPEGAudioList {
 public:

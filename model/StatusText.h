@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,10 @@ class TMPEGAudioList;
 // A time of day (the fraction of Value; whole days drop out) in a long time format of
 // the letters h, hh, n, nn, s, ss, am/pm, a/p and ampm; other characters stand as they are.
 std::string FormatTimeOfDay(double Value, const TFormatSettings &Settings);
+// A sum of playing times in the same format. Below a day it is the time of day it reads
+// as; from a day on the hours go on counting (72:47:10) and a 12-hour format's am/pm
+// marker is left out.
+std::string FormatTimeSum(std::uint64_t Seconds, const TFormatSettings &Settings);
 
 // A number with four significant digits: fixed notation without trailing zeros while the
 // value is at least 0.00001 and has at most four digits before the point, otherwise

@@ -29,11 +29,6 @@ std::string Grouped(std::uint64_t Value)
     return FormatGrouped(static_cast<long long>(Value));
 }
 
-// A time sum in the user's long time format; whole days drop out.
-std::string LongTime(std::uint64_t Seconds)
-{
-    return FormatTimeOfDay(static_cast<double>(Seconds % 86400) / 86400.0, FormatSettings);
-}
 
 struct TSums {
     std::uint64_t Bytes = 0;
@@ -112,7 +107,7 @@ void AlbumSummary(TLines &Body, const TSums &Album, const THTMLTexts &T)
     Add(Body, 6, {"<tr valign=\"top\">"});
     Add(Body, 8, {"<td align=\"right\" width=\"4%\"><font size=\"2\">&nbsp;</font></td>"});
     Add(Body, 8, {"<td width=\"36%\"><font size=\"2\">&nbsp;", Fixed(T.AlbumSummary), "</font></td>"});
-    Add(Body, 8, {"<td align=\"right\" width=\"7%\"><font size=\"2\">", LongTime(Album.Seconds), "</font></td>"});
+    Add(Body, 8, {"<td align=\"right\" width=\"7%\"><font size=\"2\">", FormatTimeSum(Album.Seconds, FormatSettings), "</font></td>"});
     Add(Body, 8, {"<td align=\"right\" width=\"11%\"><font size=\"2\">&nbsp;</font></td>"});
     Add(Body, 8, {"<td align=\"right\" width=\"12%\"><font size=\"2\">&nbsp;</font></td>"});
     Add(Body, 8, {"<td align=\"right\" width=\"14%\"><font size=\"2\">&nbsp;</font></td>"});
@@ -127,7 +122,7 @@ void ArtistSummary(TLines &Body, const std::string &Artist, const TSums &Sums, c
     Add(Body, 4, {"<font size=\"2\">", Fixed(T.ArtistSummary), "</font><br>"});
     Add(Body, 4, {"<font size=\"3\" color=\"#FFBF00\"><b>", HTMLEscape(Artist), "</b></font><br>"});
     Add(Body, 4, {"<font size=\"2\">", Fixed(T.Titles, "<b>" + Grouped(Sums.Titles) + "</b>"), "<br>"});
-    Add(Body, 4, {Fixed(T.Time, "<b>" + LongTime(Sums.Seconds) + "</b>"), "<br>"});
+    Add(Body, 4, {Fixed(T.Time, "<b>" + FormatTimeSum(Sums.Seconds, FormatSettings) + "</b>"), "<br>"});
     Add(Body, 4, {Fixed(T.Bytes, "<b>" + Grouped(Sums.Bytes) + "</b>"), "</font>"});
     Add(Body, 2, {"</p></blockquote>"});
     Add(Body, 0);
@@ -149,7 +144,7 @@ void Footer(TLines &Body, std::uint64_t Artists, const TSums &Total, const THTML
     Add(Body, 0, {Fixed(T.Artists, Grouped(Artists)), "<br>"});
     Add(Body, 0, {Fixed(T.Titles, Grouped(Total.Titles)), "<br>"});
     Add(Body, 0, {Fixed(T.Bytes, Grouped(Total.Bytes)), "<br>"});
-    Add(Body, 0, {Fixed(T.Time, LongTime(Total.Seconds))});
+    Add(Body, 0, {Fixed(T.Time, FormatTimeSum(Total.Seconds, FormatSettings))});
     Add(Body, 0, {"</b></p>"});
     Add(Body, 0);
     Add(Body, 0, {"<hr>"});
@@ -220,17 +215,20 @@ std::string HTMLPageBytes(std::string_view Text)
     for (std::size_t pos = 0; pos < Text.size();) {
         const std::size_t len = Utf8CharLength(Text, pos);
         const auto first = static_cast<unsigned char>(Text[pos]);
-        if (first < 0x80) {
-            out += Text[pos];
-        } else if (len == 1) {
+        const std::uint32_t code = len == 1 ? first : DecodeUtf8(Text, pos, len);
+        if (len == 1 && first >= 0x80) {
             out += "&#65533;";  // not UTF-8: the replacement character
+        } else if (code < 0x20 || code == 0x7F || (code >= 0x80 && code <= 0x9F)) {
+            // HTML allows no controls in text (a line break in a tag is none of the page),
+            // and a browser reads "&#128;" .. "&#159;" as Windows-1252 codes; the raw bytes
+            // 0x81, 0x8D, 0x8F, 0x90 and 0x9D are no Windows-1252 at all.
+            out += "&#65533;";
+        } else if (code < 0x80) {
+            out += Text[pos];
         } else {
             const std::string_view ch = Text.substr(pos, len);
-            const std::uint32_t code = DecodeUtf8(Text, pos, len);
             if (FitsCp1252(ch))
                 out += Utf8ToCp1252(ch);
-            else if (code >= 0x80 && code <= 0x9F)
-                out += "&#65533;";  // browsers read "&#128;" .. "&#159;" as Windows-1252 codes, not as controls
             else
                 out += "&#" + std::to_string(code) + ";";
         }

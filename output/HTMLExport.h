@@ -47,7 +47,8 @@ void SaveToHTMFile(const TMPEGAudioList &List, const std::string &FileName, cons
 
 // Text for the page: "&", "<", ">" and '"' as character references.
 std::string HTMLEscape(std::string_view Text);
-// UTF-8 Text as Windows-1252 bytes; a character Windows-1252 cannot hold becomes "&#N;"
-// (N its code point in decimal), a byte that is not valid UTF-8 and a C1 control that
-// Windows-1252 lacks "&#65533;".
+// UTF-8 Text as Windows-1252 bytes, the one writer every line of the page goes through: a
+// character Windows-1252 cannot hold becomes "&#N;" (N its code point in decimal); a byte
+// that is not valid UTF-8, a control (U+0000 to U+001F, U+007F) and U+0080 to U+009F
+// become "&#65533;", the replacement character.
 std::string HTMLPageBytes(std::string_view Text);

@@ -1,5 +1,8 @@
 #include "output/PrintLayout.h"
 
+#include <algorithm>
+#include <string_view>
+
 #include "model/MPGTools.h"
 #include "model/TextUtils.h"
 #include "platform/Locale.h"
@@ -23,9 +26,12 @@ std::string FitText(TPrintCanvas &Canvas, const std::string &Text, int Width, bo
     if (Canvas.TextWidth(Text) <= Width)
         return Text;
     const std::size_t count = Utf8Length(Text);
+    // In the middle, the last "/" and what follows it are kept whole while they fit.
+    const std::size_t slash = Text.rfind('/');
+    const std::size_t nameChars = slash == std::string::npos ? 0 : Utf8Length(std::string_view(Text).substr(slash));
     auto cut = [&](std::size_t Keep) {
-        const std::size_t head = Middle ? (Keep + 1) / 2 : Keep;
-        return Shortened(Text, head, Keep - head);
+        const std::size_t tail = Middle ? std::min(Keep, std::max(Keep / 2, nameChars)) : 0;
+        return Shortened(Text, Keep - tail, tail);
     };
     // The most characters that fit with the ellipsis; none when not even that fits.
     std::size_t low = 0, high = count > 0 ? count - 1 : 0;

@@ -43,7 +43,7 @@ constexpr int PrintBottomGap = 160;  // a line below H - 160 goes to the next pa
 constexpr int PrintColumnGap = 20;
 
 // Text as it fits into Width on Canvas: whole when it fits, else cut with "…", at its
-// end or, for a path, in its middle so that the file name stays.
+// end or, for a path, in its middle, keeping the file name whole while it fits.
 std::string FitText(TPrintCanvas &Canvas, const std::string &Text, int Width, bool Middle = false);
 
 // The x positions x0..x5 of the six columns for a printable width W.

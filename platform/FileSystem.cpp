@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <dirent.h>
+#include <filesystem>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -72,6 +74,25 @@ std::string GetCurrentDir()
         buf.resize(buf.size() * 2);
     }
     return buf.data();
+}
+
+std::string CreatePrivateTempFolder(const std::string &Prefix)
+{
+    std::error_code ec;
+    std::string base = std::filesystem::temp_directory_path(ec).string();
+    if (ec || base.empty())
+        base = "/tmp";
+    if (base.back() != '/')
+        base += '/';
+    std::string pattern = base + Prefix + "XXXXXX";
+    std::vector<char> name(pattern.begin(), pattern.end());
+    name.push_back('\0');
+    // mkdtemp creates the folder with mode 700 and fails rather than reuse one.
+    if (!mkdtemp(name.data())) {
+        int err = errno;
+        throw EInOutError(err, "Unable to create a folder in " + base + ": " + SysErrorMessage(err));
+    }
+    return name.data();
 }
 
 std::string ExpandFileName(const std::string &Name, const std::string &Base)

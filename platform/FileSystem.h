@@ -16,6 +16,10 @@ std::string ExpandFileName(const std::string &Name, const std::string &Base = {}
 
 std::string GetCurrentDir();
 
+// A new folder in the system's temporary folder, named Prefix and six random characters,
+// created exclusively and open to this user only (mode 700); EInOutError when it fails.
+std::string CreatePrivateTempFolder(const std::string &Prefix);
+
 // One name of a folder listing; a link to a folder is no folder here.
 struct TFolderEntry {
     std::string Name;

@@ -21,11 +21,20 @@ packages=(
   # the printout's font (metric-compatible with Times New Roman), reading back its PDF,
   # and the browser that opens an exported page
   fonts-liberation poppler-utils chromium
+  # the tape planner: reading a workbook back in the tests, and the spreadsheet program
+  # that calculates it; a desktop's full Calc serves as well as the headless one; python3
+  # also decodes an exported page strictly as Windows-1252
+  python3 "libreoffice-calc|libreoffice-calc-nogui"
   # the private session buses of the tests and the real player they drive (mpv with its
   # MPRIS plugin)
   dbus-daemon dbus-bin mpv mpv-mpris
   # the window's own icons (SVG) and the screenshot of docs/ under a virtual X server
   libqt6svg6 xvfb xauth fonts-dejavu-core
+  # the tape planner's picture: its two printed pages set side by side
+  imagemagick
+  # the window driven end to end: a window manager, keys and clicks, the key map, the
+  # accessibility bus read from Debian's Python (screenshots with imagemagick, above)
+  openbox xdotool x11-xserver-utils x11-utils python3-dbus at-spi2-core
 )
 for extra in "$@"; do
   case "$extra" in
@@ -37,10 +46,19 @@ for extra in "$@"; do
   esac
 done
 
+installed() {
+  [[ "$(dpkg-query -W -f='${Status}' "$1" 2>/dev/null || true)" == "install ok installed" ]]
+}
+
+# "a|b": any one of them will do; the last is installed when none is.
 missing=()
-for p in "${packages[@]}"; do
-  status=$(dpkg-query -W -f='${Status}' "$p" 2>/dev/null || true)
-  [[ "$status" == "install ok installed" ]] || missing+=("$p")
+for entry in "${packages[@]}"; do
+  IFS='|' read -r -a choices <<<"$entry"
+  found=0
+  for p in "${choices[@]}"; do
+    if installed "$p"; then found=1; break; fi
+  done
+  ((found)) || missing+=("${choices[-1]}")
 done
 
 if ((${#missing[@]} == 0)); then

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include <QApplication>
 #include <QHeaderView>
 #include <QStyle>
 #include <QStyledItemDelegate>
@@ -10,7 +11,8 @@
 
 namespace {
 
-class TMiddleElideDelegate : public QStyledItemDelegate {
+// The path column: a long path keeps its file name in sight.
+class TPathDelegate : public QStyledItemDelegate {
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
 
@@ -19,14 +21,43 @@ protected:
     {
         QStyledItemDelegate::initStyleOption(Option, Index);
         Option->textElideMode = Qt::ElideMiddle;
+        const QWidget *view = Option->widget;
+        const QStyle *style = view ? view->style() : QApplication::style();
+        const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1;
+        const int room = Option->rect.width() - 2 * margin;
+        if (room > 0)
+            Option->text = ElidePath(Option->text, Option->fontMetrics, room);
     }
 };
 
 }  // namespace
 
+QString ElidePath(const QString &Path, const QFontMetrics &Metrics, int Room)
+{
+    const qsizetype slash = Path.lastIndexOf(QLatin1Char('/'));
+    if (slash <= 0 || Metrics.horizontalAdvance(Path) <= Room)
+        return Path;
+    const QString name = Path.mid(slash);
+    const QString ellipsis(QChar(0x2026));
+    if (Metrics.horizontalAdvance(ellipsis + name) > Room)
+        return Path;
+    // The longest start of the folder part that fits before the ellipsis and the name.
+    qsizetype low = 0, high = slash;
+    while (low < high) {
+        const qsizetype mid = (low + high + 1) / 2;
+        if (Metrics.horizontalAdvance(Path.left(mid) + ellipsis + name) <= Room)
+            low = mid;
+        else
+            high = mid - 1;
+    }
+    if (low > 0 && Path.at(low - 1).isHighSurrogate())
+        --low;
+    return Path.left(low) + ellipsis + name;
+}
+
 TListView::TListView(QWidget *Parent) : QTableView(Parent)
 {
-    setItemDelegateForColumn(colFileName, new TMiddleElideDelegate(this));
+    setItemDelegateForColumn(colFileName, new TPathDelegate(this));
 }
 
 void TListView::setModel(QAbstractItemModel *Model)

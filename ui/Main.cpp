@@ -32,6 +32,7 @@
 #include "platform/Locale.h"
 #include "platform/QtDialogs.h"
 #include "platform/QtPump.h"
+#include "platform/QtSpreadsheet.h"
 #include "platform/Registry.h"
 #include "platform/Translation.h"
 #include "player/WAIPC.h"
@@ -70,6 +71,8 @@ TMainForm::TMainForm(TDialogs *Dialogs, QWidget *Parent) : QMainWindow(Parent), 
         m_OwnDialogs = std::make_unique<TQtDialogs>(this);
         m_Dialogs = m_OwnDialogs.get();
     }
+    m_OwnSpreadsheet = std::make_unique<TQtSpreadsheet>();
+    Spreadsheet = m_OwnSpreadsheet.get();
     setObjectName(QStringLiteral("MainForm"));
     setWindowTitle(QStringLiteral("Kelvane"));
 
@@ -261,6 +264,7 @@ void TMainForm::CreateActions()
     Bind(Stop, &TMainForm::StopExecute);
     Bind(ContPlay, &TMainForm::ContPlayExecute);
     Bind(RandPlay, &TMainForm::RandPlayExecute);
+    Bind(MakeTape, &TMainForm::MakeTapeExecute);
 }
 
 void TMainForm::CreateMenus()
@@ -393,7 +397,7 @@ void TMainForm::CreateListView()
     // The path column takes the rest of the width, to the window's edge.
     columns->setStretchLastSection(true);
     columns->setHighlightSections(false);
-    for (int c = 0; c < ListColumnCount; ++c)
+    for (int c = 0; c + 1 < ListColumnCount; ++c)
         columns->resizeSection(c, TListModel::ColumnWidth(c));
     // Selected rows keep their highlight while another control has the focus.
     QPalette pal = ListView->palette();

@@ -9,6 +9,7 @@
 #include <QMainWindow>
 
 #include "platform/Dialogs.h"
+#include "platform/Spreadsheet.h"
 #include "tags/ListBrowser.h"
 
 class QAction;
@@ -64,6 +65,10 @@ public:
     QLabel *ProgressCount;
     QPushButton *BCancel;
     QTimer *TimerPlay;
+
+    // Where the tape planner is shown: the desktop's spreadsheet program unless a test
+    // gives another. The window does not own a given one.
+    TSpreadsheetProgram *Spreadsheet = nullptr;
 
     TListModel &ListModel() const { return *m_Model; }
     TDialogs &Dialogs() const override { return *m_Dialogs; }
@@ -121,6 +126,7 @@ public:
     // Output commands (ui/MainOutput.cpp).
     void ExportHTMLExecute();
     void PrintExecute();
+    void MakeTapeExecute();
     // Player commands (ui/MainPlayer.cpp).
     void LaunchExecute();
     void PlayExecute();
@@ -211,6 +217,7 @@ private:
 
     TDialogs *m_Dialogs;
     std::unique_ptr<TDialogs> m_OwnDialogs;
+    std::unique_ptr<TSpreadsheetProgram> m_OwnSpreadsheet;
     TListModel *m_Model;
     QList<QAction *> m_Commands;
     TQtPump *m_Pump = nullptr;

@@ -10,6 +10,7 @@
 #include <QScopeGuard>
 
 #include "model/MPGTools.h"
+#include "model/Shuffle.h"
 #include "platform/FileSystem.h"
 #include "settings/SettingObj.h"
 #include "ui/ListModel.h"
@@ -84,20 +85,14 @@ void TMainForm::RandomizedExecute()
     bool finished = false;
     RunLong(
         [&] {
-            std::vector<std::string> left;
-            left.reserve(static_cast<std::size_t>(count));
+            std::vector<std::string> names;
+            names.reserve(static_cast<std::size_t>(count));
             for (int i = 0; i < count; ++i)
-                left.push_back(AudioList->GetItem(i)->GetFileName());
-            while (!left.empty()) {
-                std::uniform_int_distribution<std::size_t> pick(0, left.size() - 1);
-                const std::size_t k = pick(random);
-                drawn->AddFile(left[k]);
-                // Which entry fills the gap does not matter: every remaining one is as
-                // likely to be drawn next.
-                std::swap(left[k], left.back());
-                left.pop_back();
+                names.push_back(AudioList->GetItem(i)->GetFileName());
+            DrawInRandomOrder(std::move(names), random, [&](const std::string &Name) {
+                drawn->AddFile(Name);
                 PumpMessages();
-            }
+            });
             finished = true;
         },
         drawn.get(), count);

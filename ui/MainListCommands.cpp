@@ -20,21 +20,6 @@ bool HasExtension(const std::string &Name, const char *UpperExt)
     return UpperCaseAZ(ExtractFileExt(Name)) == UpperExt;
 }
 
-// The name a playlist line holding Name reads back as from a playlist in Folder; empty
-// when the line would be skipped.
-std::string ReloadedName(const std::string &Name, const std::string &Folder)
-{
-    if (Name.empty())
-        return {};
-    const std::string fromUrl = FileUrlToPath(Name);
-    if (!fromUrl.empty())
-        return fromUrl;
-    std::string path = ExpandFileName(Name, Folder);
-    if (Name[0] == '#' && !FileExists(path))
-        return {};
-    return path;
-}
-
 }  // namespace
 
 void TMainForm::NewExecute()
@@ -348,10 +333,7 @@ void TMainForm::RefreshList()
     RunLong(
         [&] {
             for (int i = 0; i < AudioList->Count(); ++i) {
-                const TMPEGAudio *item = AudioList->GetItem(i);
-                if (!all && !item->IsValid())
-                    continue;
-                const std::string name = ReloadedName(item->GetFileName(), folder);
+                const std::string name = RefreshName(*AudioList->GetItem(i), all, folder);
                 if (!name.empty())
                     fresh->AddFile(name);
                 PumpMessages();

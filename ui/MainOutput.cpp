@@ -1,12 +1,17 @@
-// The output commands: the HTML page and the printout, both from a re-read copy.
+// The output commands: the HTML page and the printout, both from a re-read copy, and the
+// tape planner from the selected rows.
 #include "ui/Main.h"
 
 #include <functional>
+
+#include <QApplication>
+#include <QScopeGuard>
 
 #include "model/MPGTools.h"
 #include "output/HTMLExport.h"
 #include "output/PrintLayout.h"
 #include "output/PrintOptionsDialog.h"
+#include "output/TapeOrganizer.h"
 #include "platform/FileSystem.h"
 #include "platform/MessagePump.h"
 #include "platform/Translation.h"
@@ -91,4 +96,16 @@ void TMainForm::PrintExecute()
     // One print job per copy; the heading names the playlist the list came from.
     for (int n = 0; n < copies; ++n)
         PrintList(copy, setup.Canvas(), PlaylistName(), texts);
+}
+
+void TMainForm::MakeTapeExecute()
+{
+    std::vector<int> rows = SelectedRows();
+    if (static_cast<int>(rows.size()) > MaxTapeSongs) {
+        m_Dialogs->Information(TooManySongsMessage);
+        return;
+    }
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    auto restore = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
+    OrganizeTape(TTapeListView{*AudioList, std::move(rows)}, Spreadsheet);
 }

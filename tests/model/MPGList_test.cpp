@@ -349,6 +349,31 @@ TEST(MPGListPlaylist, ReadsLinesOfAnyEndingAndSkipsDirectivesAndEmptyLines)
     }
 }
 
+TEST(MPGListRefresh, AnEntryComesBackUnderItsNameUnlessItIsInvalidAndNotKept)
+{
+    kt::TempDir t;
+    const std::string valid = t.File("a.mp3"), invalid = t.File("bad.mp3"), hash = t.File("#1.mp3");
+    MakeValid(valid);
+    MakeInvalid(invalid);
+    MakeValid(hash);
+    struct Case {
+        std::string Name;
+        bool KeepInvalid;
+        std::string Want;
+    } cases[] = {
+        {valid, false, valid},
+        {invalid, true, invalid},
+        {invalid, false, ""},
+        {hash, false, hash},           // a "#" name that is a file is no directive
+        {t.File("gone.mp3"), true, t.File("gone.mp3")},
+    };
+    for (const auto &c : cases) {
+        TMPEGAudio item;
+        item.SetFileName(c.Name);
+        EXPECT_EQ(RefreshName(item, c.KeepInvalid, t.File("")), c.Want) << c.Name << " " << c.KeepInvalid;
+    }
+}
+
 // ---------------------------------------------------------------------------------------
 // Pump points
 

@@ -7,6 +7,7 @@
 
 #include "model/TextUtils.h"
 #include "platform/Locale.h"
+#include "tests/support/LocaleFixture.h"
 
 using namespace std::string_literals;
 
@@ -56,19 +57,7 @@ std::string Spaces(int N)
     return std::string(N, ' ');
 }
 
-// Every test starts from the C conventions and leaves FormatSettings as it found it.
-class TemplateTest : public testing::Test {
-protected:
-    void SetUp() override
-    {
-        m_Saved = FormatSettings;
-        FormatSettings = CFormatSettings();
-    }
-    void TearDown() override { FormatSettings = m_Saved; }
-
-private:
-    TFormatSettings m_Saved;
-};
+using TemplateTest = kt::CLocaleTest;
 
 struct KeyCase {
     const char *Long;

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
+#include <optional>
 #include <regex>
 #include <set>
 #include <string>
@@ -73,6 +74,37 @@ std::vector<std::string> IndexEntries(const std::string &Page)
     for (auto it = std::sregex_iterator(Page.begin(), Page.end(), entry); it != std::sregex_iterator(); ++it)
         out.push_back((*it)[1].str() + ":" + (*it)[2].str());
     return out;
+}
+
+// The DOM of the page at Path as headless Chromium reads it (UTF-8), or nothing when
+// Chromium is not installed.
+std::optional<std::string> ChromiumDom(const std::string &Path, const kt::TempDir &Dir)
+{
+    const char *chromium = nullptr;
+    for (const char *candidate : {"/usr/bin/chromium", "/usr/bin/chromium-browser"})
+        if (access(candidate, X_OK) == 0)
+            chromium = candidate;
+    if (!chromium)
+        return std::nullopt;
+    const std::string profile = Dir.File("profile");
+    std::filesystem::create_directory(profile);
+    std::vector<std::string> args = {chromium,
+                                     "--headless",
+                                     "--disable-gpu",
+                                     "--disable-quic",
+                                     "--no-first-run",
+                                     "--disable-background-networking",
+                                     "--disable-component-update",
+                                     "--disable-sync",
+                                     "--user-data-dir=" + profile};
+    if (geteuid() == 0)
+        args.push_back("--no-sandbox");
+    args.push_back("--dump-dom");
+    args.push_back(FileUrl(Path));
+    const kt::RunResult r = kt::RunProgram(args);
+    EXPECT_EQ(r.Status, 0) << r.Err;
+    EXPECT_NE(r.Out.find("</html>"), std::string::npos) << r.Out;
+    return r.Out;
 }
 
 class HTMLExport : public ::testing::Test {
@@ -315,8 +347,12 @@ TEST(HTMLExportText, PageBytesAreWindows1252WithCharacterReferencesForTheRest)
         {"\xCE\xA9mega", "&#937;mega"},                                  // Ω is not
         {"\xF0\x9F\x98\x80", "&#128512;"},                               // nor a four-byte one
         {"a\xFF" "b\xC3", "a&#65533;b&#65533;"},                         // bytes that are not UTF-8
-        // A reference to U+0080 would show as the euro sign; the undefined 0x81 is a byte.
-        {"\xC2\x80|\xC2\x81|\xC2\x9F", "&#65533;|\x81|&#65533;"},
+        // A reference to U+0080 would show as the euro sign, and the bytes Windows-1252
+        // leaves undefined (0x81, 0x8D, 0x8F, 0x90, 0x9D) are no Windows-1252 text.
+        {"\xC2\x80|\xC2\x81|\xC2\x8D|\xC2\x8F|\xC2\x90|\xC2\x9D|\xC2\x9F",
+         "&#65533;|&#65533;|&#65533;|&#65533;|&#65533;|&#65533;|&#65533;"},
+        // No control is text in HTML, a line break of a tag included.
+        {"a\x01" "b\tc\nd\re\x1F" "f\x7F", "a&#65533;b&#65533;c&#65533;d&#65533;e&#65533;f&#65533;"},
     };
     for (const auto &c : cases)
         EXPECT_EQ(HTMLPageBytes(c.Utf8), c.Bytes) << c.Utf8;
@@ -338,7 +374,7 @@ TEST_F(HTMLExport, AUtf8FileNameWithoutTagShowsAsReferencesAndLinksByItsBytes)
     EXPECT_NE(page.find("<a href=\"#0\">[notag]</a>"), std::string::npos);
 }
 
-TEST_F(HTMLExport, SumsAreWideAndTimesDropWholeDays)
+TEST_F(HTMLExport, SumsAreWideAndTimesKeepTheirHours)
 {
     // Two sparse files of 3 GiB: 6 GiB together, and each saturates at 65,535 seconds.
     TMPEGAudioList list;
@@ -352,13 +388,60 @@ TEST_F(HTMLExport, SumsAreWideAndTimesDropWholeDays)
     FormatSettings.ThousandSeparator = ".";
     FormatSettings.LongTimeFormat = "h.nn.ss am/pm";
     const std::string page = HTMLPageText(list, "x", "");
-    // 131,070 s is a day and 44,670 s: 12:24:30 in the afternoon.
-    EXPECT_NE(page.find("<td align=\"right\" width=\"7%\"><font size=\"2\">12.24.30 pm</font></td>"),
+    // 131,070 s are 36 hours and more: no time of day, so no "pm" either.
+    EXPECT_NE(page.find("<td align=\"right\" width=\"7%\"><font size=\"2\">36.24.30</font></td>"),
               std::string::npos);
     EXPECT_NE(page.find("<td align=\"right\" width=\"16%\"><font size=\"2\">6.442.450.944</font></td>"),
               std::string::npos);
-    EXPECT_NE(page.find("Bytes: 6.442.450.944<br>\r\nTime: 12.24.30 pm\r\n"), std::string::npos);
+    EXPECT_NE(page.find("Bytes: 6.442.450.944<br>\r\nTime: 36.24.30\r\n"), std::string::npos);
     EXPECT_NE(page.find("Bytes: <b>6.442.450.944</b>"), std::string::npos);
+}
+
+// Characters a browser cannot read as Windows-1252 text, from every source of the page:
+// the tags, a file name and the title.
+TEST_F(HTMLExport, EveryTextIsStrictWindows1252AndShowsTheUnreadableAsU_FFFD)
+{
+    TMPEGAudioList list;
+    // The tag holds the undefined byte 0x81 in its title, a control in the artist and a
+    // line break in the album.
+    FillList(list, Dir, {{"x\x01y", "one\ntwo", 1, "a\xC2\x81" "b"}});
+    // Without a tag the file's name is the title: a byte that is not UTF-8, U+009D and a tab.
+    const std::string name = Dir.File("n\x81m\xC2\x9Do\tp.mp3");
+    kt::WriteBytes(name, kt::ReadBytes(kt::DataPath("cbr-mpeg1-128k-stereo.mp3")));
+    list.AddFile(name);
+    SortForHTML(list);
+    const std::string path = Dir.File("page.html");
+    SaveToHTMFile(list, path, "T\xC2\x90t\x07l", "S\x1Bs");
+
+    const std::string page = kt::ReadText(path);
+    for (std::size_t i = 0; i < page.size(); ++i) {
+        const auto c = static_cast<unsigned char>(page[i]);
+        const bool lineEnd = (c == '\r' && i + 1 < page.size() && page[i + 1] == '\n') ||
+                             (c == '\n' && i > 0 && page[i - 1] == '\r');
+        EXPECT_TRUE(lineEnd || (c >= 0x20 && c != 0x7F && c != 0x81 && c != 0x8D && c != 0x8F && c != 0x90 &&
+                                c != 0x9D))
+            << "byte " << int(c) << " at " << i;
+    }
+    EXPECT_NE(page.find("\">a&#65533;b</a>"), std::string::npos);
+    EXPECT_NE(page.find(">x&#65533;y</a></li>"), std::string::npos);
+    EXPECT_NE(page.find("<b>one&#65533;two</b>"), std::string::npos);
+    EXPECT_NE(page.find(">n&#65533;m&#65533;o&#65533;p.mp3</a>"), std::string::npos);
+    EXPECT_NE(page.find("<title>T&#65533;t&#65533;l</title>"), std::string::npos);
+    EXPECT_NE(page.find("Source: S&#65533;s</font>"), std::string::npos);
+
+    // A strict decoder takes the page as the Windows-1252 it declares.
+    const kt::RunResult strict = kt::RunProgram(
+        {"/usr/bin/python3", "-c", "import sys; open(sys.argv[1], 'rb').read().decode('cp1252')", path});
+    EXPECT_EQ(strict.Status, 0) << strict.Err;
+
+    const std::optional<std::string> dom = ChromiumDom(path, Dir);
+    if (!dom)
+        GTEST_SKIP() << "chromium is not installed";
+    const std::string fffd = "\xEF\xBF\xBD";
+    for (const std::string &text : {">a" + fffd + "b</a>", ">x" + fffd + "y</a>", "<b>one" + fffd + "two</b>",
+                                    ">n" + fffd + "m" + fffd + "o" + fffd + "p.mp3</a>",
+                                    "<title>T" + fffd + "t" + fffd + "l</title>", "Source: S" + fffd + "s"})
+        EXPECT_NE(dom->find(text), std::string::npos) << text;
 }
 
 TEST_F(HTMLExport, AnEmptyListWritesNothing)
@@ -404,13 +487,6 @@ TEST_F(HTMLExport, AFailedSaveNamesTheFileAndLeavesTheOldPage)
 // the Windows-1252 bytes and references read back as the texts they stand for.
 TEST_F(HTMLExport, ChromiumFollowsTheIndexAndReadsTheTexts)
 {
-    const char *chromium = nullptr;
-    for (const char *candidate : {"/usr/bin/chromium", "/usr/bin/chromium-browser"})
-        if (access(candidate, X_OK) == 0)
-            chromium = candidate;
-    if (!chromium)
-        GTEST_SKIP() << "chromium is not installed";
-
     TMPEGAudioList list;
     FillList(list, Dir,
              {
@@ -423,25 +499,10 @@ TEST_F(HTMLExport, ChromiumFollowsTheIndexAndReadsTheTexts)
     const std::string path = Dir.File("page #1.html");
     SaveToHTMFile(list, path, "\xCE\xA9 list", "");
 
-    const std::string profile = Dir.File("profile");
-    std::filesystem::create_directory(profile);
-    std::vector<std::string> args = {chromium,
-                                     "--headless",
-                                     "--disable-gpu",
-                                     "--disable-quic",
-                                     "--no-first-run",
-                                     "--disable-background-networking",
-                                     "--disable-component-update",
-                                     "--disable-sync",
-                                     "--user-data-dir=" + profile};
-    if (geteuid() == 0)
-        args.push_back("--no-sandbox");
-    args.push_back("--dump-dom");
-    args.push_back(FileUrl(path));
-    const kt::RunResult r = kt::RunProgram(args);
-    ASSERT_EQ(r.Status, 0) << r.Err;
-    const std::string &dom = r.Out;
-    ASSERT_NE(dom.find("</html>"), std::string::npos) << dom;
+    const std::optional<std::string> read = ChromiumDom(path, Dir);
+    if (!read)
+        GTEST_SKIP() << "chromium is not installed";
+    const std::string &dom = *read;
 
     std::set<std::string> targets;
     static const std::regex named(R"re(<a (?:name|id)="([^"]*)")re");

@@ -116,7 +116,7 @@ TEST(PrintLayout, EveryTextIsCutToItsColumn)
     const std::string &path = line[5].Text;
     EXPECT_LE(canvas.TextWidth(path), 2400 - x[5]) << path;
     EXPECT_NE(path.find("\u2026"), std::string::npos) << path;
-    EXPECT_TRUE(path.ends_with("/track.mp3") || path.ends_with("\u2026track.mp3")) << path;
+    EXPECT_TRUE(path.ends_with("\u2026/track.mp3")) << path;
     EXPECT_EQ(path.substr(0, 5), folder.substr(0, 5));
 
     const std::string &heading = page[0].Text;
@@ -132,6 +132,8 @@ TEST(PrintLayout, FitTextCutsWholeCharacters)
     EXPECT_EQ(FitText(canvas, "abcde", 50), "abcde");
     EXPECT_EQ(FitText(canvas, "abcdef", 50), "abcd\u2026");
     EXPECT_EQ(FitText(canvas, "abcdef", 50, true), "ab\u2026ef");
+    EXPECT_EQ(FitText(canvas, "/aaaa/bbbb/name.mp3", 120, true), "/a\u2026/name.mp3");
+    EXPECT_EQ(FitText(canvas, "/aaaa/a-very-long-name.mp3", 70, true), "\u2026me.mp3");
     EXPECT_EQ(FitText(canvas, "\u00e4\u00f6\u00fc\u00df\u00e4\u00f6", 30), "\u00e4\u00f6\u2026");
     EXPECT_EQ(FitText(canvas, "abcdef", 5), "\u2026");
     EXPECT_EQ(FitText(canvas, "", 0), "");

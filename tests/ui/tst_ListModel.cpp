@@ -9,6 +9,7 @@
 #include "platform/Locale.h"
 #include "tests/ui/UiTestSupport.h"
 #include "ui/ListModel.h"
+#include "ui/ListView.h"
 
 class tst_ListModel : public QObject {
     Q_OBJECT
@@ -47,6 +48,24 @@ private slots:
         // From one hour on the time keeps its hours.
         list.GetItem(0)->Info.Duration = 65535;
         QCOMPARE(model.index(0, colTime).data().toString(), QStringLiteral("18:12:15"));
+    }
+
+    // A long path used to lose its end, the file name, first.
+    void longPathsKeepTheirFileName()
+    {
+        const QFontMetrics fm(QApplication::font());
+        const QString path = QStringLiteral("/home/me/Music/Some Artist/Some Album (Deluxe Edition)/07 The Song.mp3");
+        const QString name = QStringLiteral("/07 The Song.mp3");
+        const int whole = fm.horizontalAdvance(path);
+        QCOMPARE(ElidePath(path, fm, whole), path);
+        for (int room : {whole - 1, whole / 2, fm.horizontalAdvance(QChar(0x2026) + name)}) {
+            const QString shown = ElidePath(path, fm, room);
+            QVERIFY2(shown.endsWith(QChar(0x2026) + name), qPrintable(shown));
+            QVERIFY2(fm.horizontalAdvance(shown) <= room, qPrintable(shown));
+            QVERIFY(path.startsWith(shown.left(shown.indexOf(QChar(0x2026)))));
+        }
+        // Not even the name fits: the view cuts the whole text.
+        QCOMPARE(ElidePath(path, fm, 10), path);
     }
 
     void countFollowsOnlyWhenSet()

@@ -5,6 +5,7 @@
 #include <QMenu>
 #include <QFileDialog>
 #include <QMenuBar>
+#include <QScrollBar>
 #include <QStyle>
 #include <QStatusBar>
 #include <QTableView>
@@ -379,6 +380,11 @@ private slots:
             QCOMPARE(align & Qt::AlignHorizontal_Mask, aligns[c]);
         }
         QVERIFY(header->stretchLastSection());
+        // Shown, the path column ends at the view's edge, with nothing to scroll to.
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        QTRY_COMPARE(header->length(), form.ListView->viewport()->width());
+        QVERIFY(!form.ListView->horizontalScrollBar()->isVisible());
         QCOMPARE(form.ListView->selectionBehavior(), QAbstractItemView::SelectRows);
         QCOMPARE(form.ListView->selectionMode(), QAbstractItemView::ExtendedSelection);
         QCOMPARE(form.ListView->editTriggers(), QAbstractItemView::NoEditTriggers);
@@ -393,7 +399,7 @@ private slots:
         TMainForm form(&dlg);
         for (int i = 0; i < 4; ++i)
             form.AudioList->AddFile("/nowhere/f" + std::to_string(i) + ".mp3");
-        // 45,000 s twice: 25 hours show as one o'clock.
+        // 45,000 s twice: 25 hours, not one o'clock.
         form.AudioList->GetItem(1)->Info.Duration = 45000;
         form.AudioList->GetItem(3)->Info.Duration = 45000;
         form.AudioList->GetItem(0)->Info.FileLength = 999 * 1024 * 1024;  // before the first selected row
@@ -409,7 +415,7 @@ private slots:
         form.SetSelectedRows({1, 3});
         form.AggiornaStatusBar();
         QCOMPARE(kt::PanelText(form, 2), QStringLiteral("2 selected"));
-        QCOMPARE(kt::PanelText(form, 3), QStringLiteral("Time 01:00:00   Dimension 3.5 MB"));
+        QCOMPARE(kt::PanelText(form, 3), QStringLiteral("Time 25:00:00   Dimension 3.5 MB"));
 
         // An empty list says so.
         form.NewExecute();

@@ -17,6 +17,7 @@
 #include <QtTest>
 
 #include "model/MPGTools.h"
+#include "model/StatusText.h"
 #include "platform/Locale.h"
 #include "tags/SingleFileEditor.h"
 #include "tests/ui/ScriptedDialogs.h"
@@ -315,29 +316,6 @@ private slots:
         QCOMPARE(lines[8], QStringLiteral("Modified: 5.3.2024 07.08.09"));
     }
 
-    void megabyteFigure_data()
-    {
-        QTest::addColumn<qint64>("size");
-        QTest::addColumn<QString>("line");
-        QTest::newRow("half") << qint64(524288) << "Length: 524288 (.5MB)"_q;
-        QTest::newRow("exactly 4") << qint64(4194304) << "Length: 4194304 (4MB)"_q;
-        QTest::newRow("3.5625 rounds up") << qint64(3735552) << "Length: 3735552 (3.6MB)"_q;
-        QTest::newRow("3.54 rounds down") << qint64(3711959) << "Length: 3711959 (3.5MB)"_q;
-        QTest::newRow("12.34") << qint64(12939428) << "Length: 12939428 (12.3MB)"_q;
-        QTest::newRow("below .05") << qint64(52428) << "Length: 52428 (MB)"_q;
-        QTest::newRow(".05 rounds up") << qint64(52429) << "Length: 52429 (.1MB)"_q;
-    }
-
-    void megabyteFigure()
-    {
-        QFETCH(qint64, size);
-        QFETCH(QString, line);
-        const std::string path = WriteTagged(File("m.mp3"), "A", 1);
-        std::filesystem::resize_file(path, static_cast<std::uintmax_t>(size));
-        auto e = Open(path);
-        QCOMPARE(MemoLines(*e).value(0), line);
-    }
-
     void otherInformationAppendsSeven_data()
     {
         QTest::addColumn<QString>("fixture");
@@ -504,6 +482,10 @@ private slots:
         e->Prior->click();
         QCOMPARE(m_Form->SelectedRows(), std::vector<int>{1});
         QCOMPARE(e->ebArtist->text(), QStringLiteral("One"));
+        // The status bar follows the step.
+        const QString one = QString::fromStdString(
+            ComputeStatusTexts(*m_Form->AudioList, {1}, FormatSettings).Summary);
+        QTRY_COMPARE(kt::PanelText(*m_Form, 3), one);
         // Edits not applied are dropped by the step; the file was never written.
         QCOMPARE(Field(kt::LastBlock(names[0]), 33, 30), std::string("Zero"));
     }

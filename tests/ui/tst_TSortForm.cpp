@@ -1,7 +1,6 @@
 // The arrange commands: the one-click sorts, the advanced sort dialog and the shuffle.
 #include <algorithm>
 #include <functional>
-#include <map>
 
 #include <QApplication>
 #include <QComboBox>
@@ -336,27 +335,24 @@ private slots:
         QCOMPARE(Order(*m_Form), (Names{"c", "b", "a"}));
     }
 
-    void shuffleDrawsEveryOrderAndKeepsEveryEntry()
+    void shuffleReordersAndKeepsEveryEntry()
     {
-        const Names before = kt::FileNames(*m_Form);
-        Names sorted = before;
+        // The draw itself is tested seeded in the model; here the window must use it.
+        const Names before = Order(*m_Form);
+        Names sorted = kt::FileNames(*m_Form);
         std::sort(sorted.begin(), sorted.end());
-        // 6 orders, 50 of each expected in 300 shuffles; fewer than 20 is 4.6 standard
-        // deviations off.
-        std::map<Names, int> seen;
-        const int shuffles = 300;
-        for (int i = 0; i < shuffles; ++i) {
+        bool reordered = false;
+        // Each shuffle keeps the order with odds of 1 in 6: 60 in a row is 1 in 10^46.
+        for (int i = 0; i < 60 && !reordered; ++i) {
             m_Form->Randomized->trigger();
             QCOMPARE(m_Form->AudioList->Count(), 3);
             QCOMPARE(m_Form->ListModel().rowCount(), 3);
             Names now = kt::FileNames(*m_Form);
-            ++seen[Order(*m_Form)];
             std::sort(now.begin(), now.end());
             QCOMPARE(now, sorted);
+            reordered = Order(*m_Form) != before;
         }
-        QCOMPARE(int(seen.size()), 6);
-        for (const auto &[order, times] : seen)
-            QVERIFY2(times >= 20, QByteArray::number(times).constData());
+        QVERIFY(reordered);
         QVERIFY(m_Dlg->Calls.empty());
     }
 

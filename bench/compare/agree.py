@@ -1,0 +1,274 @@
+#!/usr/bin/python3
+"""Reads every file of a corpus (corpus.py) with kelvane-cli, ffprobe and mediainfo and
+reports, per field, how often kelvane-cli agrees with each peer; every disagreement goes
+to OUT/disagreements.tsv with its cause, and a summary of the causes is printed.
+
+usage: agree.py CORPUS KELVANE_CLI [--jobs N]
+"""
+import argparse
+import collections
+import concurrent.futures
+import json
+import os
+import subprocess
+
+FIELDS = ["sampling rate", "bit rate", "channel mode", "duration", "title", "artist", "album", "year",
+          "comment", "track", "genre"]
+TAG_FIELDS = FIELDS[4:]
+CBR_ROW = "bit rate, CBR files"
+MODE_NAMES = ["stereo", "joint stereo", "dual channel", "mono"]
+
+
+def chunks(items, n):
+    for i in range(0, len(items), n):
+        yield items[i:i + n]
+
+
+def kelvane(cli, files):
+    out = {}
+    for part in chunks(files, 500):
+        info = subprocess.run([cli, "info", "--json"] + part, capture_output=True, text=True, check=True).stdout
+        genres = subprocess.run([cli, "format", "--json", "%G,T%"] + part, capture_output=True, text=True,
+                                check=True).stdout
+        for name, line, genre in zip(part, info.splitlines(), genres.splitlines()):
+            r = json.loads(line)
+            tagged = r["Header"] == "TAG"
+            out[name] = {
+                "sampling rate": r["SampleRate"], "bit rate": r["BitRate"], "channel mode": r["Mode"],
+                "duration": r["Duration"],
+                # Without a tag the fields hold placeholders ("[notag]", the file name).
+                "title": r["Title"] if tagged else "", "artist": r["Artist"] if tagged else "",
+                "album": r["Album"] if tagged else "", "year": r["Year"].strip("\0 ") if tagged else "",
+                "comment": r["Comment"] if tagged else "", "track": r["Track"] if tagged else 0,
+                "genre": json.loads(genre) if tagged and r["Genre"] < 80 else "",
+                "first header": r["FirstValidHeader"], "size": r["FileLength"],
+            }
+    return out
+
+
+def number(text):
+    try:
+        return float(text)
+    except (TypeError, ValueError):
+        return None
+
+
+def track_number(text):
+    if not text:
+        return 0
+    head = str(text).split("/")[0].strip()
+    return int(head) if head.isdigit() else 0
+
+
+def genre_name(text):
+    # ID3v2 writes a genre by number as "(13)" or "13"; the probes show the name or that.
+    return (text or "").strip()
+
+
+def ffprobe(name):
+    run = subprocess.run(["ffprobe", "-v", "error", "-show_format", "-show_streams", "-of", "json", name],
+                         capture_output=True, text=True)
+    try:
+        d = json.loads(run.stdout)
+    except ValueError:
+        return {}
+    streams = [s for s in d.get("streams", []) if s.get("codec_type") == "audio"]
+    s = streams[0] if streams else {}
+    fmt = d.get("format", {})
+    tags = {k.lower(): v for k, v in fmt.get("tags", {}).items()}
+    channels = s.get("channels")
+    return {
+        "sampling rate": int(s["sample_rate"]) if s.get("sample_rate") else None,
+        "bit rate": number(s.get("bit_rate")),
+        "channels": channels,
+        "duration": number(fmt.get("duration")),
+        "title": tags.get("title", ""), "artist": tags.get("artist", ""), "album": tags.get("album", ""),
+        "year": tags.get("date", ""), "comment": tags.get("comment", ""),
+        "track": track_number(tags.get("track")), "genre": genre_name(tags.get("genre")),
+    }
+
+
+def mediainfo(files):
+    out = {}
+    for part in chunks(files, 200):
+        run = subprocess.run(["mediainfo", "--Output=JSON"] + part, capture_output=True, text=True)
+        d = json.loads(run.stdout)
+        for media in (d if isinstance(d, list) else [d]):
+            m = media.get("media") or {}
+            tracks = m.get("track", [])
+            g = next((t for t in tracks if t.get("@type") == "General"), {})
+            a = next((t for t in tracks if t.get("@type") == "Audio"), {})
+            name = m.get("@ref", "")
+            out[os.path.abspath(name)] = {
+                "sampling rate": int(number(a["SamplingRate"])) if a.get("SamplingRate") else None,
+                "bit rate": number(a.get("BitRate")),
+                "mode name": a.get("Format_Settings_Mode"), "channels": number(a.get("Channels")),
+                "duration": number(g.get("Duration")),
+                "title": g.get("Title", ""), "artist": g.get("Performer", ""), "album": g.get("Album", ""),
+                "year": g.get("Recorded_Date", ""), "comment": g.get("Comment", ""),
+                "track": track_number(g.get("Track_Position")), "genre": genre_name(g.get("Genre")),
+            }
+    return out
+
+
+def peer_mode(peer, p):
+    """The channel mode a peer states, as kelvane-cli numbers it; None when it states none."""
+    if peer == "mediainfo":
+        named = {"Joint stereo": 1, "Dual mono": 2}.get(p.get("mode name") or "")
+        if named is not None:
+            return named
+    channels = p.get("channels")
+    if channels is None:
+        return None
+    return 3 if channels == 1 else 0
+
+
+def compare(field, k, p, peer):
+    """(agrees, kelvane value, peer value); the peer value None when the peer gives none."""
+    if field == "sampling rate":
+        return k[field] == p.get(field), k[field], p.get(field)
+    if field == "bit rate":
+        v = p.get(field)
+        return v is not None and round(v / 1000) == k[field], k[field], v if v is None else round(v / 1000)
+    if field == "channel mode":
+        v = peer_mode(peer, p)
+        if peer == "ffprobe" and v is not None:
+            # ffprobe tells mono from two channels only.
+            return (k[field] == 3) == (v == 3), MODE_NAMES[k[field]], "mono" if v == 3 else "2 channels"
+        return v == k[field], MODE_NAMES[k[field]], None if v is None else MODE_NAMES[v]
+    if field == "duration":
+        v = p.get(field)
+        # kelvane-cli gives whole seconds, cut.
+        return v is not None and abs(k[field] - v) < 1.0, k[field], v if v is None else round(v, 3)
+    v = p.get(field)
+    if field == "track":
+        return k[field] == v, k[field], v
+    return k[field] == (v or ""), k[field], v or ""
+
+
+def utf8_as_cp1252(text):
+    try:
+        return str(text).encode("cp1252").decode("utf-8")
+    except UnicodeError:
+        return None
+
+
+def id3v2_end(job):
+    """The size of the file's ID3v2 block (0 when it has none)."""
+    with open(job["path"], "rb") as f:
+        head = f.read(10)
+    if len(head) < 10 or head[:3] != b"ID3":
+        return 0
+    return 10 + ((head[6] & 127) << 21 | (head[7] & 127) << 14 | (head[8] & 127) << 7 | (head[9] & 127))
+
+
+def peer_read_no_tag(job, peer):
+    values = job["peers"][peer]
+    return not any(values.get(f) for f in TAG_FIELDS)
+
+
+def cause(field, job, k, kv, pv, peer):
+    """Why kelvane-cli and a peer differ, from how the file was made."""
+    control, tags, enc = job["control"], job["tags"], job["encoder"]
+    vbr = control in ("vbr", "vbr-low", "abr", "vbr-noheader", "vbri")
+    if field in TAG_FIELDS and tags == "none":
+        return "kelvane-cli reads a tag the file does not have"
+    if field in TAG_FIELDS and tags in ("v1", "both") and peer_read_no_tag(job, peer):
+        return "%s reads no tag from this file, which ends in an ID3v1 block" % peer
+    if field == "genre" and pv == "" and job["tag"]["genre"] == 0:
+        return "genre 0 (Blues): %s shows no genre" % peer
+    if field == "comment" and pv == "" and peer == "ffprobe" and enc == "lame" and tags == "both":
+        return "ffprobe skips lame's ID3v2 comment frame (\"Incorrect BOM value\") and ignores the ID3v1 one"
+    if pv is None or pv == "":
+        return "%s gives no value" % peer
+    if field in TAG_FIELDS:
+        if tags == "v2":
+            return "ID3v2 tag only: kelvane-cli reads the ID3v1 tag alone"
+        if "\ufffd" in str(pv) and tags == "v1":
+            return "ffprobe reads ID3v1 texts as UTF-8; the tag holds Windows-1252 bytes"
+        if enc.startswith("ffmpeg") and utf8_as_cp1252(kv) == pv:
+            return "ffmpeg wrote UTF-8 bytes into the ID3v1 tag, which holds Windows-1252"
+        if field == "genre" and tags in ("v2", "both"):
+            return "genre written as text in ID3v2, which the peer shows; ID3v1 holds its number"
+        return "unexplained"
+    if k["first header"] < id3v2_end(job):
+        return "a frame header pair inside the ID3v2 block, which the frame search does not skip"
+    if field == "channel mode" and job["mode"] == "joint" and enc == "twolame":
+        return "twolame picks joint stereo frame by frame: kelvane-cli gives the second frame's mode, the peer the stream's"
+    if field == "bit rate" and vbr:
+        return "VBR: kelvane-cli gives the bit rate of the second frame, the peer the average"
+    if field == "duration":
+        if control in ("vbr-noheader",) or (enc == "twolame" and control == "vbr"):
+            return "VBR without a frame count: kelvane-cli estimates from the size and one frame's bit rate"
+        if tags in ("v2", "both") and kv > pv:
+            return "CBR: kelvane-cli counts the ID3v2 block in the size it estimates from"
+    return "unexplained"
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("corpus")
+    parser.add_argument("cli")
+    parser.add_argument("--jobs", type=int, default=8)
+    a = parser.parse_args()
+    with open(os.path.join(a.corpus, "manifest.json")) as f:
+        jobs = {os.path.abspath(os.path.join(a.corpus, j["name"])): j for j in json.load(f)}
+    for path, job in jobs.items():
+        job["path"] = path
+    files = sorted(jobs)
+    k = kelvane(a.cli, files)
+    with concurrent.futures.ThreadPoolExecutor(a.jobs) as pool:
+        probe = dict(zip(files, pool.map(ffprobe, files)))
+    minfo = mediainfo(files)
+
+    agree = collections.Counter()
+    seen = collections.Counter()
+    missing = collections.Counter()
+    causes = collections.Counter()
+    rows = []
+    for name in files:
+        jobs[name]["peers"] = {"ffprobe": probe.get(name, {}), "mediainfo": minfo.get(name, {})}
+        for peer, values in jobs[name]["peers"].items():
+            for field in FIELDS:
+                ok, kv, pv = compare(field, k[name], values, peer)
+                if pv is None:
+                    missing[peer, field] += 1
+                    continue
+                seen[peer, field] += 1
+                cbr = jobs[name]["control"].startswith("cbr")
+                if field == "bit rate" and cbr:
+                    seen[peer, CBR_ROW] += 1
+                    agree[peer, CBR_ROW] += ok
+                if ok:
+                    agree[peer, field] += 1
+                    continue
+                why = cause(field, jobs[name], k[name], kv, pv, peer)
+                causes[field, peer, why] += 1
+                rows.append((os.path.basename(name), field, peer, str(kv), str(pv), why))
+
+    with open(os.path.join(a.corpus, "disagreements.tsv"), "w") as f:
+        f.write("file\tfield\tpeer\tkelvane-cli\tpeer value\tcause\n")
+        for r in rows:
+            f.write("\t".join(r) + "\n")
+
+    print("Agreement of kelvane-cli with the peers, %d files:\n" % len(files))
+    print("| field | ffprobe | mediainfo |")
+    print("|---|---|---|")
+    for field in FIELDS[:2] + [CBR_ROW] + FIELDS[2:]:
+        cells = []
+        for peer in ("ffprobe", "mediainfo"):
+            n, ok = seen[peer, field], agree[peer, field]
+            cell = "%d/%d (%.1f%%)" % (ok, n, 100.0 * ok / n) if n else "-"
+            if missing[peer, field]:
+                cell += ", %d without a value" % missing[peer, field]
+            cells.append(cell)
+        print("| %s | %s | %s |" % (field, cells[0], cells[1]))
+    print("\nDisagreements by cause (every one is listed in %s):\n" % os.path.join(a.corpus, "disagreements.tsv"))
+    print("| field | peer | files | cause |")
+    print("|---|---|---|---|")
+    for (field, peer, why), n in sorted(causes.items(), key=lambda c: (FIELDS.index(c[0][0]), c[0][1], -c[1])):
+        print("| %s | %s | %d | %s |" % (field, peer, n, why))
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,655 @@
+#!/usr/bin/python3
+"""The window driven end to end, as a user would: keys and clicks from xdotool on a virtual
+X server with a window manager, the window's state read back through its accessibility
+tree (AT-SPI on the private session bus), the files read back with kelvane-cli.
+
+Run inside a private session bus: dbus-run-session -- python3 e2e.py --app ... --cli ...
+--data ... --out ...  Screenshots of every step go to the --out folder."""
+
+import argparse
+import ctypes
+import html
+import json
+import os
+import re
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+
+import dbus
+
+TIMEOUT = 15  # seconds for any one thing to appear
+
+ACC = "org.a11y.atspi.Accessible"
+PROPS = "org.freedesktop.DBus.Properties"
+STATE_CHECKED, STATE_SELECTED = 4, 23
+
+
+class Failure(Exception):
+    pass
+
+
+def check(cond, what):
+    if not cond:
+        raise Failure(what() if callable(what) else what)
+
+
+def log(text):
+    print(text, flush=True)
+
+
+_libc = ctypes.CDLL(None, use_errno=True)
+
+
+def _die_with_parent():
+    # A child left behind by a killed test would hold its display and bus.
+    _libc.prctl(1, signal.SIGKILL)  # PR_SET_PDEATHSIG
+    os.setpgid(0, 0)
+
+
+class Session:
+    def __init__(self, args):
+        self.args = args
+        self.out = args.out
+        self.procs = []
+        self.shot_no = 0
+        self.tmp = tempfile.mkdtemp(prefix="kelvane-e2e-")
+        self.env = None
+        self.app = None
+        self.apps = []
+
+    # Processes.
+
+    def spawn(self, argv, **kw):
+        p = subprocess.Popen(argv, preexec_fn=_die_with_parent, **kw)
+        self.procs.append(p)
+        return p
+
+    def stop_all(self):
+        for p in reversed(self.procs):
+            if p.poll() is None:
+                try:
+                    os.killpg(p.pid, signal.SIGTERM)
+                except ProcessLookupError:
+                    pass
+        for p in reversed(self.procs):
+            try:
+                p.wait(5)
+            except subprocess.TimeoutExpired:
+                os.killpg(p.pid, signal.SIGKILL)
+                p.wait()
+
+    def start_display(self):
+        r, w = os.pipe()
+        self.spawn(["Xvfb", "-displayfd", str(w), "-screen", "0", "1400x900x24", "-nolisten", "tcp",
+                    "-noreset"], pass_fds=(w,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        os.close(w)
+        number = b""
+        deadline = time.time() + TIMEOUT
+        while not number.endswith(b"\n") and time.time() < deadline:
+            chunk = os.read(r, 16)
+            if not chunk:
+                break
+            number += chunk
+        os.close(r)
+        check(number.strip().isdigit(), "Xvfb gave no display number")
+        display = ":" + number.decode().strip()
+        home = os.path.join(self.tmp, "home")
+        run = os.path.join(self.tmp, "run")
+        os.makedirs(home)
+        os.makedirs(run, mode=0o700)
+        self.env = {
+            "PATH": os.environ.get("PATH", "/usr/bin:/bin"),
+            "DISPLAY": display,
+            "HOME": home,
+            "XDG_CONFIG_HOME": os.path.join(self.tmp, "config"),
+            "XDG_RUNTIME_DIR": run,
+            "DBUS_SESSION_BUS_ADDRESS": os.environ["DBUS_SESSION_BUS_ADDRESS"],
+            # Source texts, and UTF-8 for the accented ones.
+            "LANG": "C.UTF-8",
+            "LC_ALL": "C.UTF-8",
+            "QT_QPA_PLATFORM": "xcb",
+            "QT_LINUX_ACCESSIBILITY_ALWAYS_ON": "1",
+            "ASAN_OPTIONS": "detect_leaks=0:abort_on_error=1",
+            "UBSAN_OPTIONS": os.environ.get("UBSAN_OPTIONS", "print_stacktrace=1:halt_on_error=1"),
+        }
+        self.map_letters(["eacute Eacute", "ediaeresis Ediaeresis"])
+        self.spawn(["openbox", "--sm-disable"], env=self.env, stdout=subprocess.DEVNULL,
+                   stderr=subprocess.DEVNULL)
+        self.wait_for(self.wm_running, "the window manager")
+        log(f"display {display}")
+
+    def map_letters(self, pairs):
+        # xdotool types a letter missing from the keymap through a key it maps on the fly,
+        # which races with the program reading the new map: an accented letter is then
+        # lost now and then. Mapped beforehand, it is typed as any other letter.
+        table = subprocess.run(["xmodmap", "-pke"], env=self.env, capture_output=True, text=True,
+                               check=True).stdout
+        free = [m.group(1) for m in re.finditer(r"^keycode\s+(\d+) =\s*$", table, re.M) if m.group(1) != "8"]
+        check(len(free) >= len(pairs), "no free keys for the accented letters")
+        for code, pair in zip(free, pairs):
+            subprocess.run(["xmodmap", "-e", f"keycode {code} = {pair}"], env=self.env, check=True)
+
+    def wm_running(self):
+        r = subprocess.run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], env=self.env,
+                           capture_output=True, text=True)
+        return "window id" in r.stdout
+
+    def start_app(self):
+        self.app = self.spawn([self.args.app], env=self.env, stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
+        self.apps.append(self.app)
+        return self.wait_window("^\\*?Kelvane$")
+
+    # Input and screen.
+
+    def xdo(self, *argv, check_rc=True):
+        r = subprocess.run(["xdotool", *argv], env=self.env, capture_output=True, text=True, timeout=TIMEOUT)
+        if r.returncode != 0:
+            if check_rc:
+                raise Failure(f"xdotool {' '.join(argv)}: {r.stderr.strip()}")
+            return None
+        return r.stdout.strip()
+
+    def keys(self, *names):
+        self.xdo("key", *names)
+
+    def type(self, text):
+        self.xdo("type", "--delay", "15", text)
+
+    def click(self, x, y, *mods, double=False):
+        # One xdotool run, so that a modifier is up again before the next command starts.
+        argv = ["mousemove", "--sync", str(x), str(y)]
+        for m in mods:
+            argv += ["keydown", m]
+        argv += ["click", *(["--repeat", "2", "--delay", "80"] if double else []), "1"]
+        for m in mods:
+            argv += ["keyup", m]
+        self.xdo(*argv)
+
+    def shot(self, name):
+        self.shot_no += 1
+        path = os.path.join(self.out, f"{self.shot_no:02d}-{name}.png")
+        subprocess.run(["import", "-window", "root", path], env=self.env, check=True, timeout=TIMEOUT)
+        log(f"  screenshot {path}")
+
+    def wait_for(self, probe, what, timeout=TIMEOUT):
+        """Polls probe until it gives a true value; what (a text, or a function giving one)
+        tells the failure."""
+        deadline = time.time() + timeout
+        while True:
+            try:
+                value = probe()
+            except (dbus.exceptions.DBusException, Failure):
+                value = None
+            if value:
+                return value
+            if time.time() > deadline:
+                if callable(what):
+                    try:
+                        what = what()
+                    except Exception as e:
+                        what = f"({e})"
+                raise Failure(f"timed out waiting for {what}")
+            time.sleep(0.1)
+
+    def visible_windows(self, pattern):
+        found = self.xdo("search", "--onlyvisible", "--name", pattern, check_rc=False)
+        return [w for w in (found or "").split() if w]
+
+    def wait_window(self, pattern, exclude=()):
+        ids = self.wait_for(lambda: [w for w in self.visible_windows(pattern) if w not in exclude],
+                            f"a window named {pattern}")
+        w = ids[-1]
+        self.xdo("windowactivate", "--sync", w, check_rc=False)
+        self.wait_for(lambda: self.xdo("getactivewindow", check_rc=False) == w, f"{pattern} to be active")
+        return w
+
+    def wait_gone(self, window):
+        self.wait_for(lambda: window not in self.visible_windows("."), f"window {window} to close")
+
+    def title(self, window):
+        return self.xdo("getwindowname", window)
+
+    def geometry(self, window):
+        out = self.xdo("getwindowgeometry", "--shell", window)
+        g = dict(line.split("=", 1) for line in out.splitlines())
+        return tuple(int(g[k]) for k in ("X", "Y", "WIDTH", "HEIGHT"))
+
+    # The accessibility tree.
+
+    def a11y_bus(self):
+        if not hasattr(self, "_a11y"):
+            session = dbus.SessionBus()
+            address = session.get_object("org.a11y.Bus", "/org/a11y/bus").GetAddress(dbus_interface="org.a11y.Bus")
+            self._a11y = dbus.bus.BusConnection(address)
+        return self._a11y
+
+    def node(self, ref):
+        return self.a11y_bus().get_object(ref[0], ref[1], introspect=False)
+
+    def prop(self, obj, name, iface=ACC):
+        return obj.Get(iface, name, dbus_interface=PROPS)
+
+    def children(self, obj):
+        return [self.node(r) for r in obj.GetChildren(dbus_interface=ACC)]
+
+    def role(self, obj):
+        return str(obj.GetRoleName(dbus_interface=ACC))
+
+    def name(self, obj):
+        return str(self.prop(obj, "Name"))
+
+    def states(self, obj):
+        words = obj.GetState(dbus_interface=ACC)
+        return {i for i in range(64) if words[i // 32] & (1 << (i % 32))}
+
+    def text(self, obj):
+        return str(obj.GetText(0, -1, dbus_interface="org.a11y.atspi.Text"))
+
+    def extents_centre(self, obj):
+        x, y, w, h = obj.GetExtents(dbus.UInt32(0), dbus_interface="org.a11y.atspi.Component")
+        return int(x + w // 2), int(y + h // 2)
+
+    def app_node(self):
+        root = self.a11y_bus().get_object("org.a11y.atspi.Registry", "/org/a11y/atspi/accessible/root",
+                                          introspect=False)
+        apps = [a for a in self.children(root) if self.name(a) == "Kelvane"]
+        check(apps, "the program is not in the accessibility tree")
+        return apps[-1]
+
+    def find(self, top, role, name=None, skip=("menu bar", "popup menu", "tool bar", "table")):
+        """The first node below top of the role (and name), depth first."""
+        for child in self.children(top):
+            r = self.role(child)
+            if r == role and (name is None or self.name(child) == name):
+                return child
+            if r not in skip or r == role:
+                hit = self.find(child, role, name, skip)
+                if hit is not None:
+                    return hit
+        return None
+
+    def window_node(self, name):
+        for w in self.children(self.app_node()):
+            if self.name(w) == name:
+                return w
+        raise Failure(f"no window {name} in the accessibility tree")
+
+    def main_node(self):
+        for w in self.children(self.app_node()):
+            if self.role(w) == "frame" and re.fullmatch(r"(\*)?(.* - )?Kelvane", self.name(w)):
+                return w
+        raise Failure("no main window in the accessibility tree")
+
+    def menu_item(self, name):
+        bar = self.find(self.main_node(), "menu bar")
+        check(bar is not None, "no menu bar")
+        item = self.find(bar, "menu item", name, skip=())
+        check(item is not None, f"no menu item {name}")
+        return item
+
+    def status(self):
+        bar = self.find(self.main_node(), "status bar")
+        check(bar is not None, "no status bar")
+        return [self.name(c) for c in self.children(bar) if self.role(c) == "label" and self.name(c)]
+
+    def table(self):
+        t = self.find(self.main_node(), "table")
+        check(t is not None, "no list view")
+        return t
+
+    def rows(self):
+        t = self.table()
+        n = int(self.prop(t, "NRows", "org.a11y.atspi.Table"))
+        cols = int(self.prop(t, "NColumns", "org.a11y.atspi.Table"))
+        return [[self.name(self.cell(t, r, c)) for c in range(cols)] for r in range(n)]
+
+    def cell(self, t, row, col):
+        return self.node(t.GetAccessibleAt(row, col, dbus_interface="org.a11y.atspi.Table"))
+
+    def click_row(self, row, *mods, double=False):
+        x, y = self.extents_centre(self.cell(self.table(), row, 2))
+        self.click(x, y, *mods, double=double)
+
+    def selected_rows(self):
+        t = self.table()
+        n = int(self.prop(t, "NRows", "org.a11y.atspi.Table"))
+        return [r for r in range(n) if STATE_SELECTED in self.states(self.cell(t, r, 0))]
+
+    def wait_status(self, files, selected, what):
+        want = [f"{files} files", f"{selected} selected"]
+        self.wait_for(lambda: self.status()[:2] == want, lambda: f"{what}: status bar {want}, not {self.status()}")
+        return self.status()
+
+    # Files.
+
+    def cli(self, *argv):
+        r = subprocess.run([self.args.cli, *argv], capture_output=True, text=True, timeout=TIMEOUT)
+        check(r.returncode == 0, f"kelvane-cli {' '.join(argv)}: {r.stderr}")
+        return r.stdout
+
+    def info(self, path):
+        return json.loads(self.cli("info", "--json", path))
+
+    def settings(self):
+        path = os.path.join(self.env["XDG_CONFIG_HOME"], "Dorvik", "Kelvane.reg")
+        with open(path, encoding="utf-8") as f:
+            return dict(re.findall(r'^"([^"]+)"=(.*)$', f.read(), re.M))
+
+
+def id3v1_title(path):
+    with open(path, "rb") as f:
+        f.seek(-128, os.SEEK_END)
+        block = f.read(128)
+    check(block[:3] == b"TAG", f"{path} has no ID3v1 tag")
+    return block[3:33].rstrip(b"\0 ")
+
+
+def dimension(size):
+    # The status bar's figure: megabytes to four significant digits.
+    return "%.4g" % (size / 1024 / 1024)
+
+
+def run(s):
+    args = s.args
+    music = os.path.join(s.tmp, "music")
+    fixtures = {
+        "a/cbr-mpeg1-128k-stereo.mp3", "a/id3v1-mpeg1-32k-mono.mp3", "b/vbr-mpeg1-stereo.mp3",
+        "b/c/info-mpeg1-48k-joint.mp3", "b/c/cbr-mpeg2-22k-mono.mp3",
+    }
+    for rel in fixtures:
+        os.makedirs(os.path.dirname(os.path.join(music, rel)), exist_ok=True)
+        shutil.copy(os.path.join(args.data, os.path.basename(rel)), os.path.join(music, rel))
+    names = sorted(os.path.join(music, rel) for rel in fixtures)
+
+    s.start_display()
+    log("start")
+    main = s.start_app()
+    check(s.title(main) == "Kelvane", lambda: f"caption {s.title(main)!r}")
+    s.wait_status(0, 0, "an empty list")
+    s.shot("start")
+
+    log("Add > Directory through the folder dialog")
+    s.keys("alt+a")
+    time.sleep(0.2)
+    s.keys("Down", "Return")
+    folder_dlg = s.wait_window("^Path to MP3 files", exclude=(main,))
+    s.type(music)
+    s.shot("folder-dialog")
+    s.keys("Return")
+    s.wait_gone(folder_dlg)
+    s.wait_status(5, 0, "after the folder was added")
+    rows = s.rows()
+    check(sorted(r[6] for r in rows) == names, f"rows {rows}")
+    check([r[0] for r in rows] == ["1", "2", "3", "4", "5"], f"positions {rows}")
+    tagged = [r for r in rows if r[6].endswith("id3v1-mpeg1-32k-mono.mp3")][0]
+    check(tagged[1:3] == ["Kelvane Fixtures", "Café Tone"], f"tagged row {tagged}")
+    s.wait_for(lambda: s.title(main) == "*Kelvane", "the caption to mark the change")
+    s.shot("folder-added")
+
+    log("select rows with the mouse and the keyboard")
+    s.xdo("windowactivate", "--sync", main)
+    s.click_row(0)
+    s.wait_status(5, 1, "a click")
+    s.click_row(2, "shift")
+    s.wait_status(5, 3, "a shift click")
+    s.click_row(4, "ctrl")
+    s.wait_status(5, 4, "a ctrl click")
+    check(s.selected_rows() == [0, 1, 2, 4], lambda: f"selected {s.selected_rows()}")
+    s.shot("mouse-selection")
+    s.keys("Home")
+    s.wait_status(5, 1, "Home")
+    check(s.selected_rows() == [0], lambda: f"after Home {s.selected_rows()}")
+    s.keys("shift+Down", "shift+Down")
+    s.wait_status(5, 3, "shift+Down twice")
+    check(s.selected_rows() == [0, 1, 2], lambda: f"after shift+Down {s.selected_rows()}")
+    s.keys("End")
+    s.wait_status(5, 1, "End")
+    check(s.selected_rows() == [4], lambda: f"after End {s.selected_rows()}")
+    s.keys("Up")
+    s.wait_for(lambda: s.selected_rows() == [3], lambda: f"after Up {s.selected_rows()}")
+    s.shot("keyboard-selection")
+
+    log("single-file editor: a title with accented letters")
+    target = 0
+    path = s.rows()[target][6]
+    before = s.info(path)
+    check(before["Header"] != "TAG", f"{path} should start without a tag")
+    s.click_row(target, double=True)
+    editor = s.wait_window("^Single File TAG Editor$", exclude=(main,))
+    ed = s.window_node("Single File TAG Editor")
+    title_edit = s.find(ed, "text", "Title:")
+    check(title_edit is not None, "no Title field in the editor")
+    s.wait_for(lambda: s.text(s.find(ed, "text", "File Name and path")) == path, "the editor's file name")
+    s.click(*s.extents_centre(title_edit))
+    s.keys("ctrl+a")
+    s.type("Café Noël")
+    s.wait_for(lambda: s.text(title_edit) == "Café Noël", "the typed title")
+    s.shot("single-editor-typed")
+    s.keys("alt+a")
+    s.wait_for(lambda: s.info(path)["Title"] == "Café Noël", "the title in the file")
+    check(id3v1_title(path) == "Café Noël".encode("cp1252"), f"ID3v1 bytes {id3v1_title(path)!r}")
+    s.wait_for(lambda: s.rows()[target][2] == "Café Noël", lambda: f"the row to show the title: {s.rows()[target]}")
+    s.shot("single-editor-applied")
+    s.keys("Escape")
+    s.wait_gone(editor)
+    after = s.info(path)
+    check(after["FileLength"] == before["FileLength"] + 128, "the tag was not appended")
+    # The status bar follows the file: one row selected, 128 bytes more.
+    status = s.wait_status(5, 1, "after the editor")
+    check(status[2].endswith("Dimension " + dimension(after["FileLength"]) + " MB"), f"status {status}")
+    s.shot("row-shows-title")
+
+    log("multiple-file editor on two rows")
+    rows = s.rows()
+    pair = [3, 4]
+    s.click_row(pair[0])
+    s.click_row(pair[1], "ctrl")
+    s.wait_status(5, 2, "two rows for the multiple-file editor")
+    s.keys("alt+s")
+    time.sleep(0.2)
+    s.keys("Return")  # Selected > Edit Tag
+    multi = s.wait_window("^Multiple File Edit TAG$", exclude=(main,))
+    md = s.window_node("Multiple File Edit TAG")
+    artist_edit = s.find(md, "text", "Artist:")
+    s.click(*s.extents_centre(artist_edit))
+    s.type("Zoë Ensemble")
+    album_edit = s.find(md, "text", "Album:")
+    s.click(*s.extents_centre(album_edit))
+    s.type("Hiver")
+    s.wait_for(lambda: s.text(album_edit) == "Hiver", "the typed album")
+    s.shot("multi-editor")
+    s.keys("Return")
+    s.wait_gone(multi)
+    for r in pair:
+        p = rows[r][6]
+        s.wait_for(lambda: s.info(p)["Artist"] == "Zoë Ensemble" and s.info(p)["Album"] == "Hiver",
+                   f"the artist and album in {p}")
+        s.wait_for(lambda: s.rows()[r][1] == "Zoë Ensemble", lambda: f"row {r} to show the artist: {s.rows()[r]}")
+    # Not empties: the title written before stays.
+    check(s.info(path)["Title"] == "Café Noël", "a file outside the selection changed")
+    s.shot("multi-editor-applied")
+
+    log("find a row, delete it")
+    s.xdo("windowactivate", "--sync", main)
+    s.keys("ctrl+f")
+    find = s.wait_window("^FindForm$", exclude=(main,))
+    s.type("vbr-mpeg1")
+    s.keys("Return")
+    victim = [i for i, r in enumerate(s.rows()) if r[6].endswith("vbr-mpeg1-stereo.mp3")][0]
+    s.wait_for(lambda: s.selected_rows() == [victim], lambda: f"the found row {victim}: {s.selected_rows()}")
+    s.shot("find")
+    s.keys("Escape")
+    s.wait_gone(find)
+    s.xdo("windowactivate", "--sync", main)
+    s.keys("Delete")
+    s.wait_status(4, 0, "after Delete")
+    kept = [r[6] for r in s.rows()]
+    check(not any(n.endswith("vbr-mpeg1-stereo.mp3") for n in kept), f"rows after Delete {kept}")
+    s.shot("deleted")
+
+    log("save the list")
+    listfile = os.path.join(s.tmp, "saved.m3u")
+    s.keys("ctrl+s")
+    save = s.wait_window(".", exclude=(main,))
+    s.type(listfile)
+    s.shot("save-dialog")
+    s.keys("Return")
+    s.wait_gone(save)
+    s.wait_for(lambda: s.title(main) == "saved.m3u - Kelvane", lambda: f"the caption after Save: {s.title(main)!r}")
+    check(s.cli("playlist", "show", listfile).splitlines() == kept, "the saved playlist")
+    s.shot("saved")
+
+    log("export HTML")
+    page = os.path.join(s.tmp, "list.html")
+    s.keys("alt+f")
+    time.sleep(0.2)
+    s.keys("Down", "Down", "Down", "Return")  # File > Export List to HTML Format
+    dlg = s.wait_window("^Save as HTML file", exclude=(main,))
+    s.type(page)
+    s.keys("Return")
+    s.wait_gone(dlg)
+    dlg = s.wait_window("^Title", exclude=(main,))
+    s.keys("ctrl+a")
+    s.type("Mes disques")
+    s.keys("Return")
+    s.wait_gone(dlg)
+    dlg = s.wait_window("^Source", exclude=(main,))
+    s.type("Café FM")
+    s.shot("html-source")
+    s.keys("Return")
+    s.wait_gone(dlg)
+    s.wait_for(lambda: os.path.exists(page), "the HTML page")
+    with open(page, "rb") as f:
+        text = html.unescape(f.read().decode("cp1252"))
+    for want in ("Mes disques", "Café FM", "Café Noël", "Zoë Ensemble", "Hiver"):
+        check(want in text, f"the page lacks {want!r}")
+    check("vbr-mpeg1-stereo" not in text, "the deleted row is in the page")
+
+    log("print to PDF")
+    pdf = os.path.join(s.tmp, "list.pdf")
+    s.keys("alt+f")
+    time.sleep(0.2)
+    s.keys("Down", "Down", "Down", "Down", "Return")  # File > Print
+    req = s.wait_window("^ReqPrint$", exclude=(main,))
+    s.shot("print-order")
+    s.keys("Return")
+    pd = s.wait_window("^Print", exclude=(main, req))
+    output = s.find(s.window_node("Print"), "text", "Output file:")
+    check(output is not None, "the print dialog has no output file field")
+    s.click(*s.extents_centre(output))
+    s.keys("ctrl+a")
+    s.type(pdf)
+    s.shot("print-dialog")
+    s.keys("Return")
+    s.wait_gone(pd)
+    s.wait_gone(req)
+    s.wait_for(lambda: "Café Noël" in pdf_text(pdf), "the printout")
+    printed = pdf_text(pdf)
+    for want in ("Zoë Ensemble", "saved.m3u"):
+        check(want in printed, f"the printout lacks {want!r}")
+    check("vbr-mpeg1-stereo" not in printed, "the deleted row is in the printout")
+    s.shot("printed")
+
+    log("quit with unsaved changes: Cancel, then Yes and a new name")
+    s.xdo("windowactivate", "--sync", main)
+    s.click_row(0)
+    s.wait_status(4, 1, "a row to duplicate")
+    s.keys("alt+s")
+    time.sleep(0.2)
+    s.keys("Up", "Up", "Up", "Return")  # Selected > Duplicate
+    s.wait_status(4 + 1, 1, "after Duplicate")
+    s.wait_for(lambda: s.title(main) == "*saved.m3u - Kelvane", lambda: f"the caption {s.title(main)!r}")
+    edited = [r[6] for r in s.rows()]
+    check(edited == [kept[0]] + kept, f"rows after Duplicate {edited}")
+    # A placement and a setting that the next start must bring back.
+    s.xdo("windowsize", "--sync", main, "760", "460")
+    s.xdo("windowmove", "--sync", main, "220", "140")
+    s.keys("alt+t")
+    time.sleep(0.2)
+    s.keys("Down", "Return")  # Setup > Save tag not valid in list, off
+    s.wait_for(lambda: STATE_CHECKED not in s.states(s.menu_item("Save tag not valid in list")),
+               "the setting to be off")
+    placement = s.geometry(main)
+    s.keys("ctrl+q")
+    ask = s.wait_window("^Kelvane$", exclude=(main,))
+    check(s.find(s.window_node("Kelvane"), "label", "Save changes to the list?") is not None,
+          "the question is not asked")
+    s.shot("question")
+    s.keys("Escape")
+    s.wait_gone(ask)
+    check(s.app.poll() is None and main in s.visible_windows("."), "Cancel ended the program")
+    s.keys("ctrl+q")
+    ask = s.wait_window("^Kelvane$", exclude=(main,))
+    s.keys("alt+y")
+    save = s.wait_window(".", exclude=(main, ask))
+    second = os.path.join(s.tmp, "second.m3u")
+    s.type(second)
+    s.shot("save-on-quit")
+    s.keys("Return")
+    s.wait_for(lambda: s.app.poll() is not None, "the program to end")
+    check(s.app.returncode == 0, f"the program ended with {s.app.returncode}")
+    check(s.cli("playlist", "show", second).splitlines() == edited, "the playlist saved on quit")
+    check(s.cli("playlist", "show", listfile).splitlines() == kept, "the first playlist changed")
+    stored = s.settings()
+    check(stored.get("SavNotVal") == "dword:00000000", f"settings {stored}")
+
+    log("start again: placement and settings")
+    main = s.start_app()
+    check(s.title(main) == "Kelvane", lambda: f"caption {s.title(main)!r}")
+    s.wait_status(0, 0, "a new start")
+    s.wait_for(lambda: s.geometry(main) == placement,
+               lambda: f"the window at {placement}, not {s.geometry(main)}")
+    check(STATE_CHECKED not in s.states(s.menu_item("Save tag not valid in list")),
+          "the setting came back on")
+    check(STATE_CHECKED in s.states(s.menu_item("Save Settings")), "Save Settings is off")
+    s.shot("restarted")
+    s.keys("ctrl+q")
+    s.wait_for(lambda: s.app.poll() is not None, "the program to end without a question")
+    check(s.app.returncode == 0, f"the program ended with {s.app.returncode}")
+
+
+def pdf_text(path):
+    if not os.path.exists(path):
+        return ""
+    r = subprocess.run(["pdftotext", "-enc", "UTF-8", path, "-"], capture_output=True, timeout=TIMEOUT)
+    return r.stdout.decode("utf-8", errors="replace") if r.returncode == 0 else ""
+
+
+def main():
+    ap = argparse.ArgumentParser()
+    ap.add_argument("--app", required=True)
+    ap.add_argument("--cli", required=True)
+    ap.add_argument("--data", required=True)
+    ap.add_argument("--out", required=True)
+    args = ap.parse_args()
+    shutil.rmtree(args.out, ignore_errors=True)
+    os.makedirs(args.out)
+    s = Session(args)
+    # ctest ends a test that runs too long with SIGTERM first: clean up then too.
+    signal.signal(signal.SIGTERM, lambda *_: sys.exit(1))
+    try:
+        run(s)
+        log("passed")
+        return 0
+    except Failure as e:
+        log(f"FAILED: {e}")
+        try:
+            s.shot("failure")
+        except Exception:
+            pass
+        return 1
+    finally:
+        s.stop_all()
+        for n, app in enumerate(s.apps, 1):
+            output = app.stdout.read().decode(errors="replace")
+            if output.strip():
+                log(f"output of start {n}:\n" + output)
+        shutil.rmtree(s.tmp, ignore_errors=True)
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,57 @@
+#include "model/StatusText.h"
+
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "model/MPGTools.h"
+
+namespace {
+
+TFormatSettings WithTimeFormat(const std::string &Format)
+{
+    TFormatSettings s = CFormatSettings();
+    s.LongTimeFormat = Format;
+    return s;
+}
+
+// Sums of playing times keep their hours: 72:47:10 used to show as 00:47:10.
+TEST(FormatTimeSum, CountsHoursBeyondADay)
+{
+    struct Case {
+        std::uint64_t Seconds;
+        const char *Format;
+        const char *Expected;
+    } const cases[] = {
+        {0, "hh:nn:ss", "00:00:00"},
+        {3725, "hh:nn:ss", "01:02:05"},
+        {86399, "hh:nn:ss", "23:59:59"},
+        {86400, "hh:nn:ss", "24:00:00"},
+        {72 * 3600 + 47 * 60 + 10, "hh:nn:ss", "72:47:10"},
+        {72 * 3600 + 47 * 60 + 10, "h.nn.ss", "72.47.10"},
+        {1000 * 3600 + 5, "hh:nn:ss", "1000:00:05"},
+        // Below a day a 12-hour format reads as a clock; from a day on the marker, which
+        // would call 36 hours an afternoon, is left out.
+        {13 * 3600 + 5 * 60 + 9, "h.nn.ss am/pm", "1.05.09 pm"},
+        {131070, "h.nn.ss am/pm", "36.24.30"},
+        {131070, "AMPM h:nn", "36:24"},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(FormatTimeSum(c.Seconds, WithTimeFormat(c.Format)), c.Expected) << c.Seconds << " " << c.Format;
+}
+
+TEST(ComputeStatusTexts, TheTimeOfTheSelectionKeepsItsHours)
+{
+    TMPEGAudioList list;
+    for (int i = 0; i < 7; ++i)
+        list.AddFile("/nowhere/f" + std::to_string(i) + ".mp3");
+    // Six files of 12:07:51 and one left out of the selection.
+    for (int i = 0; i < 7; ++i)
+        list.GetItem(i)->Info.Duration = 12 * 3600 + 7 * 60 + 51;
+    const TStatusTexts t = ComputeStatusTexts(list, {1, 2, 3, 4, 5, 6}, CFormatSettings());
+    EXPECT_EQ(t.Files, "7 files");
+    EXPECT_EQ(t.Selected, "6 selected");
+    EXPECT_EQ(t.Summary, "Time 72:47:06   Dimension 0 MB");
+}
+
+}  // namespace
