@@ -1004,4 +1004,39 @@
         <translation>Time %1   Size %2 MB</translation>
     </message>
 </context>
+<context>
+    <name>TTapeTexts</name>
+    <message>
+        <source>It&apos;s possible organize only 24 sound any time</source>
+        <translation>At most 24 songs can be laid out at a time</translation>
+    </message>
+    <message>
+        <source>Titolo</source>
+        <translation>Title</translation>
+    </message>
+    <message>
+        <source>Artista</source>
+        <translation>Artist</translation>
+    </message>
+    <message>
+        <source>Tempo</source>
+        <translation>Time</translation>
+    </message>
+    <message>
+        <source>Lato A</source>
+        <translation>Side A</translation>
+    </message>
+    <message>
+        <source>Lato B</source>
+        <translation>Side B</translation>
+    </message>
+    <message>
+        <source>totale</source>
+        <translation>total</translation>
+    </message>
+    <message>
+        <source>Tape Organizer by the Kelvane developers</source>
+        <translation>Tape Organizer by the Kelvane developers</translation>
+    </message>
+</context>
 </TS>

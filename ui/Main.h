@@ -22,6 +22,7 @@ class QToolBar;
 class QTimer;
 class QToolButton;
 class TListModel;
+struct TTapeTexts;
 class TMPEGAudioList;
 class TQtPump;
 class TSettingObj;
@@ -127,6 +128,8 @@ public:
     void ExportHTMLExecute();
     void PrintExecute();
     void MakeTapeExecute();
+    // The planner's fixed texts in the user's language.
+    static TTapeTexts TapeTexts();
     // Player commands (ui/MainPlayer.cpp).
     void LaunchExecute();
     void PlayExecute();

@@ -98,14 +98,22 @@ void TMainForm::PrintExecute()
         PrintList(copy, setup.Canvas(), PlaylistName(), texts);
 }
 
+TTapeTexts TMainForm::TapeTexts()
+{
+    TTapeTexts texts;
+    TranslateTexts("TTapeTexts", {&texts.Title, &texts.Artist, &texts.Time, &texts.SideA, &texts.SideB, &texts.Total,
+                                  &texts.Credit});
+    return texts;
+}
+
 void TMainForm::MakeTapeExecute()
 {
     std::vector<int> rows = SelectedRows();
     if (static_cast<int>(rows.size()) > MaxTapeSongs) {
-        m_Dialogs->Information(TooManySongsMessage);
+        m_Dialogs->Information(TranslatedUtf8("TTapeTexts", TooManySongsMessage));
         return;
     }
     QApplication::setOverrideCursor(Qt::WaitCursor);
     auto restore = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
-    OrganizeTape(TTapeListView{*AudioList, std::move(rows)}, Spreadsheet);
+    OrganizeTape(TTapeListView{*AudioList, std::move(rows)}, Spreadsheet, TapeTexts());
 }

@@ -29,6 +29,7 @@
 #include "tags/MultiFileEditor.h"
 #include "tags/SingleFileEditor.h"
 #include "tests/support/RecordingCanvas.h"
+#include "tests/support/XlsxSupport.h"
 #include "tests/ui/TranslationTable.h"
 #include "tests/ui/UiTestSupport.h"
 #include "ui/About.h"
@@ -360,6 +361,33 @@ private slots:
         QCOMPARE(printed.back(), std::string("page 1"));
         for (const std::string &t : printed)
             Known(QStringLiteral("printout"), t);
+        ExpectNoProblems();
+    }
+
+    // The planner's fixed texts are English; so is the message that refuses too many rows.
+    void tapePlanner()
+    {
+        kt::RecordingSpreadsheet program;
+        TSpreadsheetProgram *const own = std::exchange(m_Form->Spreadsheet, &program);
+        std::vector<int> rows;
+        for (int i = 0; i < 25; ++i) {
+            m_Form->AudioList->AddFile(kt::WriteMp3(m_Dir->File(std::to_string(i) + ".mp3"), 3, "Artist", "Song"));
+            rows.push_back(i);
+        }
+        m_Form->ListModel().SetCount();
+        m_Form->SetSelectedRows(rows);
+        m_Form->MakeTape->trigger();
+        QCOMPARE(m_Dlg->Messages(), std::vector<std::string>{"Information: At most 24 songs can be laid out at a time"});
+        CheckDialogCalls();
+        m_Form->SetSelectedRows({0, 1});
+        m_Form->MakeTape->trigger();
+        m_Form->Spreadsheet = own;
+        QCOMPARE(program.Opened.size(), std::size_t(1));
+        const kt::XlsxSheet sheet = kt::ReadXlsx(program.Opened[0]);
+        for (const char *cell : {"C1", "D1", "E1", "G2", "K2", "D26", "I18", "M18", "L26"})
+            Known(QStringLiteral("planner ") + QLatin1String(cell), sheet.Cell(cell).Value);
+        QCOMPARE(sheet.Cell("G2").Value, std::string("Side A"));
+        QCOMPARE(sheet.Cell("D26").Value, std::string("total"));
         ExpectNoProblems();
     }
 
