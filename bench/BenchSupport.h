@@ -12,12 +12,14 @@
 #include <functional>
 #include <iostream>
 #include <map>
+#include <memory>
 #include <random>
 #include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "model/Cp1252.h"
@@ -244,6 +246,80 @@ inline void FillInfo(TMPEGInfo &Info, const TSong &Song, int Seconds, int BitRat
     Info.Duration = static_cast<std::uint16_t>(Seconds);
     Info.FrameLength = CalcFrameLength(1, 3, BitRate, 44100, 0);
     Info.FileDate = EncodeFileDate(1700000000);
+}
+
+// A set of files in a folder of its own.
+struct TFileSet {
+    std::string Name;
+    std::string Source;  // the fixture copied, shown as the runs' label
+    TTempDir Dir;
+    std::vector<std::string> Paths;
+};
+
+// Count copies of a lame-encoded fixture in tests/data that the model accepts, the
+// smallest MPEG-1 layer III file with an ID3v1 tag when there is one (the common case),
+// else the smallest; none when tests/data holds no such fixture.
+inline std::unique_ptr<TFileSet> MakeLameSet(int Count)
+{
+    std::string best;
+    std::pair<bool, std::uintmax_t> bestRank;  // (not the common case, size): lower is better
+    std::error_code ec;
+    for (const auto &e : std::filesystem::directory_iterator(KELVANE_TEST_DATA, ec)) {
+        if (e.path().extension() != ".mp3" || !e.is_regular_file() || e.file_size() > 256 * 1024)
+            continue;
+        TMPEGAudio probe;
+        probe.SetFileName(e.path().string());
+        if (!probe.IsValid())
+            continue;
+        bool common = probe.Info.Version == 1 && probe.Info.Layer == 3 && probe.Info.Header == "TAG";
+        std::pair<bool, std::uintmax_t> rank{!common, e.file_size()};
+        if (best.empty() || rank < bestRank) {
+            best = e.path().string();
+            bestRank = rank;
+        }
+    }
+    if (best.empty())
+        return nullptr;
+    auto set = std::make_unique<TFileSet>();
+    set->Name = "lame";
+    set->Source = std::filesystem::path(best).filename().string();
+    for (int i = 0; i < Count; ++i) {
+        char name[32];
+        std::snprintf(name, sizeof name, "lame%04d.mp3", i + 1);
+        std::string path = set->Dir.File(name);
+        std::filesystem::copy_file(best, path);
+        set->Paths.push_back(std::move(path));
+    }
+    return set;
+}
+
+// What reading a file takes at the least: stat, open, a 64 KiB read, the last 128 bytes,
+// close. Buffer holds 64 KiB + 128 bytes.
+inline void BareRead(const std::string &Path, std::vector<unsigned char> &Buffer)
+{
+    struct stat st;
+    if (stat(Path.c_str(), &st) != 0)
+        return;
+    int fd = open(Path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    benchmark::DoNotOptimize(read(fd, Buffer.data(), 65536));
+    if (st.st_size > 128)
+        benchmark::DoNotOptimize(pread(fd, Buffer.data() + 65536, 128, st.st_size - 128));
+    close(fd);
+    benchmark::ClobberMemory();
+}
+
+// The resident size of this process in bytes.
+inline std::int64_t ResidentBytes()
+{
+    long pages = 0, resident = 0;
+    if (FILE *f = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2)
+            resident = 0;
+        std::fclose(f);
+    }
+    return static_cast<std::int64_t>(resident) * sysconf(_SC_PAGESIZE);
 }
 
 // Figures of the finished runs, by benchmark name, for the target lines.

@@ -143,7 +143,6 @@ public:
 
     // True when the list was written.
     bool SaveList(const std::string &FileName);
-    void AddDirFiles(const std::string &Folder);
     void RefreshList();
 
     // The playlist the list was last opened from or saved to; empty after New.
