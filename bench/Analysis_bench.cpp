@@ -30,7 +30,7 @@ std::unique_ptr<TFileSet> MakeSyntheticSet()
         char num[32];
         std::snprintf(num, sizeof num, "%04zu", i + 1);
         std::string path = set->Dir.File(std::string(num) + " " + songs[i].Artist + " - " + songs[i].Title + ".mp3");
-        kb::WriteFile(path, kb::SmallMp3(songs[i], gen.Between(3, 8), gen.Rng()));
+        kb::WriteBytes(path, kb::SmallMp3(songs[i], gen.Between(3, 8), gen.Rng()));
         set->Paths.push_back(std::move(path));
     }
     return set;

@@ -23,61 +23,19 @@
 #include <unistd.h>
 
 #include "model/Cp1252.h"
+#include "tests/support/ByteBuilders.h"
 #include "model/MPGTools.h"
 #include "model/TextUtils.h"
 
-// Shared pieces of the benchmark programs: file sets made at start in a temporary folder,
-// realistic tag texts, and the target lines printed after the figures. Each program
+// Shared pieces of the benchmark programs: file sets made at start in a temporary folder
+// from the fixtures' byte builders, realistic tag texts, and the target lines printed after the figures. Each program
 // includes this header alone, so everything here is inline.
 namespace kb {
 
-using Bytes = std::vector<unsigned char>;
-
-// A fresh folder below the system's temporary folder, removed with everything in it.
-class TTempDir {
-public:
-    TTempDir()
-    {
-        std::string pattern = (std::filesystem::temp_directory_path() / "kelvane-bench-XXXXXX").string();
-        if (!mkdtemp(pattern.data()))
-            throw std::runtime_error("TTempDir: mkdtemp failed: " + std::string(std::strerror(errno)));
-        m_Path = pattern;
-    }
-    ~TTempDir()
-    {
-        std::error_code ec;
-        std::filesystem::remove_all(m_Path, ec);
-    }
-    TTempDir(const TTempDir &) = delete;
-    TTempDir &operator=(const TTempDir &) = delete;
-
-    const std::string &Path() const { return m_Path; }
-    std::string File(const std::string &Name) const { return m_Path + "/" + Name; }
-
-private:
-    std::string m_Path;
-};
-
-inline void WriteFile(const std::string &Path, const void *Data, std::size_t Size)
-{
-    int fd = open(Path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0)
-        throw std::runtime_error("WriteFile: cannot create " + Path);
-    const char *p = static_cast<const char *>(Data);
-    while (Size > 0) {
-        ssize_t n = write(fd, p, Size);
-        if (n <= 0) {
-            close(fd);
-            throw std::runtime_error("WriteFile: cannot write " + Path);
-        }
-        p += n;
-        Size -= static_cast<std::size_t>(n);
-    }
-    close(fd);
-}
-
-inline void WriteFile(const std::string &Path, const Bytes &Data) { WriteFile(Path, Data.data(), Data.size()); }
-inline void WriteFile(const std::string &Path, std::string_view Text) { WriteFile(Path, Text.data(), Text.size()); }
+using kt::Bytes;
+using kt::TempDir;
+using kt::WriteBytes;
+using kt::WriteText;
 
 // Reads every file once so that the timed runs find them in the page cache.
 inline void WarmCache(const std::vector<std::string> &Paths)
@@ -97,19 +55,11 @@ inline void WarmCache(const std::vector<std::string> &Paths)
 constexpr std::uint32_t FrameWord = 0xFFFB9064u;
 constexpr std::size_t FrameBytes = 417;
 
-inline void AppendWord(Bytes &Out, std::uint32_t W)
-{
-    Out.push_back(static_cast<unsigned char>(W >> 24));
-    Out.push_back(static_cast<unsigned char>(W >> 16));
-    Out.push_back(static_cast<unsigned char>(W >> 8));
-    Out.push_back(static_cast<unsigned char>(W));
-}
-
 // Frames of the header above with random payload, as encoded audio looks to a reader.
 inline void AppendFrames(Bytes &Out, int Count, std::mt19937 &Rng)
 {
     for (int f = 0; f < Count; ++f) {
-        AppendWord(Out, FrameWord);
+        kt::AppendWord(Out, FrameWord);
         for (std::size_t i = 4; i < FrameBytes; ++i)
             Out.push_back(static_cast<unsigned char>(Rng()));
     }
@@ -129,19 +79,8 @@ struct TSong {
 // The 128-byte ID3v1.1 block of Song, texts encoded to Windows-1252.
 inline Bytes TagBlock(const TSong &Song)
 {
-    Bytes b(128, 0);
-    auto put = [&](std::size_t At, const std::string &Text, std::size_t Cap) {
-        std::string raw = Utf8ToCp1252(Text);
-        std::memcpy(b.data() + At, raw.data(), std::min(raw.size(), Cap));
-    };
-    put(0, "TAG", 3);
-    put(3, Song.Title, 30);
-    put(33, Song.Artist, 30);
-    put(63, Song.Album, 30);
-    put(93, Song.Year, 4);
-    b[126] = Song.Track;
-    b[127] = Song.Genre;
-    return b;
+    return kt::TagBlock(Utf8ToCp1252(Song.Title), Utf8ToCp1252(Song.Artist), Utf8ToCp1252(Song.Album),
+                        Song.Year, "", Song.Track, Song.Genre);
 }
 
 // A small MP3 file: a few frames, then the tag of Song when it has one.
@@ -252,7 +191,7 @@ inline void FillInfo(TMPEGInfo &Info, const TSong &Song, int Seconds, int BitRat
 struct TFileSet {
     std::string Name;
     std::string Source;  // the fixture copied, shown as the runs' label
-    TTempDir Dir;
+    TempDir Dir;
     std::vector<std::string> Paths;
 };
 

@@ -15,11 +15,11 @@ namespace {
 constexpr int EntryCount = 10000;
 constexpr int FolderSize = 100;
 
-std::unique_ptr<kb::TTempDir> g_Dir;
+std::unique_ptr<kb::TempDir> g_Dir;
 
 void MakeFiles()
 {
-    g_Dir = std::make_unique<kb::TTempDir>();
+    g_Dir = std::make_unique<kb::TempDir>();
     kb::TLibraryGenerator gen(777);
     std::vector<kb::TSong> songs = gen.Make(EntryCount);
     std::string plain;
@@ -34,14 +34,14 @@ void MakeFiles()
         std::snprintf(num, sizeof num, "%02d ", s.Track);
         std::string rel = folder + "/" + num + s.Title + ".mp3";
         int frames = gen.Between(3, 8);
-        kb::WriteFile(g_Dir->File(rel), kb::SmallMp3(s, frames, gen.Rng()));
+        kb::WriteBytes(g_Dir->File(rel), kb::SmallMp3(s, frames, gen.Rng()));
         paths.push_back(g_Dir->File(rel));
         plain += rel + "\r\n";
         extended += "#EXTINF:" + std::to_string(frames * 26 / 1000) + "," + s.Artist + " - " + s.Title + "\r\n";
         extended += rel + "\r\n";
     }
-    kb::WriteFile(g_Dir->File("plain.m3u"), plain);
-    kb::WriteFile(g_Dir->File("extended.m3u"), extended);
+    kb::WriteText(g_Dir->File("plain.m3u"), plain);
+    kb::WriteText(g_Dir->File("extended.m3u"), extended);
     paths.push_back(g_Dir->File("plain.m3u"));
     paths.push_back(g_Dir->File("extended.m3u"));
     kb::WarmCache(paths);
@@ -59,7 +59,7 @@ void MakeBigPlaylist()
     std::string text;
     for (int i = 0; i < BigCount; ++i)
         text += g_Lame->Paths[static_cast<std::size_t>(i % LameCount)] + "\r\n";
-    kb::WriteFile(g_Lame->Dir.File("big.m3u"), text);
+    kb::WriteText(g_Lame->Dir.File("big.m3u"), text);
     std::vector<std::string> warm = g_Lame->Paths;
     warm.push_back(g_Lame->Dir.File("big.m3u"));
     kb::WarmCache(warm);

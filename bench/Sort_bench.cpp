@@ -17,7 +17,7 @@ std::unique_ptr<TMPEGAudioList> g_List;
 
 void BuildList()
 {
-    kb::TTempDir dir;  // empty, so every name below it is missing
+    kb::TempDir dir;  // empty, so every name below it is missing
     kb::TLibraryGenerator gen(4242);
     std::vector<kb::TSong> songs = gen.Make(EntryCount);
     g_List = std::make_unique<TMPEGAudioList>();

@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/TextArgs.h"
+
 // Small text operations of the audio model. Texts are UTF-8; where an operation counts,
 // cuts or pads characters, a character is one UTF-8 sequence and an invalid byte counts
 // as one character. Positions are 1-based, as the template language counts them.
@@ -44,9 +46,6 @@ std::size_t PosFrom(std::string_view Text, std::string_view Sub, std::size_t Sta
 
 std::string BoolToText(bool Flag, const std::string &YesText, const std::string &NoText);
 
-// Format with "%1" .. "%9" replaced by Args in one pass (a "%n" without an argument stays);
-// the arguments go in as the bytes they are. Translated texts carry their data this way.
-std::string FormatArgs(std::string_view Format, std::initializer_list<std::string> Args);
 
 // Cut at the first NUL, then drop trailing NULs and spaces.
 std::string TrimRightText(std::string_view Text);

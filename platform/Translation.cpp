@@ -5,7 +5,7 @@
 #include <QLocale>
 #include <QTranslator>
 
-#include "model/TextUtils.h"
+#include "platform/TextArgs.h"
 
 namespace {
 

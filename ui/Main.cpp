@@ -12,6 +12,7 @@
 #include <QDropEvent>
 #include <QFile>
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -95,26 +96,8 @@ TMainForm::TMainForm(TDialogs *Dialogs, QWidget *Parent) : QMainWindow(Parent), 
 TMainForm::~TMainForm()
 {
     m_Model->SetList(nullptr);
-    if (::SettingObj == SettingObj.get())
-        ::SettingObj = nullptr;
     SettingObj.reset();
     AudioList.reset();
-}
-
-QAction *TMainForm::MakeAction(const char *Name, const char *Category, const char *Caption, const char *Hint,
-                               const char *Icon)
-{
-    auto *a = new QAction(tr(Caption), this);
-    a->setObjectName(Latin(Name));
-    a->setProperty("category", Latin(Category));
-    // The hint is a tool tip only: a status tip would cover the three panels while a menu
-    // item is hovered.
-    if (Hint && *Hint)
-        a->setToolTip(tr(Hint));
-    if (Icon)
-        a->setIcon(ThemeIcon(Icon));
-    m_Commands.append(a);
-    return a;
 }
 
 void TMainForm::Bind(QAction *Action, void (TMainForm::*Handler)())
@@ -147,124 +130,125 @@ void TMainForm::Guarded(const std::function<void()> &Handler)
 
 void TMainForm::CreateActions()
 {
-    MoveTop = MakeAction("MoveTop", "Move", QT_TR_NOOP("Move First"), "", "go-top");
-    MoveUp = MakeAction("MoveUp", "Move", QT_TR_NOOP("Move Up"), "", "go-up");
-    MoveDown = MakeAction("MoveDown", "Move", QT_TR_NOOP("Move Down"), "", "go-down");
-    MoveBottom = MakeAction("MoveBottom", "Move", QT_TR_NOOP("Move Last"), "", "go-bottom");
-    Delete = MakeAction("Delete", "Items", QT_TR_NOOP("Delete"), QT_TR_NOOP("Delete Items"), "edit-delete");
-    Duplicate = MakeAction("Duplicate", "Items", QT_TR_NOOP("Duplicate"), QT_TR_NOOP("Duplicate Item"), "edit-copy");
-    EditTagA = MakeAction("EditTagA", "Items", QT_TR_NOOP("Edit Tag"), QT_TR_NOOP("Edit Tag"), "document-properties");
-    MakeTape = MakeAction("MakeTape", "Items", QT_TR_NOOP("Organize Tape in Excel"),
-                          QT_TR_NOOP("Organiza Tape in Excel"), "x-office-spreadsheet");
-    AddFile = MakeAction("AddFile", "Add", QT_TR_NOOP("File"), QT_TR_NOOP("Add file to list"), "list-add");
-    AddDir =
-        MakeAction("AddDir", "Add", QT_TR_NOOP("Directory"), QT_TR_NOOP("Add files from directory"), "folder-open");
-    New = MakeAction("New", "File", QT_TR_NOOP("New"), QT_TR_NOOP("New List"), "document-new");
-    Open = MakeAction("Open", "File", QT_TR_NOOP("Open"), QT_TR_NOOP("Open"), "document-open");
-    Save = MakeAction("Save", "File", QT_TR_NOOP("Save"), QT_TR_NOOP("Save list"), "document-save");
-    ExportHTML = MakeAction("ExportHTML", "File", QT_TR_NOOP("Export List to HTML Format"),
-                            QT_TR_NOOP("Export List to HTML Format"), "text-html");
-    Print = MakeAction("Print", "File", QT_TR_NOOP("Print"), QT_TR_NOOP("Print List"), "document-print");
-    SelectAll = MakeAction("SelectAll", "Edit", QT_TR_NOOP("Select All"), "");
-    InvertSelection = MakeAction("InvertSelection", "Edit", QT_TR_NOOP("Invert Selection"), "");
-    DeleteAll = MakeAction("DeleteAll", "Edit", QT_TR_NOOP("Delete All"), "");
-    Find = MakeAction("Find", "Edit", QT_TR_NOOP("Find String"), "");
-    Refresh = MakeAction("Refresh", "Items", QT_TR_NOOP("Refresh"), "", "view-refresh");
-    SortArtist = MakeAction("SortArtist", "Arrange", QT_TR_NOOP("Sort by Artist"), "");
-    SortTitle = MakeAction("SortTitle", "Arrange", QT_TR_NOOP("Sort by Title"), "");
-    SortPatName = MakeAction("SortPatName", "Arrange", QT_TR_NOOP("Sort by Path/FileName"), "");
-    AdavSort = MakeAction("AdavSort", "Arrange", QT_TR_NOOP("Adavanced Sort"), "");
-    Randomized = MakeAction("Randomized", "Arrange", QT_TR_NOOP("Randomized"), "");
-    Launch = MakeAction("Launch", "Winamp", QT_TR_NOOP("Launch"), "", "system-run");
-    Play = MakeAction("Play", "Winamp", QT_TR_NOOP("Play"), "", "media-playback-start");
-    Pause = MakeAction("Pause", "Winamp", QT_TR_NOOP("Pause"), "", "media-playback-pause");
-    Stop = MakeAction("Stop", "Winamp", QT_TR_NOOP("Stop"), "", "media-playback-stop");
-    ContPlay = MakeAction("ContPlay", "Winamp", QT_TR_NOOP("ContPlay"), "");
-    RandPlay = MakeAction("RandPlay", "Winamp", QT_TR_NOOP("RandPlay"), "");
-    Settings = MakeAction("Settings", "Setup", QT_TR_NOOP("Settings"), "");
+    // One row per action. A category marks a command of the command table; the menu items
+    // and tool buttons below them have none. A null handler is connected after the loop.
+    struct TActionRow {
+        QAction *TMainForm::*Action;
+        const char *Name, *Category, *Caption, *Hint, *Icon;
+        QKeySequence Shortcut;
+        void (TMainForm::*Handler)();
+    };
+    const TActionRow rows[] = {
+        {&TMainForm::MoveTop, "MoveTop", "Move", QT_TR_NOOP("Move First"), "", "go-top", {},
+         &TMainForm::MoveTopExecute},
+        {&TMainForm::MoveUp, "MoveUp", "Move", QT_TR_NOOP("Move Up"), "", "go-up", {}, &TMainForm::MoveUpExecute},
+        {&TMainForm::MoveDown, "MoveDown", "Move", QT_TR_NOOP("Move Down"), "", "go-down", {},
+         &TMainForm::MoveDownExecute},
+        {&TMainForm::MoveBottom, "MoveBottom", "Move", QT_TR_NOOP("Move Last"), "", "go-bottom", {},
+         &TMainForm::MoveBottomExecute},
+        {&TMainForm::Delete, "Delete", "Items", QT_TR_NOOP("Delete"), QT_TR_NOOP("Delete Items"), "edit-delete",
+         QKeySequence::Delete, &TMainForm::DeleteExecute},
+        {&TMainForm::Duplicate, "Duplicate", "Items", QT_TR_NOOP("Duplicate"), QT_TR_NOOP("Duplicate Item"),
+         "edit-copy", {}, &TMainForm::DuplicateExecute},
+        {&TMainForm::EditTagA, "EditTagA", "Items", QT_TR_NOOP("Edit Tag"), QT_TR_NOOP("Edit Tag"),
+         "document-properties", {}, &TMainForm::EditTagAExecute},
+        {&TMainForm::MakeTape, "MakeTape", "Items", QT_TR_NOOP("Organize Tape in Excel"),
+         QT_TR_NOOP("Organiza Tape in Excel"), "x-office-spreadsheet", {}, &TMainForm::MakeTapeExecute},
+        {&TMainForm::AddFile, "AddFile", "Add", QT_TR_NOOP("File"), QT_TR_NOOP("Add file to list"), "list-add", {},
+         &TMainForm::AddFileExecute},
+        {&TMainForm::AddDir, "AddDir", "Add", QT_TR_NOOP("Directory"), QT_TR_NOOP("Add files from directory"),
+         "folder-open", {}, &TMainForm::AddDirExecute},
+        {&TMainForm::New, "New", "File", QT_TR_NOOP("New"), QT_TR_NOOP("New List"), "document-new", QKeySequence::New,
+         &TMainForm::NewExecute},
+        {&TMainForm::Open, "Open", "File", QT_TR_NOOP("Open"), QT_TR_NOOP("Open"), "document-open", QKeySequence::Open,
+         &TMainForm::OpenExecute},
+        {&TMainForm::Save, "Save", "File", QT_TR_NOOP("Save"), QT_TR_NOOP("Save list"), "document-save",
+         QKeySequence::Save, &TMainForm::SaveExecute},
+        {&TMainForm::ExportHTML, "ExportHTML", "File", QT_TR_NOOP("Export List to HTML Format"),
+         QT_TR_NOOP("Export List to HTML Format"), "text-html", {}, &TMainForm::ExportHTMLExecute},
+        {&TMainForm::Print, "Print", "File", QT_TR_NOOP("Print"), QT_TR_NOOP("Print List"), "document-print", {},
+         &TMainForm::PrintExecute},
+        // Select All, Delete All and Find run through the menu items below.
+        {&TMainForm::SelectAll, "SelectAll", "Edit", QT_TR_NOOP("Select All"), "", nullptr, {}, nullptr},
+        // The pop-up menu's item: it inverts the selection as the Edit menu's does.
+        {&TMainForm::InvertSelection, "InvertSelection", "Edit", QT_TR_NOOP("Invert Selection"), "", nullptr, {},
+         &TMainForm::InvertSelection2Click},
+        {&TMainForm::DeleteAll, "DeleteAll", "Edit", QT_TR_NOOP("Delete All"), "", nullptr, {}, nullptr},
+        {&TMainForm::Find, "Find", "Edit", QT_TR_NOOP("Find String"), "", nullptr, {}, nullptr},
+        {&TMainForm::Refresh, "Refresh", "Items", QT_TR_NOOP("Refresh"), "", "view-refresh", QKeySequence(Qt::Key_F5),
+         &TMainForm::RefreshExecute},
+        {&TMainForm::SortArtist, "SortArtist", "Arrange", QT_TR_NOOP("Sort by Artist"), "", nullptr, {}, nullptr},
+        {&TMainForm::SortTitle, "SortTitle", "Arrange", QT_TR_NOOP("Sort by Title"), "", nullptr, {}, nullptr},
+        {&TMainForm::SortPatName, "SortPatName", "Arrange", QT_TR_NOOP("Sort by Path/FileName"), "", nullptr, {},
+         nullptr},
+        {&TMainForm::AdavSort, "AdavSort", "Arrange", QT_TR_NOOP("Adavanced Sort"), "", nullptr, {},
+         &TMainForm::AdavSortExecute},
+        {&TMainForm::Randomized, "Randomized", "Arrange", QT_TR_NOOP("Randomized"), "", nullptr, {},
+         &TMainForm::RandomizedExecute},
+        {&TMainForm::Launch, "Launch", "Winamp", QT_TR_NOOP("Launch"), "", "system-run", {}, &TMainForm::LaunchExecute},
+        {&TMainForm::Play, "Play", "Winamp", QT_TR_NOOP("Play"), "", "media-playback-start", {},
+         &TMainForm::PlayExecute},
+        {&TMainForm::Pause, "Pause", "Winamp", QT_TR_NOOP("Pause"), "", "media-playback-pause", {},
+         &TMainForm::PauseExecute},
+        {&TMainForm::Stop, "Stop", "Winamp", QT_TR_NOOP("Stop"), "", "media-playback-stop", {},
+         &TMainForm::StopExecute},
+        {&TMainForm::ContPlay, "ContPlay", "Winamp", QT_TR_NOOP("ContPlay"), "", nullptr, {},
+         &TMainForm::ContPlayExecute},
+        {&TMainForm::RandPlay, "RandPlay", "Winamp", QT_TR_NOOP("RandPlay"), "", nullptr, {},
+         &TMainForm::RandPlayExecute},
+        {&TMainForm::Settings, "Settings", "Setup", QT_TR_NOOP("Settings"), "", nullptr, {},
+         &TMainForm::SettingsExecute},
+
+        {&TMainForm::Exit2, "Exit2", nullptr, QT_TR_NOOP("&Exit"), "", "application-exit",
+         QKeySequence(Qt::CTRL | Qt::Key_Q), &TMainForm::Exit2Click},
+        {&TMainForm::SelectAll1, "SelectAll1", nullptr, QT_TR_NOOP("Select &All"), "", nullptr, QKeySequence::SelectAll,
+         &TMainForm::SelectAll1Click},
+        {&TMainForm::InvertSelection2, "InvertSelection2", nullptr, QT_TR_NOOP("&Invert Selection"), "", nullptr, {},
+         &TMainForm::InvertSelection2Click},
+        {&TMainForm::DeleteAll1, "DeleteAll1", nullptr, QT_TR_NOOP("&Delete All"), "", nullptr, {},
+         &TMainForm::DeleteAll1Click},
+        {&TMainForm::FindString1, "FindString1", nullptr, QT_TR_NOOP("&Find String"), "", nullptr, QKeySequence::Find,
+         &TMainForm::FindBtnClick},
+        {&TMainForm::Options1, "Options1", nullptr, QT_TR_NOOP("Save Settings"), "", nullptr, {}, nullptr},
+        {&TMainForm::Savenotvalid1, "Savenotvalid1", nullptr, QT_TR_NOOP("Save tag not valid in list"), "", nullptr, {},
+         &TMainForm::Savenotvalid1Click},
+        {&TMainForm::help, "help", nullptr, QT_TR_NOOP("Help"), "", nullptr, {}, &TMainForm::helpClick},
+        {&TMainForm::about1, "about1", nullptr, QT_TR_NOOP("About"), "", nullptr, {}, &TMainForm::about1Click},
+        {&TMainForm::FindBtn, "FindBtn", nullptr, QT_TR_NOOP("Find"), QT_TR_NOOP("find song or title"), "edit-find", {},
+         &TMainForm::FindBtnClick},
+        // The tool button of the tape command has a hint of its own; it triggers MakeTape.
+        {&TMainForm::MakeTapeBtn, "MakeTapeBtn", nullptr, QT_TR_NOOP("Organize Tape in Excel"),
+         QT_TR_NOOP("Organize Tape in Excel"), "x-office-spreadsheet", {}, nullptr},
+        {&TMainForm::BExit, "BExit", nullptr, QT_TR_NOOP("Exit"), QT_TR_NOOP("Exit"), "application-exit", {},
+         &TMainForm::BExitClick},
+    };
+    for (const TActionRow &r : rows) {
+        auto *a = new QAction(tr(r.Caption), this);
+        a->setObjectName(Latin(r.Name));
+        if (r.Category)
+            a->setProperty("category", Latin(r.Category));
+        // The hint is a tool tip only: a status tip would cover the three panels while a menu
+        // item is hovered.
+        if (*r.Hint)
+            a->setToolTip(tr(r.Hint));
+        if (r.Icon)
+            a->setIcon(ThemeIcon(r.Icon));
+        if (!r.Shortcut.isEmpty())
+            a->setShortcut(r.Shortcut);
+        if (r.Handler)
+            Bind(a, r.Handler);
+        this->*r.Action = a;
+    }
+
     ContPlay->setCheckable(true);
     RandPlay->setCheckable(true);
-
-    New->setShortcut(QKeySequence::New);
-    Open->setShortcut(QKeySequence::Open);
-    Save->setShortcut(QKeySequence::Save);
-    Delete->setShortcut(QKeySequence::Delete);
-    Refresh->setShortcut(QKeySequence(Qt::Key_F5));
-
-    Bind(MoveTop, &TMainForm::MoveTopExecute);
-    Bind(MoveUp, &TMainForm::MoveUpExecute);
-    Bind(MoveDown, &TMainForm::MoveDownExecute);
-    Bind(MoveBottom, &TMainForm::MoveBottomExecute);
-    Bind(Delete, &TMainForm::DeleteExecute);
-    Bind(Duplicate, &TMainForm::DuplicateExecute);
-    Bind(AddFile, &TMainForm::AddFileExecute);
-    Bind(AddDir, &TMainForm::AddDirExecute);
-    Bind(New, &TMainForm::NewExecute);
-    Bind(Open, &TMainForm::OpenExecute);
-    Bind(Save, &TMainForm::SaveExecute);
-    Bind(Refresh, &TMainForm::RefreshExecute);
-    // The pop-up menu's item: it inverts the selection as the Edit menu's does.
-    Bind(InvertSelection, &TMainForm::InvertSelection2Click);
-
-    auto item = [this](const char *Name, const char *Caption) {
-        auto *a = new QAction(tr(Caption), this);
-        a->setObjectName(Latin(Name));
-        return a;
-    };
-    Exit2 = item("Exit2", QT_TR_NOOP("&Exit"));
-    Exit2->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
-    Exit2->setIcon(ThemeIcon("application-exit"));
-    SelectAll1 = item("SelectAll1", QT_TR_NOOP("Select &All"));
-    SelectAll1->setShortcut(QKeySequence::SelectAll);
-    InvertSelection2 = item("InvertSelection2", QT_TR_NOOP("&Invert Selection"));
-    DeleteAll1 = item("DeleteAll1", QT_TR_NOOP("&Delete All"));
-    FindString1 = item("FindString1", QT_TR_NOOP("&Find String"));
-    FindString1->setShortcut(QKeySequence::Find);
-    Options1 = item("Options1", QT_TR_NOOP("Save Settings"));
     Options1->setCheckable(true);
     Options1->setChecked(true);
-    Savenotvalid1 = item("Savenotvalid1", QT_TR_NOOP("Save tag not valid in list"));
     Savenotvalid1->setCheckable(true);
-    help = item("help", QT_TR_NOOP("Help"));
-    about1 = item("about1", QT_TR_NOOP("About"));
-    FindBtn = item("FindBtn", QT_TR_NOOP("Find"));
-    FindBtn->setToolTip(tr("find song or title"));
-    FindBtn->setIcon(ThemeIcon("edit-find"));
-    // The tool button of the tape command has a hint of its own.
-    MakeTapeBtn = item("MakeTapeBtn", QT_TR_NOOP("Organize Tape in Excel"));
-    MakeTapeBtn->setToolTip(tr("Organize Tape in Excel"));
-    MakeTapeBtn->setIcon(MakeTape->icon());
-    connect(MakeTapeBtn, &QAction::triggered, MakeTape, &QAction::trigger);
-    connect(MakeTape, &QAction::enabledChanged, MakeTapeBtn, &QAction::setEnabled);
-    BExit = item("BExit", QT_TR_NOOP("Exit"));
-    BExit->setToolTip(tr("Exit"));
-    BExit->setIcon(ThemeIcon("application-exit"));
-
-    Bind(Exit2, &TMainForm::Exit2Click);
-    Bind(BExit, &TMainForm::BExitClick);
-    Bind(SelectAll1, &TMainForm::SelectAll1Click);
-    Bind(InvertSelection2, &TMainForm::InvertSelection2Click);
-    Bind(DeleteAll1, &TMainForm::DeleteAll1Click);
-    Bind(FindString1, &TMainForm::FindBtnClick);
-    Bind(FindBtn, &TMainForm::FindBtnClick);
-    Bind(Savenotvalid1, &TMainForm::Savenotvalid1Click);
-    Bind(help, &TMainForm::helpClick);
-    Bind(about1, &TMainForm::about1Click);
     for (QAction *sort : {SortArtist, SortTitle, SortPatName})
         connect(sort, &QAction::triggered, this, [this, sort] { Guarded([this, sort] { SortExecute(sort); }); });
-    Bind(AdavSort, &TMainForm::AdavSortExecute);
-    Bind(Randomized, &TMainForm::RandomizedExecute);
-    Bind(Settings, &TMainForm::SettingsExecute);
-    Bind(EditTagA, &TMainForm::EditTagAExecute);
-    Bind(ExportHTML, &TMainForm::ExportHTMLExecute);
-    Bind(Print, &TMainForm::PrintExecute);
-    Bind(Launch, &TMainForm::LaunchExecute);
-    Bind(Play, &TMainForm::PlayExecute);
-    Bind(Pause, &TMainForm::PauseExecute);
-    Bind(Stop, &TMainForm::StopExecute);
-    Bind(ContPlay, &TMainForm::ContPlayExecute);
-    Bind(RandPlay, &TMainForm::RandPlayExecute);
-    Bind(MakeTape, &TMainForm::MakeTapeExecute);
+    connect(MakeTapeBtn, &QAction::triggered, MakeTape, &QAction::trigger);
+    connect(MakeTape, &QAction::enabledChanged, MakeTapeBtn, &QAction::setEnabled);
 }
 
 void TMainForm::CreateMenus()
@@ -397,6 +381,9 @@ void TMainForm::CreateListView()
     // The path column takes the rest of the width, to the window's edge.
     columns->setStretchLastSection(true);
     columns->setHighlightSections(false);
+    // The captions never show the selection, yet a header that watches it asks of every
+    // row whether its column is whole, at each paint: one of its own that stays empty.
+    columns->setSelectionModel(new QItemSelectionModel(m_Model, columns));
     for (int c = 0; c + 1 < ListColumnCount; ++c)
         columns->resizeSection(c, TListModel::ColumnWidth(c));
     // Selected rows keep their highlight while another control has the focus.
@@ -458,7 +445,6 @@ void TMainForm::FormCreate()
 {
     AudioList = std::make_unique<TMPEGAudioList>();
     SettingObj = std::make_unique<TSettingObj>();
-    ::SettingObj = SettingObj.get();
     m_Model->SetList(AudioList.get());
 
     // Until a folder is stored the dialogs start at home, where the user's files are.
@@ -499,8 +485,6 @@ void TMainForm::FormClose()
     auto release = qScopeGuard([this] {
         m_Closed = true;
         m_Model->SetList(nullptr);
-        if (::SettingObj == SettingObj.get())
-            ::SettingObj = nullptr;
         SettingObj.reset();
         AudioList.reset();
     });
@@ -617,13 +601,19 @@ void TMainForm::ScheduleStatusBar()
 
 std::vector<int> TMainForm::SelectedRows() const
 {
-    std::vector<int> rows;
+    // The ranges in order, overlaps joined, then their rows: a million selected rows
+    // are written once and never sorted.
+    std::vector<std::pair<int, int>> ranges;
     const QItemSelection sel = ListView->selectionModel()->selection();
     for (const QItemSelectionRange &r : sel)
-        for (int row = r.top(); row <= r.bottom(); ++row)
+        ranges.emplace_back(r.top(), r.bottom());
+    std::sort(ranges.begin(), ranges.end());
+    std::vector<int> rows;
+    for (const auto &[top, bottom] : ranges) {
+        const int from = rows.empty() ? top : std::max(top, rows.back() + 1);
+        for (int row = from; row <= bottom; ++row)
             rows.push_back(row);
-    std::sort(rows.begin(), rows.end());
-    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+    }
     return rows;
 }
 

@@ -185,8 +185,6 @@ private:
     void CreateToolBar();
     void CreateListView();
     void CreateStatusBar();
-    QAction *MakeAction(const char *Name, const char *Category, const char *Caption, const char *Hint,
-                        const char *Icon = nullptr);
     // Connects a control to its handler through the one place where errors end up.
     void Bind(QAction *Action, void (TMainForm::*Handler)());
     void Guarded(const std::function<void()> &Handler);
@@ -221,7 +219,6 @@ private:
     std::unique_ptr<TDialogs> m_OwnDialogs;
     std::unique_ptr<TSpreadsheetProgram> m_OwnSpreadsheet;
     TListModel *m_Model;
-    QList<QAction *> m_Commands;
     TQtPump *m_Pump = nullptr;
     const TMPEGAudioList *m_ProgressList = nullptr;
     int m_ProgressTotal = 0;
