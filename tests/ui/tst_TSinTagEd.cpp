@@ -480,6 +480,9 @@ private slots:
         QCOMPARE(m_Dlg->Messages(), std::vector<std::string>{"Information: This is Last File in the List"});
         QCOMPARE(m_Form->SelectedRows(), std::vector<int>{2});
         QCOMPARE(e->ebArtist->text(), QStringLiteral("Two"));
+        // The rows look alike: a stale text shows whether the step computed the panels.
+        QTRY_COMPARE(kt::PanelText(*m_Form, 2), QStringLiteral("1 selected"));
+        m_Form->findChild<QLabel *>(QStringLiteral("StatusPanel3"))->setText(QStringLiteral("stale"));
         e->Prior->click();
         QCOMPARE(m_Form->SelectedRows(), std::vector<int>{1});
         QCOMPARE(e->ebArtist->text(), QStringLiteral("One"));
