@@ -3,10 +3,18 @@
 #include <ctime>
 
 #include "model/Id3v1.h"
+#include "model/Translatable.h"
 
-const std::array<const char *, 4> VersionNames = {"Unknown", "1.0", "2.0", "2.5"};
-const std::array<const char *, 4> LayerNames = {"Unknown", "I", "II", "III"};
-const std::array<const char *, 4> ModeNames = {"Stereo", "Joint-Stereo", "Dual-Channel", "Single-Channel"};
+// The window shows these names translated; templates and the page data keep them as they are.
+const std::array<const char *, 4> VersionNames = {
+    QT_TRANSLATE_NOOP("TMPEGAudio", "Unknown"), QT_TRANSLATE_NOOP("TMPEGAudio", "1.0"),
+    QT_TRANSLATE_NOOP("TMPEGAudio", "2.0"), QT_TRANSLATE_NOOP("TMPEGAudio", "2.5")};
+const std::array<const char *, 4> LayerNames = {
+    QT_TRANSLATE_NOOP("TMPEGAudio", "Unknown"), QT_TRANSLATE_NOOP("TMPEGAudio", "I"),
+    QT_TRANSLATE_NOOP("TMPEGAudio", "II"), QT_TRANSLATE_NOOP("TMPEGAudio", "III")};
+const std::array<const char *, 4> ModeNames = {
+    QT_TRANSLATE_NOOP("TMPEGAudio", "Stereo"), QT_TRANSLATE_NOOP("TMPEGAudio", "Joint-Stereo"),
+    QT_TRANSLATE_NOOP("TMPEGAudio", "Dual-Channel"), QT_TRANSLATE_NOOP("TMPEGAudio", "Single-Channel")};
 
 // The ID3v1 genres, codes 0 to 79.
 const std::array<const char *, 80> GenreNames = {
