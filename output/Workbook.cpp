@@ -360,7 +360,8 @@ void TExcelRange::AutoFit()
 {
     std::map<int, double> widths;
     for (const auto &[key, cell] : m_Sheet->Cells) {
-        const auto [row, column] = key;
+        // Plain variables: the lambda below captures them, which clang 14 refuses for bindings.
+        const int row = key.first, column = key.second;
         if (!Inside(m_Rect, row, column))
             continue;
         if (std::any_of(m_Sheet->MergedCells.begin(), m_Sheet->MergedCells.end(),
