@@ -131,6 +131,8 @@ public:
     TTemplate(const TTemplate &) = delete;
     TTemplate &operator=(const TTemplate &) = delete;
     std::string Format(const TMPEGAudio &Audio) const;
+    // Format's result appended to Out.
+    void AppendTo(std::string &Out, const TMPEGAudio &Audio) const;
 
 private:
     struct TPiece {
@@ -166,6 +168,8 @@ public:
     std::string SortFormat;
 
     int AddFile(const std::string &FileName);
+    // Appends an entry analysed elsewhere; returns its index.
+    int Append(std::unique_ptr<TMPEGAudio> Item);
     void LoadFromFile(const std::string &FileName);
     int SaveToFile(const std::string &FileName);
     TMPEGAudio *GetItem(int Index) const;

@@ -94,26 +94,8 @@ TMainForm::TMainForm(TDialogs *Dialogs, QWidget *Parent) : QMainWindow(Parent), 
 TMainForm::~TMainForm()
 {
     m_Model->SetList(nullptr);
-    if (::SettingObj == SettingObj.get())
-        ::SettingObj = nullptr;
     SettingObj.reset();
     AudioList.reset();
-}
-
-QAction *TMainForm::MakeAction(const char *Name, const char *Category, const char *Caption, const char *Hint,
-                               const char *Icon)
-{
-    auto *a = new QAction(Latin(Caption), this);
-    a->setObjectName(Latin(Name));
-    a->setProperty("category", Latin(Category));
-    // The hint is a tool tip only: a status tip would cover the three panels while a menu
-    // item is hovered.
-    if (Hint && *Hint)
-        a->setToolTip(Latin(Hint));
-    if (Icon)
-        a->setIcon(ThemeIcon(Icon));
-    m_Commands.append(a);
-    return a;
 }
 
 void TMainForm::Bind(QAction *Action, void (TMainForm::*Handler)())
@@ -146,121 +128,113 @@ void TMainForm::Guarded(const std::function<void()> &Handler)
 
 void TMainForm::CreateActions()
 {
-    MoveTop = MakeAction("MoveTop", "Move", "Move First", "", "go-top");
-    MoveUp = MakeAction("MoveUp", "Move", "Move Up", "", "go-up");
-    MoveDown = MakeAction("MoveDown", "Move", "Move Down", "", "go-down");
-    MoveBottom = MakeAction("MoveBottom", "Move", "Move Last", "", "go-bottom");
-    Delete = MakeAction("Delete", "Items", "Delete", "Delete Items", "edit-delete");
-    Duplicate = MakeAction("Duplicate", "Items", "Duplicate", "Duplicate Item", "edit-copy");
-    EditTagA = MakeAction("EditTagA", "Items", "Edit Tag", "Edit Tag", "document-properties");
-    MakeTape = MakeAction("MakeTape", "Items", "Organize Tape in Excel", "Organiza Tape in Excel", "x-office-spreadsheet");
-    AddFile = MakeAction("AddFile", "Add", "File", "Add file to list", "list-add");
-    AddDir = MakeAction("AddDir", "Add", "Directory", "Add files from directory", "folder-open");
-    New = MakeAction("New", "File", "New", "New List", "document-new");
-    Open = MakeAction("Open", "File", "Open", "Open", "document-open");
-    Save = MakeAction("Save", "File", "Save", "Save list", "document-save");
-    ExportHTML = MakeAction("ExportHTML", "File", "Export List to HTML Format", "Export List to HTML Format", "text-html");
-    Print = MakeAction("Print", "File", "Print", "Print List", "document-print");
-    SelectAll = MakeAction("SelectAll", "Edit", "Select All", "");
-    InvertSelection = MakeAction("InvertSelection", "Edit", "Invert Selection", "");
-    DeleteAll = MakeAction("DeleteAll", "Edit", "Delete All", "");
-    Find = MakeAction("Find", "Edit", "Find String", "");
-    Refresh = MakeAction("Refresh", "Items", "Refresh", "", "view-refresh");
-    SortArtist = MakeAction("SortArtist", "Arrange", "Sort by Artist", "");
-    SortTitle = MakeAction("SortTitle", "Arrange", "Sort by Title", "");
-    SortPatName = MakeAction("SortPatName", "Arrange", "Sort by Path/FileName", "");
-    AdavSort = MakeAction("AdavSort", "Arrange", "Adavanced Sort", "");
-    Randomized = MakeAction("Randomized", "Arrange", "Randomized", "");
-    Launch = MakeAction("Launch", "Winamp", "Launch", "", "system-run");
-    Play = MakeAction("Play", "Winamp", "Play", "", "media-playback-start");
-    Pause = MakeAction("Pause", "Winamp", "Pause", "", "media-playback-pause");
-    Stop = MakeAction("Stop", "Winamp", "Stop", "", "media-playback-stop");
-    ContPlay = MakeAction("ContPlay", "Winamp", "ContPlay", "");
-    RandPlay = MakeAction("RandPlay", "Winamp", "RandPlay", "");
-    Settings = MakeAction("Settings", "Setup", "Settings", "");
+    // One row per action. A category marks a command of the command table; the menu items
+    // and tool buttons below them have none. A null handler is connected after the loop.
+    struct TActionRow {
+        QAction *TMainForm::*Action;
+        const char *Name, *Category, *Caption, *Hint, *Icon;
+        QKeySequence Shortcut;
+        void (TMainForm::*Handler)();
+    };
+    const TActionRow rows[] = {
+        {&TMainForm::MoveTop, "MoveTop", "Move", "Move First", "", "go-top", {}, &TMainForm::MoveTopExecute},
+        {&TMainForm::MoveUp, "MoveUp", "Move", "Move Up", "", "go-up", {}, &TMainForm::MoveUpExecute},
+        {&TMainForm::MoveDown, "MoveDown", "Move", "Move Down", "", "go-down", {}, &TMainForm::MoveDownExecute},
+        {&TMainForm::MoveBottom, "MoveBottom", "Move", "Move Last", "", "go-bottom", {},
+         &TMainForm::MoveBottomExecute},
+        {&TMainForm::Delete, "Delete", "Items", "Delete", "Delete Items", "edit-delete", QKeySequence::Delete,
+         &TMainForm::DeleteExecute},
+        {&TMainForm::Duplicate, "Duplicate", "Items", "Duplicate", "Duplicate Item", "edit-copy", {},
+         &TMainForm::DuplicateExecute},
+        {&TMainForm::EditTagA, "EditTagA", "Items", "Edit Tag", "Edit Tag", "document-properties", {},
+         &TMainForm::EditTagAExecute},
+        {&TMainForm::MakeTape, "MakeTape", "Items", "Organize Tape in Excel", "Organiza Tape in Excel",
+         "x-office-spreadsheet", {}, &TMainForm::MakeTapeExecute},
+        {&TMainForm::AddFile, "AddFile", "Add", "File", "Add file to list", "list-add", {},
+         &TMainForm::AddFileExecute},
+        {&TMainForm::AddDir, "AddDir", "Add", "Directory", "Add files from directory", "folder-open", {},
+         &TMainForm::AddDirExecute},
+        {&TMainForm::New, "New", "File", "New", "New List", "document-new", QKeySequence::New,
+         &TMainForm::NewExecute},
+        {&TMainForm::Open, "Open", "File", "Open", "Open", "document-open", QKeySequence::Open,
+         &TMainForm::OpenExecute},
+        {&TMainForm::Save, "Save", "File", "Save", "Save list", "document-save", QKeySequence::Save,
+         &TMainForm::SaveExecute},
+        {&TMainForm::ExportHTML, "ExportHTML", "File", "Export List to HTML Format", "Export List to HTML Format",
+         "text-html", {}, &TMainForm::ExportHTMLExecute},
+        {&TMainForm::Print, "Print", "File", "Print", "Print List", "document-print", {}, &TMainForm::PrintExecute},
+        // Select All, Delete All and Find run through the menu items below.
+        {&TMainForm::SelectAll, "SelectAll", "Edit", "Select All", "", nullptr, {}, nullptr},
+        // The pop-up menu's item: it inverts the selection as the Edit menu's does.
+        {&TMainForm::InvertSelection, "InvertSelection", "Edit", "Invert Selection", "", nullptr, {},
+         &TMainForm::InvertSelection2Click},
+        {&TMainForm::DeleteAll, "DeleteAll", "Edit", "Delete All", "", nullptr, {}, nullptr},
+        {&TMainForm::Find, "Find", "Edit", "Find String", "", nullptr, {}, nullptr},
+        {&TMainForm::Refresh, "Refresh", "Items", "Refresh", "", "view-refresh", QKeySequence(Qt::Key_F5),
+         &TMainForm::RefreshExecute},
+        {&TMainForm::SortArtist, "SortArtist", "Arrange", "Sort by Artist", "", nullptr, {}, nullptr},
+        {&TMainForm::SortTitle, "SortTitle", "Arrange", "Sort by Title", "", nullptr, {}, nullptr},
+        {&TMainForm::SortPatName, "SortPatName", "Arrange", "Sort by Path/FileName", "", nullptr, {}, nullptr},
+        {&TMainForm::AdavSort, "AdavSort", "Arrange", "Adavanced Sort", "", nullptr, {},
+         &TMainForm::AdavSortExecute},
+        {&TMainForm::Randomized, "Randomized", "Arrange", "Randomized", "", nullptr, {},
+         &TMainForm::RandomizedExecute},
+        {&TMainForm::Launch, "Launch", "Winamp", "Launch", "", "system-run", {}, &TMainForm::LaunchExecute},
+        {&TMainForm::Play, "Play", "Winamp", "Play", "", "media-playback-start", {}, &TMainForm::PlayExecute},
+        {&TMainForm::Pause, "Pause", "Winamp", "Pause", "", "media-playback-pause", {}, &TMainForm::PauseExecute},
+        {&TMainForm::Stop, "Stop", "Winamp", "Stop", "", "media-playback-stop", {}, &TMainForm::StopExecute},
+        {&TMainForm::ContPlay, "ContPlay", "Winamp", "ContPlay", "", nullptr, {}, &TMainForm::ContPlayExecute},
+        {&TMainForm::RandPlay, "RandPlay", "Winamp", "RandPlay", "", nullptr, {}, &TMainForm::RandPlayExecute},
+        {&TMainForm::Settings, "Settings", "Setup", "Settings", "", nullptr, {}, &TMainForm::SettingsExecute},
+
+        {&TMainForm::Exit2, "Exit2", nullptr, "&Exit", "", "application-exit", QKeySequence(Qt::CTRL | Qt::Key_Q),
+         &TMainForm::Exit2Click},
+        {&TMainForm::SelectAll1, "SelectAll1", nullptr, "Select &All", "", nullptr, QKeySequence::SelectAll,
+         &TMainForm::SelectAll1Click},
+        {&TMainForm::InvertSelection2, "InvertSelection2", nullptr, "&Invert Selection", "", nullptr, {},
+         &TMainForm::InvertSelection2Click},
+        {&TMainForm::DeleteAll1, "DeleteAll1", nullptr, "&Delete All", "", nullptr, {}, &TMainForm::DeleteAll1Click},
+        {&TMainForm::FindString1, "FindString1", nullptr, "&Find String", "", nullptr, QKeySequence::Find,
+         &TMainForm::FindBtnClick},
+        {&TMainForm::Options1, "Options1", nullptr, "Save Settings", "", nullptr, {}, nullptr},
+        {&TMainForm::Savenotvalid1, "Savenotvalid1", nullptr, "Save tag not valid in list", "", nullptr, {},
+         &TMainForm::Savenotvalid1Click},
+        {&TMainForm::help, "help", nullptr, "Help", "", nullptr, {}, &TMainForm::helpClick},
+        {&TMainForm::about1, "about1", nullptr, "About", "", nullptr, {}, &TMainForm::about1Click},
+        {&TMainForm::FindBtn, "FindBtn", nullptr, "Find", "find song or title", "edit-find", {},
+         &TMainForm::FindBtnClick},
+        // The tool button of the tape command has a hint of its own; it triggers MakeTape.
+        {&TMainForm::MakeTapeBtn, "MakeTapeBtn", nullptr, "Organize Tape in Excel", "Organize Tape in Excel",
+         "x-office-spreadsheet", {}, nullptr},
+        {&TMainForm::BExit, "BExit", nullptr, "Exit", "Exit", "application-exit", {}, &TMainForm::BExitClick},
+    };
+    for (const TActionRow &r : rows) {
+        auto *a = new QAction(Latin(r.Caption), this);
+        a->setObjectName(Latin(r.Name));
+        if (r.Category)
+            a->setProperty("category", Latin(r.Category));
+        // The hint is a tool tip only: a status tip would cover the three panels while a menu
+        // item is hovered.
+        if (*r.Hint)
+            a->setToolTip(Latin(r.Hint));
+        if (r.Icon)
+            a->setIcon(ThemeIcon(r.Icon));
+        if (!r.Shortcut.isEmpty())
+            a->setShortcut(r.Shortcut);
+        if (r.Handler)
+            Bind(a, r.Handler);
+        this->*r.Action = a;
+    }
+
     ContPlay->setCheckable(true);
     RandPlay->setCheckable(true);
-
-    New->setShortcut(QKeySequence::New);
-    Open->setShortcut(QKeySequence::Open);
-    Save->setShortcut(QKeySequence::Save);
-    Delete->setShortcut(QKeySequence::Delete);
-    Refresh->setShortcut(QKeySequence(Qt::Key_F5));
-
-    Bind(MoveTop, &TMainForm::MoveTopExecute);
-    Bind(MoveUp, &TMainForm::MoveUpExecute);
-    Bind(MoveDown, &TMainForm::MoveDownExecute);
-    Bind(MoveBottom, &TMainForm::MoveBottomExecute);
-    Bind(Delete, &TMainForm::DeleteExecute);
-    Bind(Duplicate, &TMainForm::DuplicateExecute);
-    Bind(AddFile, &TMainForm::AddFileExecute);
-    Bind(AddDir, &TMainForm::AddDirExecute);
-    Bind(New, &TMainForm::NewExecute);
-    Bind(Open, &TMainForm::OpenExecute);
-    Bind(Save, &TMainForm::SaveExecute);
-    Bind(Refresh, &TMainForm::RefreshExecute);
-    // The pop-up menu's item: it inverts the selection as the Edit menu's does.
-    Bind(InvertSelection, &TMainForm::InvertSelection2Click);
-
-    auto item = [this](const char *Name, const char *Caption) {
-        auto *a = new QAction(Latin(Caption), this);
-        a->setObjectName(Latin(Name));
-        return a;
-    };
-    Exit2 = item("Exit2", "&Exit");
-    Exit2->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
-    Exit2->setIcon(ThemeIcon("application-exit"));
-    SelectAll1 = item("SelectAll1", "Select &All");
-    SelectAll1->setShortcut(QKeySequence::SelectAll);
-    InvertSelection2 = item("InvertSelection2", "&Invert Selection");
-    DeleteAll1 = item("DeleteAll1", "&Delete All");
-    FindString1 = item("FindString1", "&Find String");
-    FindString1->setShortcut(QKeySequence::Find);
-    Options1 = item("Options1", "Save Settings");
     Options1->setCheckable(true);
     Options1->setChecked(true);
-    Savenotvalid1 = item("Savenotvalid1", "Save tag not valid in list");
     Savenotvalid1->setCheckable(true);
-    help = item("help", "Help");
-    about1 = item("about1", "About");
-    FindBtn = item("FindBtn", "Find");
-    FindBtn->setToolTip(QStringLiteral("find song or title"));
-    FindBtn->setIcon(ThemeIcon("edit-find"));
-    // The tool button of the tape command has a hint of its own.
-    MakeTapeBtn = item("MakeTapeBtn", "Organize Tape in Excel");
-    MakeTapeBtn->setToolTip(QStringLiteral("Organize Tape in Excel"));
-    MakeTapeBtn->setIcon(MakeTape->icon());
-    connect(MakeTapeBtn, &QAction::triggered, MakeTape, &QAction::trigger);
-    connect(MakeTape, &QAction::enabledChanged, MakeTapeBtn, &QAction::setEnabled);
-    BExit = item("BExit", "Exit");
-    BExit->setToolTip(QStringLiteral("Exit"));
-    BExit->setIcon(ThemeIcon("application-exit"));
-
-    Bind(Exit2, &TMainForm::Exit2Click);
-    Bind(BExit, &TMainForm::BExitClick);
-    Bind(SelectAll1, &TMainForm::SelectAll1Click);
-    Bind(InvertSelection2, &TMainForm::InvertSelection2Click);
-    Bind(DeleteAll1, &TMainForm::DeleteAll1Click);
-    Bind(FindString1, &TMainForm::FindBtnClick);
-    Bind(FindBtn, &TMainForm::FindBtnClick);
-    Bind(Savenotvalid1, &TMainForm::Savenotvalid1Click);
-    Bind(help, &TMainForm::helpClick);
-    Bind(about1, &TMainForm::about1Click);
     for (QAction *sort : {SortArtist, SortTitle, SortPatName})
         connect(sort, &QAction::triggered, this, [this, sort] { Guarded([this, sort] { SortExecute(sort); }); });
-    Bind(AdavSort, &TMainForm::AdavSortExecute);
-    Bind(Randomized, &TMainForm::RandomizedExecute);
-    Bind(Settings, &TMainForm::SettingsExecute);
-    Bind(EditTagA, &TMainForm::EditTagAExecute);
-    Bind(ExportHTML, &TMainForm::ExportHTMLExecute);
-    Bind(Print, &TMainForm::PrintExecute);
-    Bind(Launch, &TMainForm::LaunchExecute);
-    Bind(Play, &TMainForm::PlayExecute);
-    Bind(Pause, &TMainForm::PauseExecute);
-    Bind(Stop, &TMainForm::StopExecute);
-    Bind(ContPlay, &TMainForm::ContPlayExecute);
-    Bind(RandPlay, &TMainForm::RandPlayExecute);
-    Bind(MakeTape, &TMainForm::MakeTapeExecute);
+    connect(MakeTapeBtn, &QAction::triggered, MakeTape, &QAction::trigger);
+    connect(MakeTape, &QAction::enabledChanged, MakeTapeBtn, &QAction::setEnabled);
 }
 
 void TMainForm::CreateMenus()
@@ -454,7 +428,6 @@ void TMainForm::FormCreate()
 {
     AudioList = std::make_unique<TMPEGAudioList>();
     SettingObj = std::make_unique<TSettingObj>();
-    ::SettingObj = SettingObj.get();
     m_Model->SetList(AudioList.get());
 
     // Until a folder is stored the dialogs start at home, where the user's files are.
@@ -495,8 +468,6 @@ void TMainForm::FormClose()
     auto release = qScopeGuard([this] {
         m_Closed = true;
         m_Model->SetList(nullptr);
-        if (::SettingObj == SettingObj.get())
-            ::SettingObj = nullptr;
         SettingObj.reset();
         AudioList.reset();
     });

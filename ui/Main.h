@@ -138,7 +138,6 @@ public:
 
     // True when the list was written.
     bool SaveList(const std::string &FileName);
-    void AddDirFiles(const std::string &Folder);
     void RefreshList();
 
     // The playlist the list was last opened from or saved to; empty after New.
@@ -181,8 +180,6 @@ private:
     void CreateToolBar();
     void CreateListView();
     void CreateStatusBar();
-    QAction *MakeAction(const char *Name, const char *Category, const char *Caption, const char *Hint,
-                        const char *Icon = nullptr);
     // Connects a control to its handler through the one place where errors end up.
     void Bind(QAction *Action, void (TMainForm::*Handler)());
     void Guarded(const std::function<void()> &Handler);
@@ -217,7 +214,6 @@ private:
     std::unique_ptr<TDialogs> m_OwnDialogs;
     std::unique_ptr<TSpreadsheetProgram> m_OwnSpreadsheet;
     TListModel *m_Model;
-    QList<QAction *> m_Commands;
     TQtPump *m_Pump = nullptr;
     const TMPEGAudioList *m_ProgressList = nullptr;
     int m_ProgressTotal = 0;

@@ -7,6 +7,7 @@
 #include <QTableView>
 
 #include "model/MPGTools.h"
+#include "model/ParallelAnalysis.h"
 #include "platform/FileSystem.h"
 #include "settings/SettingObj.h"
 #include "tags/SingleFileEditor.h"
@@ -126,8 +127,10 @@ void TMainForm::AddFileExecute()
             OpenDlg.FileName = names.front();
             SettingObj->SetMP3Path(ExtractFilePath(names.front()));
             ListChanged();
+            TAnalysisQueue queue(TAnalysisQueue::IntoList(*AudioList));
             for (const std::string &name : names)
-                AudioList->AddFile(name);
+                queue.Add(name);
+            queue.Finish();
         }
     }
     if (!names.empty()) {
@@ -146,25 +149,17 @@ void TMainForm::AddDirExecute()
     if (!folder.empty() && folder.back() == '/')
         folder.pop_back();
     const int before = AudioList->Count();
-    RunLong([&] { AddDirFiles(folder); }, AudioList.get(), 0);
+    RunLong(
+        [&] {
+            TAnalysisQueue queue(TAnalysisQueue::IntoList(*AudioList));
+            AddFolderFiles(folder, queue);
+            queue.Finish();
+        },
+        AudioList.get(), 0);
     if (AudioList->Count() != before)
         ListChanged();
     SetListCount();
     AggiornaStatusBar();
-}
-
-void TMainForm::AddDirFiles(const std::string &Folder)
-{
-    // The root folder arrives as "" once its delimiter is gone. Every kind is tested for
-    // the extension, so a folder named "x.mp3" is walked and then added as well.
-    for (const TFolderEntry &entry : ListFolder(Folder.empty() ? "/" : Folder)) {
-        PumpMessages();
-        const std::string full = Folder + "/" + entry.Name;
-        if (entry.IsDir)
-            AddDirFiles(full);
-        if (HasExtension(full, ".MP3"))
-            AudioList->AddFile(full);
-    }
 }
 
 void TMainForm::AddDroppedFile(const std::string &Name)
@@ -329,12 +324,14 @@ void TMainForm::RefreshList()
     bool finished = false;
     RunLong(
         [&] {
+            TAnalysisQueue queue(TAnalysisQueue::IntoList(*fresh));
             for (int i = 0; i < AudioList->Count(); ++i) {
-                const std::string name = RefreshName(*AudioList->GetItem(i), all, folder);
+                std::string name = RefreshName(*AudioList->GetItem(i), all, folder);
                 if (!name.empty())
-                    fresh->AddFile(name);
+                    queue.Add(std::move(name));
                 PumpMessages();
             }
+            queue.Finish();
             finished = true;
         },
         fresh.get(), AudioList->Count());

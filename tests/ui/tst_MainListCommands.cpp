@@ -687,9 +687,11 @@ private slots:
         QVERIFY(sawProgress);
         QVERIFY(newWasHeldBack);
         QVERIFY(!m_Form->OperationRunning());
-        // The first line was read before the first pump; the rest never was.
-        QVERIFY(m_Form->AudioList->Count() >= 1);
+        // The entries read before the Cancel, from the first line on and in order; the
+        // rest never joined.
         QVERIFY(m_Form->AudioList->Count() < 200);
+        for (int i = 0; i < m_Form->AudioList->Count(); ++i)
+            QCOMPARE(m_Form->AudioList->GetItem(i)->GetFileName(), m_Dir->File("f" + std::to_string(i) + ".mp3"));
         QCOMPARE(m_Form->ListModel().rowCount(), m_Form->AudioList->Count());
         QVERIFY(m_Dlg->Messages().empty());
         QVERIFY(m_Form->New->isEnabled());
