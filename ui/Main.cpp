@@ -12,6 +12,7 @@
 #include <QDropEvent>
 #include <QFile>
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -34,6 +35,7 @@
 #include "platform/QtPump.h"
 #include "platform/QtSpreadsheet.h"
 #include "platform/Registry.h"
+#include "platform/Translation.h"
 #include "player/WAIPC.h"
 #include "settings/SettingObj.h"
 #include "ui/About.h"
@@ -75,10 +77,10 @@ TMainForm::TMainForm(TDialogs *Dialogs, QWidget *Parent) : QMainWindow(Parent), 
     setObjectName(QStringLiteral("MainForm"));
     setWindowTitle(QStringLiteral("Kelvane"));
 
-    OpenDlg.Filter = "M3U files (*.M3U)|*.M3U;*.m3u|All files (*.*)|*.*";
+    OpenDlg.Filter = tr("M3U files (*.M3U)|*.M3U;*.m3u|All files (*.*)|*.*").toStdString();
     OpenDlg.DefaultExt = "MP3";
     OpenDlg.MultiSelect = true;
-    SaveDlg.Filter = "WinAmp PlayList (*.M3U)|*.M3U|Text file (*.TXT)|*.TXT|All files (*.*)|*.*";
+    SaveDlg.Filter = tr("WinAmp PlayList (*.M3U)|*.M3U|Text file (*.TXT)|*.TXT|All files (*.*)|*.*").toStdString();
     SaveDlg.DefaultExt = "M3U";
     SaveDlg.OverwritePrompt = false;
 
@@ -137,86 +139,98 @@ void TMainForm::CreateActions()
         void (TMainForm::*Handler)();
     };
     const TActionRow rows[] = {
-        {&TMainForm::MoveTop, "MoveTop", "Move", "Move First", "", "go-top", {}, &TMainForm::MoveTopExecute},
-        {&TMainForm::MoveUp, "MoveUp", "Move", "Move Up", "", "go-up", {}, &TMainForm::MoveUpExecute},
-        {&TMainForm::MoveDown, "MoveDown", "Move", "Move Down", "", "go-down", {}, &TMainForm::MoveDownExecute},
-        {&TMainForm::MoveBottom, "MoveBottom", "Move", "Move Last", "", "go-bottom", {},
+        {&TMainForm::MoveTop, "MoveTop", "Move", QT_TR_NOOP("Move First"), "", "go-top", {},
+         &TMainForm::MoveTopExecute},
+        {&TMainForm::MoveUp, "MoveUp", "Move", QT_TR_NOOP("Move Up"), "", "go-up", {}, &TMainForm::MoveUpExecute},
+        {&TMainForm::MoveDown, "MoveDown", "Move", QT_TR_NOOP("Move Down"), "", "go-down", {},
+         &TMainForm::MoveDownExecute},
+        {&TMainForm::MoveBottom, "MoveBottom", "Move", QT_TR_NOOP("Move Last"), "", "go-bottom", {},
          &TMainForm::MoveBottomExecute},
-        {&TMainForm::Delete, "Delete", "Items", "Delete", "Delete Items", "edit-delete", QKeySequence::Delete,
-         &TMainForm::DeleteExecute},
-        {&TMainForm::Duplicate, "Duplicate", "Items", "Duplicate", "Duplicate Item", "edit-copy", {},
-         &TMainForm::DuplicateExecute},
-        {&TMainForm::EditTagA, "EditTagA", "Items", "Edit Tag", "Edit Tag", "document-properties", {},
-         &TMainForm::EditTagAExecute},
-        {&TMainForm::MakeTape, "MakeTape", "Items", "Organize Tape in Excel", "Organiza Tape in Excel",
-         "x-office-spreadsheet", {}, &TMainForm::MakeTapeExecute},
-        {&TMainForm::AddFile, "AddFile", "Add", "File", "Add file to list", "list-add", {},
+        {&TMainForm::Delete, "Delete", "Items", QT_TR_NOOP("Delete"), QT_TR_NOOP("Delete Items"), "edit-delete",
+         QKeySequence::Delete, &TMainForm::DeleteExecute},
+        {&TMainForm::Duplicate, "Duplicate", "Items", QT_TR_NOOP("Duplicate"), QT_TR_NOOP("Duplicate Item"),
+         "edit-copy", {}, &TMainForm::DuplicateExecute},
+        {&TMainForm::EditTagA, "EditTagA", "Items", QT_TR_NOOP("Edit Tag"), QT_TR_NOOP("Edit Tag"),
+         "document-properties", {}, &TMainForm::EditTagAExecute},
+        {&TMainForm::MakeTape, "MakeTape", "Items", QT_TR_NOOP("Organize Tape in Excel"),
+         QT_TR_NOOP("Organiza Tape in Excel"), "x-office-spreadsheet", {}, &TMainForm::MakeTapeExecute},
+        {&TMainForm::AddFile, "AddFile", "Add", QT_TR_NOOP("File"), QT_TR_NOOP("Add file to list"), "list-add", {},
          &TMainForm::AddFileExecute},
-        {&TMainForm::AddDir, "AddDir", "Add", "Directory", "Add files from directory", "folder-open", {},
-         &TMainForm::AddDirExecute},
-        {&TMainForm::New, "New", "File", "New", "New List", "document-new", QKeySequence::New,
+        {&TMainForm::AddDir, "AddDir", "Add", QT_TR_NOOP("Directory"), QT_TR_NOOP("Add files from directory"),
+         "folder-open", {}, &TMainForm::AddDirExecute},
+        {&TMainForm::New, "New", "File", QT_TR_NOOP("New"), QT_TR_NOOP("New List"), "document-new", QKeySequence::New,
          &TMainForm::NewExecute},
-        {&TMainForm::Open, "Open", "File", "Open", "Open", "document-open", QKeySequence::Open,
+        {&TMainForm::Open, "Open", "File", QT_TR_NOOP("Open"), QT_TR_NOOP("Open"), "document-open", QKeySequence::Open,
          &TMainForm::OpenExecute},
-        {&TMainForm::Save, "Save", "File", "Save", "Save list", "document-save", QKeySequence::Save,
-         &TMainForm::SaveExecute},
-        {&TMainForm::ExportHTML, "ExportHTML", "File", "Export List to HTML Format", "Export List to HTML Format",
-         "text-html", {}, &TMainForm::ExportHTMLExecute},
-        {&TMainForm::Print, "Print", "File", "Print", "Print List", "document-print", {}, &TMainForm::PrintExecute},
+        {&TMainForm::Save, "Save", "File", QT_TR_NOOP("Save"), QT_TR_NOOP("Save list"), "document-save",
+         QKeySequence::Save, &TMainForm::SaveExecute},
+        {&TMainForm::ExportHTML, "ExportHTML", "File", QT_TR_NOOP("Export List to HTML Format"),
+         QT_TR_NOOP("Export List to HTML Format"), "text-html", {}, &TMainForm::ExportHTMLExecute},
+        {&TMainForm::Print, "Print", "File", QT_TR_NOOP("Print"), QT_TR_NOOP("Print List"), "document-print", {},
+         &TMainForm::PrintExecute},
         // Select All, Delete All and Find run through the menu items below.
-        {&TMainForm::SelectAll, "SelectAll", "Edit", "Select All", "", nullptr, {}, nullptr},
+        {&TMainForm::SelectAll, "SelectAll", "Edit", QT_TR_NOOP("Select All"), "", nullptr, {}, nullptr},
         // The pop-up menu's item: it inverts the selection as the Edit menu's does.
-        {&TMainForm::InvertSelection, "InvertSelection", "Edit", "Invert Selection", "", nullptr, {},
+        {&TMainForm::InvertSelection, "InvertSelection", "Edit", QT_TR_NOOP("Invert Selection"), "", nullptr, {},
          &TMainForm::InvertSelection2Click},
-        {&TMainForm::DeleteAll, "DeleteAll", "Edit", "Delete All", "", nullptr, {}, nullptr},
-        {&TMainForm::Find, "Find", "Edit", "Find String", "", nullptr, {}, nullptr},
-        {&TMainForm::Refresh, "Refresh", "Items", "Refresh", "", "view-refresh", QKeySequence(Qt::Key_F5),
+        {&TMainForm::DeleteAll, "DeleteAll", "Edit", QT_TR_NOOP("Delete All"), "", nullptr, {}, nullptr},
+        {&TMainForm::Find, "Find", "Edit", QT_TR_NOOP("Find String"), "", nullptr, {}, nullptr},
+        {&TMainForm::Refresh, "Refresh", "Items", QT_TR_NOOP("Refresh"), "", "view-refresh", QKeySequence(Qt::Key_F5),
          &TMainForm::RefreshExecute},
-        {&TMainForm::SortArtist, "SortArtist", "Arrange", "Sort by Artist", "", nullptr, {}, nullptr},
-        {&TMainForm::SortTitle, "SortTitle", "Arrange", "Sort by Title", "", nullptr, {}, nullptr},
-        {&TMainForm::SortPatName, "SortPatName", "Arrange", "Sort by Path/FileName", "", nullptr, {}, nullptr},
-        {&TMainForm::AdavSort, "AdavSort", "Arrange", "Adavanced Sort", "", nullptr, {},
+        {&TMainForm::SortArtist, "SortArtist", "Arrange", QT_TR_NOOP("Sort by Artist"), "", nullptr, {}, nullptr},
+        {&TMainForm::SortTitle, "SortTitle", "Arrange", QT_TR_NOOP("Sort by Title"), "", nullptr, {}, nullptr},
+        {&TMainForm::SortPatName, "SortPatName", "Arrange", QT_TR_NOOP("Sort by Path/FileName"), "", nullptr, {},
+         nullptr},
+        {&TMainForm::AdavSort, "AdavSort", "Arrange", QT_TR_NOOP("Adavanced Sort"), "", nullptr, {},
          &TMainForm::AdavSortExecute},
-        {&TMainForm::Randomized, "Randomized", "Arrange", "Randomized", "", nullptr, {},
+        {&TMainForm::Randomized, "Randomized", "Arrange", QT_TR_NOOP("Randomized"), "", nullptr, {},
          &TMainForm::RandomizedExecute},
-        {&TMainForm::Launch, "Launch", "Winamp", "Launch", "", "system-run", {}, &TMainForm::LaunchExecute},
-        {&TMainForm::Play, "Play", "Winamp", "Play", "", "media-playback-start", {}, &TMainForm::PlayExecute},
-        {&TMainForm::Pause, "Pause", "Winamp", "Pause", "", "media-playback-pause", {}, &TMainForm::PauseExecute},
-        {&TMainForm::Stop, "Stop", "Winamp", "Stop", "", "media-playback-stop", {}, &TMainForm::StopExecute},
-        {&TMainForm::ContPlay, "ContPlay", "Winamp", "ContPlay", "", nullptr, {}, &TMainForm::ContPlayExecute},
-        {&TMainForm::RandPlay, "RandPlay", "Winamp", "RandPlay", "", nullptr, {}, &TMainForm::RandPlayExecute},
-        {&TMainForm::Settings, "Settings", "Setup", "Settings", "", nullptr, {}, &TMainForm::SettingsExecute},
+        {&TMainForm::Launch, "Launch", "Winamp", QT_TR_NOOP("Launch"), "", "system-run", {}, &TMainForm::LaunchExecute},
+        {&TMainForm::Play, "Play", "Winamp", QT_TR_NOOP("Play"), "", "media-playback-start", {},
+         &TMainForm::PlayExecute},
+        {&TMainForm::Pause, "Pause", "Winamp", QT_TR_NOOP("Pause"), "", "media-playback-pause", {},
+         &TMainForm::PauseExecute},
+        {&TMainForm::Stop, "Stop", "Winamp", QT_TR_NOOP("Stop"), "", "media-playback-stop", {},
+         &TMainForm::StopExecute},
+        {&TMainForm::ContPlay, "ContPlay", "Winamp", QT_TR_NOOP("ContPlay"), "", nullptr, {},
+         &TMainForm::ContPlayExecute},
+        {&TMainForm::RandPlay, "RandPlay", "Winamp", QT_TR_NOOP("RandPlay"), "", nullptr, {},
+         &TMainForm::RandPlayExecute},
+        {&TMainForm::Settings, "Settings", "Setup", QT_TR_NOOP("Settings"), "", nullptr, {},
+         &TMainForm::SettingsExecute},
 
-        {&TMainForm::Exit2, "Exit2", nullptr, "&Exit", "", "application-exit", QKeySequence(Qt::CTRL | Qt::Key_Q),
-         &TMainForm::Exit2Click},
-        {&TMainForm::SelectAll1, "SelectAll1", nullptr, "Select &All", "", nullptr, QKeySequence::SelectAll,
+        {&TMainForm::Exit2, "Exit2", nullptr, QT_TR_NOOP("&Exit"), "", "application-exit",
+         QKeySequence(Qt::CTRL | Qt::Key_Q), &TMainForm::Exit2Click},
+        {&TMainForm::SelectAll1, "SelectAll1", nullptr, QT_TR_NOOP("Select &All"), "", nullptr, QKeySequence::SelectAll,
          &TMainForm::SelectAll1Click},
-        {&TMainForm::InvertSelection2, "InvertSelection2", nullptr, "&Invert Selection", "", nullptr, {},
+        {&TMainForm::InvertSelection2, "InvertSelection2", nullptr, QT_TR_NOOP("&Invert Selection"), "", nullptr, {},
          &TMainForm::InvertSelection2Click},
-        {&TMainForm::DeleteAll1, "DeleteAll1", nullptr, "&Delete All", "", nullptr, {}, &TMainForm::DeleteAll1Click},
-        {&TMainForm::FindString1, "FindString1", nullptr, "&Find String", "", nullptr, QKeySequence::Find,
+        {&TMainForm::DeleteAll1, "DeleteAll1", nullptr, QT_TR_NOOP("&Delete All"), "", nullptr, {},
+         &TMainForm::DeleteAll1Click},
+        {&TMainForm::FindString1, "FindString1", nullptr, QT_TR_NOOP("&Find String"), "", nullptr, QKeySequence::Find,
          &TMainForm::FindBtnClick},
-        {&TMainForm::Options1, "Options1", nullptr, "Save Settings", "", nullptr, {}, nullptr},
-        {&TMainForm::Savenotvalid1, "Savenotvalid1", nullptr, "Save tag not valid in list", "", nullptr, {},
+        {&TMainForm::Options1, "Options1", nullptr, QT_TR_NOOP("Save Settings"), "", nullptr, {}, nullptr},
+        {&TMainForm::Savenotvalid1, "Savenotvalid1", nullptr, QT_TR_NOOP("Save tag not valid in list"), "", nullptr, {},
          &TMainForm::Savenotvalid1Click},
-        {&TMainForm::help, "help", nullptr, "Help", "", nullptr, {}, &TMainForm::helpClick},
-        {&TMainForm::about1, "about1", nullptr, "About", "", nullptr, {}, &TMainForm::about1Click},
-        {&TMainForm::FindBtn, "FindBtn", nullptr, "Find", "find song or title", "edit-find", {},
+        {&TMainForm::help, "help", nullptr, QT_TR_NOOP("Help"), "", nullptr, {}, &TMainForm::helpClick},
+        {&TMainForm::about1, "about1", nullptr, QT_TR_NOOP("About"), "", nullptr, {}, &TMainForm::about1Click},
+        {&TMainForm::FindBtn, "FindBtn", nullptr, QT_TR_NOOP("Find"), QT_TR_NOOP("find song or title"), "edit-find", {},
          &TMainForm::FindBtnClick},
         // The tool button of the tape command has a hint of its own; it triggers MakeTape.
-        {&TMainForm::MakeTapeBtn, "MakeTapeBtn", nullptr, "Organize Tape in Excel", "Organize Tape in Excel",
-         "x-office-spreadsheet", {}, nullptr},
-        {&TMainForm::BExit, "BExit", nullptr, "Exit", "Exit", "application-exit", {}, &TMainForm::BExitClick},
+        {&TMainForm::MakeTapeBtn, "MakeTapeBtn", nullptr, QT_TR_NOOP("Organize Tape in Excel"),
+         QT_TR_NOOP("Organize Tape in Excel"), "x-office-spreadsheet", {}, nullptr},
+        {&TMainForm::BExit, "BExit", nullptr, QT_TR_NOOP("Exit"), QT_TR_NOOP("Exit"), "application-exit", {},
+         &TMainForm::BExitClick},
     };
     for (const TActionRow &r : rows) {
-        auto *a = new QAction(Latin(r.Caption), this);
+        auto *a = new QAction(tr(r.Caption), this);
         a->setObjectName(Latin(r.Name));
         if (r.Category)
             a->setProperty("category", Latin(r.Category));
         // The hint is a tool tip only: a status tip would cover the three panels while a menu
         // item is hovered.
         if (*r.Hint)
-            a->setToolTip(Latin(r.Hint));
+            a->setToolTip(tr(r.Hint));
         if (r.Icon)
             a->setIcon(ThemeIcon(r.Icon));
         if (!r.Shortcut.isEmpty())
@@ -240,26 +254,26 @@ void TMainForm::CreateActions()
 void TMainForm::CreateMenus()
 {
     auto menu = [this](const char *Name, const char *Title) {
-        QMenu *m = menuBar()->addMenu(Latin(Title));
+        QMenu *m = menuBar()->addMenu(tr(Title));
         m->setObjectName(Latin(Name));
         return m;
     };
-    QMenu *file = menu("File1", "&File");
+    QMenu *file = menu("File1", QT_TR_NOOP("&File"));
     file->addActions({New, Open, Save});
     file->addSeparator();
     file->addActions({ExportHTML, Print});
     file->addSeparator();
     file->addAction(Exit2);
 
-    QMenu *edit = menu("Edit1", "&Edit");
+    QMenu *edit = menu("Edit1", QT_TR_NOOP("&Edit"));
     edit->addActions({SelectAll1, InvertSelection2, DeleteAll1});
     edit->addSeparator();
     edit->addAction(FindString1);
 
-    QMenu *add = menu("Add1", "&Add");
+    QMenu *add = menu("Add1", QT_TR_NOOP("&Add"));
     add->addActions({AddFile, AddDir});
 
-    QMenu *selected = menu("Selected1", "&Selected");
+    QMenu *selected = menu("Selected1", QT_TR_NOOP("&Selected"));
     selected->addActions({EditTagA, Refresh});
     selected->addSeparator();
     selected->addActions({MoveTop, MoveUp, MoveDown, MoveBottom});
@@ -270,23 +284,23 @@ void TMainForm::CreateMenus()
     selected->addSeparator();
     selected->addAction(MakeTape);
 
-    QMenu *arrange = menu("ArrangeList1", "A&rrange List");
+    QMenu *arrange = menu("ArrangeList1", QT_TR_NOOP("A&rrange List"));
     arrange->addActions({SortArtist, SortTitle, SortPatName, AdavSort, Randomized});
 
-    QMenu *player = menu("Player1", "&Player");
+    QMenu *player = menu("Player1", QT_TR_NOOP("&Player"));
     player->addActions({Launch, Play, Pause, Stop});
     player->addSeparator();
     player->addActions({ContPlay, RandPlay});
 
-    QMenu *setup = menu("Setup1", "Se&tup");
+    QMenu *setup = menu("Setup1", QT_TR_NOOP("Se&tup"));
     setup->addActions({Options1, Savenotvalid1});
     // The Settings command under the caption of its menu item.
-    QAction *settings1 = setup->addAction(QStringLiteral("Settings..."));
+    QAction *settings1 = setup->addAction(tr("Settings..."));
     settings1->setObjectName(QStringLiteral("Settings1"));
     connect(settings1, &QAction::triggered, Settings, &QAction::trigger);
     connect(Settings, &QAction::enabledChanged, settings1, &QAction::setEnabled);
 
-    QMenu *helpMenu = menu("N1", "&?");
+    QMenu *helpMenu = menu("N1", QT_TR_NOOP("&?"));
     helpMenu->addAction(help);
     helpMenu->addSeparator();
     helpMenu->addAction(about1);
@@ -297,7 +311,7 @@ void TMainForm::CreateMenus()
     PopupMenu1->addSeparator();
     PopupMenu1->addAction(InvertSelection);
     PopupMenu1->addSeparator();
-    QMenu *move = PopupMenu1->addMenu(QStringLiteral("&Move"));
+    QMenu *move = PopupMenu1->addMenu(tr("&Move"));
     move->setObjectName(QStringLiteral("Move1"));
     move->addActions({MoveTop, MoveUp, MoveDown, MoveBottom});
     PopupMenu1->addSeparator();
@@ -312,7 +326,7 @@ void TMainForm::CreateMenus()
 
 void TMainForm::CreateToolBar()
 {
-    ToolBar1 = addToolBar(QStringLiteral("ToolBar1"));
+    ToolBar1 = addToolBar(tr("ToolBar1"));
     ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
     ToolBar1->setMovable(false);
     ToolBar1->setFloatable(false);
@@ -333,8 +347,8 @@ void TMainForm::CreateToolBar()
     ToolBar1->addSeparator();
     BSort = new QToolButton(ToolBar1);
     BSort->setObjectName(QStringLiteral("BSort"));
-    BSort->setText(QStringLiteral("Sort"));
-    BSort->setToolTip(QStringLiteral("Sort"));
+    BSort->setText(tr("Sort"));
+    BSort->setToolTip(tr("Sort"));
     BSort->setIcon(ThemeIcon("view-sort-ascending"));
     BSort->setMenu(SortPopup);
     // A click on the button itself opens the menu too.
@@ -367,6 +381,9 @@ void TMainForm::CreateListView()
     // The path column takes the rest of the width, to the window's edge.
     columns->setStretchLastSection(true);
     columns->setHighlightSections(false);
+    // The captions never show the selection, yet a header that watches it asks of every
+    // row whether its column is whole, at each paint: one of its own that stays empty.
+    columns->setSelectionModel(new QItemSelectionModel(m_Model, columns));
     for (int c = 0; c + 1 < ListColumnCount; ++c)
         columns->resizeSection(c, TListModel::ColumnWidth(c));
     // Selected rows keep their highlight while another control has the focus.
@@ -412,7 +429,7 @@ void TMainForm::CreateStatusBar()
     ProgressBar = new QProgressBar(bar);
     ProgressBar->setObjectName(QStringLiteral("ProgressBar"));
     ProgressBar->setMaximumWidth(160);
-    BCancel = new QPushButton(QStringLiteral("Cancel"), bar);
+    BCancel = new QPushButton(tr("Cancel"), bar);
     BCancel->setObjectName(QStringLiteral("BCancel"));
     BCancel->setShortcut(QKeySequence(Qt::Key_Escape));
     connect(BCancel, &QPushButton::clicked, this, &TMainForm::CancelOperation);
@@ -516,7 +533,9 @@ void TMainForm::AggiornaStatusBar()
     if (!AudioList)
         return;
     // The texts tell the list as the view shows it, an empty one included.
-    const TStatusTexts t = ComputeStatusTexts(*AudioList, SelectedRows(), FormatSettings);
+    TStatusWords words;
+    TranslateTexts("TStatusWords", {&words.Files, &words.Selected, &words.Summary});
+    const TStatusTexts t = ComputeStatusTexts(*AudioList, SelectedRows(), FormatSettings, words);
     auto show = [](QLabel *Panel, const std::string &Text, int Width) {
         Panel->setText(QString::fromStdString(Text));
         // Wide enough for the text: a large list's count is not cut.
@@ -553,7 +572,7 @@ bool TMainForm::ListMayGo()
 {
     if (!m_Modified || !AudioList || AudioList->Count() == 0)
         return true;
-    switch (m_Dialogs->ConfirmYesNoCancel("Save changes to the list?")) {
+    switch (m_Dialogs->ConfirmYesNoCancel(tr("Save changes to the list?").toStdString())) {
     case TYesNoCancel::Yes: return SaveAs();
     case TYesNoCancel::No: return true;
     case TYesNoCancel::Cancel: break;
@@ -582,13 +601,19 @@ void TMainForm::ScheduleStatusBar()
 
 std::vector<int> TMainForm::SelectedRows() const
 {
-    std::vector<int> rows;
+    // The ranges in order, overlaps joined, then their rows: a million selected rows
+    // are written once and never sorted.
+    std::vector<std::pair<int, int>> ranges;
     const QItemSelection sel = ListView->selectionModel()->selection();
     for (const QItemSelectionRange &r : sel)
-        for (int row = r.top(); row <= r.bottom(); ++row)
+        ranges.emplace_back(r.top(), r.bottom());
+    std::sort(ranges.begin(), ranges.end());
+    std::vector<int> rows;
+    for (const auto &[top, bottom] : ranges) {
+        const int from = rows.empty() ? top : std::max(top, rows.back() + 1);
+        for (int row = from; row <= bottom; ++row)
             rows.push_back(row);
-    std::sort(rows.begin(), rows.end());
-    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+    }
     return rows;
 }
 
@@ -689,7 +714,7 @@ void TMainForm::RunLong(const std::function<void()> &Work, const TMPEGAudioList 
 void TMainForm::UpdateProgress()
 {
     const int n = m_ProgressList ? m_ProgressList->Count() : 0;
-    ProgressCount->setText(QString::number(n) + QStringLiteral(" files"));
+    ProgressCount->setText(QCoreApplication::translate("TStatusWords", "%1 files").arg(n));
     if (m_ProgressTotal > 0)
         ProgressBar->setValue(std::min(n, m_ProgressTotal));
 }
@@ -754,7 +779,7 @@ void TMainForm::BExitClick()
 
 void TMainForm::helpClick()
 {
-    m_Dialogs->Information("There is no help to use this very simple program.");
+    m_Dialogs->Information(tr("There is no help to use this very simple program.").toStdString());
 }
 
 void TMainForm::about1Click()

@@ -22,6 +22,7 @@ class QToolBar;
 class QTimer;
 class QToolButton;
 class TListModel;
+struct TTapeTexts;
 class TMPEGAudioList;
 class TQtPump;
 class TSettingObj;
@@ -30,6 +31,8 @@ class TWAIPC;
 // The main window: the playlist as a list view, the tool bar, menus and status bar, and
 // every command of the program. It owns the process's playlist and settings.
 class TMainForm : public QMainWindow, public TListBrowser {
+    Q_OBJECT
+
 public:
     // Dialogs null: the desktop's dialogs. The window does not own a given Dialogs.
     explicit TMainForm(TDialogs *Dialogs = nullptr, QWidget *Parent = nullptr);
@@ -125,6 +128,8 @@ public:
     void ExportHTMLExecute();
     void PrintExecute();
     void MakeTapeExecute();
+    // The planner's fixed texts in the user's language.
+    static TTapeTexts TapeTexts();
     // Player commands (ui/MainPlayer.cpp).
     void LaunchExecute();
     void PlayExecute();
@@ -191,7 +196,7 @@ private:
     void RunLong(const std::function<void()> &Work, const TMPEGAudioList *Progress, int Total);
     void UpdateProgress();
     // The Move commands: at the edge its message, a block of rows refused, else the move.
-    void MoveSelected(bool AtEdge, const char *EdgeMessage, int Target);
+    void MoveSelected(bool AtEdge, const QString &EdgeMessage, int Target);
     void AddDroppedFile(const std::string &Name);
     void LoadPlaylist(const std::string &FileName);
     // The Save command; true when the list was written.

@@ -142,7 +142,7 @@ std::string DifferentField(const TMPEGAudio &A, const TMPEGAudio &B)
 #undef KF_FIELD
     if (A.FirstValidHeader != B.FirstValidHeader)
         return "FirstValidHeader";
-    if (A.MacroResult != B.MacroResult)
+    if (A.MacroResult() != B.MacroResult())
         return "MacroResult";
     return {};
 }
@@ -222,7 +222,10 @@ void FuzzFormatText(const std::uint8_t *Data, std::size_t Size)
     i.Selected = static_cast<std::uint16_t>(in.Number(2));
     i.FileDate = EncodeFileDate(static_cast<std::int32_t>(in.Number(4)));
     audio.FileDateTime = FileDateToDateTime(i.FileDate);
-    for (std::string *text : {&i.Title, &i.Artist, &i.Album, &i.Year, &i.Comment, &i.FileName, &i.VolumeLabel})
+    for (std::string *text : {&i.Title, &i.Artist, &i.Album})
+        *text = std::string(in.UpToNul());
+    i.Year = in.UpToNul();
+    for (std::string *text : {&i.Comment, &i.FileName, &i.VolumeLabel})
         *text = std::string(in.UpToNul());
 
     const std::string direct = audio.FormatText(tmpl);

@@ -2,8 +2,10 @@
 
 #include "model/ParallelAnalysis.h"
 
+#include <chrono>
 #include <filesystem>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <string>
 #include <sys/stat.h>
@@ -39,11 +41,28 @@ std::vector<std::string> Describe(const TMPEGAudioList &List)
 
 // The threads of the process. A sanitizer may start one of its own with the first
 // thread, so a baseline is taken once workers have run and ended.
-std::size_t ThreadsRunning()
+std::size_t TasksListed()
 {
     std::size_t n = 0;
     for ([[maybe_unused]] const auto &task : fs::directory_iterator("/proc/self/task"))
         ++n;
+    return n;
+}
+
+// A joined thread may stay listed for a moment while the system tears it down: the count
+// is read again for up to a second while it is above Expected, and a baseline (no
+// Expected) is read after a pause.
+std::size_t ThreadsRunning(std::optional<std::size_t> Expected = {})
+{
+    if (!Expected) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        return TasksListed();
+    }
+    std::size_t n = TasksListed();
+    for (int i = 0; i < 100 && n > *Expected; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        n = TasksListed();
+    }
     return n;
 }
 
@@ -190,7 +209,7 @@ TEST_F(ParallelWalk, CancelLeavesTheEntriesReadSoFarInOrderAndNoWorker)
             const std::vector<std::string> got = Describe(list);
             ASSERT_LE(got.size(), full.size());
             EXPECT_EQ(got, std::vector<std::string>(full.begin(), full.begin() + static_cast<long>(got.size())));
-            EXPECT_EQ(ThreadsRunning(), threadsBefore);
+            EXPECT_EQ(ThreadsRunning(threadsBefore), threadsBefore);
             if (ranThrough) {
                 EXPECT_EQ(got, full);
             }
@@ -228,6 +247,6 @@ TEST(ParallelAnalysis, AFailingAnalysisStopsTheWalkAfterTheEntriesBeforeIt)
         ASSERT_EQ(list.Count(), 37);
         for (int i = 0; i < list.Count(); ++i)
             EXPECT_EQ(list.GetItem(i)->GetFileName(), names[static_cast<std::size_t>(i)]);
-        EXPECT_EQ(ThreadsRunning(), threadsBefore);
+        EXPECT_EQ(ThreadsRunning(threadsBefore), threadsBefore);
     }
 }
