@@ -1,9 +1,11 @@
 #include <csignal>
 
 #include <QApplication>
+#include <QLocale>
 
 #include "platform/Locale.h"
 #include "ui/Main.h"
+#include "platform/Translation.h"
 
 int main(int argc, char *argv[])
 {
@@ -15,6 +17,8 @@ int main(int argc, char *argv[])
     QApplication::setApplicationDisplayName(QStringLiteral("Kelvane"));
     QApplication::setDesktopFileName(QStringLiteral("kelvane"));
     LoadFormatSettings();
+    // LANGUAGE, LC_ALL, LC_MESSAGES and LANG choose, as for every desktop program.
+    InstallTranslation(QLocale::system(), TranslationFolders());
 
     TMainForm form;
     // After the window: its library brings the icon resources in.

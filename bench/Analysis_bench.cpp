@@ -17,12 +17,7 @@ namespace {
 
 constexpr int FileCount = 3000;
 
-struct TFileSet {
-    std::string Name;
-    std::string Source;  // the fixture copied, shown as the runs' label
-    kb::TTempDir Dir;
-    std::vector<std::string> Paths;
-};
+using kb::TFileSet;
 
 // Files of 3 to 8 frames with an ID3v1.1 tag (3% without), named as a ripper names them.
 std::unique_ptr<TFileSet> MakeSyntheticSet()
@@ -35,44 +30,7 @@ std::unique_ptr<TFileSet> MakeSyntheticSet()
         char num[32];
         std::snprintf(num, sizeof num, "%04zu", i + 1);
         std::string path = set->Dir.File(std::string(num) + " " + songs[i].Artist + " - " + songs[i].Title + ".mp3");
-        kb::WriteFile(path, kb::SmallMp3(songs[i], gen.Between(3, 8), gen.Rng()));
-        set->Paths.push_back(std::move(path));
-    }
-    return set;
-}
-
-// Copies of a lame-encoded fixture in tests/data that the model accepts, the smallest
-// MPEG-1 layer III file with an ID3v1 tag when there is one (the common case), else the
-// smallest; none when tests/data holds no such fixture.
-std::unique_ptr<TFileSet> MakeLameSet()
-{
-    std::string best;
-    std::pair<bool, std::uintmax_t> bestRank;  // (not the common case, size): lower is better
-    std::error_code ec;
-    for (const auto &e : std::filesystem::directory_iterator(KELVANE_TEST_DATA, ec)) {
-        if (e.path().extension() != ".mp3" || !e.is_regular_file() || e.file_size() > 256 * 1024)
-            continue;
-        TMPEGAudio probe;
-        probe.SetFileName(e.path().string());
-        if (!probe.IsValid())
-            continue;
-        bool common = probe.Info.Version == 1 && probe.Info.Layer == 3 && probe.Info.Header == "TAG";
-        std::pair<bool, std::uintmax_t> rank{!common, e.file_size()};
-        if (best.empty() || rank < bestRank) {
-            best = e.path().string();
-            bestRank = rank;
-        }
-    }
-    if (best.empty())
-        return nullptr;
-    auto set = std::make_unique<TFileSet>();
-    set->Name = "lame";
-    set->Source = std::filesystem::path(best).filename().string();
-    for (int i = 0; i < FileCount; ++i) {
-        char name[32];
-        std::snprintf(name, sizeof name, "lame%04d.mp3", i + 1);
-        std::string path = set->Dir.File(name);
-        std::filesystem::copy_file(best, path);
+        kb::WriteBytes(path, kb::SmallMp3(songs[i], gen.Between(3, 8), gen.Rng()));
         set->Paths.push_back(std::move(path));
     }
     return set;
@@ -160,7 +118,7 @@ std::vector<std::unique_ptr<TFileSet>> g_Sets;
 void Register()
 {
     g_Sets.push_back(MakeSyntheticSet());
-    if (auto lame = MakeLameSet())
+    if (auto lame = kb::MakeLameSet(FileCount))
         g_Sets.push_back(std::move(lame));
     for (const auto &set : g_Sets) {
         kb::WarmCache(set->Paths);

@@ -12,70 +12,30 @@
 #include <functional>
 #include <iostream>
 #include <map>
+#include <memory>
 #include <random>
 #include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "model/Cp1252.h"
+#include "tests/support/ByteBuilders.h"
 #include "model/MPGTools.h"
 #include "model/TextUtils.h"
 
-// Shared pieces of the benchmark programs: file sets made at start in a temporary folder,
-// realistic tag texts, and the target lines printed after the figures. Each program
+// Shared pieces of the benchmark programs: file sets made at start in a temporary folder
+// from the fixtures' byte builders, realistic tag texts, and the target lines printed after the figures. Each program
 // includes this header alone, so everything here is inline.
 namespace kb {
 
-using Bytes = std::vector<unsigned char>;
-
-// A fresh folder below the system's temporary folder, removed with everything in it.
-class TTempDir {
-public:
-    TTempDir()
-    {
-        std::string pattern = (std::filesystem::temp_directory_path() / "kelvane-bench-XXXXXX").string();
-        if (!mkdtemp(pattern.data()))
-            throw std::runtime_error("TTempDir: mkdtemp failed: " + std::string(std::strerror(errno)));
-        m_Path = pattern;
-    }
-    ~TTempDir()
-    {
-        std::error_code ec;
-        std::filesystem::remove_all(m_Path, ec);
-    }
-    TTempDir(const TTempDir &) = delete;
-    TTempDir &operator=(const TTempDir &) = delete;
-
-    const std::string &Path() const { return m_Path; }
-    std::string File(const std::string &Name) const { return m_Path + "/" + Name; }
-
-private:
-    std::string m_Path;
-};
-
-inline void WriteFile(const std::string &Path, const void *Data, std::size_t Size)
-{
-    int fd = open(Path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0)
-        throw std::runtime_error("WriteFile: cannot create " + Path);
-    const char *p = static_cast<const char *>(Data);
-    while (Size > 0) {
-        ssize_t n = write(fd, p, Size);
-        if (n <= 0) {
-            close(fd);
-            throw std::runtime_error("WriteFile: cannot write " + Path);
-        }
-        p += n;
-        Size -= static_cast<std::size_t>(n);
-    }
-    close(fd);
-}
-
-inline void WriteFile(const std::string &Path, const Bytes &Data) { WriteFile(Path, Data.data(), Data.size()); }
-inline void WriteFile(const std::string &Path, std::string_view Text) { WriteFile(Path, Text.data(), Text.size()); }
+using kt::Bytes;
+using kt::TempDir;
+using kt::WriteBytes;
+using kt::WriteText;
 
 // Reads every file once so that the timed runs find them in the page cache.
 inline void WarmCache(const std::vector<std::string> &Paths)
@@ -95,19 +55,11 @@ inline void WarmCache(const std::vector<std::string> &Paths)
 constexpr std::uint32_t FrameWord = 0xFFFB9064u;
 constexpr std::size_t FrameBytes = 417;
 
-inline void AppendWord(Bytes &Out, std::uint32_t W)
-{
-    Out.push_back(static_cast<unsigned char>(W >> 24));
-    Out.push_back(static_cast<unsigned char>(W >> 16));
-    Out.push_back(static_cast<unsigned char>(W >> 8));
-    Out.push_back(static_cast<unsigned char>(W));
-}
-
 // Frames of the header above with random payload, as encoded audio looks to a reader.
 inline void AppendFrames(Bytes &Out, int Count, std::mt19937 &Rng)
 {
     for (int f = 0; f < Count; ++f) {
-        AppendWord(Out, FrameWord);
+        kt::AppendWord(Out, FrameWord);
         for (std::size_t i = 4; i < FrameBytes; ++i)
             Out.push_back(static_cast<unsigned char>(Rng()));
     }
@@ -127,19 +79,8 @@ struct TSong {
 // The 128-byte ID3v1.1 block of Song, texts encoded to Windows-1252.
 inline Bytes TagBlock(const TSong &Song)
 {
-    Bytes b(128, 0);
-    auto put = [&](std::size_t At, const std::string &Text, std::size_t Cap) {
-        std::string raw = Utf8ToCp1252(Text);
-        std::memcpy(b.data() + At, raw.data(), std::min(raw.size(), Cap));
-    };
-    put(0, "TAG", 3);
-    put(3, Song.Title, 30);
-    put(33, Song.Artist, 30);
-    put(63, Song.Album, 30);
-    put(93, Song.Year, 4);
-    b[126] = Song.Track;
-    b[127] = Song.Genre;
-    return b;
+    return kt::TagBlock(Utf8ToCp1252(Song.Title), Utf8ToCp1252(Song.Artist), Utf8ToCp1252(Song.Album),
+                        Song.Year, "", Song.Track, Song.Genre);
 }
 
 // A small MP3 file: a few frames, then the tag of Song when it has one.
@@ -244,6 +185,80 @@ inline void FillInfo(TMPEGInfo &Info, const TSong &Song, int Seconds, int BitRat
     Info.Duration = static_cast<std::uint16_t>(Seconds);
     Info.FrameLength = CalcFrameLength(1, 3, BitRate, 44100, 0);
     Info.FileDate = EncodeFileDate(1700000000);
+}
+
+// A set of files in a folder of its own.
+struct TFileSet {
+    std::string Name;
+    std::string Source;  // the fixture copied, shown as the runs' label
+    TempDir Dir;
+    std::vector<std::string> Paths;
+};
+
+// Count copies of a lame-encoded fixture in tests/data that the model accepts, the
+// smallest MPEG-1 layer III file with an ID3v1 tag when there is one (the common case),
+// else the smallest; none when tests/data holds no such fixture.
+inline std::unique_ptr<TFileSet> MakeLameSet(int Count)
+{
+    std::string best;
+    std::pair<bool, std::uintmax_t> bestRank;  // (not the common case, size): lower is better
+    std::error_code ec;
+    for (const auto &e : std::filesystem::directory_iterator(KELVANE_TEST_DATA, ec)) {
+        if (e.path().extension() != ".mp3" || !e.is_regular_file() || e.file_size() > 256 * 1024)
+            continue;
+        TMPEGAudio probe;
+        probe.SetFileName(e.path().string());
+        if (!probe.IsValid())
+            continue;
+        bool common = probe.Info.Version == 1 && probe.Info.Layer == 3 && probe.Info.Header == "TAG";
+        std::pair<bool, std::uintmax_t> rank{!common, e.file_size()};
+        if (best.empty() || rank < bestRank) {
+            best = e.path().string();
+            bestRank = rank;
+        }
+    }
+    if (best.empty())
+        return nullptr;
+    auto set = std::make_unique<TFileSet>();
+    set->Name = "lame";
+    set->Source = std::filesystem::path(best).filename().string();
+    for (int i = 0; i < Count; ++i) {
+        char name[32];
+        std::snprintf(name, sizeof name, "lame%04d.mp3", i + 1);
+        std::string path = set->Dir.File(name);
+        std::filesystem::copy_file(best, path);
+        set->Paths.push_back(std::move(path));
+    }
+    return set;
+}
+
+// What reading a file takes at the least: stat, open, a 64 KiB read, the last 128 bytes,
+// close. Buffer holds 64 KiB + 128 bytes.
+inline void BareRead(const std::string &Path, std::vector<unsigned char> &Buffer)
+{
+    struct stat st;
+    if (stat(Path.c_str(), &st) != 0)
+        return;
+    int fd = open(Path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    benchmark::DoNotOptimize(read(fd, Buffer.data(), 65536));
+    if (st.st_size > 128)
+        benchmark::DoNotOptimize(pread(fd, Buffer.data() + 65536, 128, st.st_size - 128));
+    close(fd);
+    benchmark::ClobberMemory();
+}
+
+// The resident size of this process in bytes.
+inline std::int64_t ResidentBytes()
+{
+    long pages = 0, resident = 0;
+    if (FILE *f = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2)
+            resident = 0;
+        std::fclose(f);
+    }
+    return static_cast<std::int64_t>(resident) * sysconf(_SC_PAGESIZE);
 }
 
 // Figures of the finished runs, by benchmark name, for the target lines.

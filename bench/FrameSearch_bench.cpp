@@ -17,7 +17,7 @@ struct TSearchFile {
     std::string Problem;         // why the file does not measure what it should
 };
 
-std::unique_ptr<kb::TTempDir> g_Dir;
+std::unique_ptr<kb::TempDir> g_Dir;
 std::vector<TSearchFile> g_Files;
 
 // Valid headers of Data for a file of its size, as the search's own decode sees them.
@@ -79,7 +79,7 @@ void AddFile(const std::string &Name, const kb::Bytes &Data, std::size_t Candida
     f.Name = Name;
     f.Path = g_Dir->File(Name + ".mp3");
     f.Candidates = Candidates;
-    kb::WriteFile(f.Path, Data);
+    kb::WriteBytes(f.Path, Data);
     TMPEGAudio probe;
     probe.SetFileName(f.Path);
     if (probe.IsValid() || probe.FirstValidHeader != static_cast<std::int64_t>(Data.size()) + 1)
@@ -109,7 +109,7 @@ void BM_Search(benchmark::State &State, const TSearchFile *File, bool WithHook)
 
 void Register()
 {
-    g_Dir = std::make_unique<kb::TTempDir>();
+    g_Dir = std::make_unique<kb::TempDir>();
     AddFile("nosync", WithoutSync(), 0);
     std::size_t candidates = 0;
     kb::Bytes random = RandomWithoutPairs(candidates);

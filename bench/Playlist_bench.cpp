@@ -1,21 +1,25 @@
 // TMPEGAudioList::LoadFromFile of a 10,000-entry playlist of small MP3 files, warm cache:
 // one analysis per line. The plain list has relative paths with CR LF endings, as
 // SaveToFile writes them; the extended one has the directive lines other players write.
+// Then a playlist of 1,000,000 entries (3,000 lame files over and over): its load time
+// against the bare reading of as many files on one thread, and the memory per entry.
 
 #include <memory>
+#include <sys/stat.h>
 
 #include "bench/BenchSupport.h"
+#include "model/WorkerPool.h"
 
 namespace {
 
 constexpr int EntryCount = 10000;
 constexpr int FolderSize = 100;
 
-std::unique_ptr<kb::TTempDir> g_Dir;
+std::unique_ptr<kb::TempDir> g_Dir;
 
 void MakeFiles()
 {
-    g_Dir = std::make_unique<kb::TTempDir>();
+    g_Dir = std::make_unique<kb::TempDir>();
     kb::TLibraryGenerator gen(777);
     std::vector<kb::TSong> songs = gen.Make(EntryCount);
     std::string plain;
@@ -30,17 +34,71 @@ void MakeFiles()
         std::snprintf(num, sizeof num, "%02d ", s.Track);
         std::string rel = folder + "/" + num + s.Title + ".mp3";
         int frames = gen.Between(3, 8);
-        kb::WriteFile(g_Dir->File(rel), kb::SmallMp3(s, frames, gen.Rng()));
+        kb::WriteBytes(g_Dir->File(rel), kb::SmallMp3(s, frames, gen.Rng()));
         paths.push_back(g_Dir->File(rel));
         plain += rel + "\r\n";
         extended += "#EXTINF:" + std::to_string(frames * 26 / 1000) + "," + s.Artist + " - " + s.Title + "\r\n";
         extended += rel + "\r\n";
     }
-    kb::WriteFile(g_Dir->File("plain.m3u"), plain);
-    kb::WriteFile(g_Dir->File("extended.m3u"), extended);
+    kb::WriteText(g_Dir->File("plain.m3u"), plain);
+    kb::WriteText(g_Dir->File("extended.m3u"), extended);
     paths.push_back(g_Dir->File("plain.m3u"));
     paths.push_back(g_Dir->File("extended.m3u"));
     kb::WarmCache(paths);
+}
+
+constexpr int BigCount = 1000000;
+constexpr int LameCount = 3000;
+std::unique_ptr<kb::TFileSet> g_Lame;
+
+void MakeBigPlaylist()
+{
+    g_Lame = kb::MakeLameSet(LameCount);
+    if (!g_Lame)
+        throw std::runtime_error("no lame fixture in tests/data");
+    std::string text;
+    for (int i = 0; i < BigCount; ++i)
+        text += g_Lame->Paths[static_cast<std::size_t>(i % LameCount)] + "\r\n";
+    kb::WriteText(g_Lame->Dir.File("big.m3u"), text);
+    std::vector<std::string> warm = g_Lame->Paths;
+    warm.push_back(g_Lame->Dir.File("big.m3u"));
+    kb::WarmCache(warm);
+}
+
+// The bare reading of the 3,000 files once on one thread: stat, open, 64 KiB, the last
+// 128 bytes, close.
+void BM_Bare(benchmark::State &State)
+{
+    std::vector<unsigned char> buffer(65536 + 128);
+    for (auto _ : State) {
+        for (const std::string &p : g_Lame->Paths)
+            kb::BareRead(p, buffer);
+    }
+}
+
+// Resident bytes per entry of Playlist once loaded, less those of the program before.
+int PrintBytesPerEntry(const std::string &Playlist)
+{
+    const std::int64_t before = kb::ResidentBytes();
+    TMPEGAudioList list;
+    list.LoadFromFile(Playlist);
+    std::cout << static_cast<double>(kb::ResidentBytes() - before) / std::max(list.Count(), 1) << std::endl;
+    return 0;
+}
+
+// The same in a program of its own, so that nothing of the runs before is counted.
+double BytesPerEntry()
+{
+    std::error_code ec;
+    const std::string self = std::filesystem::read_symlink("/proc/self/exe", ec).string();
+    const std::string command = "'" + self + "' --entry-bytes '" + g_Lame->Dir.File("big.m3u") + "'";
+    FILE *child = popen(command.c_str(), "r");
+    if (!child)
+        return -1;
+    double perEntry = -1;
+    if (std::fscanf(child, "%lf", &perEntry) != 1)
+        perEntry = -1;
+    return pclose(child) == 0 ? perEntry : -1;
 }
 
 void BM_Load(benchmark::State &State, const char *Playlist)
@@ -61,13 +119,33 @@ void BM_Load(benchmark::State &State, const char *Playlist)
     State.counters["valid"] = valid;
 }
 
+void BM_LoadBig(benchmark::State &State)
+{
+    SetWorkerCount(static_cast<int>(State.range(0)));
+    int count = 0;
+    for (auto _ : State) {
+        TMPEGAudioList list;
+        list.LoadFromFile(g_Lame->Dir.File("big.m3u"));
+        count = list.Count();
+        State.PauseTiming();  // not the freeing
+        list.Clear();
+        State.ResumeTiming();
+    }
+    SetWorkerCount(0);
+    State.counters["entries"] = count;
+}
+
 void Register()
 {
     MakeFiles();
+    MakeBigPlaylist();
     benchmark::RegisterBenchmark("LoadFromFile/10000/plain", BM_Load, "plain.m3u")
         ->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(0.5);
     benchmark::RegisterBenchmark("LoadFromFile/10000/extended", BM_Load, "extended.m3u")
         ->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(0.5);
+    benchmark::RegisterBenchmark("LoadFromFile/1000000", BM_LoadBig)
+        ->ArgName("jobs")->Arg(DefaultWorkerCount())->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+    benchmark::RegisterBenchmark("Bare/3000", BM_Bare)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(0.5);
 }
 
 // No target of its own: one analysis per line, so it follows the analysis figures.
@@ -78,13 +156,31 @@ void Targets(const kb::TResults &Results)
             std::cout << "figure: " << name << ": " << kb::Fixed(r->RealNs / 1e6, 1) << " ms ("
                       << kb::Fixed(r->RealNs / EntryCount / 1000, 2) << " us per entry)" << std::endl;
     }
+    const kb::TResult *big = Results.Find("LoadFromFile/1000000/jobs:" + std::to_string(DefaultWorkerCount()));
+    const kb::TResult *bare = Results.Find("Bare/3000");
+    if (big) {
+        const double s = big->RealNs / 1e9;
+        std::string figure = kb::Fixed(s, 2) + " s on " + std::to_string(DefaultWorkerCount()) + " threads";
+        if (bare) {
+            const double bareAll = bare->RealNs / LameCount * BigCount / 1e9;
+            figure += ", " + kb::Fixed(s / bareAll, 2) + "x the bare reading of 1,000,000 files on one thread (" +
+                      kb::Fixed(bareAll, 2) + " s, from 3,000)";
+        }
+        kb::PrintTarget("LoadFromFile of 1,000,000 entries, warm", figure, "< 2 s", s < 2.0);
+        const double perEntry = BytesPerEntry();
+        kb::PrintTarget("Memory of 1,000,000 entries", kb::Fixed(perEntry, 0) + " bytes per entry resident, paths included",
+                        "<= 400 bytes", perEntry > 0 && perEntry <= 400);
+    }
 }
 
 }  // namespace
 
 int main(int argc, char **argv)
 {
+    if (argc == 3 && std::string_view(argv[1]) == "--entry-bytes")
+        return PrintBytesPerEntry(argv[2]);
     int rc = kb::RunBenchmarks(argc, argv, Register, Targets);
     g_Dir.reset();
+    g_Lame.reset();
     return rc;
 }

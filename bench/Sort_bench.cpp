@@ -5,6 +5,8 @@
 #include <memory>
 
 #include "bench/BenchSupport.h"
+#include "model/SortKeys.h"
+#include "model/WorkerPool.h"
 
 namespace {
 
@@ -15,7 +17,7 @@ std::unique_ptr<TMPEGAudioList> g_List;
 
 void BuildList()
 {
-    kb::TTempDir dir;  // empty, so every name below it is missing
+    kb::TempDir dir;  // empty, so every name below it is missing
     kb::TLibraryGenerator gen(4242);
     std::vector<kb::TSong> songs = gen.Make(EntryCount);
     g_List = std::make_unique<TMPEGAudioList>();
@@ -46,8 +48,10 @@ bool IsSorted()
     return true;
 }
 
+// State.range(0): the worker threads (1: the calling thread alone).
 void BM_Sort(benchmark::State &State)
 {
+    SetWorkerCount(static_cast<int>(State.range(0)));
     std::mt19937 rng(1);
     g_List->SortMode = 1;
     g_List->Descending = false;
@@ -58,12 +62,38 @@ void BM_Sort(benchmark::State &State)
         State.ResumeTiming();
         g_List->Sort();
     }
+    SetWorkerCount(0);
     State.counters["entries"] = g_List->Count();
     State.counters["sorted"] = IsSorted();
 }
 
-// The key part of a sort alone: one expansion of the template per entry, in list order.
+void PerEntry(benchmark::State &State)
+{
+    State.counters["per_entry"] = benchmark::Counter(g_List->Count(), benchmark::Counter::kIsIterationInvariantRate |
+                                                                          benchmark::Counter::kInvert);
+}
+
+// The key part of a sort alone, as Sort expands them: the template read once, every
+// entry's key into one buffer, in list order.
 void BM_Keys(benchmark::State &State)
+{
+    const int jobs = static_cast<int>(State.range(0));
+    std::mt19937 rng(1);
+    Shuffle(rng);
+    std::vector<TMPEGAudio *> items;
+    for (int i = 0; i < g_List->Count(); ++i)
+        items.push_back(g_List->GetItem(i));
+    const TTemplate sortTemplate(SortTemplate);
+    TSortKeys keys;
+    for (auto _ : State) {
+        keys.Build(sortTemplate, items, items.size(), jobs);
+        benchmark::DoNotOptimize(keys.Keys().data());
+    }
+    PerEntry(State);
+}
+
+// The reference for the keys: FormatText of every entry, which reads the template anew.
+void BM_FormatKeys(benchmark::State &State)
 {
     std::mt19937 rng(1);
     Shuffle(rng);
@@ -73,29 +103,51 @@ void BM_Keys(benchmark::State &State)
             benchmark::DoNotOptimize(key.data());
         }
     }
-    State.counters["per_entry"] = benchmark::Counter(g_List->Count(), benchmark::Counter::kIsIterationInvariantRate |
-                                                                          benchmark::Counter::kInvert);
+    PerEntry(State);
 }
+
+const std::string SortName = "Sort/100000/\"%Artist%+%Album%+%Track%+%Title%\"";
+const std::string KeysName = "Sort/100000/keys only";
 
 void Register()
 {
     BuildList();
-    benchmark::RegisterBenchmark("Sort/100000/\"%Artist%+%Album%+%Track%+%Title%\"", BM_Sort)
-        ->Unit(benchmark::kMillisecond)->MinTime(1.0);
-    benchmark::RegisterBenchmark("Sort/100000/keys only", BM_Keys)->Unit(benchmark::kMillisecond)->MinTime(0.3);
+    const int jobs = DefaultWorkerCount();
+    benchmark::RegisterBenchmark(SortName.c_str(), BM_Sort)
+        ->ArgName("jobs")->Arg(1)->Arg(jobs)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0);
+    benchmark::RegisterBenchmark(KeysName.c_str(), BM_Keys)
+        ->ArgName("jobs")->Arg(1)->Arg(jobs)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(0.3);
+    benchmark::RegisterBenchmark("Sort/100000/FormatText of every entry", BM_FormatKeys)
+        ->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(0.3);
 }
 
 void Targets(const kb::TResults &Results)
 {
-    if (const kb::TResult *r = Results.Find("Sort/100000/\"%Artist%+%Album%+%Track%+%Title%\"")) {
-        double ms = r->CpuNs / 1e6;
-        bool sorted = r->Counters.count("sorted") && r->Counters.at("sorted") == 1;
-        kb::PrintTarget("Sort of 100,000 entries", kb::Fixed(ms, 1) + " ms" + (sorted ? "" : ", RESULT NOT SORTED"),
-                        "< 150 ms", ms < 150 && sorted);
+    const std::string jobs = "/jobs:" + std::to_string(DefaultWorkerCount());
+    const kb::TResult *one = Results.Find(SortName + "/jobs:1");
+    if (const kb::TResult *r = Results.Find(SortName + jobs)) {
+        double ms = r->RealNs / 1e6;
+        bool sorted = r->Counters.count("sorted") && r->Counters.at("sorted") == 1 && one &&
+                      one->Counters.count("sorted") && one->Counters.at("sorted") == 1;
+        std::string figure = kb::Fixed(ms, 1) + " ms" + (sorted ? "" : ", RESULT NOT SORTED");
+        if (one)
+            figure += ", " + kb::Fixed(one->RealNs / r->RealNs, 1) + "x one thread (" + kb::Fixed(one->RealNs / 1e6, 1) +
+                      " ms)";
+        kb::PrintTarget("Sort of 100,000 entries", figure, "< 60 ms", ms < 60 && sorted);
     }
-    if (const kb::TResult *r = Results.Find("Sort/100000/keys only"))
-        std::cout << "figure: Sort/100000/keys only (FormatText of every entry): " << kb::Fixed(r->CpuNs / 1e6, 1)
-                  << " ms" << std::endl;
+    const kb::TResult *keys = Results.Find(KeysName + jobs);
+    const kb::TResult *keysOne = Results.Find(KeysName + "/jobs:1");
+    const kb::TResult *format = Results.Find("Sort/100000/FormatText of every entry");
+    if (keys) {
+        double ns = keys->RealNs / EntryCount;
+        std::string figure = kb::Fixed(ns, 0) + " ns/entry";
+        if (keysOne)
+            figure += ", one thread " + kb::Fixed(keysOne->RealNs / EntryCount, 0) + " ns/entry";
+        if (format)
+            figure += ", FormatText " + kb::Fixed(format->RealNs / EntryCount, 0) + " ns/entry (" +
+                      kb::Fixed(format->RealNs / keys->RealNs, 1) + "x)";
+        kb::PrintTarget("Sort key expansion", figure, "< 300 ns/entry", ns < 300);
+    }
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "cli/CliJson.h"
+#include "model/WorkerPool.h"
 #include "model/TextUtils.h"
 
 namespace {
@@ -17,6 +18,19 @@ std::string Quoted(std::string_view Text)
     return "'" + PrintableText(Text) + "'";
 }
 
+// A decimal number, at most 1000 (leading zeros are fine, no overflow); -1 when Text
+// is not one.
+int SmallNumber(const std::string &Text)
+{
+    int value = Text.empty() ? -1 : 0;
+    for (char c : Text) {
+        if (c < '0' || c > '9')
+            return -1;
+        value = std::min(value * 10 + (c - '0'), 1000);
+    }
+    return value;
+}
+
 }  // namespace
 
 std::optional<std::string> TParsedArgs::Value(const std::string &Name) const
@@ -28,8 +42,10 @@ std::optional<std::string> TParsedArgs::Value(const std::string &Name) const
 }
 
 TParsedArgs ParseArgs(std::string_view Command, const TArgs &Args,
-                      const std::vector<TOptionDef> &Options)
+                      const std::vector<TOptionDef> &CommandOptions)
 {
+    std::vector<TOptionDef> Options = CommandOptions;
+    Options.push_back({"jobs", true});  // every subcommand's
     TParsedArgs parsed;
     bool optionsEnded = false;
     for (std::size_t i = 0; i < Args.size(); ++i) {
@@ -68,7 +84,17 @@ TParsedArgs ParseArgs(std::string_view Command, const TArgs &Args,
             parsed.Values[name] = Args[++i];
         }
     }
+    if (auto jobs = parsed.Value("jobs"))
+        SetWorkerCount(ParseJobs(Command, *jobs));
     return parsed;
+}
+
+int ParseJobs(std::string_view Command, const std::string &Text)
+{
+    const int value = SmallNumber(Text);
+    if (value < 1 || value > MaxJobs)
+        Usage(Command, "option '--jobs' needs a number from 1 to " + std::to_string(MaxJobs) + ", not " + Quoted(Text));
+    return value;
 }
 
 std::uint8_t ParseByteOption(std::string_view Command, std::string_view Option,
@@ -76,14 +102,7 @@ std::uint8_t ParseByteOption(std::string_view Command, std::string_view Option,
 {
     if (AllowUnknown && SameTextAZ(Text, "Unknown"))
         return 255;
-    int value = Text.empty() ? -1 : 0;
-    for (char c : Text) {
-        if (c < '0' || c > '9') {
-            value = -1;
-            break;
-        }
-        value = std::min(value * 10 + (c - '0'), 1000);  // leading zeros are fine, no overflow
-    }
+    const int value = SmallNumber(Text);
     if (value < 0 || value > 255)
         Usage(Command, "option '--" + std::string(Option) + "' needs a number from 0 to 255"
                            + std::string(AllowUnknown ? " or 'Unknown'" : "") + ", not "

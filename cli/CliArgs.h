@@ -44,6 +44,11 @@ struct TParsedArgs {
 TParsedArgs ParseArgs(std::string_view Command, const TArgs &Args,
                       const std::vector<TOptionDef> &Options);
 
+// The threads that analyse files, from "--jobs N" (1 to MaxJobs; 1 analyses on the main
+// thread alone). Every subcommand takes the option; ParseArgs applies it.
+constexpr int MaxJobs = 256;
+int ParseJobs(std::string_view Command, const std::string &Text);
+
 // An option's value as a byte (a decimal number 0..255). With AllowUnknown the genre
 // name "Unknown" (any case) stands for 255, the code of no genre.
 std::uint8_t ParseByteOption(std::string_view Command, std::string_view Option,

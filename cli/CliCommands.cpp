@@ -32,28 +32,15 @@ bool HasAnyField(const TParsedArgs &Args)
 bool AddOperands(std::string_view Command, const std::vector<std::string> &Operands,
                  std::size_t First, TMPEGAudioList &List, std::string_view InvalidConsequence)
 {
-    bool ok = true;
-    for (std::size_t n = First; n < Operands.size(); ++n) {
-        const std::string &name = Operands[n];
-        if (!CheckFileOperand(Command, name)) {
-            ok = false;
-            continue;
+    bool valid = true;
+    const bool ok = AnalyseOperands(Command, Operands, First, [&](const std::string &name, std::unique_ptr<TMPEGAudio> &audio, const std::string &) {
+        const TMPEGAudio &entry = *List.GetItem(List.Append(std::move(audio)));
+        if (!entry.IsValid()) {
+            ReportInvalid(Command, name, entry, InvalidConsequence);
+            valid = false;
         }
-        int index = -1;
-        try {
-            index = List.AddFile(name);
-        } catch (const Exception &e) {
-            ReportError(std::string(Command) + ": " + name + ": " + e.what());
-            ok = false;
-            continue;
-        }
-        const TMPEGAudio *audio = List.GetItem(index);
-        if (!audio->IsValid()) {
-            ReportInvalid(Command, name, *audio, InvalidConsequence);
-            ok = false;
-        }
-    }
-    return ok;
+    });
+    return ok && valid;
 }
 
 // The message of a file operation's result code.

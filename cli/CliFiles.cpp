@@ -10,6 +10,7 @@
 #include "cli/CliCommands.h"
 #include "cli/CliJson.h"
 #include "model/MPGTools.h"
+#include "model/ParallelAnalysis.h"
 #include "platform/FileSystem.h"
 
 void ReportError(std::string_view Message)
@@ -59,6 +60,44 @@ bool CheckFileOperand(std::string_view Command, const std::string &Name)
         return true;
     ReportFile(Command, Name, problem);
     return false;
+}
+
+bool AnalyseOperands(std::string_view Command, const std::vector<std::string> &Names, std::size_t First,
+                     const TOperandEach &Each, const std::function<std::string(const TMPEGAudio &)> &Prepare)
+{
+    bool ok = true;
+    auto join = [&](TAnalysisQueue::TResult &r) {
+        if (!r.Problem.empty()) {
+            ReportError(std::string(Command) + ": " + r.Problem);
+            ok = false;
+            return;
+        }
+        if (r.Error) {
+            try {
+                std::rethrow_exception(r.Error);
+            } catch (const Exception &e) {
+                ReportFile(Command, r.Name, e.what());
+                ok = false;
+                return;
+            }
+        }
+        Each(r.Name, r.Audio, r.Text);
+    };
+    TAnalysisQueue::TPrepare prepare;
+    if (Prepare)
+        prepare = [&Prepare](TAnalysisQueue::TResult &r) { r.Text = Prepare(*r.Audio); };
+    // The check's text is the whole message after the subcommand, as CheckFileOperand words it.
+    auto check = [](const std::string &Name) -> std::string {
+        if (Name.empty())
+            return "an empty file name names no file";
+        const std::string problem = FileOperandProblem(Name);
+        return problem.empty() ? problem : Name + ": " + problem;
+    };
+    TAnalysisQueue queue(join, WorkerCount(), check, prepare);
+    for (std::size_t n = First; n < Names.size(); ++n)
+        queue.Add(Names[n]);
+    queue.Finish();
+    return ok;
 }
 
 bool AnalyseOperand(std::string_view Command, const std::string &Name, TMPEGAudio &Audio)

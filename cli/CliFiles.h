@@ -1,7 +1,10 @@
 #pragma once
 
+#include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 class TMPEGAudio;
 
@@ -15,6 +18,15 @@ std::string FileOperandProblem(const std::string &Name);
 // True when Name is an existing regular file; otherwise reports why not
 // (FileOperandProblem) and returns false.
 bool CheckFileOperand(std::string_view Command, const std::string &Name);
+
+// Checks and analyses Names[First..] on the worker threads. On this thread, in operand
+// order: reports each name that fails the check or whose analysis raised an error, and
+// calls Each for every other, which may take the entry. Prepare, when given, makes a text
+// of each analysed entry on the worker; Each finds it in Text. False after a report.
+using TOperandEach = std::function<void(const std::string &Name, std::unique_ptr<TMPEGAudio> &Audio,
+                                        const std::string &Text)>;
+bool AnalyseOperands(std::string_view Command, const std::vector<std::string> &Names, std::size_t First,
+                     const TOperandEach &Each, const std::function<std::string(const TMPEGAudio &)> &Prepare = {});
 
 // Analyses Name into Audio (SetFileName) after CheckFileOperand; false after a report
 // when Name is no regular file or the analysis raised an error.

@@ -140,24 +140,21 @@ int InfoCommand(const TArgs &Args)
     if (args.Operands.empty())
         throw EUsageError("info: no FILE given");
     const bool json = args.Has("json");
-    int status = ExitOk;
+    bool valid = true;
     bool first = true;
-    for (const std::string &name : args.Operands) {
-        TMPEGAudio audio;
-        if (!AnalyseOperand("info", name, audio)) {
-            status = ExitFailure;
-            continue;
-        }
+    auto each = [&](const std::string &name, std::unique_ptr<TMPEGAudio> &audio, const std::string &record) {
         if (!json && !first)
             WriteOut("\n");
         first = false;
-        WriteOut(Record(audio, json));
-        if (!audio.IsValid()) {
-            ReportInvalid("info", name, audio);
-            status = ExitFailure;
+        WriteOut(record);
+        if (!audio->IsValid()) {
+            ReportInvalid("info", name, *audio);
+            valid = false;
         }
-    }
-    return status;
+    };
+    const bool ok = AnalyseOperands("info", args.Operands, 0, each,
+                                    [json](const TMPEGAudio &audio) { return Record(audio, json); });
+    return ok && valid ? ExitOk : ExitFailure;
 }
 
 int FormatCommand(const TArgs &Args)
@@ -169,20 +166,18 @@ int FormatCommand(const TArgs &Args)
         throw EUsageError("format: no FILE given");
     const bool json = args.Has("json");
     const std::string &pattern = args.Operands.front();
-    int status = ExitOk;
-    for (std::size_t n = 1; n < args.Operands.size(); ++n) {
-        const std::string &name = args.Operands[n];
-        TMPEGAudio audio;
-        if (!AnalyseOperand("format", name, audio)) {
-            status = ExitFailure;
-            continue;
+    const TTemplate expansion(pattern);
+    bool valid = true;
+    auto each = [&](const std::string &name, std::unique_ptr<TMPEGAudio> &audio, const std::string &line) {
+        WriteOut(line);
+        if (!audio->IsValid()) {
+            ReportInvalid("format", name, *audio);
+            valid = false;
         }
-        const std::string text = audio.FormatText(pattern);
-        WriteOut(json ? JsonString(text) + "\n" : text + "\n");
-        if (!audio.IsValid()) {
-            ReportInvalid("format", name, audio);
-            status = ExitFailure;
-        }
-    }
-    return status;
+    };
+    const bool ok = AnalyseOperands("format", args.Operands, 1, each, [&](const TMPEGAudio &audio) {
+        const std::string text = expansion.Format(audio);
+        return json ? JsonString(text) + "\n" : text + "\n";
+    });
+    return ok && valid ? ExitOk : ExitFailure;
 }

@@ -57,4 +57,15 @@ TId3v1Block WriteFields(const TFields &Fields, TPad Pad, bool TrackByte)
     return block;
 }
 
+std::uint8_t BlockTrack(const TId3v1Block &Block)
+{
+    return Block[TrackMarkAt] == 0 ? Block[TrackAt] : 0;
+}
+
+void SetBlockTrack(TId3v1Block &Block, std::uint8_t Track)
+{
+    Block[TrackMarkAt] = Track == 0 ? ' ' : 0;
+    Block[TrackAt] = Track == 0 ? ' ' : Track;
+}
+
 }  // namespace Id3v1

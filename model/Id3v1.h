@@ -24,7 +24,9 @@ constexpr TId3v1Field Artist{33, 30};
 constexpr TId3v1Field Album{63, 30};
 constexpr TId3v1Field Year{93, 4};
 constexpr TId3v1Field Comment{97, 30};
-// ID3v1.1 keeps the track number in the comment's last byte.
+// ID3v1.1 keeps the track number in the comment's last byte, after a zero byte that
+// ends a 28-character comment.
+constexpr std::size_t TrackMarkAt = 125;
 constexpr std::size_t TrackAt = 126;
 constexpr std::size_t GenreAt = 127;
 
@@ -72,5 +74,11 @@ void ReadFields(const unsigned char *Block, TRecord &Into, TTrim TextTrim, TTrim
 // A block with the marker and Fields; with TrackByte the track takes the comment's last
 // byte, without it the comment has all 30.
 TId3v1Block WriteFields(const TFields &Fields, TPad Pad, bool TrackByte);
+
+// The ID3v1.1 track number a block holds: a zero byte at TrackMarkAt and a non-zero one
+// at TrackAt. 0 when the block holds none.
+std::uint8_t BlockTrack(const TId3v1Block &Block);
+// Stores Track the ID3v1.1 way, over the comment's last two characters; 0 blanks them.
+void SetBlockTrack(TId3v1Block &Block, std::uint8_t Track);
 
 }  // namespace Id3v1

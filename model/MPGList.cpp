@@ -5,13 +5,21 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "model/ParallelAnalysis.h"
+#include "model/SortKeys.h"
+#include "model/WorkerPool.h"
 #include "platform/FileSystem.h"
 
 int TMPEGAudioList::AddFile(const std::string &FileName)
 {
     auto item = std::make_unique<TMPEGAudio>();
     item->SetFileName(FileName);
-    m_Items.push_back(std::move(item));
+    return Append(std::move(item));
+}
+
+int TMPEGAudioList::Append(std::unique_ptr<TMPEGAudio> Item)
+{
+    m_Items.push_back(std::move(Item));
     return Count() - 1;
 }
 
@@ -79,6 +87,7 @@ void TMPEGAudioList::LoadFromFile(const std::string &FileName)
     const std::string data = ReadWholeFile(playlist);
     const std::string folder = ExtractFilePath(playlist);
 
+    TAnalysisQueue queue(TAnalysisQueue::IntoList(*this));
     std::string_view rest(data);
     if (rest.substr(0, 3) == "\xEF\xBB\xBF")
         rest.remove_prefix(3);  // a UTF-8 byte-order mark
@@ -96,10 +105,11 @@ void TMPEGAudioList::LoadFromFile(const std::string &FileName)
 
         const std::string path = PlaylistLinePath(line, folder);
         if (!path.empty())
-            AddFile(path);
+            queue.Add(std::move(path));
         if (i % 30 == 0)
             PumpMessages();
     }
+    queue.Finish();
 }
 
 std::string PlaylistLine(std::string_view Path, std::string_view Folder)
@@ -177,48 +187,12 @@ void TMPEGAudioList::Sort()
     // the order is the one that expanding at every comparison gives.
     const std::size_t n = m_Items.size();
     const TTemplate sortTemplate(SortFormat);
-    std::vector<std::string> keys(n);
-    for (std::size_t i = 0; i < n; ++i)
-        keys[i] = sortTemplate.Format(*m_Items[i]);
-    std::vector<std::uint32_t> order(n);
-    for (std::size_t i = 0; i < n; ++i)
-        order[i] = static_cast<std::uint32_t>(i);
-
-    const int sign = Descending ? -1 : 1;
-    auto compare = [&](std::uint32_t a, std::uint32_t b) {
-        int c = keys[a].compare(keys[b]);
-        return sign * (c < 0 ? -1 : c > 0 ? 1 : 0);
-    };
-
-    // The partitions of one pass are disjoint, so working through them from a stack in
-    // place of recursion gives the same order, and a sorted list cannot exhaust the stack.
-    std::vector<std::pair<std::int64_t, std::int64_t>> ranges;
-    ranges.emplace_back(0, static_cast<std::int64_t>(n) - 1);
-    while (!ranges.empty()) {
-        auto [l, r] = ranges.back();
-        ranges.pop_back();
-        do {
-            std::int64_t i = l, j = r;
-            const std::uint32_t pivot = order[static_cast<std::size_t>((l + r) >> 1)];
-            do {
-                while (compare(order[static_cast<std::size_t>(i)], pivot) < 0)
-                    ++i;
-                while (compare(order[static_cast<std::size_t>(j)], pivot) > 0)
-                    --j;
-                if (i <= j) {
-                    std::swap(order[static_cast<std::size_t>(i)], order[static_cast<std::size_t>(j)]);
-                    ++i;
-                    --j;
-                }
-            } while (i <= j);
-            if (l < j)
-                ranges.emplace_back(l, j);
-            l = i;
-        } while (l < r);
-    }
-
+    TSortKeys keys;
+    keys.Build(sortTemplate, m_Items, n, WorkerCount());
+    keys.Sort(Descending ? -1 : 1, WorkerCount());
+    const std::vector<TSortKeys::TKey> &order = keys.Keys();
     std::vector<std::unique_ptr<TMPEGAudio>> sorted(n);
     for (std::size_t i = 0; i < n; ++i)
-        sorted[i] = std::move(m_Items[order[i]]);
+        sorted[i] = std::move(m_Items[order[i].Index]);
     m_Items = std::move(sorted);
 }

@@ -59,7 +59,18 @@ bool IsSync(const unsigned char *p)
 // A read-only file read through a growing buffer. Reads past the open raise EInOutError.
 class TFileReader {
 public:
-    TFileReader(int fd, std::int64_t size, std::string name) : m_Fd(fd), m_Size(size), m_Name(std::move(name)) {}
+    TFileReader(int fd, std::int64_t size, std::string name) : m_Fd(fd), m_Size(size), m_Name(std::move(name))
+    {
+        m_Buffer.swap(ThreadBuffer());
+    }
+    ~TFileReader()
+    {
+        // Each thread keeps its buffer from file to file; a nested reader starts empty.
+        if (m_Buffer.capacity() <= MaxChunk)
+            ThreadBuffer().swap(m_Buffer);
+    }
+    TFileReader(const TFileReader &) = delete;
+    TFileReader &operator=(const TFileReader &) = delete;
 
     std::int64_t Size() const { return m_Size; }
 
@@ -76,6 +87,12 @@ public:
     }
 
 private:
+    static std::vector<unsigned char> &ThreadBuffer()
+    {
+        thread_local std::vector<unsigned char> buffer;
+        return buffer;
+    }
+
     static constexpr std::size_t FirstChunk = 4096;
     static constexpr std::size_t MaxChunk = 1 << 20;
 

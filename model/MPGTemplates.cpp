@@ -439,11 +439,16 @@ std::string TTemplate::Format(const TMPEGAudio &Audio) const
 {
     std::string out;
     out.reserve(m_Text.size() + 32);
+    AppendTo(out, Audio);
+    return out;
+}
+
+void TTemplate::AppendTo(std::string &Out, const TMPEGAudio &Audio) const
+{
     for (const auto &piece : m_Pieces) {
         if (piece.Parsed)
-            Audio.AppendItem(out, *piece.Parsed);
+            Audio.AppendItem(Out, *piece.Parsed);
         else
-            out += piece.Text;
+            Out += piece.Text;
     }
-    return out;
 }

@@ -3,10 +3,18 @@
 #include <ctime>
 
 #include "model/Id3v1.h"
+#include "model/Translatable.h"
 
-const std::array<const char *, 4> VersionNames = {"Unknown", "1.0", "2.0", "2.5"};
-const std::array<const char *, 4> LayerNames = {"Unknown", "I", "II", "III"};
-const std::array<const char *, 4> ModeNames = {"Stereo", "Joint-Stereo", "Dual-Channel", "Single-Channel"};
+// The window shows these names translated; templates and the page data keep them as they are.
+const std::array<const char *, 4> VersionNames = {
+    QT_TRANSLATE_NOOP("TMPEGAudio", "Unknown"), QT_TRANSLATE_NOOP("TMPEGAudio", "1.0"),
+    QT_TRANSLATE_NOOP("TMPEGAudio", "2.0"), QT_TRANSLATE_NOOP("TMPEGAudio", "2.5")};
+const std::array<const char *, 4> LayerNames = {
+    QT_TRANSLATE_NOOP("TMPEGAudio", "Unknown"), QT_TRANSLATE_NOOP("TMPEGAudio", "I"),
+    QT_TRANSLATE_NOOP("TMPEGAudio", "II"), QT_TRANSLATE_NOOP("TMPEGAudio", "III")};
+const std::array<const char *, 4> ModeNames = {
+    QT_TRANSLATE_NOOP("TMPEGAudio", "Stereo"), QT_TRANSLATE_NOOP("TMPEGAudio", "Joint-Stereo"),
+    QT_TRANSLATE_NOOP("TMPEGAudio", "Dual-Channel"), QT_TRANSLATE_NOOP("TMPEGAudio", "Single-Channel")};
 
 // The ID3v1 genres, codes 0 to 79.
 const std::array<const char *, 80> GenreNames = {
@@ -170,9 +178,48 @@ void TMPEGAudio::SetTrack(std::uint8_t Value)
 
 void TMPEGAudio::SetMacro(const std::string &Template)
 {
-    MacroText = Template;
+    if (Template.empty()) {
+        m_Macro.reset();
+        return;
+    }
+    if (!m_Macro)
+        m_Macro = std::make_unique<TMacro>();
+    m_Macro->Text = Template;
     RefreshMacro();
 }
+
+void TMPEGAudio::RefreshMacro()
+{
+    if (m_Macro)
+        m_Macro->Result = FormatText(m_Macro->Text);
+}
+
+const std::string &TMPEGAudio::MacroText() const
+{
+    static const std::string none;
+    return m_Macro ? m_Macro->Text : none;
+}
+
+const std::string &TMPEGAudio::MacroResult() const
+{
+    static const std::string none;
+    return m_Macro ? m_Macro->Result : none;
+}
+
+TMPEGAudio::TMPEGAudio(const TMPEGAudio &Other)
+    : Info(Other.Info), FileDateTime(Other.FileDateTime), FirstValidHeader(Other.FirstValidHeader),
+      m_Macro(Other.m_Macro ? std::make_unique<TMacro>(*Other.m_Macro) : nullptr)
+{
+}
+
+TMPEGAudio &TMPEGAudio::operator=(const TMPEGAudio &Other)
+{
+    if (this != &Other)
+        *this = TMPEGAudio(Other);
+    return *this;
+}
+
+TMPEGAudio::~TMPEGAudio() = default;
 
 TId3v1Block TMPEGAudio::BuildTagBlock() const
 {

@@ -143,11 +143,11 @@ std::string FormatGeneral4(double Value, const TFormatSettings &Settings)
 }
 
 TStatusTexts ComputeStatusTexts(const TMPEGAudioList &List, const std::vector<int> &SelectedRows,
-                                const TFormatSettings &Settings)
+                                const TFormatSettings &Settings, const TStatusWords &Words)
 {
     TStatusTexts t;
-    t.Files = std::to_string(List.Count()) + " files";
-    t.Selected = std::to_string(SelectedRows.size()) + " selected";
+    t.Files = FormatArgs(Words.Files, {std::to_string(List.Count())});
+    t.Selected = FormatArgs(Words.Selected, {std::to_string(SelectedRows.size())});
     std::uint64_t seconds = 0;  // whole seconds add up exactly
     double bytes = 0;
     for (int row : SelectedRows) {
@@ -157,7 +157,7 @@ TStatusTexts ComputeStatusTexts(const TMPEGAudioList &List, const std::vector<in
         seconds += item->Info.Duration;
         bytes += static_cast<double>(item->Info.FileLength);
     }
-    t.Summary = "Time " + FormatTimeSum(seconds, Settings) + "   Dimension " +
-                FormatGeneral4(bytes / 1024 / 1024, Settings) + " MB";
+    t.Summary =
+        FormatArgs(Words.Summary, {FormatTimeSum(seconds, Settings), FormatGeneral4(bytes / 1024 / 1024, Settings)});
     return t;
 }

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "model/Translatable.h"
 #include "platform/Locale.h"
 
 class TMPEGAudioList;
@@ -21,6 +22,14 @@ std::string FormatTimeSum(std::uint64_t Seconds, const TFormatSettings &Settings
 // scientific notation with at least two exponent digits ("1.235E04"); zero is "0".
 std::string FormatGeneral4(double Value, const TFormatSettings &Settings);
 
+// The fixed words of the status bar, "%1" and "%2" standing for the figures. The window
+// passes them translated.
+struct TStatusWords {
+    std::string Files = QT_TRANSLATE_NOOP("TStatusWords", "%1 files");
+    std::string Selected = QT_TRANSLATE_NOOP("TStatusWords", "%1 selected");
+    std::string Summary = QT_TRANSLATE_NOOP("TStatusWords", "Time %1   Dimension %2 MB");
+};
+
 // The three texts of the main window's status bar for a list and its selected rows
 // (ascending). Entries before the first selected row do not count.
 struct TStatusTexts {
@@ -29,4 +38,4 @@ struct TStatusTexts {
     std::string Summary;
 };
 TStatusTexts ComputeStatusTexts(const TMPEGAudioList &List, const std::vector<int> &SelectedRows,
-                                const TFormatSettings &Settings);
+                                const TFormatSettings &Settings, const TStatusWords &Words = {});

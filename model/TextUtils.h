@@ -1,8 +1,11 @@
 #pragma once
 
 #include <cstddef>
+#include <initializer_list>
 #include <string>
 #include <string_view>
+
+#include "platform/TextArgs.h"
 
 // Small text operations of the audio model. Texts are UTF-8; where an operation counts,
 // cuts or pads characters, a character is one UTF-8 sequence and an invalid byte counts
@@ -42,6 +45,7 @@ std::string PlayingTimeText(int Seconds, const std::string &TimeSeparator);
 std::size_t PosFrom(std::string_view Text, std::string_view Sub, std::size_t Start);
 
 std::string BoolToText(bool Flag, const std::string &YesText, const std::string &NoText);
+
 
 // Cut at the first NUL, then drop trailing NULs and spaces.
 std::string TrimRightText(std::string_view Text);

@@ -43,7 +43,14 @@ struct TSums {
     }
 };
 
-void HeadStart(TLines &Head, const std::string &Title, const std::string &Source)
+// A fixed text of the page with its data: the text escaped, the data as given (already
+// page text).
+std::string Fixed(const std::string &Text, const std::string &Data = {})
+{
+    return FormatArgs(HTMLEscape(Text), {Data});
+}
+
+void HeadStart(TLines &Head, const std::string &Title, const std::string &Source, const THTMLTexts &T)
 {
     const std::string title = HTMLEscape(Title);
     Add(Head, 0, {"<html>"});
@@ -56,18 +63,18 @@ void HeadStart(TLines &Head, const std::string &Title, const std::string &Source
     Add(Head, 0);
     Add(Head, 0, {"<body bgcolor=\"#000040\" text=\"#409FFF\" link=\"#FFBF00\" vlink=\"#BF8F00\" alink=\"#FFFF00\">"});
     Add(Head, 0);
-    if (Title != "Noname") {
+    if (Title != "Noname" && Title != T.Noname) {
         Add(Head, 0, {"<p align=\"left\"><font size=\"6\"><b>", title, "</b></font></p>"});
         Add(Head, 0);
     }
     if (!Source.empty()) {
-        Add(Head, 0, {"<p><font size=\"3\">Source: ", HTMLEscape(Source), "</font></p>"});
+        Add(Head, 0, {"<p><font size=\"3\">", Fixed(T.Source, HTMLEscape(Source)), "</font></p>"});
         Add(Head, 0);
     }
     Add(Head, 0, {"<hr>"});
     Add(Head, 0);
     Add(Head, 0, {"<blockquote>"});
-    Add(Head, 2, {"<p><a name=\"Index\"><font size=\"4\"><b>Index</b></font></a></p>"});
+    Add(Head, 2, {"<p><a name=\"Index\"><font size=\"4\"><b>", Fixed(T.Index), "</b></font></a></p>"});
     Add(Head, 0, {"</blockquote>"});
     Add(Head, 0);
     Add(Head, 0, {"<b><font size=\"2\"><ul>"});
@@ -95,13 +102,12 @@ void TitleRow(TLines &Body, const TMPEGAudio &Audio)
     Add(Body, 0);
 }
 
-void AlbumSummary(TLines &Body, const TSums &Album)
+void AlbumSummary(TLines &Body, const TSums &Album, const THTMLTexts &T)
 {
     Add(Body, 6, {"<tr valign=\"top\">"});
     Add(Body, 8, {"<td align=\"right\" width=\"4%\"><font size=\"2\">&nbsp;</font></td>"});
-    Add(Body, 8, {"<td width=\"36%\"><font size=\"2\">&nbsp;Album summary</font></td>"});
-    Add(Body, 8, {"<td align=\"right\" width=\"7%\"><font size=\"2\">", FormatTimeSum(Album.Seconds, FormatSettings),
-                  "</font></td>"});
+    Add(Body, 8, {"<td width=\"36%\"><font size=\"2\">&nbsp;", Fixed(T.AlbumSummary), "</font></td>"});
+    Add(Body, 8, {"<td align=\"right\" width=\"7%\"><font size=\"2\">", FormatTimeSum(Album.Seconds, FormatSettings), "</font></td>"});
     Add(Body, 8, {"<td align=\"right\" width=\"11%\"><font size=\"2\">&nbsp;</font></td>"});
     Add(Body, 8, {"<td align=\"right\" width=\"12%\"><font size=\"2\">&nbsp;</font></td>"});
     Add(Body, 8, {"<td align=\"right\" width=\"14%\"><font size=\"2\">&nbsp;</font></td>"});
@@ -110,40 +116,40 @@ void AlbumSummary(TLines &Body, const TSums &Album)
     Add(Body, 0);
 }
 
-void ArtistSummary(TLines &Body, const std::string &Artist, const TSums &Sums)
+void ArtistSummary(TLines &Body, const std::string &Artist, const TSums &Sums, const THTMLTexts &T)
 {
     Add(Body, 2, {"<blockquote><p>"});
-    Add(Body, 4, {"<font size=\"2\">Artist summary:</font><br>"});
+    Add(Body, 4, {"<font size=\"2\">", Fixed(T.ArtistSummary), "</font><br>"});
     Add(Body, 4, {"<font size=\"3\" color=\"#FFBF00\"><b>", HTMLEscape(Artist), "</b></font><br>"});
-    Add(Body, 4, {"<font size=\"2\">Titles: <b>", Grouped(Sums.Titles), "</b><br>"});
-    Add(Body, 4, {"Time: <b>", FormatTimeSum(Sums.Seconds, FormatSettings), "</b><br>"});
-    Add(Body, 4, {"Bytes: <b>", Grouped(Sums.Bytes), "</b></font>"});
+    Add(Body, 4, {"<font size=\"2\">", Fixed(T.Titles, "<b>" + Grouped(Sums.Titles) + "</b>"), "<br>"});
+    Add(Body, 4, {Fixed(T.Time, "<b>" + FormatTimeSum(Sums.Seconds, FormatSettings) + "</b>"), "<br>"});
+    Add(Body, 4, {Fixed(T.Bytes, "<b>" + Grouped(Sums.Bytes) + "</b>"), "</font>"});
     Add(Body, 2, {"</p></blockquote>"});
     Add(Body, 0);
 }
 
-void BackLink(TLines &Body)
+void BackLink(TLines &Body, const THTMLTexts &T)
 {
     Add(Body, 0, {"<blockquote>"});
-    Add(Body, 1, {"<a href=\"#Index\"><font size=\"1\"><em>Index</em></font></a>"});
+    Add(Body, 1, {"<a href=\"#Index\"><font size=\"1\"><em>", Fixed(T.Index), "</em></font></a>"});
     Add(Body, 0, {"</blockquote>"});
     Add(Body, 0);
 }
 
-void Footer(TLines &Body, std::uint64_t Artists, const TSums &Total)
+void Footer(TLines &Body, std::uint64_t Artists, const TSums &Total, const THTMLTexts &T)
 {
     Add(Body, 0, {"<hr>"});
     Add(Body, 0);
     Add(Body, 0, {"<p><b>"});
-    Add(Body, 0, {"Artists: ", Grouped(Artists), "<br>"});
-    Add(Body, 0, {"Titles: ", Grouped(Total.Titles), "<br>"});
-    Add(Body, 0, {"Bytes: ", Grouped(Total.Bytes), "<br>"});
-    Add(Body, 0, {"Time: ", FormatTimeSum(Total.Seconds, FormatSettings)});
+    Add(Body, 0, {Fixed(T.Artists, Grouped(Artists)), "<br>"});
+    Add(Body, 0, {Fixed(T.Titles, Grouped(Total.Titles)), "<br>"});
+    Add(Body, 0, {Fixed(T.Bytes, Grouped(Total.Bytes)), "<br>"});
+    Add(Body, 0, {Fixed(T.Time, FormatTimeSum(Total.Seconds, FormatSettings))});
     Add(Body, 0, {"</b></p>"});
     Add(Body, 0);
     Add(Body, 0, {"<hr>"});
     Add(Body, 0);
-    Add(Body, 0, {"<p><font color=\"#FFBF00\" size=\"1\"><em>List by Kelvane</em></font></p>"});
+    Add(Body, 0, {"<p><font color=\"#FFBF00\" size=\"1\"><em>", Fixed(T.Footer), "</em></font></p>"});
     Add(Body, 0);
     Add(Body, 0, {"</body>"});
     Add(Body, 0, {"</html>"});
@@ -231,13 +237,14 @@ std::string HTMLPageBytes(std::string_view Text)
     return out;
 }
 
-std::string HTMLPageText(const TMPEGAudioList &List, const std::string &Title, const std::string &Source)
+std::string HTMLPageText(const TMPEGAudioList &List, const std::string &Title, const std::string &Source,
+                         const THTMLTexts &Texts)
 {
     if (List.Count() == 0)
         return {};
-    const std::string title = Title.empty() ? "Noname" : Title;
+    const std::string title = Title.empty() ? Texts.Noname : Title;
     TLines head, body;
-    HeadStart(head, title, Source);
+    HeadStart(head, title, Source, Texts);
 
     TSums total;
     std::uint64_t artists = 0;
@@ -269,15 +276,15 @@ std::string HTMLPageText(const TMPEGAudioList &List, const std::string &Title, c
             }
             // A summary of a single title would only repeat its row.
             if (albumSums.Titles > 1)
-                AlbumSummary(body, albumSums);
+                AlbumSummary(body, albumSums, Texts);
             Add(body, 4, {"</table>"});
             Add(body, 0);
         }
         if (artistSums.Titles > 1)
-            ArtistSummary(body, artist, artistSums);
-        BackLink(body);
+            ArtistSummary(body, artist, artistSums, Texts);
+        BackLink(body, Texts);
     }
-    Footer(body, artists, total);
+    Footer(body, artists, total, Texts);
     IndexEnd(head);
 
     std::string page;
@@ -290,11 +297,11 @@ std::string HTMLPageText(const TMPEGAudioList &List, const std::string &Title, c
 }
 
 void SaveToHTMFile(const TMPEGAudioList &List, const std::string &FileName, const std::string &Title,
-                   const std::string &Source)
+                   const std::string &Source, const THTMLTexts &Texts)
 {
     if (List.Count() == 0)
         return;
-    const std::string page = HTMLPageText(List, Title, Source);
+    const std::string page = HTMLPageText(List, Title, Source, Texts);
     try {
         TSafeFileWriter out(FileName);
         out.Write(page);

@@ -77,27 +77,28 @@ void SortForPrint(TMPEGAudioList &List, int Index)
     List.Sort();
 }
 
-std::string PrintHeading(const std::string &FileName)
+std::string PrintHeading(const std::string &FileName, const TPrintTexts &Texts)
 {
-    return "MP3 List \"" + FileName + "\"";
+    return FormatArgs(Texts.Heading, {FileName});
 }
 
-void PrintPageHeader(int Page, int W, int H, TPrintCanvas &Canvas, const std::string &FileName)
+void PrintPageHeader(int Page, int W, int H, TPrintCanvas &Canvas, const std::string &FileName,
+                     const TPrintTexts &Texts)
 {
     Canvas.SetFont(PrintFontName, PrintFontPoints);
     const std::array<int, 6> x = PrintColumns(W);
-    const std::string heading = FitText(Canvas, PrintHeading(FileName), W - 2 * x[0], true);
+    const std::string heading = FitText(Canvas, PrintHeading(FileName, Texts), W - 2 * x[0], true);
     Canvas.TextOut((W - Canvas.TextWidth(heading)) / 2, PrintHeadingY, heading);
-    Canvas.TextOut(x[0], PrintCaptionY, "Artist");
-    Canvas.TextOut(x[1], PrintCaptionY, "Title");
-    Canvas.TextOut(x[2], PrintCaptionY, "Time");
-    Canvas.TextOut(x[3] + 50, PrintCaptionY, "Bps");
-    Canvas.TextOut(x[4] + 50, PrintCaptionY, "Length");
-    Canvas.TextOut(x[5], PrintCaptionY, "Full Path Name");
-    Canvas.TextOut(W - 200, H - 80, "pag " + std::to_string(Page));
+    Canvas.TextOut(x[0], PrintCaptionY, Texts.Artist);
+    Canvas.TextOut(x[1], PrintCaptionY, Texts.Title);
+    Canvas.TextOut(x[2], PrintCaptionY, Texts.Time);
+    Canvas.TextOut(x[3] + 50, PrintCaptionY, Texts.Bps);
+    Canvas.TextOut(x[4] + 50, PrintCaptionY, Texts.Length);
+    Canvas.TextOut(x[5], PrintCaptionY, Texts.FullPathName);
+    Canvas.TextOut(W - 200, H - 80, FormatArgs(Texts.Page, {std::to_string(Page)}));
 }
 
-void PrintList(const TMPEGAudioList &List, TPrintCanvas &Canvas, const std::string &FileName)
+void PrintList(const TMPEGAudioList &List, TPrintCanvas &Canvas, const std::string &FileName, const TPrintTexts &Texts)
 {
     const int w = Canvas.PageWidth();
     const int h = Canvas.PageHeight();
@@ -105,12 +106,12 @@ void PrintList(const TMPEGAudioList &List, TPrintCanvas &Canvas, const std::stri
     Canvas.BeginDoc();
     try {
         int page = 1;
-        PrintPageHeader(page, w, h, Canvas, FileName);
+        PrintPageHeader(page, w, h, Canvas, FileName, Texts);
         int y = PrintFirstLineY;
         for (int i = 0; i < List.Count(); ++i) {
             if (y > h - PrintBottomGap) {
                 Canvas.NewPage();
-                PrintPageHeader(++page, w, h, Canvas, FileName);
+                PrintPageHeader(++page, w, h, Canvas, FileName, Texts);
                 y = PrintFirstLineY;
             }
             const TMPEGAudio &audio = *List.GetItem(i);

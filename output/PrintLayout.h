@@ -3,6 +3,8 @@
 #include <array>
 #include <string>
 
+#include "model/Translatable.h"
+
 class TMPEGAudioList;
 
 // What the printout draws on: the printer's canvas, or a recording one in tests.
@@ -53,12 +55,27 @@ std::string PrintOrderFormat(int Index);
 // Sorts List into print order Index (0..6).
 void SortForPrint(TMPEGAudioList &List, int Index);
 
+// The fixed texts of the printout, "%1" standing for the list's file name or the page
+// number. The window passes them translated.
+struct TPrintTexts {
+    std::string Heading = QT_TRANSLATE_NOOP("TPrintLayout", "MP3 List \"%1\"");
+    std::string Artist = QT_TRANSLATE_NOOP("TPrintLayout", "Artist");
+    std::string Title = QT_TRANSLATE_NOOP("TPrintLayout", "Title");
+    std::string Time = QT_TRANSLATE_NOOP("TPrintLayout", "Time");
+    std::string Bps = QT_TRANSLATE_NOOP("TPrintLayout", "Bps");
+    std::string Length = QT_TRANSLATE_NOOP("TPrintLayout", "Length");
+    std::string FullPathName = QT_TRANSLATE_NOOP("TPrintLayout", "Full Path Name");
+    std::string Page = QT_TRANSLATE_NOOP("TPrintLayout", "pag %1");
+};
+
 // The heading of every page: "MP3 List " and FileName between double quotes.
-std::string PrintHeading(const std::string &FileName);
+std::string PrintHeading(const std::string &FileName, const TPrintTexts &Texts = {});
 
 // Heading, column captions and "pag Page" of one page.
-void PrintPageHeader(int Page, int W, int H, TPrintCanvas &Canvas, const std::string &FileName);
+void PrintPageHeader(int Page, int W, int H, TPrintCanvas &Canvas, const std::string &FileName,
+                     const TPrintTexts &Texts = {});
 
 // Prints every entry of List, in its order, as one print job; FileName shows in the
 // heading.
-void PrintList(const TMPEGAudioList &List, TPrintCanvas &Canvas, const std::string &FileName);
+void PrintList(const TMPEGAudioList &List, TPrintCanvas &Canvas, const std::string &FileName,
+               const TPrintTexts &Texts = {});

@@ -34,33 +34,35 @@ void SetPrintSetup(TPrintSetup *Setup)
 TReqPrint::TReqPrint(TPrintSetup &Setup, QWidget *Parent) : QDialog(Parent), m_Setup(Setup)
 {
     setObjectName(QStringLiteral("ReqPrint"));
-    setWindowTitle(QStringLiteral("ReqPrint"));
+    setWindowTitle(tr("ReqPrint"));
 
-    RadioGroup1 = new QGroupBox(QStringLiteral("Ordine di Stampa"), this);
+    RadioGroup1 = new QGroupBox(tr("Ordine di Stampa"), this);
     RadioGroup1->setObjectName(QStringLiteral("RadioGroup1"));
     RadioGroup1->setMinimumSize(201, 137);
     auto *items = new QVBoxLayout(RadioGroup1);
     items->setSpacing(0);
     m_Items = new QButtonGroup(this);
-    const char *const captions[] = {"Title", "Artist", "Time", "Bps", "Dimension", "Full Path Name", "List Number"};
+    const char *const captions[] = {QT_TR_NOOP("Title"),      QT_TR_NOOP("Artist"),    QT_TR_NOOP("Time"),
+                                    QT_TR_NOOP("Bps"),        QT_TR_NOOP("Dimension"), QT_TR_NOOP("Full Path Name"),
+                                    QT_TR_NOOP("List Number")};
     int id = 0;
     for (const char *caption : captions) {
-        auto *button = new QRadioButton(QString::fromUtf8(caption), RadioGroup1);
+        auto *button = new QRadioButton(tr(caption), RadioGroup1);
         button->setObjectName(QStringLiteral("RadioGroup1_") + QString::number(id));
         m_Items->addButton(button, id++);
         items->addWidget(button);
     }
     SetItemIndex(0);
 
-    auto button = [this](const char *Name, const char *Caption) {
-        auto *b = new QPushButton(QString::fromUtf8(Caption), this);
+    auto button = [this](const char *Name, const QString &Caption) {
+        auto *b = new QPushButton(Caption, this);
         b->setObjectName(QString::fromUtf8(Name));
         b->setAutoDefault(false);
         return b;
     };
-    Impostazioni = button("Impostazioni", "Impostazioni");
-    Stampa = button("Stampa", "Stampa");
-    Button1 = button("Button1", "Cancel");
+    Impostazioni = button("Impostazioni", tr("Impostazioni"));
+    Stampa = button("Stampa", tr("Stampa"));
+    Button1 = button("Button1", tr("Cancel"));
     Stampa->setDefault(true);
     connect(Impostazioni, &QPushButton::clicked, this, [this] { ImpostazioniClick(); });
     connect(Stampa, &QPushButton::clicked, this, [this] { StampaClick(); });

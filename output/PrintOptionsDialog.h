@@ -30,6 +30,8 @@ void SetPrintSetup(TPrintSetup *Setup);
 
 // The print options: the order of the printed lines, and the way to the print dialog.
 class TReqPrint : public QDialog {
+    Q_OBJECT
+
 public:
     explicit TReqPrint(TPrintSetup &Setup, QWidget *Parent = nullptr);
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QFontMetrics>
 #include <QPrintDialog>
 
@@ -76,7 +77,7 @@ TQtPrintSetup::TQtPrintSetup()
     : m_Printer(std::make_unique<QPrinter>(QPrinter::HighResolution)), m_Canvas(*m_Printer)
 {
     m_Printer->setResolution(PrintResolution);
-    m_Printer->setDocName(QStringLiteral("MP3 List"));
+    m_Printer->setDocName(QCoreApplication::translate("TPrintLayout", "MP3 List"));
 }
 
 bool TQtPrintSetup::Execute(int &Copies)

@@ -6,9 +6,7 @@
 #include "model/TextUtils.h"
 #include "output/Workbook.h"
 
-const char *const TooManySongsMessage = "It's possible organize only 24 sound any time";
-
-const std::array<const char *, 5> TapeHeaders = {"A", "B", "Titolo", "Artista", "Tempo"};
+const char *const TooManySongsMessage = QT_TRANSLATE_NOOP("TTapeTexts", "It's possible organize only 24 sound any time");
 
 std::unique_ptr<TExcelApplication> ExcelApp;
 
@@ -73,7 +71,7 @@ void CentredBold(TExcelRange Range)
 
 }  // namespace
 
-void OrganizeTape(const TTapeListView &ListView, TSpreadsheetProgram *Program)
+void OrganizeTape(const TTapeListView &ListView, TSpreadsheetProgram *Program, const TTapeTexts &Texts)
 {
     // 1-3: a new application, shown, with a new workbook.
     ExcelApp = std::make_unique<TExcelApplication>(Program);
@@ -83,14 +81,14 @@ void OrganizeTape(const TTapeListView &ListView, TSpreadsheetProgram *Program)
 
     // 4: the song table's headings, from A1 to the right.
     TExcelRange cell = app.ActiveCell();
-    for (const char *header : TapeHeaders) {
+    for (const std::string &header : {std::string("A"), std::string("B"), Texts.Title, Texts.Artist, Texts.Time}) {
         cell.SetValue(header);
         cell = cell.Next();
     }
 
     // 5-6: the panels' captions and the counts of songs given a position on each side.
-    app.Range("G2", "G2").SetValue("Lato A");
-    app.Range("K2", "K2").SetValue("Lato B");
+    app.Range("G2", "G2").SetValue(Texts.SideA);
+    app.Range("K2", "K2").SetValue(Texts.SideB);
     app.Range("A26", "A26").Select();
     app.ActiveCell().SetFormulaR1C1("=24-COUNTBLANK(R[-24]C:R[-1]C)");
     app.Range("B26", "B26").Select();
@@ -144,7 +142,7 @@ void OrganizeTape(const TTapeListView &ListView, TSpreadsheetProgram *Program)
 
     // 14-16: the totals.
     for (const char *total : {"D26", "I18", "M18"})
-        app.Range(total, total).SetFormulaR1C1("totale");
+        app.Range(total, total).SetFormulaR1C1(Texts.Total);
     app.Range("E26", "E26").SetFormulaR1C1("=SUM(R[-24]C:R[-1]C)");
     app.Range("J18", "J18").SetFormulaR1C1("=SUM(R[-15]C:R[-1]C)");
     app.Range("N18", "N18").SetFormulaR1C1("=SUM(R[-15]C:R[-1]C)");
@@ -161,7 +159,7 @@ void OrganizeTape(const TTapeListView &ListView, TSpreadsheetProgram *Program)
 
     // 18-19: the widths, fitted before the title goes in so that it does not widen column L.
     app.Cells().EntireColumn().AutoFit();
-    app.Range("L26", "L26").SetValue("Tape Organizer by the Kelvane developers");
+    app.Range("L26", "L26").SetValue(Texts.Credit);
 
     // 20: the workbook goes to the spreadsheet program as it stands now.
     app.Show();

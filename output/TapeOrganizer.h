@@ -1,9 +1,10 @@
 #pragma once
 
-#include <array>
 #include <memory>
 #include <string>
 #include <vector>
+
+#include "model/Translatable.h"
 
 class TExcelApplication;
 class TMPEGAudioList;
@@ -14,9 +15,18 @@ class TSpreadsheetProgram;
 
 // The song table holds this many songs at most.
 constexpr int MaxTapeSongs = 24;
-extern const char *const TooManySongsMessage;
+extern const char *const TooManySongsMessage;  // context "TTapeTexts"
 
-extern const std::array<const char *, 5> TapeHeaders;
+// The fixed texts of the planner. The window passes them translated.
+struct TTapeTexts {
+    std::string Title = QT_TRANSLATE_NOOP("TTapeTexts", "Titolo");
+    std::string Artist = QT_TRANSLATE_NOOP("TTapeTexts", "Artista");
+    std::string Time = QT_TRANSLATE_NOOP("TTapeTexts", "Tempo");
+    std::string SideA = QT_TRANSLATE_NOOP("TTapeTexts", "Lato A");
+    std::string SideB = QT_TRANSLATE_NOOP("TTapeTexts", "Lato B");
+    std::string Total = QT_TRANSLATE_NOOP("TTapeTexts", "totale");
+    std::string Credit = QT_TRANSLATE_NOOP("TTapeTexts", "Tape Organizer by the Kelvane developers");
+};
 
 // What the planner reads of the main window's list view: the list, and the selected rows
 // (ascending row indices).
@@ -44,4 +54,4 @@ extern std::unique_ptr<TExcelApplication> ExcelApp;
 // Builds the planner from the list view's selected rows (the first MaxTapeSongs of them)
 // in a new workbook of a new application and shows it in Program; none builds it without
 // showing it. Errors of the workbook layer and of the program reach the caller.
-void OrganizeTape(const TTapeListView &ListView, TSpreadsheetProgram *Program);
+void OrganizeTape(const TTapeListView &ListView, TSpreadsheetProgram *Program, const TTapeTexts &Texts = {});

@@ -360,7 +360,9 @@ void TExcelRange::AutoFit()
 {
     std::map<int, double> widths;
     for (const auto &[key, cell] : m_Sheet->Cells) {
-        const auto [row, column] = key;
+        // Plain variables: the fuzz build's clang lets no lambda capture a structured binding.
+        const int row = key.first;
+        const int column = key.second;
         if (!Inside(m_Rect, row, column))
             continue;
         if (std::any_of(m_Sheet->MergedCells.begin(), m_Sheet->MergedCells.end(),

@@ -15,20 +15,20 @@ QLineEdit *NamedLineEdit(QWidget *Parent, const char *Name, int MaxLength)
     return e;
 }
 
-QLabel *BuddyLabel(QWidget *Parent, const char *Name, const char *Caption, QWidget *Buddy)
+QLabel *BuddyLabel(QWidget *Parent, const char *Name, const QString &Caption, QWidget *Buddy)
 {
-    auto *l = new QLabel(QString::fromUtf8(Caption), Parent);
+    auto *l = new QLabel(Caption, Parent);
     l->setObjectName(QString::fromUtf8(Name));
     l->setBuddy(Buddy);
     return l;
 }
 
-QPushButton *NamedPushButton(QWidget *Parent, const char *Name, const char *Caption, const char *Hint)
+QPushButton *NamedPushButton(QWidget *Parent, const char *Name, const QString &Caption, const QString &Hint)
 {
-    auto *b = new QPushButton(QString::fromUtf8(Caption), Parent);
+    auto *b = new QPushButton(Caption, Parent);
     b->setObjectName(QString::fromUtf8(Name));
-    if (Hint)
-        b->setToolTip(QString::fromUtf8(Hint));
+    if (!Hint.isEmpty())
+        b->setToolTip(Hint);
     return b;
 }
 

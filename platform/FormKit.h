@@ -3,6 +3,8 @@
 #include <initializer_list>
 #include <utility>
 
+#include <QString>
+
 class QGridLayout;
 class QHBoxLayout;
 class QLabel;
@@ -10,17 +12,18 @@ class QLineEdit;
 class QPushButton;
 class QWidget;
 
-// Small builders for the forms' controls. Names and captions are UTF-8; the name is the
-// control's objectName, which the tests look controls up by.
+// Small builders for the forms' controls. Names are ASCII, captions come translated; the
+// name is the control's objectName, which the tests look controls up by.
 
 // A line edit; MaxLength 0 leaves Qt's limit.
 QLineEdit *NamedLineEdit(QWidget *Parent, const char *Name, int MaxLength = 0);
 
 // A label whose mnemonic moves the focus to Buddy.
-QLabel *BuddyLabel(QWidget *Parent, const char *Name, const char *Caption, QWidget *Buddy);
+QLabel *BuddyLabel(QWidget *Parent, const char *Name, const QString &Caption, QWidget *Buddy);
 
-// A push button; Hint, when given, is its tool tip.
-QPushButton *NamedPushButton(QWidget *Parent, const char *Name, const char *Caption, const char *Hint = nullptr);
+// A push button; Hint, when not empty, is its tool tip.
+QPushButton *NamedPushButton(QWidget *Parent, const char *Name, const QString &Caption,
+                             const QString &Hint = QString());
 
 // Accept (made the default button) and Cancel side by side at the right of a row.
 QHBoxLayout *AcceptCancelRow(QPushButton *Accept, QPushButton *Cancel);

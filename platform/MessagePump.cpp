@@ -2,6 +2,7 @@
 
 namespace detail {
 TPumpMessagesHook g_PumpMessagesHook = nullptr;
+thread_local bool t_PumpBarred = false;
 }
 
 void SetPumpMessagesHook(TPumpMessagesHook hook)
@@ -11,5 +12,5 @@ void SetPumpMessagesHook(TPumpMessagesHook hook)
 
 TPumpMessagesHook GetPumpMessagesHook()
 {
-    return detail::g_PumpMessagesHook;
+    return detail::t_PumpBarred ? nullptr : detail::g_PumpMessagesHook;
 }

@@ -89,9 +89,34 @@ LabelCache &Cache()
     return cache;
 }
 
+std::string SharedVolumeLabel(dev_t Device);
+
 }  // namespace
 
 std::string GetVolumeLabelOfDevice(dev_t Device)
+{
+    // The files of a folder tree lie on one device: each thread keeps the last answer,
+    // so that threads analysing side by side do not queue at the shared cache.
+    struct TLast {
+        bool Valid = false;
+        dev_t Device{};
+        std::string Label;
+        std::chrono::steady_clock::time_point ReadAt{};
+    };
+    thread_local TLast last;
+    const auto asked = std::chrono::steady_clock::now();
+    if (last.Valid && last.Device == Device && asked - last.ReadAt <= std::chrono::seconds(1))
+        return last.Label;
+    last.Label = SharedVolumeLabel(Device);
+    last.Device = Device;
+    last.ReadAt = asked;
+    last.Valid = true;
+    return last.Label;
+}
+
+namespace {
+
+std::string SharedVolumeLabel(dev_t Device)
 {
     LabelCache &c = Cache();
     std::lock_guard<std::mutex> guard(c.Lock);
@@ -119,6 +144,8 @@ std::string GetVolumeLabelOfDevice(dev_t Device)
     c.ByFileSystem[Device] = label;
     return label;
 }
+
+}  // namespace
 
 std::string GetVolumeLabel(const std::string &Path)
 {

@@ -10,6 +10,8 @@ packages=(
   build-essential cmake ninja-build pkg-config
   # GUI toolkit: Widgets, PrintSupport, DBus, Test
   qt6-base-dev libgl-dev
+  # translations: lupdate and lrelease, and their CMake functions
+  qt6-l10n-tools qt6-tools-dev
   # workbook writer
   libxlsxwriter-dev
   # tests and benchmarks

@@ -4,8 +4,6 @@
 
 #include "platform/Registry.h"
 
-TSettingObj *SettingObj = nullptr;
-
 namespace {
 
 // Directly below the root of HKEY_CURRENT_USER, not below Software.

@@ -69,6 +69,3 @@ private:
     std::string m_HTMPath;
     bool m_SavNotVal = true;
 };
-
-// The one settings object, created and destroyed by the main window.
-extern TSettingObj *SettingObj;

@@ -42,7 +42,7 @@ std::string Field(const QLineEdit *Edit, int Capacity)
 TEditTAG::TEditTAG(QWidget *Parent) : QDialog(Parent)
 {
     setObjectName(QStringLiteral("EditTAG"));
-    setWindowTitle(QStringLiteral("Multiple File Edit TAG"));
+    setWindowTitle(tr("Multiple File Edit TAG"));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint);
 
     EditTitle = NamedLineEdit(this, "EditTitle", 30);
@@ -52,12 +52,12 @@ TEditTAG::TEditTAG(QWidget *Parent) : QDialog(Parent)
     CBGenre = new QComboBox(this);
     CBGenre->setObjectName(QStringLiteral("CBGenre"));
     EditComment = NamedLineEdit(this, "EditComment", 30);
-    LbTitle = BuddyLabel(this, "LbTitle", "Title:", EditTitle);
-    LbArtist = BuddyLabel(this, "LbArtist", "Artist:", EditArtist);
-    LbAlbum = BuddyLabel(this, "LbAlbum", "Album:", EditAlbum);
-    LbYear = BuddyLabel(this, "LbYear", "Year:", EditYear);
-    LbGenre = BuddyLabel(this, "LbGenre", "Genre:", CBGenre);
-    LbComment = BuddyLabel(this, "LbComment", "Comment:", EditComment);
+    LbTitle = BuddyLabel(this, "LbTitle", tr("Title:"), EditTitle);
+    LbArtist = BuddyLabel(this, "LbArtist", tr("Artist:"), EditArtist);
+    LbAlbum = BuddyLabel(this, "LbAlbum", tr("Album:"), EditAlbum);
+    LbYear = BuddyLabel(this, "LbYear", tr("Year:"), EditYear);
+    LbGenre = BuddyLabel(this, "LbGenre", tr("Genre:"), CBGenre);
+    LbComment = BuddyLabel(this, "LbComment", tr("Comment:"), EditComment);
 
     // This dialog never offers a title or a genre: the one would be the same for every
     // file, the other is kept unless it is chosen.
@@ -67,11 +67,11 @@ TEditTAG::TEditTAG(QWidget *Parent) : QDialog(Parent)
     ButtonFace(CBGenre);
     LbGenre->setEnabled(false);
 
-    RGChangeAll = new QGroupBox(QStringLiteral("Apply to..."), this);
+    RGChangeAll = new QGroupBox(tr("Apply to..."), this);
     RGChangeAll->setObjectName(QStringLiteral("RGChangeAll"));
-    rbAllFields = new QRadioButton(QStringLiteral("All fields"), RGChangeAll);
+    rbAllFields = new QRadioButton(tr("All fields"), RGChangeAll);
     rbAllFields->setObjectName(QStringLiteral("rbAllFields"));
-    rbNotEmpties = new QRadioButton(QStringLiteral("Not empties"), RGChangeAll);
+    rbNotEmpties = new QRadioButton(tr("Not empties"), RGChangeAll);
     rbNotEmpties->setObjectName(QStringLiteral("rbNotEmpties"));
     m_ChangeAll = new QButtonGroup(this);
     m_ChangeAll->addButton(rbAllFields, 0);
@@ -85,11 +85,11 @@ TEditTAG::TEditTAG(QWidget *Parent) : QDialog(Parent)
     EditPath = NamedLineEdit(this, "EditPath");
     EditPath->setReadOnly(true);
     EditPath->setFocusPolicy(Qt::ClickFocus);
-    LbPath = BuddyLabel(this, "LbPath", "Path (1°):", EditPath);
+    LbPath = BuddyLabel(this, "LbPath", tr("Path (1°):"), EditPath);
     EditFileName = NamedLineEdit(this, "EditFileName");
     EditFileName->setReadOnly(true);
     EditFileName->setFocusPolicy(Qt::ClickFocus);
-    LbFileName = BuddyLabel(this, "LbFileName", "Filename:", EditFileName);
+    LbFileName = BuddyLabel(this, "LbFileName", tr("Filename:"), EditFileName);
     auto *extension = new QLabel(QStringLiteral(".MP3"), this);
     extension->setObjectName(QStringLiteral("LbExtension"));
 
@@ -97,9 +97,9 @@ TEditTAG::TEditTAG(QWidget *Parent) : QDialog(Parent)
     lbCharNote->setObjectName(QStringLiteral("lbCharNote"));
     lbCharNote->setWordWrap(true);
 
-    BOK = NamedPushButton(this, "BOK", "OK");
+    BOK = NamedPushButton(this, "BOK", tr("OK"));
     BOK->setDefault(true);
-    BCancel = NamedPushButton(this, "BCancel", "Cancel");
+    BCancel = NamedPushButton(this, "BCancel", tr("Cancel"));
     connect(BOK, &QPushButton::clicked, this, [this] {
         BOKClick();
         accept();
@@ -167,7 +167,7 @@ void TEditTAG::LoadFromTag(TTagObj &Tag)
     if (Tag.FileName.empty()) {
         ButtonFace(EditTitle);
         EditTitle->setEnabled(false);
-        EditFileName->setText(QStringLiteral("More than one file selected"));
+        EditFileName->setText(tr("More than one file selected"));
     } else {
         EditTitle->setPalette(QPalette());
         EditTitle->setEnabled(true);

@@ -26,6 +26,7 @@
 #include "platform/FormKit.h"
 #include "platform/Locale.h"
 #include "platform/QtPump.h"
+#include "platform/Translation.h"
 #include "tags/ListBrowser.h"
 
 namespace {
@@ -86,9 +87,9 @@ public:
                     pal.setColor(group, QPalette::Text, Qt::red);
             w.Edit->setPalette(pal);
         }
-        m_Note->setText(missing.isEmpty() ? QString()
-                                          : QStringLiteral("Not in the tag's character set, written as \"?\": ") +
-                                                missing);
+        m_Note->setText(missing.isEmpty()
+                            ? QString()
+                            : TSinTagEd::tr("Not in the tag's character set, written as \"?\": %1").arg(missing));
     }
 
 private:
@@ -116,7 +117,7 @@ void WatchTagCharacters(QLabel *Note, const std::vector<QLineEdit *> &Edits)
 TSinTagEd::TSinTagEd(TListBrowser &List, QWidget *Parent) : QDialog(Parent), m_List(List)
 {
     setObjectName(QStringLiteral("SinTagEd"));
-    setWindowTitle(QStringLiteral("Single File TAG Editor"));
+    setWindowTitle(tr("Single File TAG Editor"));
     // A fixed border with the system menu (close) as the only title-bar button.
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
@@ -136,7 +137,7 @@ void TSinTagEd::CreateControls()
     ebFileName->setReadOnly(true);
     // No tab stop: reached by a click only.
     ebFileName->setFocusPolicy(Qt::ClickFocus);
-    auto *lbFileName = BuddyLabel(this, "lbFileName", "File Name and path", ebFileName);
+    auto *lbFileName = BuddyLabel(this, "lbFileName", tr("File Name and path"), ebFileName);
 
     ebArtist = NamedLineEdit(this, "ebArtist");
     ebTitle = NamedLineEdit(this, "ebTitle");
@@ -147,15 +148,15 @@ void TSinTagEd::CreateControls()
     cbGenre->setEditable(false);
     ebTrack = NamedLineEdit(this, "ebTrack");
     ebComment = NamedLineEdit(this, "ebComment");
-    lbArtist = BuddyLabel(this, "lbArtist", "Artist::", ebArtist);
-    lbTitle = BuddyLabel(this, "lbTitle", "Title:", ebTitle);
-    lbAlbum = BuddyLabel(this, "lbAlbum", "Album:", ebAlbum);
-    lbYear = BuddyLabel(this, "lbYear", "Year:", ebYear);
-    lbGenre = BuddyLabel(this, "lbGenre", "Genre:", cbGenre);
-    lbTrack = BuddyLabel(this, "lbTrack", "Track:", ebTrack);
-    lbComment = BuddyLabel(this, "lbComment", "Comment:", ebComment);
+    lbArtist = BuddyLabel(this, "lbArtist", tr("Artist::"), ebArtist);
+    lbTitle = BuddyLabel(this, "lbTitle", tr("Title:"), ebTitle);
+    lbAlbum = BuddyLabel(this, "lbAlbum", tr("Album:"), ebAlbum);
+    lbYear = BuddyLabel(this, "lbYear", tr("Year:"), ebYear);
+    lbGenre = BuddyLabel(this, "lbGenre", tr("Genre:"), cbGenre);
+    lbTrack = BuddyLabel(this, "lbTrack", tr("Track:"), ebTrack);
+    lbComment = BuddyLabel(this, "lbComment", tr("Comment:"), ebComment);
 
-    gbEditable = new QGroupBox(QStringLiteral("Editable Information"), this);
+    gbEditable = new QGroupBox(tr("Editable Information"), this);
     gbEditable->setObjectName(QStringLiteral("gbEditable"));
     auto *fields = new QGridLayout(gbEditable);
     fields->setContentsMargins(6, 4, 6, 6);
@@ -173,10 +174,10 @@ void TSinTagEd::CreateControls()
     Memo1->setReadOnly(true);
     Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     Memo1->setLineWrapMode(QPlainTextEdit::NoWrap);
-    AddOtInf = NamedPushButton(this, "AddOtInf", "Click to Obtain Other Information");
+    AddOtInf = NamedPushButton(this, "AddOtInf", tr("Click to Obtain Other Information"));
     AddOtInf->setFocusPolicy(Qt::ClickFocus);
     AddOtInf->setAutoDefault(false);
-    gbInternal = new QGroupBox(QStringLiteral("Internal File Information"), this);
+    gbInternal = new QGroupBox(tr("Internal File Information"), this);
     gbInternal->setObjectName(QStringLiteral("gbInternal"));
     auto *internal = new QVBoxLayout(gbInternal);
     internal->setContentsMargins(6, 4, 6, 6);
@@ -188,17 +189,17 @@ void TSinTagEd::CreateControls()
     ebMacro->setText(QStringLiteral("%A,T% - %T,T% - %DF,T%  - %LM,T%MB"));
     ebMacroResult = NamedLineEdit(this, "ebMacroResult");
     ebMacroResult->setReadOnly(true);
-    lbMacro = BuddyLabel(this, "lbMacro", "Macro definition:", ebMacro);
-    lbMacroResult = BuddyLabel(this, "lbMacroResult", "Converted macro:", ebMacroResult);
+    lbMacro = BuddyLabel(this, "lbMacro", tr("Macro definition:"), ebMacro);
+    lbMacroResult = BuddyLabel(this, "lbMacroResult", tr("Converted macro:"), ebMacroResult);
     lbCharNote = new QLabel(this);
     lbCharNote->setObjectName(QStringLiteral("lbCharNote"));
 
-    Ok = NamedPushButton(this, "Ok", "&Apply", "Apply modifi to TAG");
-    BtnClose = NamedPushButton(this, "BtnClose", "&Cancel", "Ignore Modify");
-    BtnReload = NamedPushButton(this, "BtnReload", "&Reload", "Reload TAG");
-    BtnRemove = NamedPushButton(this, "BtnRemove", "Clear", "Remove TAG");
-    Prior = NamedPushButton(this, "Prior", "Prior", "Move Prior File");
-    Next = NamedPushButton(this, "Next", "Next", "Move next file");
+    Ok = NamedPushButton(this, "Ok", tr("&Apply"), tr("Apply modifi to TAG"));
+    BtnClose = NamedPushButton(this, "BtnClose", tr("&Cancel"), tr("Ignore Modify"));
+    BtnReload = NamedPushButton(this, "BtnReload", tr("&Reload"), tr("Reload TAG"));
+    BtnRemove = NamedPushButton(this, "BtnRemove", tr("Clear"), tr("Remove TAG"));
+    Prior = NamedPushButton(this, "Prior", tr("Prior"), tr("Move Prior File"));
+    Next = NamedPushButton(this, "Next", tr("Next"), tr("Move next file"));
     // Enter in any edit applies; a focused button still answers Enter itself.
     Ok->setDefault(true);
 
@@ -278,7 +279,7 @@ void TSinTagEd::FormCreate()
     cbGenre->clear();
     for (const char *name : GenreNames)
         cbGenre->addItem(QString::fromUtf8(name));
-    cbGenre->addItem(QStringLiteral("Unknown"));
+    cbGenre->addItem(tr("Unknown"));
 }
 
 void TSinTagEd::SetFileName(const std::string &Name)
@@ -358,17 +359,19 @@ void TSinTagEd::FillMemo()
 {
     const TMPEGAudio &a = *TagAudio;
     const TMPEGInfo &i = a.Info;
+    const std::string yes = tr("Yes").toStdString();
+    const std::string no = tr("No").toStdString();
     const std::string lines[] = {
-        "Length: " + std::to_string(i.FileLength) + " (" + MegabyteFigure(i.FileLength) + "MB)",
-        "Duration: " + FormatClockTime(a.GetDurationTime()) + " (" + std::to_string(i.Duration) + " sec)",
-        "Sample rate: " + std::to_string(i.SampleRate) + "Hz",
-        "Bit rate: " + std::to_string(i.BitRate) + "kbps",
-        "Mode: " + a.GetModeText(),
-        "Copyrighted: " + a.GetCopyrightText("Yes", "No"),
-        "Original: " + a.GetOriginalText("Yes", "No"),
-        "ErrorProtection: " + a.GetErrorProtText("Yes", "No"),
-        "Modified: " + FormatDayTime(a.FileDateTime),
-        "Valid: " + a.GetValidText("Yes", "No"),
+        FormatUtf8(tr("Length: %1 (%2MB)"), {std::to_string(i.FileLength), MegabyteFigure(i.FileLength)}),
+        FormatUtf8(tr("Duration: %1 (%2 sec)"), {FormatClockTime(a.GetDurationTime()), std::to_string(i.Duration)}),
+        FormatUtf8(tr("Sample rate: %1Hz"), {std::to_string(i.SampleRate)}),
+        FormatUtf8(tr("Bit rate: %1kbps"), {std::to_string(i.BitRate)}),
+        FormatUtf8(tr("Mode: %1"), {TranslatedUtf8("TMPEGAudio", a.GetModeText())}),
+        FormatUtf8(tr("Copyrighted: %1"), {a.GetCopyrightText(yes, no)}),
+        FormatUtf8(tr("Original: %1"), {a.GetOriginalText(yes, no)}),
+        FormatUtf8(tr("ErrorProtection: %1"), {a.GetErrorProtText(yes, no)}),
+        FormatUtf8(tr("Modified: %1"), {FormatDayTime(a.FileDateTime)}),
+        FormatUtf8(tr("Valid: %1"), {a.GetValidText(yes, no)}),
     };
     Memo1->clear();
     for (const std::string &line : lines)
@@ -386,7 +389,7 @@ void TSinTagEd::FillFields()
     cbGenre->setCurrentIndex(i.Genre <= 79 ? i.Genre : cbGenre->count() - 1);
     ebTrack->setText(QString::number(i.Track));
     ebComment->setText(FieldText(i.Comment));
-    ebMacroResult->setText(Text(TagAudio->MacroResult));
+    ebMacroResult->setText(Text(TagAudio->MacroResult()));
 }
 
 void TSinTagEd::EnableEditing(bool On)
@@ -410,14 +413,15 @@ void TSinTagEd::OkClick()
     a.Info.Title = LeftText(Utf8(ebTitle->text()), 30);
     a.SetAlbum(Utf8(ebAlbum->text()));
     a.SetYear(Utf8(ebYear->text()));
-    if (cbGenre->currentText() == QStringLiteral("Unknown"))
+    // The last item, after the named genres, is "Unknown".
+    if (cbGenre->currentIndex() == cbGenre->count() - 1)
         a.SetGenre(255);
     else
         a.SetGenre(static_cast<std::uint8_t>(cbGenre->currentIndex()));
     a.SetTrack(static_cast<std::uint8_t>(TrackNumber(Utf8(ebTrack->text())) & 0xFF));
     a.SetComment(Utf8(ebComment->text()));
     if (a.WriteTag() != 0)
-        m_List.Dialogs().Warning("Error writing tag to file: " + a.GetFileName());
+        m_List.Dialogs().Warning(FormatUtf8(tr("Error writing tag to file: %1"), {a.GetFileName()}));
     // The list's rows of this file show what it holds now.
     m_List.RereadFile(a.GetFileName());
     Reload();
@@ -434,10 +438,10 @@ void TSinTagEd::btnCloseClick()
 
 void TSinTagEd::btnRemoveClick()
 {
-    if (!m_List.Dialogs().ConfirmYesNo("Are you sure you want to remove tag from this file?"))
+    if (!m_List.Dialogs().ConfirmYesNo(tr("Are you sure you want to remove tag from this file?").toStdString()))
         return;
     if (TagAudio->RemoveTag() != 0)
-        m_List.Dialogs().Warning("Error removing tag to file: " + TagAudio->GetFileName());
+        m_List.Dialogs().Warning(FormatUtf8(tr("Error removing tag to file: %1"), {TagAudio->GetFileName()}));
     m_List.RereadFile(TagAudio->GetFileName());
     Reload();
 }
@@ -459,7 +463,7 @@ void TSinTagEd::PriorClick()
 {
     const int index = FirstSelectedRow(m_List.BrowsedSelection());
     if (index <= 0) {
-        m_List.Dialogs().Information("This is First File in the List");
+        m_List.Dialogs().Information(tr("This is First File in the List").toStdString());
         return;
     }
     StepTo(index, index - 1);
@@ -469,7 +473,7 @@ void TSinTagEd::NextClick()
 {
     const int index = FirstSelectedRow(m_List.BrowsedSelection());
     if (index + 1 == m_List.BrowsedRows().rowCount()) {
-        m_List.Dialogs().Information("This is Last File in the List");
+        m_List.Dialogs().Information(tr("This is Last File in the List").toStdString());
         return;
     }
     StepTo(index, index + 1);
@@ -478,7 +482,7 @@ void TSinTagEd::NextClick()
 void TSinTagEd::ebMacroExit()
 {
     TagAudio->SetMacro(Utf8(ebMacro->text()));
-    ebMacroResult->setText(Text(TagAudio->MacroResult));
+    ebMacroResult->setText(Text(TagAudio->MacroResult()));
 }
 
 void TSinTagEd::AddOtInfClick()
@@ -486,13 +490,13 @@ void TSinTagEd::AddOtInfClick()
     const TMPEGAudio &a = *TagAudio;
     const TMPEGInfo &i = a.Info;
     const std::string lines[] = {
-        std::string("Version: ") + VersionNames[i.Version & 3],
-        "Layer: " + a.GetLayerText(),
-        "Volume: " + i.VolumeLabel,
-        "Padding: " + std::to_string(i.Padding),
-        "Selected: " + std::to_string(i.Selected),
-        "FirstValidHeader: " + std::to_string(a.FirstValidHeader),
-        "Frame size: " + std::to_string(i.FrameLength),
+        FormatUtf8(tr("Version: %1"), {TranslatedUtf8("TMPEGAudio", VersionNames[i.Version & 3])}),
+        FormatUtf8(tr("Layer: %1"), {TranslatedUtf8("TMPEGAudio", a.GetLayerText())}),
+        FormatUtf8(tr("Volume: %1"), {i.VolumeLabel}),
+        FormatUtf8(tr("Padding: %1"), {std::to_string(i.Padding)}),
+        FormatUtf8(tr("Selected: %1"), {std::to_string(i.Selected)}),
+        FormatUtf8(tr("FirstValidHeader: %1"), {std::to_string(a.FirstValidHeader)}),
+        FormatUtf8(tr("Frame size: %1"), {std::to_string(i.FrameLength)}),
     };
     for (const std::string &line : lines)
         Memo1->appendPlainText(Text(line));

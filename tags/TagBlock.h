@@ -28,9 +28,3 @@ TTagData BufferToTag(const TTagBlock &Block);
 
 // Encodes a record as a 128-byte block with blank-padded fields and no track byte.
 TTagBlock TagToBuffer(const TTagData &Tag);
-
-// The ID3v1.1 track number a block holds: a zero byte at offset 125 and a non-zero one
-// at 126, which leave the comment 28 characters. 0 when the block holds none.
-std::uint8_t BlockTrack(const TTagBlock &Block);
-// Stores Track the ID3v1.1 way, over the comment's last two characters; 0 blanks them.
-void SetBlockTrack(TTagBlock &Block, std::uint8_t Track);

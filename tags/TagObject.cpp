@@ -91,14 +91,14 @@ void TTagObj::WriteToFile(bool AllFields)
         }
     } else {
         // A track number in the file stays: the comment then has 28 characters.
-        const std::uint8_t track = BlockTrack(old);
+        const std::uint8_t track = Id3v1::BlockTrack(old);
         TTagData merged = TagData;
         if (!AllFields) {
             // Keep the file's value for every field given empty; TagData itself stays as
             // the caller filled it, for the next file.
             TTagBlock withoutTrack = old;
             if (track != 0)
-                SetBlockTrack(withoutTrack, 0);
+                Id3v1::SetBlockTrack(withoutTrack, 0);
             const TTagData current = BufferToTag(withoutTrack);
             if (merged.Title.empty())
                 merged.Title = current.Title;
@@ -115,7 +115,7 @@ void TTagObj::WriteToFile(bool AllFields)
         }
         TTagBlock block = TagToBuffer(merged);
         if (track != 0)
-            SetBlockTrack(block, track);
+            Id3v1::SetBlockTrack(block, track);
         if (const int code = WriteAllAt(file.Get(), block.data(), block.size(), tagAt))
             throw WriteError(code, "cannot write the tag of", FileName);
     }

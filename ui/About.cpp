@@ -27,7 +27,7 @@ QIcon ProgramPicture()
 TAboutBox::TAboutBox(QWidget *Parent) : QDialog(Parent)
 {
     setObjectName(QStringLiteral("AboutBox"));
-    setWindowTitle(QStringLiteral("About"));
+    setWindowTitle(tr("About"));
     setFixedSize(370, 242);
 
     Panel1 = new QFrame(this);
@@ -41,19 +41,19 @@ TAboutBox::TAboutBox(QWidget *Parent) : QDialog(Parent)
     ProgramIcon->setScaledContents(true);
     ProgramIcon->setPixmap(ProgramPicture().pixmap(QSize(72, 72)));
 
-    auto label = [this](const char *Name, const char *Text) {
-        auto *l = new QLabel(QString::fromUtf8(Text), Panel1);
+    auto label = [this](const char *Name, const QString &Text) {
+        auto *l = new QLabel(Text, Panel1);
         l->setObjectName(QString::fromLatin1(Name));
         return l;
     };
-    ProductName = label("ProductName", "Kelvane");
+    ProductName = label("ProductName", QStringLiteral("Kelvane"));
     QFont bold = ProductName->font();
     bold.setBold(true);
     bold.setPointSizeF(bold.pointSizeF() * 1.5);
     ProductName->setFont(bold);
-    Version = label("Version", "Version 2.0");
-    Copyright = label("Copyright", "Builds playlists of MP3 files and edits their ID3v1 tags.");
-    Comments = label("Comments", "Free software under the MIT licence.");
+    Version = label("Version", tr("Version 2.0"));
+    Copyright = label("Copyright", tr("Builds playlists of MP3 files and edits their ID3v1 tags."));
+    Comments = label("Comments", tr("Free software under the MIT licence."));
     Copyright->setWordWrap(true);
     Comments->setWordWrap(true);
 
@@ -72,7 +72,7 @@ TAboutBox::TAboutBox(QWidget *Parent) : QDialog(Parent)
     panel->addWidget(Comments);
     panel->addStretch();
 
-    OKButton = new QPushButton(QStringLiteral("OK"), this);
+    OKButton = new QPushButton(tr("OK"), this);
     OKButton->setObjectName(QStringLiteral("OKButton"));
     OKButton->setDefault(true);
     auto *layout = new QVBoxLayout(this);

@@ -65,10 +65,10 @@ TFindForm::TFindForm(TListBrowser &List, QWidget *Parent)
     : QWidget(Parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowStaysOnTopHint), m_List(List)
 {
     setObjectName(QStringLiteral("FindForm"));
-    setWindowTitle(QStringLiteral("FindForm"));
+    setWindowTitle(tr("FindForm"));
     setAttribute(Qt::WA_DeleteOnClose);
 
-    Label1 = new QLabel(QStringLiteral("Find:"), this);
+    Label1 = new QLabel(tr("Find:"), this);
     Label1->setObjectName(QStringLiteral("Label1"));
     QFont big = Label1->font();
     big.setBold(true);
@@ -79,23 +79,23 @@ TFindForm::TFindForm(TListBrowser &List, QWidget *Parent)
     Edit1->setMinimumWidth(240);
     Label1->setBuddy(Edit1);
 
-    Next = new QPushButton(QStringLiteral("Next"), this);
+    Next = new QPushButton(tr("Next"), this);
     Next->setObjectName(QStringLiteral("Next"));
-    Cancel = new QPushButton(QStringLiteral("Cancel"), this);
+    Cancel = new QPushButton(tr("Cancel"), this);
     Cancel->setObjectName(QStringLiteral("Cancel"));
 
-    Direction = new QGroupBox(QStringLiteral("Direction"), this);
+    Direction = new QGroupBox(tr("Direction"), this);
     Direction->setObjectName(QStringLiteral("Direction"));
     m_Direction = new QButtonGroup(this);
     auto *directions = new QHBoxLayout(Direction);
     int id = dirUp;
-    for (const char *caption : {"Up", "Down"}) {
-        auto *b = new QRadioButton(QString::fromLatin1(caption), Direction);
+    for (const char *caption : {QT_TR_NOOP("Up"), QT_TR_NOOP("Down")}) {
+        auto *b = new QRadioButton(tr(caption), Direction);
         b->setObjectName(QString::fromLatin1(caption));
         m_Direction->addButton(b, id++);
         directions->addWidget(b);
     }
-    CaseSen = new QCheckBox(QStringLiteral("Case Sensitive"), this);
+    CaseSen = new QCheckBox(tr("Case Sensitive"), this);
     CaseSen->setObjectName(QStringLiteral("CaseSen"));
 
     auto *layout = new QGridLayout(this);
@@ -162,7 +162,7 @@ void TFindForm::NextClick()
             return FindMatches(list->GetItem(Row)->GetFileName(), text, caseSensitive);
         });
         if (found < 0) {
-            m_List.Dialogs().Information("No matches found for this string");
+            m_List.Dialogs().Information(tr("No matches found for this string").toStdString());
             return;
         }
         selection.select(rows.index(found, 0), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);

@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include <QCoreApplication>
+
 #include "model/MPGTools.h"
 #include "model/TextUtils.h"
 #include "platform/Locale.h"
@@ -15,13 +17,13 @@ struct TColumnInfo {
 };
 
 constexpr std::array<TColumnInfo, ListColumnCount> Columns{{
-    {"Pos", 30, Qt::AlignLeft},
-    {"Artist", 130, Qt::AlignLeft},
-    {"Title", 130, Qt::AlignLeft},
-    {"Time", 60, Qt::AlignHCenter},
-    {"Bps", 40, Qt::AlignHCenter},
-    {"Length", 60, Qt::AlignHCenter},
-    {"File Name & Path", 350, Qt::AlignLeft},
+    {QT_TRANSLATE_NOOP("TListModel", "Pos"), 30, Qt::AlignLeft},
+    {QT_TRANSLATE_NOOP("TListModel", "Artist"), 130, Qt::AlignLeft},
+    {QT_TRANSLATE_NOOP("TListModel", "Title"), 130, Qt::AlignLeft},
+    {QT_TRANSLATE_NOOP("TListModel", "Time"), 60, Qt::AlignHCenter},
+    {QT_TRANSLATE_NOOP("TListModel", "Bps"), 40, Qt::AlignHCenter},
+    {QT_TRANSLATE_NOOP("TListModel", "Length"), 60, Qt::AlignHCenter},
+    {QT_TRANSLATE_NOOP("TListModel", "File Name & Path"), 350, Qt::AlignLeft},
 }};
 
 }  // namespace
@@ -97,7 +99,7 @@ QVariant TListModel::headerData(int Section, Qt::Orientation Orientation, int Ro
         return QAbstractTableModel::headerData(Section, Orientation, Role);
     const TColumnInfo &c = Columns[static_cast<std::size_t>(Section)];
     if (Role == Qt::DisplayRole)
-        return QString::fromLatin1(c.Caption);
+        return QCoreApplication::translate("TListModel", c.Caption);
     if (Role == Qt::TextAlignmentRole)
         return static_cast<int>(c.Align | Qt::AlignVCenter);
     return {};

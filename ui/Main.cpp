@@ -12,6 +12,7 @@
 #include <QDropEvent>
 #include <QFile>
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -34,6 +35,7 @@
 #include "platform/QtPump.h"
 #include "platform/QtSpreadsheet.h"
 #include "platform/Registry.h"
+#include "platform/Translation.h"
 #include "player/WAIPC.h"
 #include "settings/SettingObj.h"
 #include "ui/About.h"
@@ -75,10 +77,10 @@ TMainForm::TMainForm(TDialogs *Dialogs, QWidget *Parent) : QMainWindow(Parent), 
     setObjectName(QStringLiteral("MainForm"));
     setWindowTitle(QStringLiteral("Kelvane"));
 
-    OpenDlg.Filter = "M3U files (*.M3U)|*.M3U;*.m3u|All files (*.*)|*.*";
+    OpenDlg.Filter = tr("M3U files (*.M3U)|*.M3U;*.m3u|All files (*.*)|*.*").toStdString();
     OpenDlg.DefaultExt = "MP3";
     OpenDlg.MultiSelect = true;
-    SaveDlg.Filter = "WinAmp PlayList (*.M3U)|*.M3U|Text file (*.TXT)|*.TXT|All files (*.*)|*.*";
+    SaveDlg.Filter = tr("WinAmp PlayList (*.M3U)|*.M3U|Text file (*.TXT)|*.TXT|All files (*.*)|*.*").toStdString();
     SaveDlg.DefaultExt = "M3U";
     SaveDlg.OverwritePrompt = false;
 
@@ -94,26 +96,8 @@ TMainForm::TMainForm(TDialogs *Dialogs, QWidget *Parent) : QMainWindow(Parent), 
 TMainForm::~TMainForm()
 {
     m_Model->SetList(nullptr);
-    if (::SettingObj == SettingObj.get())
-        ::SettingObj = nullptr;
     SettingObj.reset();
     AudioList.reset();
-}
-
-QAction *TMainForm::MakeAction(const char *Name, const char *Category, const char *Caption, const char *Hint,
-                               const char *Icon)
-{
-    auto *a = new QAction(Latin(Caption), this);
-    a->setObjectName(Latin(Name));
-    a->setProperty("category", Latin(Category));
-    // The hint is a tool tip only: a status tip would cover the three panels while a menu
-    // item is hovered.
-    if (Hint && *Hint)
-        a->setToolTip(Latin(Hint));
-    if (Icon)
-        a->setIcon(ThemeIcon(Icon));
-    m_Commands.append(a);
-    return a;
 }
 
 void TMainForm::Bind(QAction *Action, void (TMainForm::*Handler)())
@@ -146,146 +130,150 @@ void TMainForm::Guarded(const std::function<void()> &Handler)
 
 void TMainForm::CreateActions()
 {
-    MoveTop = MakeAction("MoveTop", "Move", "Move First", "", "go-top");
-    MoveUp = MakeAction("MoveUp", "Move", "Move Up", "", "go-up");
-    MoveDown = MakeAction("MoveDown", "Move", "Move Down", "", "go-down");
-    MoveBottom = MakeAction("MoveBottom", "Move", "Move Last", "", "go-bottom");
-    Delete = MakeAction("Delete", "Items", "Delete", "Delete Items", "edit-delete");
-    Duplicate = MakeAction("Duplicate", "Items", "Duplicate", "Duplicate Item", "edit-copy");
-    EditTagA = MakeAction("EditTagA", "Items", "Edit Tag", "Edit Tag", "document-properties");
-    MakeTape = MakeAction("MakeTape", "Items", "Organize Tape in Excel", "Organiza Tape in Excel", "x-office-spreadsheet");
-    AddFile = MakeAction("AddFile", "Add", "File", "Add file to list", "list-add");
-    AddDir = MakeAction("AddDir", "Add", "Directory", "Add files from directory", "folder-open");
-    New = MakeAction("New", "File", "New", "New List", "document-new");
-    Open = MakeAction("Open", "File", "Open", "Open", "document-open");
-    Save = MakeAction("Save", "File", "Save", "Save list", "document-save");
-    ExportHTML = MakeAction("ExportHTML", "File", "Export List to HTML Format", "Export List to HTML Format", "text-html");
-    Print = MakeAction("Print", "File", "Print", "Print List", "document-print");
-    SelectAll = MakeAction("SelectAll", "Edit", "Select All", "");
-    InvertSelection = MakeAction("InvertSelection", "Edit", "Invert Selection", "");
-    DeleteAll = MakeAction("DeleteAll", "Edit", "Delete All", "");
-    Find = MakeAction("Find", "Edit", "Find String", "");
-    Refresh = MakeAction("Refresh", "Items", "Refresh", "", "view-refresh");
-    SortArtist = MakeAction("SortArtist", "Arrange", "Sort by Artist", "");
-    SortTitle = MakeAction("SortTitle", "Arrange", "Sort by Title", "");
-    SortPatName = MakeAction("SortPatName", "Arrange", "Sort by Path/FileName", "");
-    AdavSort = MakeAction("AdavSort", "Arrange", "Adavanced Sort", "");
-    Randomized = MakeAction("Randomized", "Arrange", "Randomized", "");
-    Launch = MakeAction("Launch", "Winamp", "Launch", "", "system-run");
-    Play = MakeAction("Play", "Winamp", "Play", "", "media-playback-start");
-    Pause = MakeAction("Pause", "Winamp", "Pause", "", "media-playback-pause");
-    Stop = MakeAction("Stop", "Winamp", "Stop", "", "media-playback-stop");
-    ContPlay = MakeAction("ContPlay", "Winamp", "ContPlay", "");
-    RandPlay = MakeAction("RandPlay", "Winamp", "RandPlay", "");
-    Settings = MakeAction("Settings", "Setup", "Settings", "");
+    // One row per action. A category marks a command of the command table; the menu items
+    // and tool buttons below them have none. A null handler is connected after the loop.
+    struct TActionRow {
+        QAction *TMainForm::*Action;
+        const char *Name, *Category, *Caption, *Hint, *Icon;
+        QKeySequence Shortcut;
+        void (TMainForm::*Handler)();
+    };
+    const TActionRow rows[] = {
+        {&TMainForm::MoveTop, "MoveTop", "Move", QT_TR_NOOP("Move First"), "", "go-top", {},
+         &TMainForm::MoveTopExecute},
+        {&TMainForm::MoveUp, "MoveUp", "Move", QT_TR_NOOP("Move Up"), "", "go-up", {}, &TMainForm::MoveUpExecute},
+        {&TMainForm::MoveDown, "MoveDown", "Move", QT_TR_NOOP("Move Down"), "", "go-down", {},
+         &TMainForm::MoveDownExecute},
+        {&TMainForm::MoveBottom, "MoveBottom", "Move", QT_TR_NOOP("Move Last"), "", "go-bottom", {},
+         &TMainForm::MoveBottomExecute},
+        {&TMainForm::Delete, "Delete", "Items", QT_TR_NOOP("Delete"), QT_TR_NOOP("Delete Items"), "edit-delete",
+         QKeySequence::Delete, &TMainForm::DeleteExecute},
+        {&TMainForm::Duplicate, "Duplicate", "Items", QT_TR_NOOP("Duplicate"), QT_TR_NOOP("Duplicate Item"),
+         "edit-copy", {}, &TMainForm::DuplicateExecute},
+        {&TMainForm::EditTagA, "EditTagA", "Items", QT_TR_NOOP("Edit Tag"), QT_TR_NOOP("Edit Tag"),
+         "document-properties", {}, &TMainForm::EditTagAExecute},
+        {&TMainForm::MakeTape, "MakeTape", "Items", QT_TR_NOOP("Organize Tape in Excel"),
+         QT_TR_NOOP("Organiza Tape in Excel"), "x-office-spreadsheet", {}, &TMainForm::MakeTapeExecute},
+        {&TMainForm::AddFile, "AddFile", "Add", QT_TR_NOOP("File"), QT_TR_NOOP("Add file to list"), "list-add", {},
+         &TMainForm::AddFileExecute},
+        {&TMainForm::AddDir, "AddDir", "Add", QT_TR_NOOP("Directory"), QT_TR_NOOP("Add files from directory"),
+         "folder-open", {}, &TMainForm::AddDirExecute},
+        {&TMainForm::New, "New", "File", QT_TR_NOOP("New"), QT_TR_NOOP("New List"), "document-new", QKeySequence::New,
+         &TMainForm::NewExecute},
+        {&TMainForm::Open, "Open", "File", QT_TR_NOOP("Open"), QT_TR_NOOP("Open"), "document-open", QKeySequence::Open,
+         &TMainForm::OpenExecute},
+        {&TMainForm::Save, "Save", "File", QT_TR_NOOP("Save"), QT_TR_NOOP("Save list"), "document-save",
+         QKeySequence::Save, &TMainForm::SaveExecute},
+        {&TMainForm::ExportHTML, "ExportHTML", "File", QT_TR_NOOP("Export List to HTML Format"),
+         QT_TR_NOOP("Export List to HTML Format"), "text-html", {}, &TMainForm::ExportHTMLExecute},
+        {&TMainForm::Print, "Print", "File", QT_TR_NOOP("Print"), QT_TR_NOOP("Print List"), "document-print", {},
+         &TMainForm::PrintExecute},
+        // Select All, Delete All and Find run through the menu items below.
+        {&TMainForm::SelectAll, "SelectAll", "Edit", QT_TR_NOOP("Select All"), "", nullptr, {}, nullptr},
+        // The pop-up menu's item: it inverts the selection as the Edit menu's does.
+        {&TMainForm::InvertSelection, "InvertSelection", "Edit", QT_TR_NOOP("Invert Selection"), "", nullptr, {},
+         &TMainForm::InvertSelection2Click},
+        {&TMainForm::DeleteAll, "DeleteAll", "Edit", QT_TR_NOOP("Delete All"), "", nullptr, {}, nullptr},
+        {&TMainForm::Find, "Find", "Edit", QT_TR_NOOP("Find String"), "", nullptr, {}, nullptr},
+        {&TMainForm::Refresh, "Refresh", "Items", QT_TR_NOOP("Refresh"), "", "view-refresh", QKeySequence(Qt::Key_F5),
+         &TMainForm::RefreshExecute},
+        {&TMainForm::SortArtist, "SortArtist", "Arrange", QT_TR_NOOP("Sort by Artist"), "", nullptr, {}, nullptr},
+        {&TMainForm::SortTitle, "SortTitle", "Arrange", QT_TR_NOOP("Sort by Title"), "", nullptr, {}, nullptr},
+        {&TMainForm::SortPatName, "SortPatName", "Arrange", QT_TR_NOOP("Sort by Path/FileName"), "", nullptr, {},
+         nullptr},
+        {&TMainForm::AdavSort, "AdavSort", "Arrange", QT_TR_NOOP("Adavanced Sort"), "", nullptr, {},
+         &TMainForm::AdavSortExecute},
+        {&TMainForm::Randomized, "Randomized", "Arrange", QT_TR_NOOP("Randomized"), "", nullptr, {},
+         &TMainForm::RandomizedExecute},
+        {&TMainForm::Launch, "Launch", "Winamp", QT_TR_NOOP("Launch"), "", "system-run", {}, &TMainForm::LaunchExecute},
+        {&TMainForm::Play, "Play", "Winamp", QT_TR_NOOP("Play"), "", "media-playback-start", {},
+         &TMainForm::PlayExecute},
+        {&TMainForm::Pause, "Pause", "Winamp", QT_TR_NOOP("Pause"), "", "media-playback-pause", {},
+         &TMainForm::PauseExecute},
+        {&TMainForm::Stop, "Stop", "Winamp", QT_TR_NOOP("Stop"), "", "media-playback-stop", {},
+         &TMainForm::StopExecute},
+        {&TMainForm::ContPlay, "ContPlay", "Winamp", QT_TR_NOOP("ContPlay"), "", nullptr, {},
+         &TMainForm::ContPlayExecute},
+        {&TMainForm::RandPlay, "RandPlay", "Winamp", QT_TR_NOOP("RandPlay"), "", nullptr, {},
+         &TMainForm::RandPlayExecute},
+        {&TMainForm::Settings, "Settings", "Setup", QT_TR_NOOP("Settings"), "", nullptr, {},
+         &TMainForm::SettingsExecute},
+
+        {&TMainForm::Exit2, "Exit2", nullptr, QT_TR_NOOP("&Exit"), "", "application-exit",
+         QKeySequence(Qt::CTRL | Qt::Key_Q), &TMainForm::Exit2Click},
+        {&TMainForm::SelectAll1, "SelectAll1", nullptr, QT_TR_NOOP("Select &All"), "", nullptr, QKeySequence::SelectAll,
+         &TMainForm::SelectAll1Click},
+        {&TMainForm::InvertSelection2, "InvertSelection2", nullptr, QT_TR_NOOP("&Invert Selection"), "", nullptr, {},
+         &TMainForm::InvertSelection2Click},
+        {&TMainForm::DeleteAll1, "DeleteAll1", nullptr, QT_TR_NOOP("&Delete All"), "", nullptr, {},
+         &TMainForm::DeleteAll1Click},
+        {&TMainForm::FindString1, "FindString1", nullptr, QT_TR_NOOP("&Find String"), "", nullptr, QKeySequence::Find,
+         &TMainForm::FindBtnClick},
+        {&TMainForm::Options1, "Options1", nullptr, QT_TR_NOOP("Save Settings"), "", nullptr, {}, nullptr},
+        {&TMainForm::Savenotvalid1, "Savenotvalid1", nullptr, QT_TR_NOOP("Save tag not valid in list"), "", nullptr, {},
+         &TMainForm::Savenotvalid1Click},
+        {&TMainForm::help, "help", nullptr, QT_TR_NOOP("Help"), "", nullptr, {}, &TMainForm::helpClick},
+        {&TMainForm::about1, "about1", nullptr, QT_TR_NOOP("About"), "", nullptr, {}, &TMainForm::about1Click},
+        {&TMainForm::FindBtn, "FindBtn", nullptr, QT_TR_NOOP("Find"), QT_TR_NOOP("find song or title"), "edit-find", {},
+         &TMainForm::FindBtnClick},
+        // The tool button of the tape command has a hint of its own; it triggers MakeTape.
+        {&TMainForm::MakeTapeBtn, "MakeTapeBtn", nullptr, QT_TR_NOOP("Organize Tape in Excel"),
+         QT_TR_NOOP("Organize Tape in Excel"), "x-office-spreadsheet", {}, nullptr},
+        {&TMainForm::BExit, "BExit", nullptr, QT_TR_NOOP("Exit"), QT_TR_NOOP("Exit"), "application-exit", {},
+         &TMainForm::BExitClick},
+    };
+    for (const TActionRow &r : rows) {
+        auto *a = new QAction(tr(r.Caption), this);
+        a->setObjectName(Latin(r.Name));
+        if (r.Category)
+            a->setProperty("category", Latin(r.Category));
+        // The hint is a tool tip only: a status tip would cover the three panels while a menu
+        // item is hovered.
+        if (*r.Hint)
+            a->setToolTip(tr(r.Hint));
+        if (r.Icon)
+            a->setIcon(ThemeIcon(r.Icon));
+        if (!r.Shortcut.isEmpty())
+            a->setShortcut(r.Shortcut);
+        if (r.Handler)
+            Bind(a, r.Handler);
+        this->*r.Action = a;
+    }
+
     ContPlay->setCheckable(true);
     RandPlay->setCheckable(true);
-
-    New->setShortcut(QKeySequence::New);
-    Open->setShortcut(QKeySequence::Open);
-    Save->setShortcut(QKeySequence::Save);
-    Delete->setShortcut(QKeySequence::Delete);
-    Refresh->setShortcut(QKeySequence(Qt::Key_F5));
-
-    Bind(MoveTop, &TMainForm::MoveTopExecute);
-    Bind(MoveUp, &TMainForm::MoveUpExecute);
-    Bind(MoveDown, &TMainForm::MoveDownExecute);
-    Bind(MoveBottom, &TMainForm::MoveBottomExecute);
-    Bind(Delete, &TMainForm::DeleteExecute);
-    Bind(Duplicate, &TMainForm::DuplicateExecute);
-    Bind(AddFile, &TMainForm::AddFileExecute);
-    Bind(AddDir, &TMainForm::AddDirExecute);
-    Bind(New, &TMainForm::NewExecute);
-    Bind(Open, &TMainForm::OpenExecute);
-    Bind(Save, &TMainForm::SaveExecute);
-    Bind(Refresh, &TMainForm::RefreshExecute);
-    // The pop-up menu's item: it inverts the selection as the Edit menu's does.
-    Bind(InvertSelection, &TMainForm::InvertSelection2Click);
-
-    auto item = [this](const char *Name, const char *Caption) {
-        auto *a = new QAction(Latin(Caption), this);
-        a->setObjectName(Latin(Name));
-        return a;
-    };
-    Exit2 = item("Exit2", "&Exit");
-    Exit2->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
-    Exit2->setIcon(ThemeIcon("application-exit"));
-    SelectAll1 = item("SelectAll1", "Select &All");
-    SelectAll1->setShortcut(QKeySequence::SelectAll);
-    InvertSelection2 = item("InvertSelection2", "&Invert Selection");
-    DeleteAll1 = item("DeleteAll1", "&Delete All");
-    FindString1 = item("FindString1", "&Find String");
-    FindString1->setShortcut(QKeySequence::Find);
-    Options1 = item("Options1", "Save Settings");
     Options1->setCheckable(true);
     Options1->setChecked(true);
-    Savenotvalid1 = item("Savenotvalid1", "Save tag not valid in list");
     Savenotvalid1->setCheckable(true);
-    help = item("help", "Help");
-    about1 = item("about1", "About");
-    FindBtn = item("FindBtn", "Find");
-    FindBtn->setToolTip(QStringLiteral("find song or title"));
-    FindBtn->setIcon(ThemeIcon("edit-find"));
-    // The tool button of the tape command has a hint of its own.
-    MakeTapeBtn = item("MakeTapeBtn", "Organize Tape in Excel");
-    MakeTapeBtn->setToolTip(QStringLiteral("Organize Tape in Excel"));
-    MakeTapeBtn->setIcon(MakeTape->icon());
-    connect(MakeTapeBtn, &QAction::triggered, MakeTape, &QAction::trigger);
-    connect(MakeTape, &QAction::enabledChanged, MakeTapeBtn, &QAction::setEnabled);
-    BExit = item("BExit", "Exit");
-    BExit->setToolTip(QStringLiteral("Exit"));
-    BExit->setIcon(ThemeIcon("application-exit"));
-
-    Bind(Exit2, &TMainForm::Exit2Click);
-    Bind(BExit, &TMainForm::BExitClick);
-    Bind(SelectAll1, &TMainForm::SelectAll1Click);
-    Bind(InvertSelection2, &TMainForm::InvertSelection2Click);
-    Bind(DeleteAll1, &TMainForm::DeleteAll1Click);
-    Bind(FindString1, &TMainForm::FindBtnClick);
-    Bind(FindBtn, &TMainForm::FindBtnClick);
-    Bind(Savenotvalid1, &TMainForm::Savenotvalid1Click);
-    Bind(help, &TMainForm::helpClick);
-    Bind(about1, &TMainForm::about1Click);
     for (QAction *sort : {SortArtist, SortTitle, SortPatName})
         connect(sort, &QAction::triggered, this, [this, sort] { Guarded([this, sort] { SortExecute(sort); }); });
-    Bind(AdavSort, &TMainForm::AdavSortExecute);
-    Bind(Randomized, &TMainForm::RandomizedExecute);
-    Bind(Settings, &TMainForm::SettingsExecute);
-    Bind(EditTagA, &TMainForm::EditTagAExecute);
-    Bind(ExportHTML, &TMainForm::ExportHTMLExecute);
-    Bind(Print, &TMainForm::PrintExecute);
-    Bind(Launch, &TMainForm::LaunchExecute);
-    Bind(Play, &TMainForm::PlayExecute);
-    Bind(Pause, &TMainForm::PauseExecute);
-    Bind(Stop, &TMainForm::StopExecute);
-    Bind(ContPlay, &TMainForm::ContPlayExecute);
-    Bind(RandPlay, &TMainForm::RandPlayExecute);
-    Bind(MakeTape, &TMainForm::MakeTapeExecute);
+    connect(MakeTapeBtn, &QAction::triggered, MakeTape, &QAction::trigger);
+    connect(MakeTape, &QAction::enabledChanged, MakeTapeBtn, &QAction::setEnabled);
 }
 
 void TMainForm::CreateMenus()
 {
     auto menu = [this](const char *Name, const char *Title) {
-        QMenu *m = menuBar()->addMenu(Latin(Title));
+        QMenu *m = menuBar()->addMenu(tr(Title));
         m->setObjectName(Latin(Name));
         return m;
     };
-    QMenu *file = menu("File1", "&File");
+    QMenu *file = menu("File1", QT_TR_NOOP("&File"));
     file->addActions({New, Open, Save});
     file->addSeparator();
     file->addActions({ExportHTML, Print});
     file->addSeparator();
     file->addAction(Exit2);
 
-    QMenu *edit = menu("Edit1", "&Edit");
+    QMenu *edit = menu("Edit1", QT_TR_NOOP("&Edit"));
     edit->addActions({SelectAll1, InvertSelection2, DeleteAll1});
     edit->addSeparator();
     edit->addAction(FindString1);
 
-    QMenu *add = menu("Add1", "&Add");
+    QMenu *add = menu("Add1", QT_TR_NOOP("&Add"));
     add->addActions({AddFile, AddDir});
 
-    QMenu *selected = menu("Selected1", "&Selected");
+    QMenu *selected = menu("Selected1", QT_TR_NOOP("&Selected"));
     selected->addActions({EditTagA, Refresh});
     selected->addSeparator();
     selected->addActions({MoveTop, MoveUp, MoveDown, MoveBottom});
@@ -296,23 +284,23 @@ void TMainForm::CreateMenus()
     selected->addSeparator();
     selected->addAction(MakeTape);
 
-    QMenu *arrange = menu("ArrangeList1", "A&rrange List");
+    QMenu *arrange = menu("ArrangeList1", QT_TR_NOOP("A&rrange List"));
     arrange->addActions({SortArtist, SortTitle, SortPatName, AdavSort, Randomized});
 
-    QMenu *player = menu("Player1", "&Player");
+    QMenu *player = menu("Player1", QT_TR_NOOP("&Player"));
     player->addActions({Launch, Play, Pause, Stop});
     player->addSeparator();
     player->addActions({ContPlay, RandPlay});
 
-    QMenu *setup = menu("Setup1", "Se&tup");
+    QMenu *setup = menu("Setup1", QT_TR_NOOP("Se&tup"));
     setup->addActions({Options1, Savenotvalid1});
     // The Settings command under the caption of its menu item.
-    QAction *settings1 = setup->addAction(QStringLiteral("Settings..."));
+    QAction *settings1 = setup->addAction(tr("Settings..."));
     settings1->setObjectName(QStringLiteral("Settings1"));
     connect(settings1, &QAction::triggered, Settings, &QAction::trigger);
     connect(Settings, &QAction::enabledChanged, settings1, &QAction::setEnabled);
 
-    QMenu *helpMenu = menu("N1", "&?");
+    QMenu *helpMenu = menu("N1", QT_TR_NOOP("&?"));
     helpMenu->addAction(help);
     helpMenu->addSeparator();
     helpMenu->addAction(about1);
@@ -323,7 +311,7 @@ void TMainForm::CreateMenus()
     PopupMenu1->addSeparator();
     PopupMenu1->addAction(InvertSelection);
     PopupMenu1->addSeparator();
-    QMenu *move = PopupMenu1->addMenu(QStringLiteral("&Move"));
+    QMenu *move = PopupMenu1->addMenu(tr("&Move"));
     move->setObjectName(QStringLiteral("Move1"));
     move->addActions({MoveTop, MoveUp, MoveDown, MoveBottom});
     PopupMenu1->addSeparator();
@@ -338,7 +326,7 @@ void TMainForm::CreateMenus()
 
 void TMainForm::CreateToolBar()
 {
-    ToolBar1 = addToolBar(QStringLiteral("ToolBar1"));
+    ToolBar1 = addToolBar(tr("ToolBar1"));
     ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
     ToolBar1->setMovable(false);
     ToolBar1->setFloatable(false);
@@ -359,8 +347,8 @@ void TMainForm::CreateToolBar()
     ToolBar1->addSeparator();
     BSort = new QToolButton(ToolBar1);
     BSort->setObjectName(QStringLiteral("BSort"));
-    BSort->setText(QStringLiteral("Sort"));
-    BSort->setToolTip(QStringLiteral("Sort"));
+    BSort->setText(tr("Sort"));
+    BSort->setToolTip(tr("Sort"));
     BSort->setIcon(ThemeIcon("view-sort-ascending"));
     BSort->setMenu(SortPopup);
     // A click on the button itself opens the menu too.
@@ -393,6 +381,9 @@ void TMainForm::CreateListView()
     // The path column takes the rest of the width, to the window's edge.
     columns->setStretchLastSection(true);
     columns->setHighlightSections(false);
+    // The captions never show the selection, yet a header that watches it asks of every
+    // row whether its column is whole, at each paint: one of its own that stays empty.
+    columns->setSelectionModel(new QItemSelectionModel(m_Model, columns));
     for (int c = 0; c + 1 < ListColumnCount; ++c)
         columns->resizeSection(c, TListModel::ColumnWidth(c));
     // Selected rows keep their highlight while another control has the focus.
@@ -438,7 +429,7 @@ void TMainForm::CreateStatusBar()
     ProgressBar = new QProgressBar(bar);
     ProgressBar->setObjectName(QStringLiteral("ProgressBar"));
     ProgressBar->setMaximumWidth(160);
-    BCancel = new QPushButton(QStringLiteral("Cancel"), bar);
+    BCancel = new QPushButton(tr("Cancel"), bar);
     BCancel->setObjectName(QStringLiteral("BCancel"));
     BCancel->setShortcut(QKeySequence(Qt::Key_Escape));
     connect(BCancel, &QPushButton::clicked, this, &TMainForm::CancelOperation);
@@ -454,7 +445,6 @@ void TMainForm::FormCreate()
 {
     AudioList = std::make_unique<TMPEGAudioList>();
     SettingObj = std::make_unique<TSettingObj>();
-    ::SettingObj = SettingObj.get();
     m_Model->SetList(AudioList.get());
 
     // Until a folder is stored the dialogs start at home, where the user's files are.
@@ -495,8 +485,6 @@ void TMainForm::FormClose()
     auto release = qScopeGuard([this] {
         m_Closed = true;
         m_Model->SetList(nullptr);
-        if (::SettingObj == SettingObj.get())
-            ::SettingObj = nullptr;
         SettingObj.reset();
         AudioList.reset();
     });
@@ -545,7 +533,9 @@ void TMainForm::AggiornaStatusBar()
     if (!AudioList)
         return;
     // The texts tell the list as the view shows it, an empty one included.
-    const TStatusTexts t = ComputeStatusTexts(*AudioList, SelectedRows(), FormatSettings);
+    TStatusWords words;
+    TranslateTexts("TStatusWords", {&words.Files, &words.Selected, &words.Summary});
+    const TStatusTexts t = ComputeStatusTexts(*AudioList, SelectedRows(), FormatSettings, words);
     auto show = [](QLabel *Panel, const std::string &Text, int Width) {
         Panel->setText(QString::fromStdString(Text));
         // Wide enough for the text: a large list's count is not cut.
@@ -582,7 +572,7 @@ bool TMainForm::ListMayGo()
 {
     if (!m_Modified || !AudioList || AudioList->Count() == 0)
         return true;
-    switch (m_Dialogs->ConfirmYesNoCancel("Save changes to the list?")) {
+    switch (m_Dialogs->ConfirmYesNoCancel(tr("Save changes to the list?").toStdString())) {
     case TYesNoCancel::Yes: return SaveAs();
     case TYesNoCancel::No: return true;
     case TYesNoCancel::Cancel: break;
@@ -611,13 +601,19 @@ void TMainForm::ScheduleStatusBar()
 
 std::vector<int> TMainForm::SelectedRows() const
 {
-    std::vector<int> rows;
+    // The ranges in order, overlaps joined, then their rows: a million selected rows
+    // are written once and never sorted.
+    std::vector<std::pair<int, int>> ranges;
     const QItemSelection sel = ListView->selectionModel()->selection();
     for (const QItemSelectionRange &r : sel)
-        for (int row = r.top(); row <= r.bottom(); ++row)
+        ranges.emplace_back(r.top(), r.bottom());
+    std::sort(ranges.begin(), ranges.end());
+    std::vector<int> rows;
+    for (const auto &[top, bottom] : ranges) {
+        const int from = rows.empty() ? top : std::max(top, rows.back() + 1);
+        for (int row = from; row <= bottom; ++row)
             rows.push_back(row);
-    std::sort(rows.begin(), rows.end());
-    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+    }
     return rows;
 }
 
@@ -718,7 +714,7 @@ void TMainForm::RunLong(const std::function<void()> &Work, const TMPEGAudioList 
 void TMainForm::UpdateProgress()
 {
     const int n = m_ProgressList ? m_ProgressList->Count() : 0;
-    ProgressCount->setText(QString::number(n) + QStringLiteral(" files"));
+    ProgressCount->setText(QCoreApplication::translate("TStatusWords", "%1 files").arg(n));
     if (m_ProgressTotal > 0)
         ProgressBar->setValue(std::min(n, m_ProgressTotal));
 }
@@ -783,7 +779,7 @@ void TMainForm::BExitClick()
 
 void TMainForm::helpClick()
 {
-    m_Dialogs->Information("There is no help to use this very simple program.");
+    m_Dialogs->Information(tr("There is no help to use this very simple program.").toStdString());
 }
 
 void TMainForm::about1Click()

@@ -22,6 +22,7 @@ class QToolBar;
 class QTimer;
 class QToolButton;
 class TListModel;
+struct TTapeTexts;
 class TMPEGAudioList;
 class TQtPump;
 class TSettingObj;
@@ -30,6 +31,8 @@ class TWAIPC;
 // The main window: the playlist as a list view, the tool bar, menus and status bar, and
 // every command of the program. It owns the process's playlist and settings.
 class TMainForm : public QMainWindow, public TListBrowser {
+    Q_OBJECT
+
 public:
     // Dialogs null: the desktop's dialogs. The window does not own a given Dialogs.
     explicit TMainForm(TDialogs *Dialogs = nullptr, QWidget *Parent = nullptr);
@@ -125,6 +128,8 @@ public:
     void ExportHTMLExecute();
     void PrintExecute();
     void MakeTapeExecute();
+    // The planner's fixed texts in the user's language.
+    static TTapeTexts TapeTexts();
     // Player commands (ui/MainPlayer.cpp).
     void LaunchExecute();
     void PlayExecute();
@@ -138,7 +143,6 @@ public:
 
     // True when the list was written.
     bool SaveList(const std::string &FileName);
-    void AddDirFiles(const std::string &Folder);
     void RefreshList();
 
     // The playlist the list was last opened from or saved to; empty after New.
@@ -181,8 +185,6 @@ private:
     void CreateToolBar();
     void CreateListView();
     void CreateStatusBar();
-    QAction *MakeAction(const char *Name, const char *Category, const char *Caption, const char *Hint,
-                        const char *Icon = nullptr);
     // Connects a control to its handler through the one place where errors end up.
     void Bind(QAction *Action, void (TMainForm::*Handler)());
     void Guarded(const std::function<void()> &Handler);
@@ -194,7 +196,7 @@ private:
     void RunLong(const std::function<void()> &Work, const TMPEGAudioList *Progress, int Total);
     void UpdateProgress();
     // The Move commands: at the edge its message, a block of rows refused, else the move.
-    void MoveSelected(bool AtEdge, const char *EdgeMessage, int Target);
+    void MoveSelected(bool AtEdge, const QString &EdgeMessage, int Target);
     void AddDroppedFile(const std::string &Name);
     void LoadPlaylist(const std::string &FileName);
     // The Save command; true when the list was written.
@@ -217,7 +219,6 @@ private:
     std::unique_ptr<TDialogs> m_OwnDialogs;
     std::unique_ptr<TSpreadsheetProgram> m_OwnSpreadsheet;
     TListModel *m_Model;
-    QList<QAction *> m_Commands;
     TQtPump *m_Pump = nullptr;
     const TMPEGAudioList *m_ProgressList = nullptr;
     int m_ProgressTotal = 0;

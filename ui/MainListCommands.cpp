@@ -7,7 +7,9 @@
 #include <QTableView>
 
 #include "model/MPGTools.h"
+#include "model/ParallelAnalysis.h"
 #include "platform/FileSystem.h"
+#include "platform/Translation.h"
 #include "settings/SettingObj.h"
 #include "tags/SingleFileEditor.h"
 #include "ui/ListModel.h"
@@ -95,7 +97,7 @@ bool TMainForm::SaveList(const std::string &FileName)
         // A failure must not pass for a saved list.
         if (AudioList->SaveToFile(FileName) == 0)
             return true;
-        m_Dialogs->Warning("Error writing list to file: " + FileName);
+        m_Dialogs->Warning(FormatUtf8(tr("Error writing list to file: %1"), {FileName}));
         return false;
     }
     // Every entry with its full name, valid header or not.
@@ -118,7 +120,7 @@ void TMainForm::AddFileExecute()
             OpenDlg.Filter = keptFilter;
             OpenDlg.FilterIndex = keptIndex;
         });
-        OpenDlg.Filter = "MP3 Files (*.MP3)|*.MP3;*.mp3|All Files (*.*)|*.*";
+        OpenDlg.Filter = tr("MP3 Files (*.MP3)|*.MP3;*.mp3|All Files (*.*)|*.*").toStdString();
         OpenDlg.FilterIndex = 1;
         OpenDlg.InitialDir = SettingObj->MP3Path();
         names = m_Dialogs->OpenFiles(OpenDlg);
@@ -126,8 +128,10 @@ void TMainForm::AddFileExecute()
             OpenDlg.FileName = names.front();
             SettingObj->SetMP3Path(ExtractFilePath(names.front()));
             ListChanged();
+            TAnalysisQueue queue(TAnalysisQueue::IntoList(*AudioList));
             for (const std::string &name : names)
-                AudioList->AddFile(name);
+                queue.Add(name);
+            queue.Finish();
         }
     }
     if (!names.empty()) {
@@ -138,7 +142,8 @@ void TMainForm::AddFileExecute()
 
 void TMainForm::AddDirExecute()
 {
-    const std::optional<std::string> chosen = m_Dialogs->BrowseFolder("Path to MP3 files", SettingObj->MP3Path());
+    const std::optional<std::string> chosen =
+        m_Dialogs->BrowseFolder(tr("Path to MP3 files").toStdString(), SettingObj->MP3Path());
     if (!chosen)
         return;
     SettingObj->SetMP3Path(*chosen);
@@ -146,25 +151,17 @@ void TMainForm::AddDirExecute()
     if (!folder.empty() && folder.back() == '/')
         folder.pop_back();
     const int before = AudioList->Count();
-    RunLong([&] { AddDirFiles(folder); }, AudioList.get(), 0);
+    RunLong(
+        [&] {
+            TAnalysisQueue queue(TAnalysisQueue::IntoList(*AudioList));
+            AddFolderFiles(folder, queue);
+            queue.Finish();
+        },
+        AudioList.get(), 0);
     if (AudioList->Count() != before)
         ListChanged();
     SetListCount();
     AggiornaStatusBar();
-}
-
-void TMainForm::AddDirFiles(const std::string &Folder)
-{
-    // The root folder arrives as "" once its delimiter is gone. Every kind is tested for
-    // the extension, so a folder named "x.mp3" is walked and then added as well.
-    for (const TFolderEntry &entry : ListFolder(Folder.empty() ? "/" : Folder)) {
-        PumpMessages();
-        const std::string full = Folder + "/" + entry.Name;
-        if (entry.IsDir)
-            AddDirFiles(full);
-        if (HasExtension(full, ".MP3"))
-            AudioList->AddFile(full);
-    }
 }
 
 void TMainForm::AddDroppedFile(const std::string &Name)
@@ -186,14 +183,15 @@ void TMainForm::WMDropFiles(const std::vector<std::string> &Names)
         } else if (HasExtension(name, ".MP3")) {
             AddDroppedFile(name);
         } else {
-            m_Dialogs->Information("Dropped file is not supported");
+            m_Dialogs->Information(tr("Dropped file is not supported").toStdString());
         }
     } else {
         for (const std::string &name : Names) {
             if (HasExtension(name, ".MP3"))
                 AddDroppedFile(name);
             else
-                m_Dialogs->Information("If you drop more than one file, you must drop mp3 files only.");
+                m_Dialogs->Information(
+                    tr("If you drop more than one file, you must drop mp3 files only.").toStdString());
         }
     }
     SetListCount();
@@ -237,14 +235,14 @@ void TMainForm::DuplicateExecute()
     AggiornaStatusBar();
 }
 
-void TMainForm::MoveSelected(bool AtEdge, const char *EdgeMessage, int Target)
+void TMainForm::MoveSelected(bool AtEdge, const QString &EdgeMessage, int Target)
 {
     if (AtEdge) {
-        m_Dialogs->Information(EdgeMessage);
+        m_Dialogs->Information(EdgeMessage.toStdString());
         return;
     }
     if (SelectedRows().size() > 1) {
-        m_Dialogs->Information("It's not possible to move a block of rows");
+        m_Dialogs->Information(tr("It's not possible to move a block of rows").toStdString());
         return;
     }
     const int s = FirstSelectedRow();
@@ -260,28 +258,28 @@ void TMainForm::MoveTopExecute()
 {
     const int s = FirstSelectedRow();
     if (s >= 0)
-        MoveSelected(s == 0, "It's just at Top of the List", 0);
+        MoveSelected(s == 0, tr("It's just at Top of the List"), 0);
 }
 
 void TMainForm::MoveUpExecute()
 {
     const int s = FirstSelectedRow();
     if (s >= 0)
-        MoveSelected(s == 0, "It's just at Top of the List", s - 1);
+        MoveSelected(s == 0, tr("It's just at Top of the List"), s - 1);
 }
 
 void TMainForm::MoveDownExecute()
 {
     const int s = FirstSelectedRow();
     if (s >= 0)
-        MoveSelected(s == m_Model->rowCount() - 1, "It's just at the End of list", s + 1);
+        MoveSelected(s == m_Model->rowCount() - 1, tr("It's just at the End of list"), s + 1);
 }
 
 void TMainForm::MoveBottomExecute()
 {
     const int s = FirstSelectedRow();
     if (s >= 0)
-        MoveSelected(s == m_Model->rowCount() - 1, "It's just at the End of List", m_Model->rowCount() - 1);
+        MoveSelected(s == m_Model->rowCount() - 1, tr("It's just at the End of List"), m_Model->rowCount() - 1);
 }
 
 void TMainForm::SelectAll1Click()
@@ -329,12 +327,14 @@ void TMainForm::RefreshList()
     bool finished = false;
     RunLong(
         [&] {
+            TAnalysisQueue queue(TAnalysisQueue::IntoList(*fresh));
             for (int i = 0; i < AudioList->Count(); ++i) {
-                const std::string name = RefreshName(*AudioList->GetItem(i), all, folder);
+                std::string name = RefreshName(*AudioList->GetItem(i), all, folder);
                 if (!name.empty())
-                    fresh->AddFile(name);
+                    queue.Add(std::move(name));
                 PumpMessages();
             }
+            queue.Finish();
             finished = true;
         },
         fresh.get(), AudioList->Count());

@@ -14,6 +14,7 @@
 #include "output/TapeOrganizer.h"
 #include "platform/FileSystem.h"
 #include "platform/MessagePump.h"
+#include "platform/Translation.h"
 #include "settings/SettingObj.h"
 
 namespace {
@@ -35,20 +36,21 @@ std::function<void()> ReadAgain(const TMPEGAudioList &List, TMPEGAudioList &Copy
 void TMainForm::ExportHTMLExecute()
 {
     TFileDialogOptions dlg;
-    dlg.Title = "Save as HTML file...";
-    dlg.Filter = "HTML files (*.HTML)|*.HTML|All files (*.*)|*.*";
+    dlg.Title = tr("Save as HTML file...").toStdString();
+    dlg.Filter = tr("HTML files (*.HTML)|*.HTML|All files (*.*)|*.*").toStdString();
     dlg.DefaultExt = "HTML";
     dlg.InitialDir = SettingObj->HTMPath();
     const std::optional<std::string> name = m_Dialogs->SaveFile(dlg);
     if (!name)
         return;
-    if (FileExists(*name) && !m_Dialogs->ConfirmOkCancel("Overwrite " + *name + "?"))
+    if (FileExists(*name) && !m_Dialogs->ConfirmOkCancel(FormatUtf8(tr("Overwrite %1?"), {*name})))
         return;
-    const std::optional<std::string> title =
-        m_Dialogs->InputBox("Title", "HTML document title?", DefaultHTMLTitle(*name));
+    const std::optional<std::string> title = m_Dialogs->InputBox(
+        tr("Title").toStdString(), tr("HTML document title?").toStdString(), DefaultHTMLTitle(*name));
     if (!title)
         return;
-    const std::optional<std::string> source = m_Dialogs->InputBox("Source", "Common source for all files?", "");
+    const std::optional<std::string> source =
+        m_Dialogs->InputBox(tr("Source").toStdString(), tr("Common source for all files?").toStdString(), "");
     if (!source)
         return;
 
@@ -58,7 +60,11 @@ void TMainForm::ExportHTMLExecute()
     if (copy.Count() != AudioList->Count())
         return;
     SortForHTML(copy);
-    SaveToHTMFile(copy, *name, *title, *source);
+    THTMLTexts texts;
+    TranslateTexts("THTMLTexts", {&texts.Noname, &texts.Source, &texts.Index, &texts.AlbumSummary,
+                                  &texts.ArtistSummary, &texts.Artists, &texts.Titles, &texts.Time, &texts.Bytes,
+                                  &texts.Footer});
+    SaveToHTMFile(copy, *name, *title, *source, texts);
     SettingObj->SetHTMPath(ExtractFilePath(*name));
 }
 
@@ -84,19 +90,30 @@ void TMainForm::PrintExecute()
     if (copy.Count() != AudioList->Count())
         return;
     SortForPrint(copy, order);
+    TPrintTexts texts;
+    TranslateTexts("TPrintLayout", {&texts.Heading, &texts.Artist, &texts.Title, &texts.Time, &texts.Bps, &texts.Length,
+                                    &texts.FullPathName, &texts.Page});
     // One print job per copy; the heading names the playlist the list came from.
     for (int n = 0; n < copies; ++n)
-        PrintList(copy, setup.Canvas(), PlaylistName());
+        PrintList(copy, setup.Canvas(), PlaylistName(), texts);
+}
+
+TTapeTexts TMainForm::TapeTexts()
+{
+    TTapeTexts texts;
+    TranslateTexts("TTapeTexts", {&texts.Title, &texts.Artist, &texts.Time, &texts.SideA, &texts.SideB, &texts.Total,
+                                  &texts.Credit});
+    return texts;
 }
 
 void TMainForm::MakeTapeExecute()
 {
     std::vector<int> rows = SelectedRows();
     if (static_cast<int>(rows.size()) > MaxTapeSongs) {
-        m_Dialogs->Information(TooManySongsMessage);
+        m_Dialogs->Information(TranslatedUtf8("TTapeTexts", TooManySongsMessage));
         return;
     }
     QApplication::setOverrideCursor(Qt::WaitCursor);
     auto restore = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
-    OrganizeTape(TTapeListView{*AudioList, std::move(rows)}, Spreadsheet);
+    OrganizeTape(TTapeListView{*AudioList, std::move(rows)}, Spreadsheet, TapeTexts());
 }

@@ -69,7 +69,7 @@ void TMainForm::LaunchExecute()
     const std::string &folder = SettingObj->WAmPath();
     const std::string program = (folder.empty() || folder == "/") ? PlayerProgram : folder + PlayerProgram;
     if (!QProcess::startDetached(QFile::decodeName(QByteArray::fromStdString(program)), {}))
-        m_Dialogs->Warning("TMain.LaunchExecute(): Unable to execute WinAmp");
+        m_Dialogs->Warning(tr("TMain.LaunchExecute(): Unable to execute WinAmp").toStdString());
 }
 
 void TMainForm::PlayExecute()

@@ -27,7 +27,7 @@ void TMainForm::EditTagAExecute()
     } else {
         TEditTAG dialog(this);
         dialog.LoadFromTag(tag);
-        dialog.LbPath->setText(QStringLiteral("Path (1°):"));
+        dialog.LbPath->setText(TEditTAG::tr("Path (1°):"));
         dialog.EditPath->setText(
             QFile::decodeName(QByteArray::fromStdString(ExtractFilePath(ListViewData(rows.front(), colFileName)))));
         if (dialog.exec() == QDialog::Accepted) {

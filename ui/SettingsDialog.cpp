@@ -18,19 +18,19 @@
 TSetForm::TSetForm(TDialogs &Dialogs, QWidget *Parent) : QDialog(Parent), m_Dialogs(Dialogs)
 {
     setObjectName(QStringLiteral("SetForm"));
-    setWindowTitle(QStringLiteral("SetForm"));
+    setWindowTitle(tr("SetForm"));
     resize(329, 223);
 
     DEwapath = NamedLineEdit(this, "DEwapath");
-    WinAmpPath = BuddyLabel(this, "WinAmpPath", "WinAmpPath", DEwapath);
+    WinAmpPath = BuddyLabel(this, "WinAmpPath", tr("WinAmpPath"), DEwapath);
     DEwapathButton = DEwapath->addAction(
         QIcon::fromTheme(QStringLiteral("folder-open"), style()->standardIcon(QStyle::SP_DirOpenIcon)),
         QLineEdit::TrailingPosition);
     DEwapathButton->setObjectName(QStringLiteral("DEwapathButton"));
-    DEwapathButton->setToolTip(QStringLiteral("Browse"));
+    DEwapathButton->setToolTip(tr("Browse"));
 
-    Button1 = NamedPushButton(this, "Button1", "Apply");
-    Button2 = NamedPushButton(this, "Button2", "Cancel");
+    Button1 = NamedPushButton(this, "Button1", tr("Apply"));
+    Button2 = NamedPushButton(this, "Button2", tr("Cancel"));
 
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(WinAmpPath);
@@ -52,8 +52,8 @@ void TSetForm::DEwapathButtonClick()
 {
     // The browser starts in the folder typed so far, when there is one.
     const std::string typed = FolderName();
-    const std::optional<std::string> chosen =
-        m_Dialogs.BrowseFolder("WinAmpPath", !typed.empty() && DirectoryExists(typed) ? typed : std::string());
+    const std::optional<std::string> chosen = m_Dialogs.BrowseFolder(
+        tr("WinAmpPath").toStdString(), !typed.empty() && DirectoryExists(typed) ? typed : std::string());
     if (chosen)
         DEwapath->setText(QFile::decodeName(QByteArray::fromStdString(*chosen)));
 }

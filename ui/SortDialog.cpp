@@ -1,6 +1,7 @@
 #include "ui/SortDialog.h"
 
 #include <QButtonGroup>
+#include <QCoreApplication>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -17,8 +18,15 @@ namespace {
 
 void AddItem(std::string &Template, const QComboBox *List)
 {
+    // The key's own name, whatever language the list shows it in.
     if (List->currentIndex() >= 0)
-        Template += SortFieldItem(List->currentText().toStdString());
+        Template += SortFieldItem(List->currentData().toString().toStdString());
+}
+
+// A key shown in the list's language, its name kept as the item's data.
+void AddKey(QComboBox *List, const char *Name)
+{
+    List->addItem(QCoreApplication::translate("TSortForm", Name), QString::fromLatin1(Name));
 }
 
 }  // namespace
@@ -34,9 +42,9 @@ std::string SortFieldItem(const std::string &Name)
 TSortForm::TSortForm(QWidget *Parent) : QDialog(Parent)
 {
     setObjectName(QStringLiteral("SortForm"));
-    setWindowTitle(QStringLiteral("Advanced Sort"));
+    setWindowTitle(tr("Advanced Sort"));
 
-    GroupBox1 = new QGroupBox(QStringLiteral("Index For Sort"), this);
+    GroupBox1 = new QGroupBox(tr("Index For Sort"), this);
     GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
     auto *keys = new QGridLayout(GroupBox1);
     auto list = [this, keys](QLabel *&Label, QComboBox *&Box, const char *Name, const char *Caption, int Row) {
@@ -44,30 +52,30 @@ TSortForm::TSortForm(QWidget *Parent) : QDialog(Parent)
         Box->setObjectName(QString::fromLatin1(Name));
         Box->setEditable(false);
         Box->setMinimumContentsLength(12);
-        Label = new QLabel(QString::fromLatin1(Caption), GroupBox1);
+        Label = new QLabel(tr(Caption), GroupBox1);
         Label->setObjectName(QStringLiteral("Label") + QString::number(Row + 1));
         Label->setBuddy(Box);
         keys->addWidget(Label, Row, 0);
         keys->addWidget(Box, Row, 1);
     };
-    list(Label1, Index1, "Index1", "First", 0);
-    list(Label2, Index2, "Index2", "Second", 1);
-    list(Label3, Index3, "Index3", "Tird", 2);
+    list(Label1, Index1, "Index1", QT_TR_NOOP("First"), 0);
+    list(Label2, Index2, "Index2", QT_TR_NOOP("Second"), 1);
+    list(Label3, Index3, "Index3", QT_TR_NOOP("Tird"), 2);
 
-    RadioGroup1 = new QGroupBox(QStringLiteral("Order for Sort"), this);
+    RadioGroup1 = new QGroupBox(tr("Order for Sort"), this);
     RadioGroup1->setObjectName(QStringLiteral("RadioGroup1"));
     m_Order = new QButtonGroup(this);
     auto *order = new QHBoxLayout(RadioGroup1);
     int id = 0;
-    for (const char *caption : {"Ascending", "Descending"}) {
-        auto *b = new QRadioButton(QString::fromLatin1(caption), RadioGroup1);
+    for (const char *caption : {QT_TR_NOOP("Ascending"), QT_TR_NOOP("Descending")}) {
+        auto *b = new QRadioButton(tr(caption), RadioGroup1);
         b->setObjectName(QString::fromLatin1(caption));
         m_Order->addButton(b, id++);
         order->addWidget(b);
     }
 
-    Button1 = NamedPushButton(this, "Button1", "Sort");
-    Button2 = NamedPushButton(this, "Button2", "Cancel");
+    Button1 = NamedPushButton(this, "Button1", tr("Sort"));
+    Button2 = NamedPushButton(this, "Button2", tr("Cancel"));
 
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(GroupBox1);
@@ -99,7 +107,7 @@ void TSortForm::FormShow()
     for (QComboBox *box : {Index1, Index2, Index3}) {
         box->clear();
         for (const char *name : SortFieldNames)
-            box->addItem(QString::fromLatin1(name));
+            AddKey(box, name);
         box->setCurrentIndex(-1);
     }
     m_Order->button(0)->setChecked(true);
@@ -112,7 +120,7 @@ void TSortForm::Index1Change()
         box->clear();
         for (int i = 0; i < static_cast<int>(SortFieldNames.size()); ++i)
             if (i != chosen)
-                box->addItem(QString::fromLatin1(SortFieldNames[i]));
+                AddKey(box, SortFieldNames[i]);
         box->setCurrentIndex(-1);
     }
 }
@@ -123,7 +131,7 @@ void TSortForm::Index2Change()
     Index3->clear();
     for (int i = 0; i < Index2->count(); ++i)
         if (i != chosen)
-            Index3->addItem(Index2->itemText(i));
+            Index3->addItem(Index2->itemText(i), Index2->itemData(i));
     Index3->setCurrentIndex(-1);
 }
 

@@ -12,8 +12,11 @@ class QLabel;
 class QPushButton;
 
 // The keys the advanced sort offers, in the order its lists show them.
-inline constexpr std::array<const char *, 7> SortFieldNames = {"Artist",  "Album",    "Year",      "Comment",
-                                                               "Genre",   "Duration", "FileLength"};
+inline constexpr std::array<const char *, 7> SortFieldNames = {
+    QT_TRANSLATE_NOOP("TSortForm", "Artist"),    QT_TRANSLATE_NOOP("TSortForm", "Album"),
+    QT_TRANSLATE_NOOP("TSortForm", "Year"),      QT_TRANSLATE_NOOP("TSortForm", "Comment"),
+    QT_TRANSLATE_NOOP("TSortForm", "Genre"),     QT_TRANSLATE_NOOP("TSortForm", "Duration"),
+    QT_TRANSLATE_NOOP("TSortForm", "FileLength")};
 
 // The template item of a key name: "%Name%", and the file-size item "%Length%" for
 // "FileLength".

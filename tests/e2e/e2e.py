@@ -8,6 +8,7 @@ Run inside a private session bus: dbus-run-session -- python3 e2e.py --app ... -
 
 import argparse
 import ctypes
+import errno
 import html
 import json
 import os
@@ -116,12 +117,11 @@ class Session:
             "ASAN_OPTIONS": "detect_leaks=0:abort_on_error=1",
             "UBSAN_OPTIONS": os.environ.get("UBSAN_OPTIONS", "print_stacktrace=1:halt_on_error=1"),
         }
-        # The accessibility bus is started by the session bus on first use, with the session
-        # bus's own environment: its socket would lie in the real home, shared by every run on
-        # the machine, and a program started by one run could land on another run's bus.
-        dbus.SessionBus().get_object("org.freedesktop.DBus", "/org/freedesktop/DBus").UpdateActivationEnvironment(
-            {k: self.env[k] for k in ("HOME", "XDG_CONFIG_HOME", "XDG_RUNTIME_DIR")},
-            dbus_interface="org.freedesktop.DBus")
+        # The accessibility bus is started on demand by the session bus, which would put its
+        # socket under the real home, shared with every other run at the same time.
+        session = dbus.SessionBus()
+        session.get_object("org.freedesktop.DBus", "/org/freedesktop/DBus").UpdateActivationEnvironment(
+            {"HOME": home, "XDG_RUNTIME_DIR": run, "DISPLAY": display}, dbus_interface="org.freedesktop.DBus")
         self.map_letters(["eacute Eacute", "ediaeresis Ediaeresis"])
         self.spawn(["openbox", "--sm-disable"], env=self.env, stdout=subprocess.DEVNULL,
                    stderr=subprocess.DEVNULL)
@@ -144,8 +144,9 @@ class Session:
                            capture_output=True, text=True)
         return "window id" in r.stdout
 
-    def start_app(self):
-        self.app = self.spawn([self.args.app], env=self.env, stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
+    def start_app(self, prefix=()):
+        self.app = self.spawn([*prefix, self.args.app], env=self.env, stdout=subprocess.PIPE,
+                              stderr=subprocess.STDOUT)
         self.apps.append(self.app)
         return self.wait_window("^\\*?Kelvane$")
 
@@ -678,6 +679,48 @@ def run(s):
         s.wait_gone(dlg)
     s.keys("ctrl+q")
     s.wait_for(lambda: s.app.poll() is not None, "the program to end without a question")
+    check(s.app.returncode == 0, f"the program ended with {s.app.returncode}")
+
+    size_limit(s)
+
+
+def size_limit(s):
+    log("a tag past the file-size limit: an error, the file as it was, the program goes on")
+    song = os.path.join(s.tmp, "limited", "song.mp3")
+    os.makedirs(os.path.dirname(song))
+    shutil.copy(os.path.join(s.args.data, "cbr-mpeg1-128k-stereo.mp3"), song)
+    listfile = os.path.join(s.tmp, "limited", "one.m3u")
+    with open(listfile, "w") as f:
+        f.write(song + "\r\n")
+    with open(song, "rb") as f:
+        before = f.read()
+    # Room for the settings file, none for the tag: the append meets the limit.
+    main = s.start_app(["prlimit", f"--fsize={len(before) - 1000}"])
+    s.keys("ctrl+o")
+    s.answer("^Open", listfile, exclude=(main,))
+    s.wait_status(1, 0, "the one-song playlist")
+    s.click_row(0, double=True)
+    editor = s.wait_window("^Single File TAG Editor$", exclude=(main,))
+    title_edit = s.find(s.window_node("Single File TAG Editor"), "text", "Title:")
+    s.click(*s.extents_centre(title_edit))
+    s.keys("ctrl+a")
+    s.type("Limit")
+    s.keys("alt+a")
+    box = s.wait_window("^Kelvane$", exclude=(main, editor))
+    label = s.wait_for(lambda: s.find(s.window_node("Kelvane"), "label"), "the error's text")
+    message = s.name(label)
+    s.shot("size-limit")
+    check(os.strerror(errno.EFBIG) in message, f"the error {message!r}")
+    check(s.app.poll() is None, "the program ended at the limit")
+    with open(song, "rb") as f:
+        check(f.read() == before, "the file changed")
+    s.keys("Return")
+    s.wait_gone(box)
+    s.keys("Escape")
+    s.wait_gone(editor)
+    s.xdo("windowactivate", "--sync", main)
+    s.keys("ctrl+q")
+    s.wait_for(lambda: s.app.poll() is not None, "the program to end")
     check(s.app.returncode == 0, f"the program ended with {s.app.returncode}")
 
 

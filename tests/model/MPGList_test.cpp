@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include "model/WorkerPool.h"
 #include "platform/Errors.h"
 #include "platform/FileSystem.h"
 #include "platform/MessagePump.h"
@@ -392,11 +393,15 @@ TEST(MPGListPump, LoadingPumpsAfterEveryThirtiethLine)
         for (int i = 0; i < c.Lines; ++i)
             content += "missing" + std::to_string(i) + ".mp3\r\n";
         kt::WriteText(t.File("p.m3u"), content);
+        // On one thread each line joins the list before the next pump (with workers the
+        // entries join as they are ready).
+        SetWorkerCount(1);
         TMPEGAudioList list;
         {
             PumpRecorder rec(list);
             list.LoadFromFile(t.File("p.m3u"));
         }
+        SetWorkerCount(0);
         EXPECT_EQ(list.Count(), c.Lines);
         EXPECT_EQ(g_PumpCounts, c.CountsAtPump);
     }
@@ -706,5 +711,41 @@ TEST(MPGListSort, OrderOfEqualKeysIsTheQuicksortsOwn)
         list.Descending = c.Descending;
         list.Sort();
         EXPECT_EQ(Items(list), expected);
+    }
+}
+
+// Lists large enough to be sorted on several threads come out as on one: the partitions
+// done in parallel are the quicksort's own. Equal keys are told apart by the file name.
+TEST(MPGListSort, ManyThreadsGiveTheOrderOfOne)
+{
+    kt::TempDir t;
+    auto sorted = [&](int Jobs, bool Descending) {
+        std::mt19937 random(7);
+        std::uniform_int_distribution<int> key(0, 999);
+        std::uniform_int_distribution<int> track(0, 3);
+        TMPEGAudioList list;
+        for (int i = 0; i < 24000; ++i) {
+            list.AddFile(t.File("e" + std::to_string(i) + ".mp3"));
+            TMPEGAudio *item = list.GetItem(i);
+            // Long shared beginnings, so that comparisons go past the first bytes.
+            item->SetArtist("The Long Shared Name " + std::to_string(key(random)));
+            item->SetTrack(static_cast<std::uint8_t>(track(random)));
+        }
+        SetWorkerCount(Jobs);
+        list.SortMode = 1;
+        list.SortFormat = "%A%%TR%";
+        list.Descending = Descending;
+        list.Sort();
+        SetWorkerCount(0);
+        std::vector<std::string> names;
+        for (int i = 0; i < list.Count(); ++i)
+            names.push_back(list.GetItem(i)->GetFileName());
+        return names;
+    };
+    for (bool descending : {false, true}) {
+        SCOPED_TRACE(descending ? "descending" : "ascending");
+        const std::vector<std::string> one = sorted(1, descending);
+        EXPECT_EQ(sorted(4, descending), one);
+        EXPECT_EQ(sorted(16, descending), one);
     }
 }

@@ -149,6 +149,24 @@ TEST(BoolToTextTest, PicksText)
     EXPECT_EQ(BoolToText(false, "*", " "), " ");
 }
 
+TEST(FormatArgsTest, ReplacesNumberedPlaceholdersOnce)
+{
+    struct Case {
+        const char *Format;
+        const char *Expected;
+    };
+    // An argument holding "%1" is not expanded again; bytes that are not UTF-8 pass as they are.
+    const Case cases[] = {
+        {"%1 files", "7 files"},
+        {"Time %1   Dimension %2 MB", "Time 7   Dimension %1\xE9 MB"},
+        {"%2 before %1", "%1\xE9 before 7"},
+        {"%3 stays, %% stays, trailing %", "%3 stays, %% stays, trailing %"},
+        {"", ""},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(FormatArgs(c.Format, {"7", "%1\xE9"}), c.Expected) << c.Format;
+}
+
 TEST(LeftTextTest, FirstCharacters)
 {
     EXPECT_EQ(LeftText("abc", 2), "ab");

@@ -284,6 +284,36 @@ TEST_F(HTMLExport, TitleNonameOrEmptyDropsTheHeadingAndSourceShowsUnderIt)
               std::string::npos);
 }
 
+// The window passes translated fixed texts: each lands where its source text stood,
+// escaped, with its figures in place of "%1"; the "no title" text counts as no title.
+TEST_F(HTMLExport, FixedTextsComeFromTheGivenTable)
+{
+    TMPEGAudioList list;
+    FillList(list, Dir, {{"A", "B", 1, "C"}, {"A", "B", 2, "D"}});
+    THTMLTexts t;
+    t.Noname = "Untitled";
+    t.Source = "From <%1>";
+    t.Index = "Contents & more";
+    t.AlbumSummary = "Album total";
+    t.ArtistSummary = "Artist total:";
+    t.Artists = "%1 artist(s)";
+    t.Titles = "Songs: %1";
+    t.Time = "Length: %1";
+    t.Bytes = "Size: %1";
+    t.Footer = "Made by Kelvane";
+    const std::string page = HTMLPageText(list, "", "LP & CD", t);
+    for (const char *part : {"<title>Untitled</title>", "<font size=\"3\">From &lt;LP &amp; CD&gt;</font>",
+                             "<b>Contents &amp; more</b>", "<em>Contents &amp; more</em>", "&nbsp;Album total<",
+                             ">Artist total:<", "Songs: <b>2</b><br>", "\r\n1 artist(s)<br>\r\nSongs: 2<br>",
+                             "Size: <b>", "Length: <b>", "<em>Made by Kelvane</em>"})
+        EXPECT_NE(page.find(part), std::string::npos) << part;
+    EXPECT_EQ(page.find("<font size=\"6\">"), std::string::npos);
+    for (const char *source : {"Noname", "Index<", "summary", "Titles:", "Bytes:", "List by"})
+        EXPECT_EQ(page.find(source), std::string::npos) << source;
+    // "Noname" typed in keeps meaning no title.
+    EXPECT_EQ(HTMLPageText(list, "Noname", "", t).find("<font size=\"6\">"), std::string::npos);
+}
+
 TEST_F(HTMLExport, OutsideTextsAreEscapedAndLinksArePercentEncodedFileUrls)
 {
     const std::string folder = Dir.File("my \"songs\" #1 & 100%");

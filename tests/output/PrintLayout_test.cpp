@@ -69,6 +69,28 @@ TEST(PrintLayout, TheHeadingNamesTheOpenDialogsFileInQuotes)
     EXPECT_EQ(PrintHeading("/home/u/My Lists/rock.m3u"), "MP3 List \"/home/u/My Lists/rock.m3u\"");
 }
 
+TEST(PrintLayout, FixedTextsComeFromTheGivenTable)
+{
+    TPrintTexts t;
+    t.Heading = "List %1 of songs";
+    t.Artist = "A";
+    t.Title = "T";
+    t.Time = "Tm";
+    t.Bps = "kbps";
+    t.Length = "Size";
+    t.FullPathName = "Path";
+    t.Page = "page %1";
+    EXPECT_EQ(PrintHeading("/l.m3u", t), "List /l.m3u of songs");
+    kt::TRecordingCanvas canvas(2400, 3300);
+    TMPEGAudioList list;
+    PrintList(list, canvas, "/l.m3u", t);
+    std::vector<std::string> texts;
+    for (const TText &text : canvas.Texts)
+        texts.push_back(text.Text);
+    EXPECT_EQ(texts, (std::vector<std::string>{"List /l.m3u of songs", "A", "T", "Tm", "kbps", "Size", "Path",
+                                               "page 1"}));
+}
+
 // A long title used to print over the Time column and a path ran off the page: each
 // text is cut to its column, a path in its middle so the file name stays.
 TEST(PrintLayout, EveryTextIsCutToItsColumn)

@@ -133,6 +133,25 @@ TEST_F(TapeTest, SelectedRowsThreeSevenAndTenFillTheSongTable)
     EXPECT_EQ(s.Active, "B26");
 }
 
+// The window passes the fixed texts translated; each goes where its source text would, and
+// a total that is a plain word stays a text.
+TEST_F(TapeTest, GivenFixedTextsTakeThePlacesOfTheSourceTexts)
+{
+    MakeList(2);
+    const TTapeTexts texts{"Title", "Artist", "Time", "Side A", "Side B", "total", "Tape planner"};
+    OrganizeTape(TTapeListView{List, {0, 1}}, &Program, texts);
+    ASSERT_EQ(Program.Opened.size(), 1u);
+    const kt::XlsxSheet s = kt::ReadXlsx(Program.Opened.back());
+    const std::pair<const char *, const char *> cells[] = {
+        {"A1", "A"},      {"B1", "B"},      {"C1", "Title"},  {"D1", "Artist"},       {"E1", "Time"},
+        {"G2", "Side A"}, {"K2", "Side B"}, {"D26", "total"}, {"I18", "total"},       {"M18", "total"},
+        {"L26", "Tape planner"}};
+    for (const auto &[cell, text] : cells) {
+        EXPECT_EQ(s.Cell(cell).Value, text) << cell;
+        EXPECT_EQ(s.Cell(cell).Kind, "s") << cell;
+    }
+}
+
 TEST_F(TapeTest, BordersFrameTheTablesPanelsAndTotals)
 {
     MakeList(3);

@@ -1,20 +1,31 @@
-// Writes a filled tape planner with positions typed in, for the picture in docs/:
+// Writes a filled tape planner with positions typed in, with the English fixed texts, for
+// the picture in docs/:
 //   kelvane-tape-shot <output.xlsx>
 // The songs are entries of one fixture with titles, artists and playing times of their own.
 #include <cstdio>
 #include <string>
 
+#include <QCoreApplication>
+#include <QLocale>
+
 #include "model/MPGTools.h"
 #include "output/TapeOrganizer.h"
 #include "output/Workbook.h"
 #include "platform/Errors.h"
+#include "platform/Translation.h"
 #include "tests/support/TestSupport.h"
+#include "ui/Main.h"
 
 int main(int argc, char *argv[])
 {
     if (argc != 2) {
         std::fprintf(stderr, "usage: kelvane-tape-shot <output.xlsx>\n");
         return 2;
+    }
+    QCoreApplication app(argc, argv);
+    if (!InstallTranslation(QLocale(QLocale::English, QLocale::UnitedKingdom), {QString::fromUtf8(KELVANE_QM_DIR)})) {
+        std::fprintf(stderr, "kelvane-tape-shot: no English translation in %s\n", KELVANE_QM_DIR);
+        return 1;
     }
     struct TSong {
         const char *Title, *Artist;
@@ -37,7 +48,7 @@ int main(int argc, char *argv[])
             a->Info.Duration = static_cast<std::uint16_t>(s.Seconds);
             rows.push_back(static_cast<int>(rows.size()));
         }
-        OrganizeTape(TTapeListView{list, rows}, nullptr);
+        OrganizeTape(TTapeListView{list, rows}, nullptr, TMainForm::TapeTexts());
         for (std::size_t i = 0; i < std::size(songs); ++i) {
             const std::string row = std::to_string(i + 2);
             ExcelApp->Range("A" + row, "A" + row).SetValue(songs[i].SideA);

@@ -1,11 +1,13 @@
-// Draws the main window with a few dozen entries and saves it as a PNG:
-//   kelvane-screenshot <output.png>
+// Draws the main window with a few dozen entries, and the print options over it, in
+// English, and saves them as PNGs:
+//   kelvane-screenshot <window.png> <print-options.png>
 // The entries are copies of the MP3 fixtures with tags of their own, in a temporary folder.
 #include <cstdio>
 #include <filesystem>
 #include <string>
 
 #include <QApplication>
+#include <QLocale>
 #include <QItemSelectionModel>
 #include <QPixmap>
 #include <QTableView>
@@ -14,19 +16,25 @@
 #include "model/MPGTools.h"
 #include "platform/Locale.h"
 #include "tests/support/TestSupport.h"
+#include "output/PrintOptionsDialog.h"
+#include "platform/Translation.h"
 #include "ui/ListModel.h"
 #include "ui/Main.h"
 
 int main(int argc, char *argv[])
 {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: kelvane-screenshot <output.png>\n");
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: kelvane-screenshot <window.png> <print-options.png>\n");
         return 2;
     }
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Kelvane"));
     QApplication::setApplicationDisplayName(QStringLiteral("Kelvane"));
     LoadFormatSettings();
+    if (!InstallTranslation(QLocale(QLocale::English, QLocale::UnitedKingdom), {QString::fromUtf8(KELVANE_QM_DIR)})) {
+        std::fprintf(stderr, "kelvane-screenshot: no English translation in %s\n", KELVANE_QM_DIR);
+        return 1;
+    }
 
     struct Song {
         const char *Artist, *Title;
@@ -71,7 +79,12 @@ int main(int argc, char *argv[])
 
     int status = 1;
     QTimer::singleShot(500, &form, [&] {
-        status = form.grab().save(QString::fromLocal8Bit(argv[1])) ? 0 : 1;
+        TReqPrint print(PrintSetup(), &form);
+        print.show();
+        QApplication::processEvents();
+        const bool saved = form.grab().save(QString::fromLocal8Bit(argv[1])) &&
+                           print.grab().save(QString::fromLocal8Bit(argv[2]));
+        status = saved ? 0 : 1;
         // Nothing of this run is kept in the settings.
         form.Options1->setChecked(false);
         form.close();

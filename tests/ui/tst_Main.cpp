@@ -82,7 +82,6 @@ private slots:
         QVERIFY(form.width() >= 440);
         QCOMPARE(form.height(), 400);
         QVERIFY(form.SettingObj);
-        QCOMPARE(::SettingObj, form.SettingObj.get());
         QCOMPARE(form.SettingObj->MP3Path(), HomeDir() + "/");
         QCOMPARE(form.SettingObj->M3UPath(), HomeDir() + "/");
         QVERIFY(form.SettingObj->TmpPath().back() == '/');
@@ -159,7 +158,6 @@ private slots:
             QVERIFY(form.close());
             QVERIFY(!form.AudioList);
             QVERIFY(!form.SettingObj);
-            QCOMPARE(::SettingObj, nullptr);
         }
         TScriptedDialogs dlg;
         TMainForm form(&dlg);

@@ -1,0 +1,214 @@
+#include "model/ParallelAnalysis.h"
+
+#include <algorithm>
+#include <chrono>
+#include <system_error>
+
+#include "model/MPGTools.h"
+#include "platform/Errors.h"
+#include "platform/FileSystem.h"
+#include "platform/MessagePump.h"
+
+namespace {
+
+// How long the owner sleeps between two pumps while it waits for a worker.
+constexpr auto PumpWait = std::chrono::milliseconds(5);
+// Names queued ahead of the owner, per worker.
+constexpr std::size_t SlotsPerJob = 1024;
+// Names waiting before a sleeping worker is woken.
+constexpr std::int64_t WakeBatch = 4;
+constexpr int IdleSpins = 64;
+
+}  // namespace
+
+TAnalysisQueue::TAnalysisQueue(TJoin Join, int Jobs, TCheck Check, TPrepare Prepare)
+    : m_Join(std::move(Join)), m_Check(std::move(Check)), m_Prepare(std::move(Prepare)), m_Jobs(std::max(Jobs, 1))
+{
+}
+
+TAnalysisQueue::~TAnalysisQueue()
+{
+    {
+        std::lock_guard<std::mutex> guard(m_Lock);
+        m_Stop.store(true);
+    }
+    m_WorkReady.notify_all();
+    for (std::thread &t : m_Threads)
+        t.join();
+}
+
+TAnalysisQueue::TJoin TAnalysisQueue::IntoList(TMPEGAudioList &List)
+{
+    return [&List](TResult &Result) {
+        if (Result.Error)
+            std::rethrow_exception(Result.Error);
+        if (Result.Audio)
+            List.Append(std::move(Result.Audio));
+    };
+}
+
+void TAnalysisQueue::Analyse(TResult &Result) const
+{
+    try {
+        if (m_Check) {
+            Result.Problem = m_Check(Result.Name);
+            if (!Result.Problem.empty())
+                return;
+        }
+        auto audio = std::make_unique<TMPEGAudio>();
+        audio->SetFileName(Result.Name);
+        Result.Audio = std::move(audio);
+        if (m_Prepare)
+            m_Prepare(Result);
+    } catch (const EAbort &) {
+        throw;  // a Cancel from the pump, on the owning thread
+    } catch (...) {
+        Result.Error = std::current_exception();
+    }
+}
+
+void TAnalysisQueue::Add(std::string Name)
+{
+    if (m_Jobs == 1) {
+        TResult result;
+        result.Name = std::move(Name);
+        Analyse(result);
+        m_Join(result);
+        return;
+    }
+    if (m_Threads.empty())
+        Start();
+    HandBackReady();
+    const std::int64_t index = m_Added.load();
+    while (index - m_HandedBack >= static_cast<std::int64_t>(m_Slots.size()))
+        HandBackOldest();
+    TSlot &slot = SlotOf(index);
+    slot.Result = TResult{};
+    slot.Result.Name = std::move(Name);
+    slot.Done.store(false);
+    m_Added.store(index + 1);
+    WakeWorkers(WakeBatch);
+}
+
+void TAnalysisQueue::WakeWorkers(std::int64_t Unclaimed)
+{
+    // Busy workers come back for more by themselves, and a wake-up costs a system call:
+    // a sleeping worker is woken for a few names at once.
+    if (m_IdleWorkers.load() > 0 && m_Added.load() - m_Claimed.load() >= Unclaimed) {
+        std::lock_guard<std::mutex> guard(m_Lock);
+        m_WorkReady.notify_one();
+    }
+}
+
+void TAnalysisQueue::Finish()
+{
+    while (m_HandedBack < m_Added.load())
+        HandBackOldest();
+}
+
+void TAnalysisQueue::Start()
+{
+    m_Slots = std::vector<TSlot>(static_cast<std::size_t>(m_Jobs) * SlotsPerJob);
+    try {
+        for (int i = 0; i < m_Jobs; ++i)
+            m_Threads.emplace_back([this] { Work(); });
+    } catch (const std::system_error &) {
+        if (m_Threads.empty())
+            throw;  // not one worker: nothing would ever be analysed
+    }
+}
+
+std::int64_t TAnalysisQueue::Claim()
+{
+    std::int64_t next = m_Claimed.load();
+    while (next < m_Added.load()) {
+        if (m_Claimed.compare_exchange_weak(next, next + 1))
+            return next;
+    }
+    return -1;
+}
+
+void TAnalysisQueue::Run(std::int64_t Index)
+{
+    TSlot &slot = SlotOf(Index);
+    Analyse(slot.Result);
+    slot.Done.store(true);
+    // Only a sleeping owner needs waking; it names the slot it sleeps on before it looks
+    // at Done, so one of the two sides sees the other.
+    if (m_OwnerWaitsFor.load() == &slot) {
+        std::lock_guard<std::mutex> guard(m_Lock);
+        m_SlotDone.notify_one();
+    }
+}
+
+void TAnalysisQueue::Work()
+{
+    // Only the owning thread may run the window's events.
+    TPumpBarrier barrier;
+    while (!m_Stop.load()) {
+        std::int64_t index = Claim();
+        // The owner publishes names a microsecond or so apart: look again a few times
+        // before going to sleep, which would cost it a system call to undo.
+        for (int spin = 0; index < 0 && spin < IdleSpins && !m_Stop.load(); ++spin) {
+            std::this_thread::yield();
+            index = Claim();
+        }
+        if (index >= 0) {
+            Run(index);
+            continue;
+        }
+        // Counted as idle before looking again, as the owner publishes before it looks
+        // for idle workers: a name published meanwhile is seen by one of the two.
+        std::unique_lock<std::mutex> guard(m_Lock);
+        m_IdleWorkers.fetch_add(1);
+        m_WorkReady.wait(guard, [this] { return m_Stop.load() || m_Claimed.load() < m_Added.load(); });
+        m_IdleWorkers.fetch_sub(1);
+    }
+}
+
+void TAnalysisQueue::HandBackReady()
+{
+    while (m_HandedBack < m_Added.load() && SlotOf(m_HandedBack).Done.load())
+        HandBackOldest();
+}
+
+void TAnalysisQueue::HandBackOldest()
+{
+    TSlot &oldest = SlotOf(m_HandedBack);
+    WakeWorkers(1);
+    if (!oldest.Done.load()) {
+        std::unique_lock<std::mutex> guard(m_Lock);
+        const bool pump = GetPumpMessagesHook() != nullptr;
+        auto done = [&oldest] { return oldest.Done.load(); };
+        while (!oldest.Done.load()) {
+            m_OwnerWaitsFor.store(&oldest);
+            if (pump)
+                m_SlotDone.wait_for(guard, PumpWait, done);
+            else
+                m_SlotDone.wait(guard, done);
+            m_OwnerWaitsFor.store(nullptr);
+            if (oldest.Done.load())
+                break;
+            guard.unlock();
+            PumpMessages();  // may throw EAbort: the destructor stops the workers
+            guard.lock();
+        }
+    }
+    ++m_HandedBack;
+    TResult result = std::move(oldest.Result);
+    m_Join(result);
+}
+
+void AddFolderFiles(const std::string &Folder, TAnalysisQueue &Queue)
+{
+    // The root folder arrives as "" once its delimiter is gone. Every kind is tested for
+    // the extension, so a folder named "x.mp3" is walked and then added as well.
+    for (const TFolderEntry &entry : ListFolder(Folder.empty() ? "/" : Folder)) {
+        PumpMessages();
+        std::string full = Folder + "/" + entry.Name;
+        if (entry.IsDir)
+            AddFolderFiles(full, Queue);
+        if (UpperCaseAZ(ExtractFileExt(full)) == ".MP3")
+            Queue.Add(std::move(full));
+    }
+}

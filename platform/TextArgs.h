@@ -1,0 +1,9 @@
+#pragma once
+
+#include <initializer_list>
+#include <string>
+#include <string_view>
+
+// Format with "%1" .. "%9" replaced by Args in one pass (a "%n" without an argument stays);
+// the arguments go in as the bytes they are. Translated texts carry their data this way.
+std::string FormatArgs(std::string_view Format, std::initializer_list<std::string> Args);

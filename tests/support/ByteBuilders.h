@@ -1,0 +1,69 @@
+#pragma once
+
+#include <cstdint>
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+// The bytes that test and benchmark fixtures are built from: temporary folders, file
+// contents, frame headers and frames, ID3v1 blocks. Written out here on purpose, apart
+// from the model's own coding, so that a fixture does not share a fault with the code
+// it tests.
+namespace kt {
+
+using Bytes = std::vector<unsigned char>;
+
+// A fresh folder below the system's temporary folder, removed with everything in it.
+class TempDir {
+public:
+    TempDir();
+    ~TempDir();
+    TempDir(const TempDir &) = delete;
+    TempDir &operator=(const TempDir &) = delete;
+    const std::string &Path() const { return m_Path; }
+    // Path() + "/" + Name.
+    std::string File(const std::string &Name) const;
+
+private:
+    std::string m_Path;
+};
+
+Bytes ReadBytes(const std::string &Path);
+void WriteBytes(const std::string &Path, const Bytes &Data);
+std::string ReadText(const std::string &Path);
+void WriteText(const std::string &Path, const std::string &Text);
+
+// A frame header word from its fields; VersionBits and LayerBits are the raw two-bit
+// values (version 3 = MPEG-1, layer 1 = layer III), as are the indexes.
+struct HeaderFields {
+    unsigned VersionBits = 3;
+    unsigned LayerBits = 1;
+    bool Protected = false;  // protection bit 0: a CRC follows
+    unsigned BitRateIndex = 9;  // 128 kbit/s for MPEG-1 layer III
+    unsigned SampleIndex = 0;   // 44100 Hz for MPEG-1
+    bool Padding = false;
+    unsigned Mode = 0;
+    bool Copyright = false;
+    bool Original = false;
+};
+std::uint32_t HeaderWord(const HeaderFields &F);
+void AppendWord(Bytes &Out, std::uint32_t W);
+// A frame of Length bytes starting with header W, the rest filled with Fill.
+void AppendFrame(Bytes &Out, std::uint32_t W, std::size_t Length, unsigned char Fill = 0);
+// A 128-byte ID3v1.1 block from raw Windows-1252 field bytes.
+Bytes TagBlock(const std::string &Title, const std::string &Artist, const std::string &Album,
+               const std::string &Year, const std::string &Comment, unsigned char Track,
+               unsigned char Genre);
+
+// Count frames of Length bytes with header W, each filled after its header with Fill.
+Bytes Frames(std::uint32_t W, std::size_t Length, int Count, unsigned char Fill = 0);
+
+// The parts one after the other.
+Bytes Concat(std::initializer_list<Bytes> Parts);
+
+// The ID3v1.0 block with blank-padded fields, as the tag object writes it, from raw
+// Windows-1252 field bytes; a field longer than its room is cut.
+Bytes BlankTagBlock(const std::string &Title, const std::string &Artist, const std::string &Album,
+                    const std::string &Year, const std::string &Comment, unsigned char Genre);
+
+}  // namespace kt

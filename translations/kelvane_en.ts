@@ -1,0 +1,1042 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="en" sourcelanguage="en">
+<context>
+    <name>TAboutBox</name>
+    <message>
+        <source>About</source>
+        <translation>About</translation>
+    </message>
+    <message>
+        <source>Version 2.0</source>
+        <translation>Version 2.0</translation>
+    </message>
+    <message>
+        <source>Builds playlists of MP3 files and edits their ID3v1 tags.</source>
+        <translation>Builds playlists of MP3 files and edits their ID3v1 tags.</translation>
+    </message>
+    <message>
+        <source>Free software under the MIT licence.</source>
+        <translation>Free software under the MIT licence.</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+</context>
+<context>
+    <name>TEditTAG</name>
+    <message>
+        <source>Multiple File Edit TAG</source>
+        <translation>Edit the Tags of Several Files</translation>
+    </message>
+    <message>
+        <source>Title:</source>
+        <translation>Title:</translation>
+    </message>
+    <message>
+        <source>Artist:</source>
+        <translation>Artist:</translation>
+    </message>
+    <message>
+        <source>Album:</source>
+        <translation>Album:</translation>
+    </message>
+    <message>
+        <source>Year:</source>
+        <translation>Year:</translation>
+    </message>
+    <message>
+        <source>Genre:</source>
+        <translation>Genre:</translation>
+    </message>
+    <message>
+        <source>Comment:</source>
+        <translation>Comment:</translation>
+    </message>
+    <message>
+        <source>Apply to...</source>
+        <translation>Apply to</translation>
+    </message>
+    <message>
+        <source>All fields</source>
+        <translation>All fields</translation>
+    </message>
+    <message>
+        <source>Not empties</source>
+        <translation>Filled-in fields only</translation>
+    </message>
+    <message>
+        <source>Path (1°):</source>
+        <translation>Path (first file):</translation>
+    </message>
+    <message>
+        <source>Filename:</source>
+        <translation>File name:</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>More than one file selected</source>
+        <translation>More than one file selected</translation>
+    </message>
+</context>
+<context>
+    <name>TFindForm</name>
+    <message>
+        <source>FindForm</source>
+        <translation>Find</translation>
+    </message>
+    <message>
+        <source>Find:</source>
+        <translation>Find:</translation>
+    </message>
+    <message>
+        <source>Next</source>
+        <translation>Next</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>Direction</source>
+        <translation>Direction</translation>
+    </message>
+    <message>
+        <source>Up</source>
+        <translation>Up</translation>
+    </message>
+    <message>
+        <source>Down</source>
+        <translation>Down</translation>
+    </message>
+    <message>
+        <source>Case Sensitive</source>
+        <translation>Match case</translation>
+    </message>
+    <message>
+        <source>No matches found for this string</source>
+        <translation>No file name contains this text.</translation>
+    </message>
+</context>
+<context>
+    <name>THTMLTexts</name>
+    <message>
+        <source>Noname</source>
+        <translation>Untitled</translation>
+    </message>
+    <message>
+        <source>Source: %1</source>
+        <translation>Source: %1</translation>
+    </message>
+    <message>
+        <source>Index</source>
+        <translation>Contents</translation>
+    </message>
+    <message>
+        <source>Album summary</source>
+        <translation>Album total</translation>
+    </message>
+    <message>
+        <source>Artist summary:</source>
+        <translation>Artist total:</translation>
+    </message>
+    <message>
+        <source>Artists: %1</source>
+        <translation>Artists: %1</translation>
+    </message>
+    <message>
+        <source>Titles: %1</source>
+        <translation>Songs: %1</translation>
+    </message>
+    <message>
+        <source>Time: %1</source>
+        <translation>Time: %1</translation>
+    </message>
+    <message>
+        <source>Bytes: %1</source>
+        <translation>Bytes: %1</translation>
+    </message>
+    <message>
+        <source>List by Kelvane</source>
+        <translation>List made with Kelvane</translation>
+    </message>
+</context>
+<context>
+    <name>TListModel</name>
+    <message>
+        <source>Pos</source>
+        <translation>No.</translation>
+    </message>
+    <message>
+        <source>Artist</source>
+        <translation>Artist</translation>
+    </message>
+    <message>
+        <source>Title</source>
+        <translation>Title</translation>
+    </message>
+    <message>
+        <source>Time</source>
+        <translation>Time</translation>
+    </message>
+    <message>
+        <source>Bps</source>
+        <translation>kbps</translation>
+    </message>
+    <message>
+        <source>Length</source>
+        <translation>Size</translation>
+    </message>
+    <message>
+        <source>File Name &amp; Path</source>
+        <translation>Path and file name</translation>
+    </message>
+</context>
+<context>
+    <name>TMPEGAudio</name>
+    <message>
+        <source>Unknown</source>
+        <translation>Unknown</translation>
+    </message>
+    <message>
+        <source>1.0</source>
+        <translation>1.0</translation>
+    </message>
+    <message>
+        <source>2.0</source>
+        <translation>2.0</translation>
+    </message>
+    <message>
+        <source>2.5</source>
+        <translation>2.5</translation>
+    </message>
+    <message>
+        <source>I</source>
+        <translation>I</translation>
+    </message>
+    <message>
+        <source>II</source>
+        <translation>II</translation>
+    </message>
+    <message>
+        <source>III</source>
+        <translation>III</translation>
+    </message>
+    <message>
+        <source>Stereo</source>
+        <translation>Stereo</translation>
+    </message>
+    <message>
+        <source>Joint-Stereo</source>
+        <translation>Joint stereo</translation>
+    </message>
+    <message>
+        <source>Dual-Channel</source>
+        <translation>Dual channel</translation>
+    </message>
+    <message>
+        <source>Single-Channel</source>
+        <translation>Mono</translation>
+    </message>
+</context>
+<context>
+    <name>TMainForm</name>
+    <message>
+        <source>M3U files (*.M3U)|*.M3U;*.m3u|All files (*.*)|*.*</source>
+        <translation>Playlists (*.M3U)|*.M3U;*.m3u|All files (*.*)|*.*</translation>
+    </message>
+    <message>
+        <source>WinAmp PlayList (*.M3U)|*.M3U|Text file (*.TXT)|*.TXT|All files (*.*)|*.*</source>
+        <translation>M3U playlist (*.M3U)|*.M3U|Text file (*.TXT)|*.TXT|All files (*.*)|*.*</translation>
+    </message>
+    <message>
+        <source>Move First</source>
+        <translation>Move to Top</translation>
+    </message>
+    <message>
+        <source>Move Up</source>
+        <translation>Move Up</translation>
+    </message>
+    <message>
+        <source>Move Down</source>
+        <translation>Move Down</translation>
+    </message>
+    <message>
+        <source>Move Last</source>
+        <translation>Move to Bottom</translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <translation>Delete</translation>
+    </message>
+    <message>
+        <source>Delete Items</source>
+        <translation>Delete the selected rows</translation>
+    </message>
+    <message>
+        <source>Duplicate</source>
+        <translation>Duplicate</translation>
+    </message>
+    <message>
+        <source>Duplicate Item</source>
+        <translation>Duplicate the selected rows</translation>
+    </message>
+    <message>
+        <source>Edit Tag</source>
+        <translation>Edit Tag</translation>
+    </message>
+    <message>
+        <source>Organize Tape in Excel</source>
+        <translation>Plan a Tape in the Spreadsheet</translation>
+    </message>
+    <message>
+        <source>Organiza Tape in Excel</source>
+        <translation>Plan a tape in the spreadsheet</translation>
+    </message>
+    <message>
+        <source>File</source>
+        <translation>File</translation>
+    </message>
+    <message>
+        <source>Add file to list</source>
+        <translation>Add files to the list</translation>
+    </message>
+    <message>
+        <source>Directory</source>
+        <translation>Folder</translation>
+    </message>
+    <message>
+        <source>Add files from directory</source>
+        <translation>Add the MP3 files of a folder and its subfolders</translation>
+    </message>
+    <message>
+        <source>New</source>
+        <translation>New</translation>
+    </message>
+    <message>
+        <source>New List</source>
+        <translation>New list</translation>
+    </message>
+    <message>
+        <source>Open</source>
+        <translation>Open</translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation>Save</translation>
+    </message>
+    <message>
+        <source>Save list</source>
+        <translation>Save the list</translation>
+    </message>
+    <message>
+        <source>Export List to HTML Format</source>
+        <translation>Export List as HTML</translation>
+    </message>
+    <message>
+        <source>Print</source>
+        <translation>Print</translation>
+    </message>
+    <message>
+        <source>Print List</source>
+        <translation>Print the list</translation>
+    </message>
+    <message>
+        <source>Select All</source>
+        <translation>Select All</translation>
+    </message>
+    <message>
+        <source>Invert Selection</source>
+        <translation>Invert Selection</translation>
+    </message>
+    <message>
+        <source>Delete All</source>
+        <translation>Delete All</translation>
+    </message>
+    <message>
+        <source>Find String</source>
+        <translation>Find</translation>
+    </message>
+    <message>
+        <source>Refresh</source>
+        <translation>Refresh</translation>
+    </message>
+    <message>
+        <source>Sort by Artist</source>
+        <translation>Sort by Artist</translation>
+    </message>
+    <message>
+        <source>Sort by Title</source>
+        <translation>Sort by Title</translation>
+    </message>
+    <message>
+        <source>Sort by Path/FileName</source>
+        <translation>Sort by Path and File Name</translation>
+    </message>
+    <message>
+        <source>Adavanced Sort</source>
+        <translation>Advanced Sort...</translation>
+    </message>
+    <message>
+        <source>Randomized</source>
+        <translation>Shuffle</translation>
+    </message>
+    <message>
+        <source>Launch</source>
+        <translation>Start Player</translation>
+    </message>
+    <message>
+        <source>Play</source>
+        <translation>Play</translation>
+    </message>
+    <message>
+        <source>Pause</source>
+        <translation>Pause</translation>
+    </message>
+    <message>
+        <source>Stop</source>
+        <translation>Stop</translation>
+    </message>
+    <message>
+        <source>ContPlay</source>
+        <translation>Continuous Play</translation>
+    </message>
+    <message>
+        <source>RandPlay</source>
+        <translation>Random Play</translation>
+    </message>
+    <message>
+        <source>Settings</source>
+        <translation>Settings</translation>
+    </message>
+    <message>
+        <source>&amp;Exit</source>
+        <translation>E&amp;xit</translation>
+    </message>
+    <message>
+        <source>Select &amp;All</source>
+        <translation>Select &amp;All</translation>
+    </message>
+    <message>
+        <source>&amp;Invert Selection</source>
+        <translation>&amp;Invert Selection</translation>
+    </message>
+    <message>
+        <source>&amp;Delete All</source>
+        <translation>&amp;Delete All</translation>
+    </message>
+    <message>
+        <source>&amp;Find String</source>
+        <translation>&amp;Find...</translation>
+    </message>
+    <message>
+        <source>Save Settings</source>
+        <translation>Save Settings on Exit</translation>
+    </message>
+    <message>
+        <source>Save tag not valid in list</source>
+        <translation>Keep Files Without a Valid Header in Lists</translation>
+    </message>
+    <message>
+        <source>Help</source>
+        <translation>Help</translation>
+    </message>
+    <message>
+        <source>About</source>
+        <translation>About</translation>
+    </message>
+    <message>
+        <source>Find</source>
+        <translation>Find</translation>
+    </message>
+    <message>
+        <source>find song or title</source>
+        <translation>Find a file in the list</translation>
+    </message>
+    <message>
+        <source>Exit</source>
+        <translation>Exit</translation>
+    </message>
+    <message>
+        <source>Settings...</source>
+        <translation>Settings...</translation>
+    </message>
+    <message>
+        <source>&amp;Move</source>
+        <translation>&amp;Move</translation>
+    </message>
+    <message>
+        <source>ToolBar1</source>
+        <translation>Tool bar</translation>
+    </message>
+    <message>
+        <source>Sort</source>
+        <translation>Sort</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>There is no help to use this very simple program.</source>
+        <translation>There is no help: the program is meant to be simple enough without it.</translation>
+    </message>
+    <message>
+        <source>MP3 Files (*.MP3)|*.MP3;*.mp3|All Files (*.*)|*.*</source>
+        <translation>MP3 files (*.MP3)|*.MP3;*.mp3|All files (*.*)|*.*</translation>
+    </message>
+    <message>
+        <source>Path to MP3 files</source>
+        <translation>Folder of MP3 files</translation>
+    </message>
+    <message>
+        <source>Dropped file is not supported</source>
+        <translation>Only MP3 files and M3U playlists can be dropped here.</translation>
+    </message>
+    <message>
+        <source>If you drop more than one file, you must drop mp3 files only.</source>
+        <translation>When you drop several files, drop MP3 files only.</translation>
+    </message>
+    <message>
+        <source>It&apos;s not possible to move a block of rows</source>
+        <translation>Only one row can be moved at a time.</translation>
+    </message>
+    <message>
+        <source>It&apos;s just at Top of the List</source>
+        <translation>The row is already at the top of the list.</translation>
+    </message>
+    <message>
+        <source>It&apos;s just at the End of list</source>
+        <translation>The row is already at the end of the list.</translation>
+    </message>
+    <message>
+        <source>It&apos;s just at the End of List</source>
+        <translation>The row is already at the end of the list.</translation>
+    </message>
+    <message>
+        <source>Save as HTML file...</source>
+        <translation>Save as HTML File</translation>
+    </message>
+    <message>
+        <source>HTML files (*.HTML)|*.HTML|All files (*.*)|*.*</source>
+        <translation>HTML pages (*.HTML)|*.HTML|All files (*.*)|*.*</translation>
+    </message>
+    <message>
+        <source>Overwrite %1?</source>
+        <translation>Replace %1?</translation>
+    </message>
+    <message>
+        <source>Title</source>
+        <translation>Title</translation>
+    </message>
+    <message>
+        <source>HTML document title?</source>
+        <translation>Title of the HTML page:</translation>
+    </message>
+    <message>
+        <source>Source</source>
+        <translation>Source</translation>
+    </message>
+    <message>
+        <source>Common source for all files?</source>
+        <translation>Source of all the files (may be left empty):</translation>
+    </message>
+    <message>
+        <source>TMain.LaunchExecute(): Unable to execute WinAmp</source>
+        <translation>The player program could not be started.</translation>
+    </message>
+    <message>
+        <source>&amp;File</source>
+        <translation>&amp;File</translation>
+    </message>
+    <message>
+        <source>&amp;Edit</source>
+        <translation>&amp;Edit</translation>
+    </message>
+    <message>
+        <source>&amp;Add</source>
+        <translation>&amp;Add</translation>
+    </message>
+    <message>
+        <source>&amp;Selected</source>
+        <translation>&amp;Selected</translation>
+    </message>
+    <message>
+        <source>A&amp;rrange List</source>
+        <translation>A&amp;rrange</translation>
+    </message>
+    <message>
+        <source>&amp;Player</source>
+        <translation>&amp;Player</translation>
+    </message>
+    <message>
+        <source>Se&amp;tup</source>
+        <translation>&amp;Options</translation>
+    </message>
+    <message>
+        <source>&amp;?</source>
+        <translation>&amp;Help</translation>
+    </message>
+    <message>
+        <source>Save changes to the list?</source>
+        <translation>Save the changes to the list?</translation>
+    </message>
+    <message>
+        <source>Error writing list to file: %1</source>
+        <translation>The list could not be written to %1</translation>
+    </message>
+</context>
+<context>
+    <name>TPrintLayout</name>
+    <message>
+        <source>MP3 List &quot;%1&quot;</source>
+        <translation>MP3 list &quot;%1&quot;</translation>
+    </message>
+    <message>
+        <source>Artist</source>
+        <translation>Artist</translation>
+    </message>
+    <message>
+        <source>Title</source>
+        <translation>Title</translation>
+    </message>
+    <message>
+        <source>Time</source>
+        <translation>Time</translation>
+    </message>
+    <message>
+        <source>Bps</source>
+        <translation>kbps</translation>
+    </message>
+    <message>
+        <source>Length</source>
+        <translation>Size</translation>
+    </message>
+    <message>
+        <source>Full Path Name</source>
+        <translation>Path and file name</translation>
+    </message>
+    <message>
+        <source>pag %1</source>
+        <translation>page %1</translation>
+    </message>
+    <message>
+        <source>MP3 List</source>
+        <translation>MP3 list</translation>
+    </message>
+</context>
+<context>
+    <name>TReqPrint</name>
+    <message>
+        <source>ReqPrint</source>
+        <translation>Print</translation>
+    </message>
+    <message>
+        <source>Ordine di Stampa</source>
+        <translation>Print order</translation>
+    </message>
+    <message>
+        <source>Title</source>
+        <translation>Title</translation>
+    </message>
+    <message>
+        <source>Artist</source>
+        <translation>Artist</translation>
+    </message>
+    <message>
+        <source>Time</source>
+        <translation>Time</translation>
+    </message>
+    <message>
+        <source>Bps</source>
+        <translation>Bit rate</translation>
+    </message>
+    <message>
+        <source>Dimension</source>
+        <translation>Size</translation>
+    </message>
+    <message>
+        <source>Full Path Name</source>
+        <translation>Path and file name</translation>
+    </message>
+    <message>
+        <source>List Number</source>
+        <translation>List order</translation>
+    </message>
+    <message>
+        <source>Impostazioni</source>
+        <translation>Printer settings</translation>
+    </message>
+    <message>
+        <source>Stampa</source>
+        <translation>Print</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Cancel</translation>
+    </message>
+</context>
+<context>
+    <name>TSetForm</name>
+    <message>
+        <source>SetForm</source>
+        <translation>Settings</translation>
+    </message>
+    <message>
+        <source>WinAmpPath</source>
+        <translation>Folder of the player program</translation>
+    </message>
+    <message>
+        <source>Browse</source>
+        <translation>Browse</translation>
+    </message>
+    <message>
+        <source>Apply</source>
+        <translation>Apply</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Cancel</translation>
+    </message>
+</context>
+<context>
+    <name>TSinTagEd</name>
+    <message>
+        <source>Not in the tag&apos;s character set, written as &quot;?&quot;: %1</source>
+        <translation>Not in the tag&apos;s character set, written as &quot;?&quot;: %1</translation>
+    </message>
+    <message>
+        <source>Single File TAG Editor</source>
+        <translation>Tag Editor</translation>
+    </message>
+    <message>
+        <source>File Name and path</source>
+        <translation>Path and file name</translation>
+    </message>
+    <message>
+        <source>Artist::</source>
+        <translation>Artist:</translation>
+    </message>
+    <message>
+        <source>Title:</source>
+        <translation>Title:</translation>
+    </message>
+    <message>
+        <source>Album:</source>
+        <translation>Album:</translation>
+    </message>
+    <message>
+        <source>Year:</source>
+        <translation>Year:</translation>
+    </message>
+    <message>
+        <source>Genre:</source>
+        <translation>Genre:</translation>
+    </message>
+    <message>
+        <source>Track:</source>
+        <translation>Track:</translation>
+    </message>
+    <message>
+        <source>Comment:</source>
+        <translation>Comment:</translation>
+    </message>
+    <message>
+        <source>Editable Information</source>
+        <translation>Tag</translation>
+    </message>
+    <message>
+        <source>Click to Obtain Other Information</source>
+        <translation>Show More Information</translation>
+    </message>
+    <message>
+        <source>Internal File Information</source>
+        <translation>File information</translation>
+    </message>
+    <message>
+        <source>Macro definition:</source>
+        <translation>Template:</translation>
+    </message>
+    <message>
+        <source>Converted macro:</source>
+        <translation>Result:</translation>
+    </message>
+    <message>
+        <source>&amp;Apply</source>
+        <translation>&amp;Apply</translation>
+    </message>
+    <message>
+        <source>Apply modifi to TAG</source>
+        <translation>Apply changes to the tag</translation>
+    </message>
+    <message>
+        <source>&amp;Cancel</source>
+        <translation>&amp;Cancel</translation>
+    </message>
+    <message>
+        <source>Ignore Modify</source>
+        <translation>Close without applying the changes</translation>
+    </message>
+    <message>
+        <source>&amp;Reload</source>
+        <translation>&amp;Reload</translation>
+    </message>
+    <message>
+        <source>Reload TAG</source>
+        <translation>Read the tag again</translation>
+    </message>
+    <message>
+        <source>Clear</source>
+        <translation>Remove</translation>
+    </message>
+    <message>
+        <source>Remove TAG</source>
+        <translation>Remove the tag from the file</translation>
+    </message>
+    <message>
+        <source>Prior</source>
+        <translation>Previous</translation>
+    </message>
+    <message>
+        <source>Move Prior File</source>
+        <translation>Go to the previous file in the list</translation>
+    </message>
+    <message>
+        <source>Next</source>
+        <translation>Next</translation>
+    </message>
+    <message>
+        <source>Move next file</source>
+        <translation>Go to the next file in the list</translation>
+    </message>
+    <message>
+        <source>Unknown</source>
+        <translation>Unknown</translation>
+    </message>
+    <message>
+        <source>Yes</source>
+        <translation>Yes</translation>
+    </message>
+    <message>
+        <source>No</source>
+        <translation>No</translation>
+    </message>
+    <message>
+        <source>Length: %1 (%2MB)</source>
+        <translation>Size: %1 bytes (%2 MB)</translation>
+    </message>
+    <message>
+        <source>Duration: %1 (%2 sec)</source>
+        <translation>Duration: %1 (%2 s)</translation>
+    </message>
+    <message>
+        <source>Sample rate: %1Hz</source>
+        <translation>Sample rate: %1 Hz</translation>
+    </message>
+    <message>
+        <source>Bit rate: %1kbps</source>
+        <translation>Bit rate: %1 kbit/s</translation>
+    </message>
+    <message>
+        <source>Mode: %1</source>
+        <translation>Mode: %1</translation>
+    </message>
+    <message>
+        <source>Copyrighted: %1</source>
+        <translation>Copyrighted: %1</translation>
+    </message>
+    <message>
+        <source>Original: %1</source>
+        <translation>Original: %1</translation>
+    </message>
+    <message>
+        <source>ErrorProtection: %1</source>
+        <translation>Error protection: %1</translation>
+    </message>
+    <message>
+        <source>Modified: %1</source>
+        <translation>Modified: %1</translation>
+    </message>
+    <message>
+        <source>Valid: %1</source>
+        <translation>Valid: %1</translation>
+    </message>
+    <message>
+        <source>Error writing tag to file: %1</source>
+        <translation>The tag could not be written to %1</translation>
+    </message>
+    <message>
+        <source>Are you sure you want to remove tag from this file?</source>
+        <translation>Remove the tag from this file?</translation>
+    </message>
+    <message>
+        <source>Error removing tag to file: %1</source>
+        <translation>The tag could not be removed from %1</translation>
+    </message>
+    <message>
+        <source>This is First File in the List</source>
+        <translation>This is the first file in the list.</translation>
+    </message>
+    <message>
+        <source>This is Last File in the List</source>
+        <translation>This is the last file in the list.</translation>
+    </message>
+    <message>
+        <source>Version: %1</source>
+        <translation>MPEG version: %1</translation>
+    </message>
+    <message>
+        <source>Layer: %1</source>
+        <translation>Layer: %1</translation>
+    </message>
+    <message>
+        <source>Volume: %1</source>
+        <translation>Volume label: %1</translation>
+    </message>
+    <message>
+        <source>Padding: %1</source>
+        <translation>Padding: %1</translation>
+    </message>
+    <message>
+        <source>Selected: %1</source>
+        <translation>Selected: %1</translation>
+    </message>
+    <message>
+        <source>FirstValidHeader: %1</source>
+        <translation>First valid header at byte: %1</translation>
+    </message>
+    <message>
+        <source>Frame size: %1</source>
+        <translation>Frame size: %1 bytes</translation>
+    </message>
+</context>
+<context>
+    <name>TSortForm</name>
+    <message>
+        <source>Advanced Sort</source>
+        <translation>Advanced Sort</translation>
+    </message>
+    <message>
+        <source>Index For Sort</source>
+        <translation>Sort keys</translation>
+    </message>
+    <message>
+        <source>First</source>
+        <translation>First</translation>
+    </message>
+    <message>
+        <source>Second</source>
+        <translation>Second</translation>
+    </message>
+    <message>
+        <source>Tird</source>
+        <translation>Third</translation>
+    </message>
+    <message>
+        <source>Order for Sort</source>
+        <translation>Order</translation>
+    </message>
+    <message>
+        <source>Ascending</source>
+        <translation>Ascending</translation>
+    </message>
+    <message>
+        <source>Descending</source>
+        <translation>Descending</translation>
+    </message>
+    <message>
+        <source>Sort</source>
+        <translation>Sort</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>Artist</source>
+        <translation>Artist</translation>
+    </message>
+    <message>
+        <source>Album</source>
+        <translation>Album</translation>
+    </message>
+    <message>
+        <source>Year</source>
+        <translation>Year</translation>
+    </message>
+    <message>
+        <source>Comment</source>
+        <translation>Comment</translation>
+    </message>
+    <message>
+        <source>Genre</source>
+        <translation>Genre</translation>
+    </message>
+    <message>
+        <source>Duration</source>
+        <translation>Duration</translation>
+    </message>
+    <message>
+        <source>FileLength</source>
+        <translation>File size</translation>
+    </message>
+</context>
+<context>
+    <name>TStatusWords</name>
+    <message>
+        <source>%1 files</source>
+        <translation>%1 files</translation>
+    </message>
+    <message>
+        <source>%1 selected</source>
+        <translation>%1 selected</translation>
+    </message>
+    <message>
+        <source>Time %1   Dimension %2 MB</source>
+        <translation>Time %1   Size %2 MB</translation>
+    </message>
+</context>
+<context>
+    <name>TTapeTexts</name>
+    <message>
+        <source>It&apos;s possible organize only 24 sound any time</source>
+        <translation>At most 24 songs can be laid out at a time</translation>
+    </message>
+    <message>
+        <source>Titolo</source>
+        <translation>Title</translation>
+    </message>
+    <message>
+        <source>Artista</source>
+        <translation>Artist</translation>
+    </message>
+    <message>
+        <source>Tempo</source>
+        <translation>Time</translation>
+    </message>
+    <message>
+        <source>Lato A</source>
+        <translation>Side A</translation>
+    </message>
+    <message>
+        <source>Lato B</source>
+        <translation>Side B</translation>
+    </message>
+    <message>
+        <source>totale</source>
+        <translation>total</translation>
+    </message>
+    <message>
+        <source>Tape Organizer by the Kelvane developers</source>
+        <translation>Tape Organizer by the Kelvane developers</translation>
+    </message>
+</context>
+</TS>
