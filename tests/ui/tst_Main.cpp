@@ -553,7 +553,9 @@ private slots:
         };
         QCOMPARE(startFolder(form.Open), QDir::homePath());
         QCOMPARE(startFolder(form.AddFile), QDir::homePath());
+        QCOMPARE(startFolder(form.AddDir), QDir::homePath());
         form.AudioList->AddFile("/nowhere/a.mp3");
+        QCOMPARE(startFolder(form.Save), QDir::homePath());
         QCOMPARE(startFolder(form.ExportHTML), QDir::homePath());
         const QString stored = QString::fromStdString(m_Config->Path());
         form.SettingObj->SetM3UPath(m_Config->Path());
