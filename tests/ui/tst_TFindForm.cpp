@@ -11,6 +11,7 @@
 #include <QtTest>
 
 #include "model/MPGTools.h"
+#include "tests/ui/BareBrowser.h"
 #include "tests/ui/ScriptedDialogs.h"
 #include "tests/ui/UiTestSupport.h"
 #include "ui/FindDialog.h"
@@ -256,6 +257,24 @@ private slots:
         QCOMPARE(owner, find);
         QVERIFY(onTop);
         find->close();
+    }
+
+    // The dialog needs the list, its rows, their selection and the dialogs, not the main
+    // window: a bare list stands in for it.
+    void searchesABareListWithoutTheMainWindow()
+    {
+        kt::TBareBrowser list({"/nowhere/a.mp3", "/nowhere/song.mp3", "/nowhere/c.mp3"});
+        QWidget owner;
+        auto *find = new TFindForm(list, &owner);
+        find->show();
+        find->Edit1->setText(QStringLiteral("SONG"));
+        find->Next->click();
+        QCOMPARE(list.SelectedRows(), Rows{1});
+        QCOMPARE(list.Shown, Rows{1});
+        find->Edit1->setText(QStringLiteral("nothing"));
+        find->Next->click();
+        QCOMPARE(list.Scripted().Messages(), std::vector<std::string>{std::string("Information: ") + NoMatch});
+        QCOMPARE(list.SelectedRows(), Rows{1});
     }
 
 private:
