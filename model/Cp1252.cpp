@@ -66,8 +66,15 @@ bool IsWellFormed(std::string_view text, std::size_t pos, std::size_t len)
 
 std::string Cp1252ToUtf8(std::string_view Bytes)
 {
-    std::string out;
-    out.reserve(Bytes.size() + Bytes.size() / 4);
+    // Made at its exact length: a tag field held by a million entries gets no more than
+    // it needs (a string grown by reserve or append gets at least twice its inner buffer).
+    std::size_t length = 0;
+    for (char ch : Bytes) {
+        const std::uint32_t cp = CodePoint(static_cast<unsigned char>(ch));
+        length += cp < 0x80 ? 1 : cp < 0x800 ? 2 : 3;
+    }
+    std::string out(length, '\0');
+    out.clear();
     for (char ch : Bytes)
         AppendUtf8(out, CodePoint(static_cast<unsigned char>(ch)));
     return out;

@@ -178,9 +178,48 @@ void TMPEGAudio::SetTrack(std::uint8_t Value)
 
 void TMPEGAudio::SetMacro(const std::string &Template)
 {
-    MacroText = Template;
+    if (Template.empty()) {
+        m_Macro.reset();
+        return;
+    }
+    if (!m_Macro)
+        m_Macro = std::make_unique<TMacro>();
+    m_Macro->Text = Template;
     RefreshMacro();
 }
+
+void TMPEGAudio::RefreshMacro()
+{
+    if (m_Macro)
+        m_Macro->Result = FormatText(m_Macro->Text);
+}
+
+const std::string &TMPEGAudio::MacroText() const
+{
+    static const std::string none;
+    return m_Macro ? m_Macro->Text : none;
+}
+
+const std::string &TMPEGAudio::MacroResult() const
+{
+    static const std::string none;
+    return m_Macro ? m_Macro->Result : none;
+}
+
+TMPEGAudio::TMPEGAudio(const TMPEGAudio &Other)
+    : Info(Other.Info), FileDateTime(Other.FileDateTime), FirstValidHeader(Other.FirstValidHeader),
+      m_Macro(Other.m_Macro ? std::make_unique<TMacro>(*Other.m_Macro) : nullptr)
+{
+}
+
+TMPEGAudio &TMPEGAudio::operator=(const TMPEGAudio &Other)
+{
+    if (this != &Other)
+        *this = TMPEGAudio(Other);
+    return *this;
+}
+
+TMPEGAudio::~TMPEGAudio() = default;
 
 TId3v1Block TMPEGAudio::BuildTagBlock() const
 {

@@ -9,6 +9,7 @@
 
 #include "model/Cp1252.h"
 #include "model/Id3v1.h"
+#include "model/ShortText.h"
 #include "model/TextUtils.h"
 #include "platform/Errors.h"
 #include "platform/MessagePump.h"
@@ -16,32 +17,33 @@
 // One audio file's analysed data: its decoded frame header, its ID3v1 tag fields and
 // its file attributes. Texts are UTF-8.
 struct TMPEGInfo {
-    std::string Header;   // "TAG" after a tag was read, otherwise "BAD"
+    // Kept in the order of their sizes: a million entries lose nothing to padding.
     std::string Title;    // at most 30 characters
     std::string Artist;   // at most 30 characters
     std::string Album;    // at most 30 characters
-    std::string Year;     // at most 4 characters, raw (NULs included)
     std::string Comment;  // at most 30 characters
-    std::uint8_t Genre = 0;  // 0..79 have names, 255 means none
-    std::uint8_t Track = 0;  // 0 means none
-    std::uint16_t Duration = 0;  // whole seconds, saturated at 65,535
+    std::string FileName;  // full path, never cut
+    std::string VolumeLabel;  // at most 20 characters
     std::int64_t FileLength = 0;
-    std::uint8_t Version = 0;  // 0 none, 1 MPEG-1, 2 MPEG-2, 3 MPEG 2.5
-    std::uint8_t Layer = 0;    // 0 none, else 1, 2 or 3
+    // Last-change stamp: seconds since 1970 (UTC), shifted by one when not negative so
+    // that 0 means only "not examined"; see EncodeFileDate.
+    std::int64_t FileDate = 0;
     std::int32_t SampleRate = 0;  // Hz
     std::int32_t BitRate = 0;     // kbit/s
+    std::uint16_t Duration = 0;  // whole seconds, saturated at 65,535
+    std::uint16_t FrameLength = 0;
+    std::uint16_t Selected = 0;
+    std::uint8_t Genre = 0;  // 0..79 have names, 255 means none
+    std::uint8_t Track = 0;  // 0 means none
+    std::uint8_t Version = 0;  // 0 none, 1 MPEG-1, 2 MPEG-2, 3 MPEG 2.5
+    std::uint8_t Layer = 0;    // 0 none, else 1, 2 or 3
     std::uint8_t Mode = 0;  // 0 stereo, 1 joint stereo, 2 dual channel, 3 single channel
     std::uint8_t Copyright = 0;
     std::uint8_t Original = 0;
     std::uint8_t ErrorProt = 0;  // 1 when the frames carry a CRC
     std::uint8_t Padding = 0;
-    std::uint16_t FrameLength = 0;
-    std::string FileName;  // full path, never cut
-    // Last-change stamp: seconds since 1970 (UTC), shifted by one when not negative so
-    // that 0 means only "not examined"; see EncodeFileDate.
-    std::int64_t FileDate = 0;
-    std::string VolumeLabel;  // at most 20 characters
-    std::uint16_t Selected = 0;
+    TShortText<3> Header;  // "TAG" after a tag was read, otherwise "BAD"
+    TShortText<16> Year;   // at most 4 characters, raw (NULs included)
 };
 
 // FileDate of a file whose last change was at UnixSeconds, and back.
@@ -70,12 +72,15 @@ constexpr int MaxItemWidth = 4096;
 class TMPEGAudio {
 public:
     TMPEGAudio() = default;
+    TMPEGAudio(const TMPEGAudio &Other);
+    TMPEGAudio &operator=(const TMPEGAudio &Other);
+    TMPEGAudio(TMPEGAudio &&) = default;
+    TMPEGAudio &operator=(TMPEGAudio &&) = default;
+    ~TMPEGAudio();
 
     TMPEGInfo Info;
     double FileDateTime = 0;
     std::int64_t FirstValidHeader = 0;
-    std::string MacroText;
-    std::string MacroResult;
 
     void SetFileName(const std::string &Name);
     const std::string &GetFileName() const { return Info.FileName; }
@@ -111,6 +116,10 @@ public:
     std::string FormatText(std::string_view Template) const;
     std::string ExpandMacro(std::string_view Item) const;
     void SetMacro(const std::string &Template);
+    // The editor's macro and what it gives for this entry's fields; both empty until
+    // SetMacro.
+    const std::string &MacroText() const;
+    const std::string &MacroResult() const;
 
     // The NUL-padded ID3v1.1 block that WriteTag writes for the current fields.
     TId3v1Block BuildTagBlock() const;
@@ -119,7 +128,14 @@ private:
     friend class TTemplate;
     std::string_view KeyValue(int KeyIndex, std::string &Storage) const;
     void AppendItem(std::string &Out, const struct TTemplateItem &Parsed) const;
-    void RefreshMacro() { MacroResult = FormatText(MacroText); }
+    void RefreshMacro();
+
+    // Most entries never get a macro: it lives outside the entry.
+    struct TMacro {
+        std::string Text;
+        std::string Result;
+    };
+    std::unique_ptr<TMacro> m_Macro;
 };
 
 // A template read once, for expanding it over many files (the sort keys); the result is

@@ -389,7 +389,7 @@ void TSinTagEd::FillFields()
     cbGenre->setCurrentIndex(i.Genre <= 79 ? i.Genre : cbGenre->count() - 1);
     ebTrack->setText(QString::number(i.Track));
     ebComment->setText(FieldText(i.Comment));
-    ebMacroResult->setText(Text(TagAudio->MacroResult));
+    ebMacroResult->setText(Text(TagAudio->MacroResult()));
 }
 
 void TSinTagEd::EnableEditing(bool On)
@@ -482,7 +482,7 @@ void TSinTagEd::NextClick()
 void TSinTagEd::ebMacroExit()
 {
     TagAudio->SetMacro(Utf8(ebMacro->text()));
-    ebMacroResult->setText(Text(TagAudio->MacroResult));
+    ebMacroResult->setText(Text(TagAudio->MacroResult()));
 }
 
 void TSinTagEd::AddOtInfClick()

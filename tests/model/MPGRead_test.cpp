@@ -531,17 +531,17 @@ TEST_F(ReadInfoTest, AnalysingAgainStartsFromTheDefaults)
     kt::WriteBytes(m_Dir.File("junk.mp3"), Filler(500));
 
     TMPEGAudio a;
-    a.MacroText = "%T,T%";
+    a.SetMacro("%T,T%");
     a.SetFileName(m_Dir.File("tagged.mp3"));
     ASSERT_TRUE(a.IsValid());
-    EXPECT_EQ(a.MacroResult, "Song");
+    EXPECT_EQ(a.MacroResult(), "Song");
 
     a.SetFileName(m_Dir.File("junk.mp3"));
     EXPECT_EQ(a.FirstValidHeader, 501);
     ExpectNoHeaderFields(a);
     ExpectNoTagFields(a);
-    EXPECT_EQ(a.MacroText, "%T,T%");
-    EXPECT_EQ(a.MacroResult, "[notag]");
+    EXPECT_EQ(a.MacroText(), "%T,T%");
+    EXPECT_EQ(a.MacroResult(), "[notag]");
 
     a.SetFileName(m_Dir.File("tagged.mp3"));
     a.SetFileName(m_Dir.File("gone.mp3"));
@@ -549,7 +549,7 @@ TEST_F(ReadInfoTest, AnalysingAgainStartsFromTheDefaults)
     EXPECT_EQ(a.FileDateTime, 0);
     EXPECT_EQ(a.Info.FileLength, 0);
     ExpectNoTagFields(a);
-    EXPECT_EQ(a.MacroResult, "[not found: gone.mp3]");
+    EXPECT_EQ(a.MacroResult(), "[not found: gone.mp3]");
 }
 
 // ---------------------------------------------------------------------------------------

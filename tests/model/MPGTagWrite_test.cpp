@@ -206,40 +206,44 @@ TEST_F(MPGTagWrite, SettersCutAtTheFieldsCapacityInCharacters)
     struct Case {
         const char *Name;
         Setter Set;
-        std::string TMPEGInfo::*Field;
+        std::string (*Field)(const TMPEGInfo &);
         std::string Value, Stored;
     };
     const std::string e = "\xC3\xA9";               // two bytes
     const std::string smile = "\xF0\x9F\x98\x80";   // four bytes
     const std::string a40 = kt::Repeat("a", 40);
+    auto artist = [](const TMPEGInfo &I) { return I.Artist; };
+    auto album = [](const TMPEGInfo &I) { return I.Album; };
+    auto comment = [](const TMPEGInfo &I) { return I.Comment; };
+    auto year = [](const TMPEGInfo &I) { return I.Year.str(); };
     const std::vector<Case> cases = {
-        {"artist of 40", &TMPEGAudio::SetArtist, &TMPEGInfo::Artist, a40, a40.substr(0, 30)},
-        {"artist of 30", &TMPEGAudio::SetArtist, &TMPEGInfo::Artist, a40.substr(0, 30), a40.substr(0, 30)},
-        {"artist with four-byte characters", &TMPEGAudio::SetArtist, &TMPEGInfo::Artist,
+        {"artist of 40", &TMPEGAudio::SetArtist, artist, a40, a40.substr(0, 30)},
+        {"artist of 30", &TMPEGAudio::SetArtist, artist, a40.substr(0, 30), a40.substr(0, 30)},
+        {"artist with four-byte characters", &TMPEGAudio::SetArtist, artist,
          kt::Repeat("a", 28) + kt::Repeat(smile, 3), kt::Repeat("a", 28) + kt::Repeat(smile, 2)},
-        {"album of 35 two-byte characters", &TMPEGAudio::SetAlbum, &TMPEGInfo::Album, kt::Repeat(e, 35),
+        {"album of 35 two-byte characters", &TMPEGAudio::SetAlbum, album, kt::Repeat(e, 35),
          kt::Repeat(e, 30)},
-        {"comment ending in three-byte characters", &TMPEGAudio::SetComment, &TMPEGInfo::Comment,
+        {"comment ending in three-byte characters", &TMPEGAudio::SetComment, comment,
          kt::Repeat("x", 29) + "\xE6\x97\xA5\xE6\x9C\xAC", kt::Repeat("x", 29) + "\xE6\x97\xA5"},
-        {"comment of 31", &TMPEGAudio::SetComment, &TMPEGInfo::Comment, kt::Repeat("k", 31), kt::Repeat("k", 30)},
-        {"year of 5", &TMPEGAudio::SetYear, &TMPEGInfo::Year, "20245", "2024"},
-        {"year of 5 two-byte characters", &TMPEGAudio::SetYear, &TMPEGInfo::Year, kt::Repeat(e, 5), kt::Repeat(e, 4)},
-        {"short year", &TMPEGAudio::SetYear, &TMPEGInfo::Year, "99", "99"},
+        {"comment of 31", &TMPEGAudio::SetComment, comment, kt::Repeat("k", 31), kt::Repeat("k", 30)},
+        {"year of 5", &TMPEGAudio::SetYear, year, "20245", "2024"},
+        {"year of 5 two-byte characters", &TMPEGAudio::SetYear, year, kt::Repeat(e, 5), kt::Repeat(e, 4)},
+        {"short year", &TMPEGAudio::SetYear, year, "99", "99"},
     };
     const std::string path = Analyse(ValidAudio());
     m_Audio.SetMacro("%A,T%|%ALB,T%|%Y,T%|%CMNT,T%|%GNR%|%TR%");
     for (const Case &c : cases) {
         SCOPED_TRACE(c.Name);
         (m_Audio.*c.Set)(c.Value);
-        EXPECT_EQ(m_Audio.Info.*c.Field, c.Stored);
-        EXPECT_EQ(m_Audio.MacroResult, m_Audio.FormatText(m_Audio.MacroText));
+        EXPECT_EQ(c.Field(m_Audio.Info), c.Stored);
+        EXPECT_EQ(m_Audio.MacroResult(), m_Audio.FormatText(m_Audio.MacroText()));
     }
     m_Audio.SetGenre(17);
     EXPECT_EQ(m_Audio.Info.Genre, 17);
-    EXPECT_EQ(m_Audio.MacroResult, m_Audio.FormatText(m_Audio.MacroText));
+    EXPECT_EQ(m_Audio.MacroResult(), m_Audio.FormatText(m_Audio.MacroText()));
     m_Audio.SetTrack(9);
     EXPECT_EQ(m_Audio.Info.Track, 9);
-    EXPECT_EQ(m_Audio.MacroResult, m_Audio.FormatText(m_Audio.MacroText));
+    EXPECT_EQ(m_Audio.MacroResult(), m_Audio.FormatText(m_Audio.MacroText()));
     EXPECT_EQ(kt::ReadBytes(path), ValidAudio());
 }
 

@@ -370,24 +370,24 @@ TEST_F(TemplateTest, ExpandMacroTakesOneItem)
 TEST_F(TemplateTest, MacroResultFollowsTheData)
 {
     TMPEGAudio a = SampleAudio();
-    EXPECT_EQ(a.MacroText, "");
-    EXPECT_EQ(a.MacroResult, "");
+    EXPECT_EQ(a.MacroText(), "");
+    EXPECT_EQ(a.MacroResult(), "");
 
     a.SetMacro("%A,T%/%T,T%/%TR%");
-    EXPECT_EQ(a.MacroText, "%A,T%/%T,T%/%TR%");
-    EXPECT_EQ(a.MacroResult, "Artist Name/Song Title/  5");
+    EXPECT_EQ(a.MacroText(), "%A,T%/%T,T%/%TR%");
+    EXPECT_EQ(a.MacroResult(), "Artist Name/Song Title/  5");
 
     // Assigning Title directly does not recompute; the setters do.
     a.Info.Title = "New Title";
-    EXPECT_EQ(a.MacroResult, "Artist Name/Song Title/  5");
+    EXPECT_EQ(a.MacroResult(), "Artist Name/Song Title/  5");
     a.SetArtist("Other");
-    EXPECT_EQ(a.MacroResult, "Other/New Title/  5");
+    EXPECT_EQ(a.MacroResult(), "Other/New Title/  5");
     a.SetTrack(12);
-    EXPECT_EQ(a.MacroResult, "Other/New Title/ 12");
+    EXPECT_EQ(a.MacroResult(), "Other/New Title/ 12");
 
     a.ResetInfo();
-    EXPECT_EQ(a.MacroText, "%A,T%/%T,T%/%TR%");
-    EXPECT_EQ(a.MacroResult, "[notag]/[notag]/  0");
+    EXPECT_EQ(a.MacroText(), "%A,T%/%T,T%/%TR%");
+    EXPECT_EQ(a.MacroResult(), "[notag]/[notag]/  0");
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
 #include <QMimeData>
 #include <QPushButton>
 #include <QTableView>
@@ -16,6 +18,7 @@
 #include "settings/SettingObj.h"
 #include "tests/ui/ScriptedDialogs.h"
 #include "tests/ui/UiTestSupport.h"
+#include "ui/FindDialog.h"
 #include "ui/ListModel.h"
 
 namespace {
@@ -39,6 +42,13 @@ Names Indices(const TMainForm &Form)
     for (const std::string &n : kt::FileNames(Form))
         out.push_back(ExtractFileName(n).substr(0, ExtractFileName(n).size() - 4));
     return out;
+}
+
+// Panels that a later computation must overwrite.
+void MarkStale(TMainForm &Form)
+{
+    for (const char *name : {"StatusPanel1", "StatusPanel2", "StatusPanel3"})
+        Form.findChild<QLabel *>(QString::fromLatin1(name))->setText(QStringLiteral("stale"));
 }
 
 }  // namespace
@@ -70,7 +80,8 @@ private slots:
     }
 
     // Every change of the rows or of the selection shows in the status bar once the
-    // event loop turns.
+    // event loop turns: the panels are marked stale first, so a command that leaves the
+    // counts as they were must still write them.
     void statusBarFollowsEveryChange_data()
     {
         QTest::addColumn<QString>("command");
@@ -81,6 +92,8 @@ private slots:
         QTest::newRow("invert, pop-up") << QStringLiteral("InvertSelection") << QStringLiteral("4 files") << QStringLiteral("3 selected");
         QTest::newRow("refresh") << QStringLiteral("Refresh") << QStringLiteral("4 files") << QStringLiteral("0 selected");
         QTest::newRow("sort") << QStringLiteral("SortTitle") << QStringLiteral("4 files") << QStringLiteral("0 selected");
+        QTest::newRow("random order") << QStringLiteral("Randomized") << QStringLiteral("4 files") << QStringLiteral("0 selected");
+        QTest::newRow("find") << QStringLiteral("find") << QStringLiteral("4 files") << QStringLiteral("1 selected");
         QTest::newRow("new") << QStringLiteral("New") << QStringLiteral("0 files") << QStringLiteral("0 selected");
         QTest::newRow("delete all") << QStringLiteral("DeleteAll1") << QStringLiteral("0 files") << QStringLiteral("0 selected");
         QTest::newRow("key Down") << QStringLiteral("Key_Down") << QStringLiteral("4 files") << QStringLiteral("1 selected");
@@ -98,7 +111,15 @@ private slots:
         m_Form->ListView->selectionModel()->setCurrentIndex(m_Form->ListModel().index(1, 0), QItemSelectionModel::NoUpdate);
         m_Form->AggiornaStatusBar();
         QCOMPARE(kt::PanelText(*m_Form, 2), QStringLiteral("1 selected"));
-        if (command == QStringLiteral("Key_Down"))
+        MarkStale(*m_Form);
+        if (command == QStringLiteral("find")) {
+            m_Form->FindBtnClick();
+            auto *find = m_Form->findChild<TFindForm *>();
+            find->Edit1->setText(QStringLiteral("/3.mp3"));
+            find->Next->click();
+            QCOMPARE(m_Form->SelectedRows(), std::vector<int>{3});
+            find->close();
+        } else if (command == QStringLiteral("Key_Down"))
             QTest::keyClick(m_Form->ListView, Qt::Key_Down);
         else if (command == QStringLiteral("Key_End"))
             QTest::keyClick(m_Form->ListView, Qt::Key_End, Qt::ShiftModifier);
@@ -106,6 +127,28 @@ private slots:
             m_Form->findChild<QAction *>(command)->trigger();
         QTRY_COMPARE(kt::PanelText(*m_Form, 1), files);
         QTRY_COMPARE(kt::PanelText(*m_Form, 2), selected);
+    }
+
+    // However many changes one turn of the event loop brings, the status bar is computed
+    // once, after them: a Select All on a huge list costs a single pass.
+    void statusBarIsComputedOncePerTurn()
+    {
+        AddMissing(*m_Form, 4);
+        QCoreApplication::processEvents();
+        QCOMPARE(kt::PanelText(*m_Form, 1), QStringLiteral("4 files"));
+        MarkStale(*m_Form);
+        m_Form->SelectAll1->trigger();
+        m_Form->InvertSelection2->trigger();
+        m_Form->SetSelectedRows({0, 2});
+        m_Form->SelectAll1->trigger();
+        QCOMPARE(kt::PanelText(*m_Form, 2), QStringLiteral("stale"));
+        QCoreApplication::processEvents();
+        QCOMPARE(kt::PanelText(*m_Form, 1), QStringLiteral("4 files"));
+        QCOMPARE(kt::PanelText(*m_Form, 2), QStringLiteral("4 selected"));
+        // No second pass is left waiting.
+        MarkStale(*m_Form);
+        QCoreApplication::processEvents();
+        QCOMPARE(kt::PanelText(*m_Form, 2), QStringLiteral("stale"));
     }
 
     // Commands that put other entries on the rows leave no row marked: Delete after a

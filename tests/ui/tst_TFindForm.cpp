@@ -11,6 +11,7 @@
 #include <QtTest>
 
 #include "model/MPGTools.h"
+#include "tests/ui/BareBrowser.h"
 #include "tests/ui/ScriptedDialogs.h"
 #include "tests/ui/UiTestSupport.h"
 #include "ui/FindDialog.h"
@@ -226,8 +227,6 @@ private slots:
         QVERIFY(m_Form->SelectedRows().empty());
     }
 
-private:
-    // Rows 0..Count-1 named "/nowhere/song<i>.mp3": no file is needed to be searched.
     // The box used to open behind the find dialog, which stays on top, and the program
     // looked frozen. It opens above it now, also with the desktop's own dialogs.
     void noMatchMessageOpensAboveTheFindDialog()
@@ -260,6 +259,26 @@ private:
         find->close();
     }
 
+    // The dialog needs the list, its rows, their selection and the dialogs, not the main
+    // window: a bare list stands in for it.
+    void searchesABareListWithoutTheMainWindow()
+    {
+        kt::TBareBrowser list({"/nowhere/a.mp3", "/nowhere/song.mp3", "/nowhere/c.mp3"});
+        QWidget owner;
+        auto *find = new TFindForm(list, &owner);
+        find->show();
+        find->Edit1->setText(QStringLiteral("SONG"));
+        find->Next->click();
+        QCOMPARE(list.SelectedRows(), Rows{1});
+        QCOMPARE(list.Shown, Rows{1});
+        find->Edit1->setText(QStringLiteral("nothing"));
+        find->Next->click();
+        QCOMPARE(list.Scripted().Messages(), std::vector<std::string>{std::string("Information: ") + NoMatch});
+        QCOMPARE(list.SelectedRows(), Rows{1});
+    }
+
+private:
+    // Rows 0..Count-1 named "/nowhere/song<i>.mp3": no file is needed to be searched.
     void AddSongs(int Count)
     {
         for (int i = 0; i < Count; ++i)

@@ -20,6 +20,7 @@
 #include "model/StatusText.h"
 #include "platform/Locale.h"
 #include "tags/SingleFileEditor.h"
+#include "tests/ui/BareBrowser.h"
 #include "tests/ui/ScriptedDialogs.h"
 #include "tests/ui/UiTestSupport.h"
 #include "ui/ListModel.h"
@@ -479,6 +480,9 @@ private slots:
         QCOMPARE(m_Dlg->Messages(), std::vector<std::string>{"Information: This is Last File in the List"});
         QCOMPARE(m_Form->SelectedRows(), std::vector<int>{2});
         QCOMPARE(e->ebArtist->text(), QStringLiteral("Two"));
+        // The rows look alike: a stale text shows whether the step computed the panels.
+        QTRY_COMPARE(kt::PanelText(*m_Form, 2), QStringLiteral("1 selected"));
+        m_Form->findChild<QLabel *>(QStringLiteral("StatusPanel3"))->setText(QStringLiteral("stale"));
         e->Prior->click();
         QCOMPARE(m_Form->SelectedRows(), std::vector<int>{1});
         QCOMPARE(e->ebArtist->text(), QStringLiteral("One"));
@@ -615,6 +619,31 @@ private slots:
         // Prior moved the list's selection, which stays moved; the editor is gone.
         QCOMPARE(m_Form->SelectedRows(), std::vector<int>{0});
         QVERIFY(m_Form->findChildren<TSinTagEd *>().isEmpty());
+    }
+
+    // The editor needs the list, its rows, their selection and the dialogs, not the main
+    // window: a bare list stands in for it.
+    void editsABareListWithoutTheMainWindow()
+    {
+        const std::string a = WriteTagged(File("a.mp3"), "First", 1);
+        const std::string b = WriteTagged(File("b.mp3"), "Second", 1);
+        kt::TBareBrowser list({a, b});
+        list.Select(0);
+        TSinTagEd e(list, nullptr);
+        e.SetFileName(a);
+        e.show();
+        e.Next->click();
+        QCOMPARE(list.SelectedRows(), std::vector<int>{1});
+        QCOMPARE(list.Shown, std::vector<int>{1});
+        QCOMPARE(e.ebArtist->text(), QStringLiteral("Second"));
+        e.ebArtist->setText(QStringLiteral("Changed"));
+        e.Ok->click();
+        QCOMPARE(list.Reread, std::vector<std::string>{b});
+        TMPEGAudio written;
+        written.SetFileName(b);
+        QCOMPARE(written.Info.Artist, std::string("Changed"));
+        e.Next->click();
+        QCOMPARE(list.Scripted().Messages(), std::vector<std::string>{"Information: This is Last File in the List"});
     }
 
 private:
