@@ -26,7 +26,7 @@ TIMEOUT = 15  # seconds for any one thing to appear
 
 ACC = "org.a11y.atspi.Accessible"
 PROPS = "org.freedesktop.DBus.Properties"
-STATE_CHECKED, STATE_SELECTED = 4, 23
+STATE_CHECKED, STATE_SELECTED, STATE_SHOWING = 4, 23, 25
 
 
 class Failure(Exception):
@@ -168,7 +168,9 @@ class Session:
 
     def click(self, x, y, *mods, double=False):
         # One xdotool run, so that a modifier is up again before the next command starts.
-        argv = ["mousemove", "--sync", str(x), str(y)]
+        # A synced move to where the pointer already is waits for ever: then none is made.
+        at = dict(kv.split("=", 1) for kv in self.xdo("getmouselocation", "--shell").splitlines())
+        argv = [] if (int(at["X"]), int(at["Y"])) == (x, y) else ["mousemove", "--sync", str(x), str(y)]
         for m in mods:
             argv += ["keydown", m]
         argv += ["click", *(["--repeat", "2", "--delay", "80"] if double else []), "1"]
@@ -176,11 +178,36 @@ class Session:
             argv += ["keyup", m]
         self.xdo(*argv)
 
-    def shot(self, name):
+    def next_picture(self, name):
         self.shot_no += 1
-        path = os.path.join(self.out, f"{self.shot_no:02d}-{name}.png")
+        return os.path.join(self.out, f"{self.shot_no:02d}-{name}.png")
+
+    def shot(self, name):
+        path = self.next_picture(name)
         subprocess.run(["import", "-window", "root", path], env=self.env, check=True, timeout=TIMEOUT)
         log(f"  screenshot {path}")
+
+    def picture_of_page(self, page):
+        """The exported page as a browser shows it, for the folder of pictures (when a
+        browser is installed; the page's texts are checked apart from it)."""
+        browser = shutil.which("chromium") or shutil.which("chromium-browser")
+        if not browser:
+            log("  no browser for a picture of the page")
+            return
+        path = self.next_picture("html-page")
+        argv = [browser, "--headless", "--disable-gpu", "--no-first-run", "--disable-background-networking",
+                "--disable-component-update", "--disable-sync", "--user-data-dir=" + os.path.join(self.tmp, "browser"),
+                "--window-size=1000,900", "--screenshot=" + path, "file://" + page]
+        if os.geteuid() == 0:
+            argv.insert(1, "--no-sandbox")
+        r = subprocess.run(argv, env=self.env, capture_output=True, timeout=60)
+        log(f"  page {path}" if r.returncode == 0 and os.path.exists(path) else f"  no picture of the page ({r.returncode})")
+
+    def picture_of_printout(self, pdf):
+        path = self.next_picture("printout")
+        subprocess.run(["pdftoppm", "-png", "-r", "80", "-f", "1", "-l", "1", "-singlefile", pdf, path[:-4]],
+                       check=True, timeout=TIMEOUT)
+        log(f"  printout {path}")
 
     def wait_for(self, probe, what, timeout=TIMEOUT):
         """Polls probe until it gives a true value; what (a text, or a function giving one)
@@ -214,6 +241,18 @@ class Session:
         self.wait_for(lambda: self.xdo("getactivewindow", check_rc=False) == w, f"{pattern} to be active")
         return w
 
+    def answer(self, pattern, text, shot=None, exclude=(), replace=False):
+        """Types text into the dialog whose title matches pattern (over what it holds, with
+        replace) and confirms it with Return."""
+        dlg = self.wait_window(pattern, exclude=exclude)
+        if replace:
+            self.keys("ctrl+a")
+        self.type(text)
+        if shot:
+            self.shot(shot)
+        self.keys("Return")
+        self.wait_gone(dlg)
+
     def wait_gone(self, window):
         self.wait_for(lambda: window not in self.visible_windows("."), f"window {window} to close")
 
@@ -231,6 +270,7 @@ class Session:
         if not hasattr(self, "_a11y"):
             session = dbus.SessionBus()
             address = session.get_object("org.a11y.Bus", "/org/a11y/bus").GetAddress(dbus_interface="org.a11y.Bus")
+            check(self.tmp in address, f"the accessibility bus {address} is not this run's own")
             self._a11y = dbus.bus.BusConnection(address)
         return self._a11y
 
@@ -263,8 +303,10 @@ class Session:
     def app_node(self):
         root = self.a11y_bus().get_object("org.a11y.atspi.Registry", "/org/a11y/atspi/accessible/root",
                                           introspect=False)
-        apps = [a for a in self.children(root) if self.name(a) == "Kelvane"]
-        check(apps, "the program is not in the accessibility tree")
+        children = self.children(root)
+        apps = [a for a in children if self.name(a) == "Kelvane"]
+        check(apps, lambda: f"the program is not in the accessibility tree (it holds {[self.name(a) for a in children]}, "
+              f"the program {'runs' if self.app.poll() is None else 'ended'})")
         return apps[-1]
 
     def find(self, top, role, name=None, skip=("menu bar", "popup menu", "tool bar", "table")):
@@ -297,6 +339,35 @@ class Session:
         item = self.find(bar, "menu item", name, skip=())
         check(item is not None, f"no menu item {name}")
         return item
+
+    def open_menu(self, menu, key=None):
+        """Opens a menu of the menu bar as a user does: with its Alt key, or else with a click
+        on its title. Gives its popup once it shows."""
+        bar = self.find(self.main_node(), "menu bar")
+        check(bar is not None, "no menu bar")
+        tops = [c for c in self.children(bar) if self.role(c) == "menu item" and self.name(c) == menu]
+        check(tops, f"no menu {menu}")
+        popup = self.find(tops[0], "popup menu", skip=())
+        if key:
+            self.keys(key)
+        else:
+            self.click(*self.extents_centre(tops[0]))
+        self.wait_for(lambda: STATE_SHOWING in self.states(popup), f"the menu {menu} to open")
+        return popup
+
+    def choose(self, menu, item, key=None):
+        """A menu command: the menu opened (open_menu), the item clicked once it shows."""
+        popup = self.open_menu(menu, key)
+        entry = self.find(popup, "menu item", item, skip=())
+        check(entry is not None, f"no item {item} in the menu {menu}")
+
+        def placed():
+            if STATE_SHOWING not in self.states(entry):
+                return None
+            x, y, w, h = entry.GetExtents(dbus.UInt32(0), dbus_interface="org.a11y.atspi.Component")
+            return (int(x + w // 2), int(y + h // 2)) if w > 0 and y > 0 else None
+
+        self.click(*self.wait_for(placed, f"the menu {menu} to show {item}"))
 
     def status(self):
         bar = self.find(self.main_node(), "status bar")
@@ -380,14 +451,8 @@ def run(s):
     s.shot("start")
 
     log("Add > Directory through the folder dialog")
-    s.keys("alt+a")
-    time.sleep(0.2)
-    s.keys("Down", "Return")
-    folder_dlg = s.wait_window("^Path to MP3 files", exclude=(main,))
-    s.type(music)
-    s.shot("folder-dialog")
-    s.keys("Return")
-    s.wait_gone(folder_dlg)
+    s.choose("Add", "Directory", key="alt+a")
+    s.answer("^Path to MP3 files", music, "folder-dialog", exclude=(main,))
     s.wait_status(5, 0, "after the folder was added")
     rows = s.rows()
     check(sorted(r[6] for r in rows) == names, f"rows {rows}")
@@ -441,6 +506,24 @@ def run(s):
     check(id3v1_title(path) == "Café Noël".encode("cp1252"), f"ID3v1 bytes {id3v1_title(path)!r}")
     s.wait_for(lambda: s.rows()[target][2] == "Café Noël", lambda: f"the row to show the title: {s.rows()[target]}")
     s.shot("single-editor-applied")
+    # Next and Prior step the list's selection and the editor's file together (twice in a
+    # row from the same place), and Prior on the first row only says so.
+    file_edit = s.find(ed, "text", "File Name and path")
+    step = {name: s.extents_centre(s.find(ed, "push button", name)) for name in ("Next", "Prior")}
+    for button, row in (("Next", 1), ("Next", 2), ("Prior", 1), ("Prior", 0)):
+        s.click(*step[button])
+        s.wait_for(lambda: s.selected_rows() == [row] and s.text(file_edit) == s.rows()[row][6]
+                   and s.text(title_edit) == s.rows()[row][2],
+                   lambda: f"{button} to reach row {row}: selected {s.selected_rows()}, editor at {s.text(file_edit)}")
+    s.click(*step["Prior"])
+    box = s.wait_window(".", exclude=(main, editor))
+    check(s.find(s.window_node(s.title(box).split(" — ")[0]), "label", "This is First File in the List") is not None,
+          lambda: f"Prior on the first row: {s.title(box)}")
+    s.shot("single-editor-first-row")
+    s.keys("Return")
+    s.wait_gone(box)
+    check(s.selected_rows() == [0] and s.text(file_edit) == path, "Prior on the first row moved")
+    s.xdo("windowactivate", "--sync", editor)
     s.keys("Escape")
     s.wait_gone(editor)
     after = s.info(path)
@@ -456,9 +539,7 @@ def run(s):
     s.click_row(pair[0])
     s.click_row(pair[1], "ctrl")
     s.wait_status(5, 2, "two rows for the multiple-file editor")
-    s.keys("alt+s")
-    time.sleep(0.2)
-    s.keys("Return")  # Selected > Edit Tag
+    s.choose("Selected", "Edit Tag")
     multi = s.wait_window("^Multiple File Edit TAG$", exclude=(main,))
     md = s.window_node("Multiple File Edit TAG")
     artist_edit = s.find(md, "text", "Artist:")
@@ -501,46 +582,38 @@ def run(s):
     log("save the list")
     listfile = os.path.join(s.tmp, "saved.m3u")
     s.keys("ctrl+s")
-    save = s.wait_window(".", exclude=(main,))
-    s.type(listfile)
-    s.shot("save-dialog")
-    s.keys("Return")
-    s.wait_gone(save)
+    s.answer("^Save As", listfile, "save-dialog", exclude=(main,))
     s.wait_for(lambda: s.title(main) == "saved.m3u - Kelvane", lambda: f"the caption after Save: {s.title(main)!r}")
     check(s.cli("playlist", "show", listfile).splitlines() == kept, "the saved playlist")
     s.shot("saved")
 
+    log("read the list back: New, then Open")
+    shown = s.rows()
+    s.choose("File", "New", key="alt+f")
+    s.wait_for(lambda: s.rows() == [], lambda: f"an empty list after New: {s.rows()}")
+    s.shot("new")
+    s.choose("File", "Open")
+    s.answer("^Open", listfile, "open-dialog", exclude=(main,))
+    s.wait_status(4, 0, "after Open")
+    check(s.rows() == shown, lambda: f"rows read back {s.rows()}, not {shown}")
+    s.wait_for(lambda: s.title(main) == "saved.m3u - Kelvane", lambda: f"the caption after Open: {s.title(main)!r}")
+    s.shot("opened")
+
     log("export HTML")
     page = os.path.join(s.tmp, "list.html")
-    s.keys("alt+f")
-    time.sleep(0.2)
-    s.keys("Down", "Down", "Down", "Return")  # File > Export List to HTML Format
-    dlg = s.wait_window("^Save as HTML file", exclude=(main,))
-    s.type(page)
-    s.keys("Return")
-    s.wait_gone(dlg)
-    dlg = s.wait_window("^Title", exclude=(main,))
-    s.keys("ctrl+a")
-    s.type("Mes disques")
-    s.keys("Return")
-    s.wait_gone(dlg)
-    dlg = s.wait_window("^Source", exclude=(main,))
-    s.type("Café FM")
-    s.shot("html-source")
-    s.keys("Return")
-    s.wait_gone(dlg)
-    s.wait_for(lambda: os.path.exists(page), "the HTML page")
-    with open(page, "rb") as f:
-        text = html.unescape(f.read().decode("cp1252"))
-    for want in ("Mes disques", "Café FM", "Café Noël", "Zoë Ensemble", "Hiver"):
-        check(want in text, f"the page lacks {want!r}")
-    check("vbr-mpeg1-stereo" not in text, "the deleted row is in the page")
+    s.choose("File", "Export List to HTML Format", key="alt+f")
+    s.answer("^Save as HTML file", page, exclude=(main,))
+    s.answer("^Title", "Mes disques", exclude=(main,), replace=True)
+    s.answer("^Source", "Café FM", "html-source", exclude=(main,))
+    wanted = ("Mes disques", "Café FM", "Café Noël", "Zoë Ensemble", "Hiver")
+    s.wait_for(lambda: all(w in page_text(page) for w in wanted),
+               lambda: f"the page with {wanted}: {page_text(page)[:2000]!r}")
+    check("vbr-mpeg1-stereo" not in page_text(page), "the deleted row is in the page")
+    s.picture_of_page(page)
 
     log("print to PDF")
     pdf = os.path.join(s.tmp, "list.pdf")
-    s.keys("alt+f")
-    time.sleep(0.2)
-    s.keys("Down", "Down", "Down", "Down", "Return")  # File > Print
+    s.choose("File", "Print")
     req = s.wait_window("^ReqPrint$", exclude=(main,))
     s.shot("print-order")
     s.keys("Return")
@@ -560,14 +633,13 @@ def run(s):
         check(want in printed, f"the printout lacks {want!r}")
     check("vbr-mpeg1-stereo" not in printed, "the deleted row is in the printout")
     s.shot("printed")
+    s.picture_of_printout(pdf)
 
     log("quit with unsaved changes: Cancel, then Yes and a new name")
     s.xdo("windowactivate", "--sync", main)
     s.click_row(0)
     s.wait_status(4, 1, "a row to duplicate")
-    s.keys("alt+s")
-    time.sleep(0.2)
-    s.keys("Up", "Up", "Up", "Return")  # Selected > Duplicate
+    s.choose("Selected", "Duplicate", key="alt+s")
     s.wait_status(4 + 1, 1, "after Duplicate")
     s.wait_for(lambda: s.title(main) == "*saved.m3u - Kelvane", lambda: f"the caption {s.title(main)!r}")
     edited = [r[6] for r in s.rows()]
@@ -575,9 +647,7 @@ def run(s):
     # A placement and a setting that the next start must bring back.
     s.xdo("windowsize", "--sync", main, "760", "460")
     s.xdo("windowmove", "--sync", main, "220", "140")
-    s.keys("alt+t")
-    time.sleep(0.2)
-    s.keys("Down", "Return")  # Setup > Save tag not valid in list, off
+    s.choose("Setup", "Save tag not valid in list")  # off
     s.wait_for(lambda: STATE_CHECKED not in s.states(s.menu_item("Save tag not valid in list")),
                "the setting to be off")
     placement = s.geometry(main)
@@ -592,17 +662,15 @@ def run(s):
     s.keys("ctrl+q")
     ask = s.wait_window("^Kelvane$", exclude=(main,))
     s.keys("alt+y")
-    save = s.wait_window(".", exclude=(main, ask))
     second = os.path.join(s.tmp, "second.m3u")
-    s.type(second)
-    s.shot("save-on-quit")
-    s.keys("Return")
+    s.answer("^Save As", second, "save-on-quit", exclude=(main, ask))
     s.wait_for(lambda: s.app.poll() is not None, "the program to end")
     check(s.app.returncode == 0, f"the program ended with {s.app.returncode}")
     check(s.cli("playlist", "show", second).splitlines() == edited, "the playlist saved on quit")
     check(s.cli("playlist", "show", listfile).splitlines() == kept, "the first playlist changed")
     stored = s.settings()
     check(stored.get("SavNotVal") == "dword:00000000", f"settings {stored}")
+    check(stored.get("M3UPath") == f'"{s.tmp}/"' and stored.get("MP3Path") == f'"{music}/"', f"settings {stored}")
 
     log("start again: placement and settings")
     main = s.start_app()
@@ -614,6 +682,21 @@ def run(s):
           "the setting came back on")
     check(STATE_CHECKED in s.states(s.menu_item("Save Settings")), "Save Settings is off")
     s.shot("restarted")
+    setup = s.open_menu("Setup", key="alt+t")
+    s.shot("restarted-setup-menu")
+    s.keys("Escape")
+    s.wait_for(lambda: STATE_SHOWING not in s.states(setup), "the Setup menu to close")
+    # The remembered folders: the folder and the playlist dialogs open where they were left.
+    for menu, item, title, folder in (("Add", "Directory", "Path to MP3 files", music),
+                                      ("File", "Open", "Open", s.tmp)):
+        s.choose(menu, item)
+        dlg = s.wait_window("^" + title, exclude=(main,))
+        look_in = s.find(s.window_node(title), "combo box")
+        check(look_in is not None, f"no Look in box in {title}")
+        s.wait_for(lambda: s.name(look_in) == folder, lambda: f"{title} at {folder}, not {s.name(look_in)}")
+        s.shot("restarted-" + item.lower())
+        s.keys("Escape")
+        s.wait_gone(dlg)
     s.keys("ctrl+q")
     s.wait_for(lambda: s.app.poll() is not None, "the program to end without a question")
     check(s.app.returncode == 0, f"the program ended with {s.app.returncode}")
@@ -634,10 +717,7 @@ def size_limit(s):
     # Room for the settings file, none for the tag: the append meets the limit.
     main = s.start_app(["prlimit", f"--fsize={len(before) - 1000}"])
     s.keys("ctrl+o")
-    dlg = s.wait_window(".", exclude=(main,))
-    s.type(listfile)
-    s.keys("Return")
-    s.wait_gone(dlg)
+    s.answer("^Open", listfile, exclude=(main,))
     s.wait_status(1, 0, "the one-song playlist")
     s.click_row(0, double=True)
     editor = s.wait_window("^Single File TAG Editor$", exclude=(main,))
@@ -662,6 +742,14 @@ def size_limit(s):
     s.keys("ctrl+q")
     s.wait_for(lambda: s.app.poll() is not None, "the program to end")
     check(s.app.returncode == 0, f"the program ended with {s.app.returncode}")
+
+
+def page_text(path):
+    try:
+        with open(path, "rb") as f:
+            return html.unescape(f.read().decode("cp1252"))
+    except (OSError, UnicodeDecodeError):
+        return ""
 
 
 def pdf_text(path):

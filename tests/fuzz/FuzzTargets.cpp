@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "model/MPGTools.h"
+#include "model/WorkerPool.h"
+#include "output/CellNames.h"
 #include "platform/Registry.h"
 #include "tags/TagBlock.h"
 #include "tags/TagObject.h"
@@ -111,6 +113,7 @@ public:
         m_Rest.remove_prefix(part.size());
         return part;
     }
+    bool Empty() const { return m_Rest.empty(); }
     // The bytes up to the next NUL (which is skipped), or all that is left.
     std::string_view UpToNul()
     {
@@ -227,6 +230,10 @@ void FuzzFormatText(const std::uint8_t *Data, std::size_t Size)
         *text = std::string(in.UpToNul());
 
     const std::string direct = audio.FormatText(tmpl);
+    // Every item, at least two characters of the template, is at most as wide as the widest
+    // alignment or as its value, which no field of the input makes longer than the input.
+    const std::size_t items = tmpl.size() / 2 + 1;
+    Check(direct.size() <= tmpl.size() + items * (MaxItemWidth + Size + 64), "an expansion beyond its bound");
     const TTemplate once(tmpl);
     Check(once.Format(audio) == direct, "the template read once expands otherwise");
     const TMPEGAudio empty;
@@ -244,8 +251,22 @@ void FuzzPlaylist(const std::uint8_t *Data, std::size_t Size)
 
     const std::string playlist = Scratch().File("list.m3u");
     WriteFile(playlist, Data, Size);
+    // Read on two workers and again on the calling thread alone: the same entries. Two
+    // keep the threads started for each input cheap.
+    struct TWorkers {
+        ~TWorkers() { SetWorkerCount(0); }
+    } restore;
+    SetWorkerCount(2);
     TMPEGAudioList list;
     list.LoadFromFile(playlist);
+    SetWorkerCount(1);
+    TMPEGAudioList alone;
+    alone.LoadFromFile(playlist);
+    Check(alone.Count() == list.Count(), "the workers read another number of entries");
+    for (int k = 0; k < list.Count(); ++k) {
+        const std::string field = DifferentField(*list.GetItem(k), *alone.GetItem(k));
+        Check(field.empty(), "entry " + std::to_string(k) + " read on the workers has another " + field);
+    }
 
     const std::string_view text(reinterpret_cast<const char *>(Data), Size);
     std::size_t breaks = 0;
@@ -365,23 +386,167 @@ void FuzzTagBlock(const std::uint8_t *Data, std::size_t Size)
     Check(after.size() == kept + 128, "the file has a wrong size after the write");
     Check(after.compare(0, kept, before, 0, kept) == 0, "the write changed the audio data");
 
+    // A track number in the file (a zero byte, then a non-zero one, at the end of the
+    // comment) stays in both modes and leaves the comment 28 characters.
+    const bool hadTrack = oldTagInFile && before[kept + 125] == 0 && before[kept + 126] != 0;
     TTagBlock result{};
     std::memcpy(result.data(), after.data() + kept, 128);
+    if (hadTrack) {
+        Check(result[125] == 0 && result[126] == static_cast<std::uint8_t>(before[kept + 126]),
+              "the file's track number was not kept");
+        result[126] = 0;  // the comment alone
+    }
     const TTagData got = BufferToTag(result);
-    TTagData want = written;
+    TTagData merged = given;
     if (oldTagInFile && !allFields) {
         TTagBlock oldInFile{};
         std::memcpy(oldInFile.data(), before.data() + kept, 128);
+        if (hadTrack)
+            oldInFile[126] = 0;
         const TTagData current = BufferToTag(oldInFile);
         // "Not empties": a field given empty keeps the file's value.
-        if (given.Title.empty()) want.Title = current.Title;
-        if (given.Artist.empty()) want.Artist = current.Artist;
-        if (given.Album.empty()) want.Album = current.Album;
-        if (given.Year.empty()) want.Year = current.Year;
-        if (given.Comment.empty()) want.Comment = current.Comment;
-        if (given.Genre == 255) want.Genre = current.Genre;
+        if (given.Title.empty()) merged.Title = current.Title;
+        if (given.Artist.empty()) merged.Artist = current.Artist;
+        if (given.Album.empty()) merged.Album = current.Album;
+        if (given.Year.empty()) merged.Year = current.Year;
+        if (given.Comment.empty()) merged.Comment = current.Comment;
+        if (given.Genre == 255) merged.Genre = current.Genre;
     }
+    TTagBlock expected = TagToBuffer(merged);
+    if (hadTrack)
+        expected[125] = expected[126] = 0;  // the track's two bytes end the comment
+    const TTagData want = BufferToTag(expected);
     Check(SameTag(got, want), "the written tag is not the merged record");
+}
+
+namespace {
+
+// The oracle's own column letters: A to Z, then AA, counting from 1.
+std::string Letters(long long Column)
+{
+    std::string name;
+    for (; Column > 0; Column = (Column - 1) / 26)
+        name.insert(name.begin(), static_cast<char>('A' + (Column - 1) % 26));
+    return name;
+}
+
+// One half of a reference put together from the input, with the row or column it must
+// name (0 when it leaves the sheet) and whether A1 marks it absolute.
+struct TGivenPart {
+    std::string Text;
+    long long Target = 0;
+    bool Absolute = false;
+};
+
+TGivenPart GivenPart(TInput &In, char Letter, long long Own, long long Limit)
+{
+    const std::uint8_t how = In.Byte();
+    TGivenPart part;
+    part.Text = how & 4 ? static_cast<char>(Letter - 'A' + 'a') : Letter;
+    const std::string zeros(how >> 3 & 3, '0');
+    switch (how & 3) {
+    case 0:  // the own row or column
+        part.Target = Own;
+        break;
+    case 1: {
+        const long long n = static_cast<long long>(In.Number(3) % static_cast<std::uint64_t>(Limit + 3));
+        const std::string digits = zeros + std::to_string(n);
+        part.Text += digits;
+        part.Absolute = true;
+        part.Target = n >= 1 && n <= Limit && digits.size() < 10 ? n : 0;
+        break;
+    }
+    case 2: {
+        const long long m = static_cast<long long>(In.Number(3) % static_cast<std::uint64_t>(2 * Limit));
+        const std::uint8_t sign = how >> 5 & 3;
+        const std::string digits = zeros + std::to_string(m);
+        part.Text += std::string("[") + (sign == 1 ? "-" : sign == 2 ? "+" : "") + digits + "]";
+        const long long v = Own + (sign == 1 ? -m : m);
+        part.Target = v >= 1 && v <= Limit && digits.size() < 10 ? v : 0;
+        break;
+    }
+    default: {  // a number of ten digits or more leaves the sheet whatever it is
+        part.Text += "1" + std::string(9 + (how >> 5), '0');
+        part.Absolute = true;
+        break;
+    }
+    }
+    return part;
+}
+
+std::string A1Part(const TGivenPart &Part, bool IsColumn)
+{
+    return (Part.Absolute ? "$" : "") + (IsColumn ? Letters(Part.Target) : std::to_string(Part.Target));
+}
+
+}  // namespace
+
+void FuzzR1C1(const std::uint8_t *Data, std::size_t Size)
+{
+    TInput in(Data, Size);
+    const long long row = 1 + static_cast<long long>(in.Number(3) % MaxSheetRows);
+    const long long column = 1 + static_cast<long long>(in.Number(2) % MaxSheetColumns);
+    const std::string_view rest = in.Take(Size);
+
+    // Any text: it translates, within a bound ("R" alone, the own row, is the widest), and
+    // one without an R or a C comes back as it is.
+    const std::string any = R1C1ToA1(rest, static_cast<int>(row), static_cast<int>(column));
+    Check(any.size() <= 15 * rest.size(), "a formula grew more than a reference can");
+    if (rest.find_first_of("RrCc") == std::string_view::npos)
+        Check(any == rest, "a formula without references changed");
+
+    // The same bytes as the recipe of a formula whose A1 form is known piece by piece.
+    TInput recipe(reinterpret_cast<const std::uint8_t *>(rest.data()), rest.size());
+    static const char *const Names[] = {"ROUND(", "SUM(", "COUNTBLANK(", "RC2X", "R1C1.5", "CR1", "rc_1",
+                                        "R1C1\xc3\xa9", "TRUE", "RC(", "R2(", "C$3", "R_1", "12.5", "0"};
+    static const char Separators[] = "+-*/,;&=<>^ )!";
+    std::string formula, want;
+    for (int token = 0; token < 64 && !recipe.Empty(); ++token) {
+        const std::uint8_t kind = recipe.Byte();
+        std::string text, a1;
+        switch (kind % 6) {
+        case 0:
+        case 1: {
+            const TGivenPart r = GivenPart(recipe, 'R', row, MaxSheetRows);
+            const TGivenPart c = GivenPart(recipe, 'C', column, MaxSheetColumns);
+            text = r.Text + c.Text;
+            a1 = r.Target && c.Target ? A1Part(c, true) + A1Part(r, false) : "#REF!";
+            break;
+        }
+        case 2:
+        case 3: {  // a whole row or column, alone or as a range
+            const bool isColumn = kind % 6 == 3;
+            const char letter = isColumn ? 'C' : 'R';
+            const long long own = isColumn ? column : row, limit = isColumn ? MaxSheetColumns : MaxSheetRows;
+            const TGivenPart first = GivenPart(recipe, letter, own, limit);
+            const TGivenPart last = kind & 8 ? GivenPart(recipe, letter, own, limit) : first;
+            text = first.Text + (kind & 8 ? ":" + last.Text : "");
+            a1 = first.Target && last.Target ? A1Part(first, isColumn) + ":" + A1Part(last, isColumn) : "#REF!";
+            break;
+        }
+        case 4: {  // a text or a sheet name in quotes, references inside it untouched
+            const char quote = kind & 8 ? '\'' : '"';
+            text = quote;
+            for (char ch : recipe.Take(recipe.Byte() % 16)) {
+                text += ch;
+                if (ch == quote)
+                    text += ch;
+            }
+            text += quote;
+            a1 = text;
+            break;
+        }
+        default:
+            text = a1 = Names[recipe.Byte() % std::size(Names)];
+            break;
+        }
+        const char separator = Separators[recipe.Byte() % (sizeof Separators - 1)];
+        formula += text + separator;
+        want += a1 + separator;
+    }
+    const std::string got = R1C1ToA1(formula, static_cast<int>(row), static_cast<int>(column));
+    Check(got == want, "\"" + formula + "\" at R" + std::to_string(row) + "C" + std::to_string(column) + " gave \"" +
+                           got + "\", not \"" + want + "\"");
 }
 
 }  // namespace kf

@@ -23,15 +23,20 @@ void FuzzAnalysis(const std::uint8_t *Data, std::size_t Size);
 // The bytes up to the first NUL as a template, the rest as the fields of a file:
 // FormatText equals the template read once.
 void FuzzFormatText(const std::uint8_t *Data, std::size_t Size);
-// The bytes as a playlist in a folder that holds one valid file: every line read, the
-// valid entries saved and read again give the same names.
+// The bytes as a playlist in a folder that holds one valid file: read on worker threads
+// and on one thread the same, every line read, the valid entries saved and read again
+// give the same names.
 void FuzzPlaylist(const std::uint8_t *Data, std::size_t Size);
 // The bytes as a settings file: when it reads, its text written again reads to the
 // same keys, and writing is stable.
 void FuzzSettingsFile(const std::uint8_t *Data, std::size_t Size);
 // A tag block and a tag record from the bytes: decoding is stable through a write, and
-// writing a record into a file keeps the audio and merges as "Not empties" says.
+// writing a record into a file keeps the audio and the file's track number and merges as
+// "Not empties" says.
 void FuzzTagBlock(const std::uint8_t *Data, std::size_t Size);
+// A cell and a formula from the bytes: any text translates, one without R or C stays as
+// it is, and a formula put together from references of known target gives their A1 names.
+void FuzzR1C1(const std::uint8_t *Data, std::size_t Size);
 
 struct TFuzzTargetInfo {
     const char *Name;  // the folder of its seeds and regressions
@@ -43,6 +48,7 @@ inline constexpr TFuzzTargetInfo FuzzTargets[] = {
     {"playlist", FuzzPlaylist},
     {"settings", FuzzSettingsFile},
     {"tagblock", FuzzTagBlock},
+    {"r1c1", FuzzR1C1},
 };
 
 }  // namespace kf

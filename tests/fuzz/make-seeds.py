@@ -79,3 +79,14 @@ put("tagblock", "not-empties", bytes([40]) + old + bytes([255]) + b"New Title\0\
 put("tagblock", "all-fields", bytes([41]) + old + bytes([3]) + "Tête\0Ärtist\0Album\x8d\0 20\0c".encode("utf-8", "surrogatepass"))
 put("tagblock", "no-tag", bytes([200]) + b"\x55" * 128 + bytes([255]) + b"T\0A\0B\0Y\0C")
 put("tagblock", "short-file", bytes([6]) + b"TAG" + b"x" * 20)
+
+# R1C1 formulas: the cell (row in 3 bytes, column in 2), then the formula; the same bytes
+# also serve as the recipe of a formula put together from references.
+for n, (row, column, formula) in enumerate([
+        (26, 1, "24-COUNTBLANK(R[-24]C:R[-1]C)"),
+        (17, 8, "IF(ISERROR(VLOOKUP(RC[-1],R2C1:R25C5,3,FALSE)),\"\",VLOOKUP(RC[-1],R2C1:R25C5,3,FALSE))"),
+        (9, 13, "VLOOKUP(RC11,R2C2:R25C5,2,FALSE)&'R1C1 sheet'!R1C1+CR1+r[-1]c[+1]"),
+        (1, 16384, "SUM(R2:R[3])+COUNT(C:C[-2])+R0C1+R99999999999C1+RC[1]"),
+        (1048576, 1, "\x00\x01\x05\x00\x02\x09\x01\x0a\x8a\x00\x00\x05\x03\x0b\x0c\x04\x07ab\"c\x00\x05\x02\x00")]):
+    put("r1c1", "formula-%d" % n, (row - 1).to_bytes(3, "big") + (column - 1).to_bytes(2, "big")
+        + formula.encode("latin-1"))

@@ -9,6 +9,7 @@
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QDeadlineTimer>
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QStringList>
@@ -87,8 +88,16 @@ public:
         QDBusConnection::sessionBus().call(m);
     }
 
-    // A hung player: the process is stopped, its bus name stays taken.
-    void Hang() { Signal(SIGSTOP); }
+    // A hung player: the process is stopped, its bus name stays taken. kill() only queues
+    // the stop, so wait until every thread of the player is seen stopped: a call sent
+    // earlier would still be answered.
+    void Hang()
+    {
+        Signal(SIGSTOP);
+        QDeadlineTimer deadline(10000);
+        while (!Stopped() && !deadline.hasExpired())
+            QThread::msleep(5);
+    }
     void Resume() { Signal(SIGCONT); }
 
     void End()
@@ -102,6 +111,28 @@ public:
     }
 
 private:
+    bool Stopped() const
+    {
+        const QString tasks = QStringLiteral("/proc/%1/task").arg(m_Process.processId());
+        const QStringList threads = QDir(tasks).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+        if (threads.isEmpty())
+            return false;
+        for (const QString &tid : threads) {
+            QFile stat(tasks + QLatin1Char('/') + tid + QStringLiteral("/stat"));
+            if (!stat.open(QIODevice::ReadOnly))
+                continue; // a thread that ended
+            // "pid (name) S ...": the state follows the last closing parenthesis.
+            const QByteArray line = stat.readAll();
+            const qsizetype close = line.lastIndexOf(')');
+            if (close < 0 || close + 2 >= line.size())
+                return false;
+            const char state = line.at(close + 2);
+            if (state != 'T' && state != 't')
+                return false;
+        }
+        return true;
+    }
+
     void Signal(int Number)
     {
         if (m_Process.state() == QProcess::Running)

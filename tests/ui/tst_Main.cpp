@@ -5,6 +5,7 @@
 #include <QMenu>
 #include <QFileDialog>
 #include <QMenuBar>
+#include <QProxyStyle>
 #include <QScrollBar>
 #include <QStyle>
 #include <QStatusBar>
@@ -57,6 +58,20 @@ QStringList Captions(const QList<QAction *> &Actions)
         out << (a->isSeparator() ? QStringLiteral("-") : a->text());
     return out;
 }
+
+// The texts the list view hands to the style for its cells.
+class TCellTexts : public QProxyStyle {
+public:
+    mutable QStringList Texts;
+    void drawControl(ControlElement Element, const QStyleOption *Option, QPainter *Painter,
+                     const QWidget *Widget) const override
+    {
+        if (const auto *item = qstyleoption_cast<const QStyleOptionViewItem *>(Option);
+            item && Element == CE_ItemViewItem)
+            Texts.append(item->text);
+        QProxyStyle::drawControl(Element, Option, Painter, Widget);
+    }
+};
 
 }  // namespace
 
@@ -391,6 +406,32 @@ private slots:
         QCOMPARE(form.statusBar()->findChild<QLabel *>(QStringLiteral("StatusPanel2"))->width(), 80);
     }
 
+    // A long path used to lose its file name off the column's right edge; the cell shows
+    // the start of the folder, an ellipsis and the whole file name.
+    void thePathColumnKeepsTheFileNameInSight()
+    {
+        TCellTexts cells;
+        TScriptedDialogs dlg;
+        TMainForm form(&dlg);
+        form.ListView->setStyle(&cells);
+        const std::string path = "/nowhere/" + std::string(120, 'f') + "/07 The Song.mp3";
+        form.AudioList->AddFile(path);
+        form.ListModel().SetCount();
+        form.resize(700, 300);
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        form.ListView->viewport()->grab();
+        const QString ellipsis(QChar(0x2026));
+        const auto shown = std::find_if(cells.Texts.begin(), cells.Texts.end(), [](const QString &Text) {
+            return Text.startsWith(QStringLiteral("/nowhere/"));
+        });
+        QVERIFY(shown != cells.Texts.end());
+        QVERIFY2(shown->endsWith(ellipsis + QStringLiteral("/07 The Song.mp3")), qPrintable(*shown));
+        QVERIFY(form.ListView->fontMetrics().horizontalAdvance(*shown) <=
+                form.ListView->horizontalHeader()->sectionSize(colFileName));
+        form.ListView->setStyle(nullptr);
+    }
+
     void statusBarTexts()
     {
         TScriptedDialogs dlg;
@@ -512,7 +553,9 @@ private slots:
         };
         QCOMPARE(startFolder(form.Open), QDir::homePath());
         QCOMPARE(startFolder(form.AddFile), QDir::homePath());
+        QCOMPARE(startFolder(form.AddDir), QDir::homePath());
         form.AudioList->AddFile("/nowhere/a.mp3");
+        QCOMPARE(startFolder(form.Save), QDir::homePath());
         QCOMPARE(startFolder(form.ExportHTML), QDir::homePath());
         const QString stored = QString::fromStdString(m_Config->Path());
         form.SettingObj->SetM3UPath(m_Config->Path());
