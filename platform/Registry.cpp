@@ -13,6 +13,7 @@
 #include <utility>
 
 #include "platform/FileSystem.h"
+#include "platform/Translatable.h"
 
 namespace {
 
@@ -563,9 +564,9 @@ std::string TRegistry::ReadString(const std::string &Name) const
 {
     const TValue *v = Find(Name);
     if (!v)
-        throw ERegistryException("Failed to get data for '" + Name + "'");
+        throw ERegistryException(TErrorText(QT_TRANSLATE_NOOP("Exception", "Failed to get data for '%1'"), {Name}));
     if (!IsTextType(v->Type))
-        throw ERegistryException("Invalid data type for '" + Name + "'");
+        throw ERegistryException(TErrorText(QT_TRANSLATE_NOOP("Exception", "Invalid data type for '%1'"), {Name}));
     return v->Data;
 }
 
@@ -573,9 +574,9 @@ std::int32_t TRegistry::ReadInteger(const std::string &Name) const
 {
     const TValue *v = Find(Name);
     if (!v)
-        throw ERegistryException("Failed to get data for '" + Name + "'");
+        throw ERegistryException(TErrorText(QT_TRANSLATE_NOOP("Exception", "Failed to get data for '%1'"), {Name}));
     if (v->Type != REG_DWORD || v->Data.size() != 4)
-        throw ERegistryException("Invalid data type for '" + Name + "'");
+        throw ERegistryException(TErrorText(QT_TRANSLATE_NOOP("Exception", "Invalid data type for '%1'"), {Name}));
     return static_cast<std::int32_t>(DwordValue(v->Data));
 }
 
@@ -583,22 +584,22 @@ std::size_t TRegistry::ReadBinaryData(const std::string &Name, std::span<unsigne
 {
     const TValue *v = Find(Name);
     if (!v)
-        throw ERegistryException("Failed to get data for '" + Name + "'");
+        throw ERegistryException(TErrorText(QT_TRANSLATE_NOOP("Exception", "Failed to get data for '%1'"), {Name}));
     if (v->Type != REG_BINARY || v->Data.size() > Buffer.size())
-        throw ERegistryException("Invalid data type for '" + Name + "'");
+        throw ERegistryException(TErrorText(QT_TRANSLATE_NOOP("Exception", "Invalid data type for '%1'"), {Name}));
     std::copy(v->Data.begin(), v->Data.end(), Buffer.begin());
     return v->Data.size();
 }
 
 void TRegistry::WriteValue(const std::string &Name, std::uint32_t Type, std::string Data)
 {
-    auto fail = [&](const std::string &Reason) {
-        throw ERegistryException("Failed to set data for '" + Name + "': " + Reason);
+    auto fail = [&](const char *Text, const std::string &Reason) {
+        throw ERegistryException(TErrorText(Text, {Name, Reason}));
     };
     if (m_Current == NoKey)
-        fail("no key is open");
+        fail(QT_TRANSLATE_NOOP("Exception", "Failed to set data for '%1': no key is open"), {});
     if (Name.find_first_of(std::string_view("\r\n\0", 3)) != std::string::npos)
-        fail("the name holds a line break");
+        fail(QT_TRANSLATE_NOOP("Exception", "Failed to set data for '%1': the name holds a line break"), {});
     TKey &key = m_Keys[m_Current];
     const std::vector<TValue> before = key.Values;
     SetValue(key, TValue{Name, Type, std::move(Data)});
@@ -606,7 +607,7 @@ void TRegistry::WriteValue(const std::string &Name, std::uint32_t Type, std::str
         SaveFile();
     } catch (const Exception &e) {
         key.Values = before;
-        fail(e.what());
+        fail(QT_TRANSLATE_NOOP("Exception", "Failed to set data for '%1': %2"), e.what());
     }
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <exception>
 #include <initializer_list>
 #include <string>
 
@@ -28,3 +29,7 @@ void TranslateTexts(const char *Context, std::initializer_list<std::string *> Te
 // Translated with "%1" .. "%9" replaced by Args in one pass, as UTF-8. The arguments go in
 // as the bytes they are: a file name is never re-encoded.
 std::string FormatUtf8(const QString &Translated, std::initializer_list<std::string> Args);
+
+// The message of E as the window shows it: an Exception's fixed text translated with its
+// data in; any other message as it stands.
+std::string ShownErrorText(const std::exception &E);

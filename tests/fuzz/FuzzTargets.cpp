@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "model/MPGTools.h"
+#include "model/WorkerPool.h"
 #include "output/CellNames.h"
 #include "platform/Registry.h"
 #include "tags/TagBlock.h"
@@ -250,8 +251,22 @@ void FuzzPlaylist(const std::uint8_t *Data, std::size_t Size)
 
     const std::string playlist = Scratch().File("list.m3u");
     WriteFile(playlist, Data, Size);
+    // Read on two workers and again on the calling thread alone: the same entries. Two
+    // keep the threads started for each input cheap.
+    struct TWorkers {
+        ~TWorkers() { SetWorkerCount(0); }
+    } restore;
+    SetWorkerCount(2);
     TMPEGAudioList list;
     list.LoadFromFile(playlist);
+    SetWorkerCount(1);
+    TMPEGAudioList alone;
+    alone.LoadFromFile(playlist);
+    Check(alone.Count() == list.Count(), "the workers read another number of entries");
+    for (int k = 0; k < list.Count(); ++k) {
+        const std::string field = DifferentField(*list.GetItem(k), *alone.GetItem(k));
+        Check(field.empty(), "entry " + std::to_string(k) + " read on the workers has another " + field);
+    }
 
     const std::string_view text(reinterpret_cast<const char *>(Data), Size);
     std::size_t breaks = 0;

@@ -23,8 +23,9 @@ void FuzzAnalysis(const std::uint8_t *Data, std::size_t Size);
 // The bytes up to the first NUL as a template, the rest as the fields of a file:
 // FormatText equals the template read once.
 void FuzzFormatText(const std::uint8_t *Data, std::size_t Size);
-// The bytes as a playlist in a folder that holds one valid file: every line read, the
-// valid entries saved and read again give the same names.
+// The bytes as a playlist in a folder that holds one valid file: read on worker threads
+// and on one thread the same, every line read, the valid entries saved and read again
+// give the same names.
 void FuzzPlaylist(const std::uint8_t *Data, std::size_t Size);
 // The bytes as a settings file: when it reads, its text written again reads to the
 // same keys, and writing is stable.

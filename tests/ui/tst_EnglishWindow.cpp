@@ -346,6 +346,20 @@ private slots:
         ExpectNoProblems();
     }
 
+    // An error of the model shows its fixed text translated, its data as it is.
+    void errorsOfTheModel()
+    {
+        FillList();
+        const std::string page = m_Dir->File("no/such/folder/list.html");
+        m_Dlg->Answer(page);
+        m_Dlg->Answer(std::string("My list"));
+        m_Dlg->Answer(std::string(""));
+        m_Form->ExportHTML->trigger();
+        QCOMPARE(m_Dlg->Messages(), std::vector<std::string>{"Error: Unable to save the page to " + page});
+        CheckDialogCalls();
+        ExpectNoProblems();
+    }
+
     void printOptionsAndPrintout()
     {
         FillList();
