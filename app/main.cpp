@@ -9,10 +9,10 @@
 
 int main(int argc, char *argv[])
 {
-    QApplication app(argc, argv);
     // Past the file-size limit a write then fails with EFBIG, which the tag writers
     // report and undo, instead of the signal ending the program with half a tag.
     std::signal(SIGXFSZ, SIG_IGN);
+    QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Kelvane"));
     QApplication::setApplicationDisplayName(QStringLiteral("Kelvane"));
     QApplication::setDesktopFileName(QStringLiteral("kelvane"));

@@ -116,6 +116,12 @@ Subcommands:
   --help, -h
       Shows this text.
 
+  --jobs N
+      With every subcommand: analyses the files on N threads (1 to 256) ahead
+      of the output, which keeps the files' order and every message; 1 analyses
+      them one after the other. Without it: as many threads as the machine has
+      cores, at most 16.
+
 Options may stand before or after the operands, as "--name value" or
 "--name=value"; "--" ends the options, so that a following FILE may begin with
 "-". When an option is repeated, its last value counts.

@@ -9,6 +9,7 @@
 #include "model/SortKeys.h"
 #include "model/WorkerPool.h"
 #include "platform/FileSystem.h"
+#include "platform/Translatable.h"
 
 int TMPEGAudioList::AddFile(const std::string &FileName)
 {
@@ -33,7 +34,8 @@ std::string ReadWholeFile(const std::string &name)
         int err = fd < 0 ? errno : (S_ISDIR(st.st_mode) ? EISDIR : EINVAL);
         if (fd >= 0)
             close(fd);
-        throw EFOpenError("Cannot open file \"" + name + "\". " + SysErrorMessage(err));
+        throw EFOpenError(
+            TErrorText(QT_TRANSLATE_NOOP("Exception", "Cannot open file \"%1\". %2"), {name, SysErrorMessage(err)}));
     }
     std::string data;
     data.resize(static_cast<std::size_t>(st.st_size));
@@ -47,7 +49,8 @@ std::string ReadWholeFile(const std::string &name)
         if (n < 0) {
             int err = errno;
             close(fd);
-            throw EInOutError(err, "Unable to read " + name + ": " + SysErrorMessage(err));
+            throw EInOutError(
+                err, TErrorText(QT_TRANSLATE_NOOP("Exception", "Unable to read %1: %2"), {name, SysErrorMessage(err)}));
         }
         if (n == 0)
             break;
@@ -152,14 +155,16 @@ int TMPEGAudioList::SaveToFile(const std::string &FileName)
 TMPEGAudio *TMPEGAudioList::GetItem(int Index) const
 {
     if (Index < 0 || Index >= Count())
-        throw EListError("List index out of bounds (" + std::to_string(Index) + ")");
+        throw EListError(
+            TErrorText(QT_TRANSLATE_NOOP("Exception", "List index out of bounds (%1)"), {std::to_string(Index)}));
     return m_Items[static_cast<std::size_t>(Index)].get();
 }
 
 void TMPEGAudioList::Delete(int Index)
 {
     if (Index < 0 || Index >= Count())
-        throw EListError("TMPEGAudioList.Delete(): Index is out of bound");
+        throw EListError(
+            TErrorText(QT_TRANSLATE_NOOP("Exception", "TMPEGAudioList.Delete(): Index is out of bound"), {}));
     m_Items.erase(m_Items.begin() + Index);
 }
 
@@ -171,7 +176,8 @@ void TMPEGAudioList::Clear()
 void TMPEGAudioList::Move(int From, int To)
 {
     if (From < 0 || From >= Count() || To < 0 || To >= Count())
-        throw EListError("List index out of bounds (" + std::to_string(From < 0 || From >= Count() ? From : To) + ")");
+        throw EListError(TErrorText(QT_TRANSLATE_NOOP("Exception", "List index out of bounds (%1)"),
+                                    {std::to_string(From < 0 || From >= Count() ? From : To)}));
     if (From == To)
         return;
     auto item = std::move(m_Items[static_cast<std::size_t>(From)]);

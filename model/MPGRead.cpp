@@ -10,6 +10,7 @@
 
 #include "model/Id3v1.h"
 #include "platform/FileSystem.h"
+#include "platform/Translatable.h"
 #include "platform/VolumeLabel.h"
 
 namespace {
@@ -108,7 +109,8 @@ private:
                 continue;
             if (n < 0) {
                 int err = errno;
-                throw EInOutError(err, "Unable to read " + m_Name + ": " + SysErrorMessage(err));
+                throw EInOutError(err, TErrorText(QT_TRANSLATE_NOOP("Exception", "Unable to read %1: %2"),
+                                                  {m_Name, SysErrorMessage(err)}));
             }
             if (n == 0)
                 break;  // the file was cut while we read it

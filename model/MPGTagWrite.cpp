@@ -7,6 +7,7 @@
 
 #include "model/Id3v1.h"
 #include "platform/FileSystem.h"
+#include "platform/Translatable.h"
 
 namespace {
 
@@ -33,7 +34,7 @@ public:
     {
         struct stat st;
         if (fstat(m_Fd, &st) != 0)
-            Fail("Unable to read");
+            Fail(QT_TRANSLATE_NOOP("Exception", "Unable to read %1: %2"));
         return st.st_size;
     }
 
@@ -49,25 +50,25 @@ public:
             n = pread(m_Fd, marker, sizeof marker, size - block);
         } while (n < 0 && errno == EINTR);
         if (n < 0)
-            Fail("Unable to read");
+            Fail(QT_TRANSLATE_NOOP("Exception", "Unable to read %1: %2"));
         return n == static_cast<ssize_t>(sizeof marker) && Id3v1::HasMarker(marker);
     }
 
     void WriteAt(const unsigned char *data, std::size_t count, std::int64_t at)
     {
         if (const int err = WriteAllAt(m_Fd, data, count, at))
-            Fail("Unable to write", err);
+            Fail(QT_TRANSLATE_NOOP("Exception", "Unable to write %1: %2"), err);
     }
 
     void Truncate(std::int64_t size)
     {
         if (ftruncate(m_Fd, size) != 0)
-            Fail("Unable to cut");
+            Fail(QT_TRANSLATE_NOOP("Exception", "Unable to cut %1: %2"));
     }
 
     [[noreturn]] void Fail(const char *what, int err = errno ? errno : EIO)
     {
-        throw EInOutError(err, std::string(what) + " " + m_Name + ": " + SysErrorMessage(err));
+        throw EInOutError(err, TErrorText(what, {m_Name, SysErrorMessage(err)}));
     }
 
     int Fd() const { return m_Fd; }

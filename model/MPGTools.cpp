@@ -3,7 +3,7 @@
 #include <ctime>
 
 #include "model/Id3v1.h"
-#include "model/Translatable.h"
+#include "platform/Translatable.h"
 
 // The window shows these names translated; templates and the page data keep them as they are.
 const std::array<const char *, 4> VersionNames = {

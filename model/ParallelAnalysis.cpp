@@ -14,7 +14,7 @@ namespace {
 // How long the owner sleeps between two pumps while it waits for a worker.
 constexpr auto PumpWait = std::chrono::milliseconds(5);
 // Names queued ahead of the owner, per worker.
-constexpr std::size_t SlotsPerJob = 1024;
+constexpr std::size_t SlotsPerJob = 256;
 // Names waiting before a sleeping worker is woken.
 constexpr std::int64_t WakeBatch = 4;
 constexpr int IdleSpins = 64;
@@ -76,8 +76,8 @@ void TAnalysisQueue::Add(std::string Name)
         m_Join(result);
         return;
     }
-    if (m_Threads.empty())
-        Start();
+    if (m_Slots.empty())
+        m_Slots = std::vector<TSlot>(static_cast<std::size_t>(m_Jobs) * SlotsPerJob);
     HandBackReady();
     const std::int64_t index = m_Added.load();
     while (index - m_HandedBack >= static_cast<std::int64_t>(m_Slots.size()))
@@ -87,6 +87,7 @@ void TAnalysisQueue::Add(std::string Name)
     slot.Result.Name = std::move(Name);
     slot.Done.store(false);
     m_Added.store(index + 1);
+    StartWorker();
     WakeWorkers(WakeBatch);
 }
 
@@ -106,15 +107,18 @@ void TAnalysisQueue::Finish()
         HandBackOldest();
 }
 
-void TAnalysisQueue::Start()
+void TAnalysisQueue::StartWorker()
 {
-    m_Slots = std::vector<TSlot>(static_cast<std::size_t>(m_Jobs) * SlotsPerJob);
+    // Workers start while names wait for them: one name costs one thread, and none
+    // starts only to go to sleep before the first name.
+    if (static_cast<int>(m_Threads.size()) >= m_Jobs || m_Added.load() <= m_Claimed.load())
+        return;
     try {
-        for (int i = 0; i < m_Jobs; ++i)
-            m_Threads.emplace_back([this] { Work(); });
+        m_Threads.emplace_back([this] { Work(); });
     } catch (const std::system_error &) {
         if (m_Threads.empty())
             throw;  // not one worker: nothing would ever be analysed
+        m_Jobs = static_cast<int>(m_Threads.size());  // the ones there are go on
     }
 }
 

@@ -63,7 +63,7 @@ private:
     };
 
     void Analyse(TResult &Result) const;
-    void Start();
+    void StartWorker();
     void Work();
     // The index of a queued name no one has taken yet, taken; -1 when there is none.
     std::int64_t Claim();

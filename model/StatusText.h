@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "model/Translatable.h"
+#include "platform/Translatable.h"
 #include "platform/Locale.h"
 
 class TMPEGAudioList;

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "platform/Errors.h"
+#include "platform/Translatable.h"
 
 std::size_t Utf8CharLength(std::string_view Text, std::size_t Pos)
 {
@@ -61,7 +62,7 @@ std::string_view Utf8FirstChar(std::string_view Text)
 double SecondsToTime(int Seconds)
 {
     if (Seconds < 0 || Seconds >= 86400)
-        throw EConvertError("Invalid argument to time encode");
+        throw EConvertError(TErrorText(QT_TRANSLATE_NOOP("Exception", "Invalid argument to time encode"), {}));
     int hours = Seconds / 3600;
     int minutes = (Seconds - hours * 3600) / 60;
     int seconds = Seconds - hours * 3600 - minutes * 60;

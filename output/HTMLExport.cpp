@@ -10,6 +10,7 @@
 #include "model/TextUtils.h"
 #include "platform/FileSystem.h"
 #include "platform/Locale.h"
+#include "platform/Translatable.h"
 
 namespace {
 
@@ -307,6 +308,7 @@ void SaveToHTMFile(const TMPEGAudioList &List, const std::string &FileName, cons
         out.Write(page);
         out.Commit();
     } catch (const std::exception &) {
-        throw Exception("TMP3FileList.SaveToHTMFile(): Unable to save to " + FileName);
+        throw Exception(TErrorText(QT_TRANSLATE_NOOP("Exception", "TMP3FileList.SaveToHTMFile(): Unable to save to %1"),
+                                   {FileName}));
     }
 }

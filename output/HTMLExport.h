@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-#include "model/Translatable.h"
+#include "platform/Translatable.h"
 
 class TMPEGAudioList;
 

@@ -3,7 +3,7 @@
 #include <array>
 #include <string>
 
-#include "model/Translatable.h"
+#include "platform/Translatable.h"
 
 class TMPEGAudioList;
 

@@ -24,20 +24,24 @@ void TQtPrintCanvas::BeginDoc()
     if (!m_Painter.begin(&m_Printer)) {
         const QString target = m_Printer.outputFileName().isEmpty() ? m_Printer.printerName()
                                                                     : m_Printer.outputFileName();
-        throw Exception("TQtPrintCanvas.BeginDoc(): Unable to start printing on \"" + target.toStdString() + "\"");
+        throw Exception(
+            TErrorText(QT_TRANSLATE_NOOP("Exception", "TQtPrintCanvas.BeginDoc(): Unable to start printing on \"%1\""),
+                       {target.toStdString()}));
     }
 }
 
 void TQtPrintCanvas::NewPage()
 {
     if (!m_Printer.newPage())
-        throw Exception("TQtPrintCanvas.NewPage(): Unable to start a new page");
+        throw Exception(
+            TErrorText(QT_TRANSLATE_NOOP("Exception", "TQtPrintCanvas.NewPage(): Unable to start a new page"), {}));
 }
 
 void TQtPrintCanvas::EndDoc()
 {
     if (m_Painter.isActive() && !m_Painter.end())
-        throw Exception("TQtPrintCanvas.EndDoc(): Unable to finish printing");
+        throw Exception(
+            TErrorText(QT_TRANSLATE_NOOP("Exception", "TQtPrintCanvas.EndDoc(): Unable to finish printing"), {}));
 }
 
 void TQtPrintCanvas::AbortDoc()

@@ -2,6 +2,13 @@
 
 #include <cstring>
 
+#include "platform/TextArgs.h"
+
+Exception::Exception(const TErrorText &Message)
+    : std::runtime_error(FormatArgs(Message.Text, Message.Args)), m_FixedText(Message.Text), m_Args(Message.Args)
+{
+}
+
 std::string SysErrorMessage(int code)
 {
     char buf[256];

@@ -1,19 +1,40 @@
 #pragma once
 
+#include <initializer_list>
 #include <stdexcept>
 #include <string>
+#include <vector>
+
+// A message as a fixed text, marked QT_TRANSLATE_NOOP("Exception", ...), with "%1" .. "%9"
+// standing for its data: the window shows the fixed text translated (ShownErrorText).
+struct TErrorText {
+    TErrorText(const char *Text, std::initializer_list<std::string> Args) : Text(Text), Args(Args) {}
+    const char *Text;
+    std::vector<std::string> Args;
+};
 
 // The error kinds the model raises. Callers catch `Exception` to show any of them
 // in the standard error box; the kinds let a caller react to one case only.
 class Exception : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
+    // what() is the fixed text with the data in.
+    explicit Exception(const TErrorText &Message);
+
+    // The message's fixed text and data; none for a message given whole.
+    const char *FixedText() const { return m_FixedText; }
+    const std::vector<std::string> &Args() const { return m_Args; }
+
+private:
+    const char *m_FixedText = nullptr;
+    std::vector<std::string> m_Args;
 };
 
 // A read, seek, write or cut that failed after the file was opened.
 class EInOutError : public Exception {
 public:
     EInOutError(int code, const std::string &message) : Exception(message), ErrorCode(code) {}
+    EInOutError(int code, const TErrorText &message) : Exception(message), ErrorCode(code) {}
     int ErrorCode;
 };
 

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/Errors.h"
+#include "platform/Translatable.h"
 
 bool FileExists(const std::string &Name)
 {
@@ -90,7 +91,8 @@ std::string CreatePrivateTempFolder(const std::string &Prefix)
     // mkdtemp creates the folder with mode 700 and fails rather than reuse one.
     if (!mkdtemp(name.data())) {
         int err = errno;
-        throw EInOutError(err, "Unable to create a folder in " + base + ": " + SysErrorMessage(err));
+        throw EInOutError(err, TErrorText(QT_TRANSLATE_NOOP("Exception", "Unable to create a folder in %1: %2"),
+                                          {base, SysErrorMessage(err)}));
     }
     return name.data();
 }
@@ -262,12 +264,14 @@ std::string WriteTargetOf(const std::string &Name)
             buf.resize(buf.size() * 2);  // the link changed since lstat
         if (n < 0) {
             const int err = errno;
-            throw EInOutError(err, "Unable to read the link " + path + ": " + SysErrorMessage(err));
+            throw EInOutError(err, TErrorText(QT_TRANSLATE_NOOP("Exception", "Unable to read the link %1: %2"),
+                                              {path, SysErrorMessage(err)}));
         }
         const std::string link(buf.data(), static_cast<std::size_t>(n));
         path = !link.empty() && link[0] == '/' ? link : ExtractFilePath(path) + link;
     }
-    throw EInOutError(ELOOP, "Unable to write " + Name + ": " + SysErrorMessage(ELOOP));
+    throw EInOutError(
+        ELOOP, TErrorText(QT_TRANSLATE_NOOP("Exception", "Unable to write %1: %2"), {Name, SysErrorMessage(ELOOP)}));
 }
 
 }  // namespace
@@ -278,8 +282,11 @@ TSafeFileWriter::TSafeFileWriter(const std::string &Target) : m_Target(WriteTarg
     // be swapped for a plain file and lost.
     struct stat st;
     if (stat(m_Target.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
-        const std::string why = S_ISDIR(st.st_mode) ? SysErrorMessage(EISDIR) : "not a regular file";
-        throw EInOutError(S_ISDIR(st.st_mode) ? EISDIR : EINVAL, "Unable to write " + Target + ": " + why);
+        if (S_ISDIR(st.st_mode))
+            throw EInOutError(EISDIR, TErrorText(QT_TRANSLATE_NOOP("Exception", "Unable to write %1: %2"),
+                                                 {Target, SysErrorMessage(EISDIR)}));
+        throw EInOutError(EINVAL,
+                          TErrorText(QT_TRANSLATE_NOOP("Exception", "Unable to write %1: not a regular file"), {Target}));
     }
     std::string folder = ExtractFilePath(m_Target);
     std::string pattern = folder + "." + ExtractFileName(m_Target) + ".XXXXXX";
@@ -288,8 +295,8 @@ TSafeFileWriter::TSafeFileWriter(const std::string &Target) : m_Target(WriteTarg
     m_Fd = mkostemp(name.data(), O_CLOEXEC);
     if (m_Fd < 0) {
         int err = errno;
-        throw EInOutError(err, "Unable to create a file in " + (folder.empty() ? std::string(".") : folder) +
-                                   ": " + SysErrorMessage(err));
+        throw EInOutError(err, TErrorText(QT_TRANSLATE_NOOP("Exception", "Unable to create a file in %1: %2"),
+                                          {folder.empty() ? std::string(".") : folder, SysErrorMessage(err)}));
     }
     m_TempName = name.data();
 }
@@ -318,7 +325,8 @@ void TSafeFileWriter::Flush()
             if (errno == EINTR)
                 continue;
             int err = errno;
-            throw EInOutError(err, "Unable to write " + m_TempName + ": " + SysErrorMessage(err));
+            throw EInOutError(err, TErrorText(QT_TRANSLATE_NOOP("Exception", "Unable to write %1: %2"),
+                                              {m_TempName, SysErrorMessage(err)}));
         }
         done += static_cast<std::size_t>(n);
     }
@@ -341,15 +349,15 @@ void TSafeFileWriter::Commit()
     fchmod(m_Fd, mode);
     auto fail = [&](const char *what) {
         int err = errno;
-        throw EInOutError(err, std::string(what) + " " + m_Target + ": " + SysErrorMessage(err));
+        throw EInOutError(err, TErrorText(what, {m_Target, SysErrorMessage(err)}));
     };
     if (fsync(m_Fd) != 0)
-        fail("Unable to write");
+        fail(QT_TRANSLATE_NOOP("Exception", "Unable to write %1: %2"));
     int fd = m_Fd;
     m_Fd = -1;
     if (close(fd) != 0)
-        fail("Unable to write");
+        fail(QT_TRANSLATE_NOOP("Exception", "Unable to write %1: %2"));
     if (rename(m_TempName.c_str(), m_Target.c_str()) != 0)
-        fail("Unable to replace");
+        fail(QT_TRANSLATE_NOOP("Exception", "Unable to replace %1: %2"));
     m_Committed = true;
 }

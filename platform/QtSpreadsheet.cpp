@@ -26,5 +26,8 @@ void TQtSpreadsheet::Open(const std::string &FileName)
         if (!program.isEmpty() && QProcess::startDetached(program, c.Arguments))
             return;
     }
-    throw Exception("Unable to start a spreadsheet program (LibreOffice Calc or xdg-open) to show " + FileName);
+    throw Exception(
+        TErrorText(QT_TRANSLATE_NOOP("Exception",
+                                     "Unable to start a spreadsheet program (LibreOffice Calc or xdg-open) to show %1"),
+                   {FileName}));
 }

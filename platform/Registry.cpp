@@ -13,6 +13,8 @@
 #include <utility>
 
 #include "platform/FileSystem.h"
+#include "platform/TextArgs.h"
+#include "platform/Translatable.h"
 
 namespace {
 
@@ -24,6 +26,7 @@ constexpr std::size_t LineWidth = 80;
 
 TRegistryErrorHook g_ErrorHook;
 std::string g_PendingErrors;
+std::vector<TErrorText> g_PendingErrorTexts; // the same messages, fixed texts apart from data
 // Files that could not be put aside: reported once, then treated as unreadable so that
 // no write replaces them.
 std::set<std::string> g_KeptBadFiles;
@@ -427,13 +430,15 @@ std::optional<std::string> RenameAside(const std::string &Name, int &Err)
     return std::nullopt;
 }
 
-void ReportBadFile(const std::string &Message)
+void ReportBadFile(const TErrorText &Text)
 {
+    const std::string message = FormatArgs(Text.Text, Text.Args);
     if (!g_PendingErrors.empty())
         g_PendingErrors += '\n';
-    g_PendingErrors += Message;
+    g_PendingErrors += message;
+    g_PendingErrorTexts.push_back(Text);
     if (g_ErrorHook)
-        g_ErrorHook(Message);
+        g_ErrorHook(message);
 }
 
 }  // namespace
@@ -467,7 +472,14 @@ void SetRegistryErrorHook(TRegistryErrorHook Hook)
 
 std::string TakeRegistryFileError()
 {
+    g_PendingErrorTexts.clear();
     return std::exchange(g_PendingErrors, std::string());
+}
+
+std::vector<TErrorText> TakeRegistryFileErrorTexts()
+{
+    g_PendingErrors.clear();
+    return std::exchange(g_PendingErrorTexts, {});
 }
 
 TRegistry::TRegistry() : TRegistry(RegistryFileName()) {}
@@ -487,16 +499,19 @@ bool TRegistry::LoadFile()
     auto error = ParseRegistryText(*text, m_Keys);
     if (!error)
         return true;
-    const std::string what = "The settings file " + m_FileName + " could not be read (line " +
-                             std::to_string(error->Line) + ": " + error->Reason + ")";
+    const std::string line = std::to_string(error->Line);
     int err = 0;
     if (auto aside = RenameAside(m_FileName, err)) {
-        ReportBadFile(what + ". It was kept as " + *aside + " and the default settings apply.");
+        ReportBadFile(TErrorText(QT_TRANSLATE_NOOP("Exception", "The settings file %1 could not be read (line %2: %3). "
+                                                                "It was kept as %4 and the default settings apply."),
+                                 {m_FileName, line, error->Reason, *aside}));
         return true;
     }
     g_KeptBadFiles.insert(m_FileName);
-    ReportBadFile(what + " and could not be renamed aside (" + SysErrorMessage(err) +
-                  "). The default settings apply, and no settings are saved until it is moved.");
+    ReportBadFile(TErrorText(QT_TRANSLATE_NOOP("Exception", "The settings file %1 could not be read (line %2: %3) and "
+                                                            "could not be renamed aside (%4). The default settings "
+                                                            "apply, and no settings are saved until it is moved."),
+                             {m_FileName, line, error->Reason, SysErrorMessage(err)}));
     return false;
 }
 
@@ -563,9 +578,9 @@ std::string TRegistry::ReadString(const std::string &Name) const
 {
     const TValue *v = Find(Name);
     if (!v)
-        throw ERegistryException("Failed to get data for '" + Name + "'");
+        throw ERegistryException(TErrorText(QT_TRANSLATE_NOOP("Exception", "Failed to get data for '%1'"), {Name}));
     if (!IsTextType(v->Type))
-        throw ERegistryException("Invalid data type for '" + Name + "'");
+        throw ERegistryException(TErrorText(QT_TRANSLATE_NOOP("Exception", "Invalid data type for '%1'"), {Name}));
     return v->Data;
 }
 
@@ -573,9 +588,9 @@ std::int32_t TRegistry::ReadInteger(const std::string &Name) const
 {
     const TValue *v = Find(Name);
     if (!v)
-        throw ERegistryException("Failed to get data for '" + Name + "'");
+        throw ERegistryException(TErrorText(QT_TRANSLATE_NOOP("Exception", "Failed to get data for '%1'"), {Name}));
     if (v->Type != REG_DWORD || v->Data.size() != 4)
-        throw ERegistryException("Invalid data type for '" + Name + "'");
+        throw ERegistryException(TErrorText(QT_TRANSLATE_NOOP("Exception", "Invalid data type for '%1'"), {Name}));
     return static_cast<std::int32_t>(DwordValue(v->Data));
 }
 
@@ -583,22 +598,22 @@ std::size_t TRegistry::ReadBinaryData(const std::string &Name, std::span<unsigne
 {
     const TValue *v = Find(Name);
     if (!v)
-        throw ERegistryException("Failed to get data for '" + Name + "'");
+        throw ERegistryException(TErrorText(QT_TRANSLATE_NOOP("Exception", "Failed to get data for '%1'"), {Name}));
     if (v->Type != REG_BINARY || v->Data.size() > Buffer.size())
-        throw ERegistryException("Invalid data type for '" + Name + "'");
+        throw ERegistryException(TErrorText(QT_TRANSLATE_NOOP("Exception", "Invalid data type for '%1'"), {Name}));
     std::copy(v->Data.begin(), v->Data.end(), Buffer.begin());
     return v->Data.size();
 }
 
 void TRegistry::WriteValue(const std::string &Name, std::uint32_t Type, std::string Data)
 {
-    auto fail = [&](const std::string &Reason) {
-        throw ERegistryException("Failed to set data for '" + Name + "': " + Reason);
+    auto fail = [&](const char *Text, const std::string &Reason) {
+        throw ERegistryException(TErrorText(Text, {Name, Reason}));
     };
     if (m_Current == NoKey)
-        fail("no key is open");
+        fail(QT_TRANSLATE_NOOP("Exception", "Failed to set data for '%1': no key is open"), {});
     if (Name.find_first_of(std::string_view("\r\n\0", 3)) != std::string::npos)
-        fail("the name holds a line break");
+        fail(QT_TRANSLATE_NOOP("Exception", "Failed to set data for '%1': the name holds a line break"), {});
     TKey &key = m_Keys[m_Current];
     const std::vector<TValue> before = key.Values;
     SetValue(key, TValue{Name, Type, std::move(Data)});
@@ -606,7 +621,7 @@ void TRegistry::WriteValue(const std::string &Name, std::uint32_t Type, std::str
         SaveFile();
     } catch (const Exception &e) {
         key.Values = before;
-        fail(e.what());
+        fail(QT_TRANSLATE_NOOP("Exception", "Failed to set data for '%1': %2"), e.what());
     }
 }
 

@@ -5,6 +5,7 @@
 #include <QLocale>
 #include <QTranslator>
 
+#include "platform/Errors.h"
 #include "platform/TextArgs.h"
 
 namespace {
@@ -64,4 +65,17 @@ void TranslateTexts(const char *Context, std::initializer_list<std::string *> Te
 std::string FormatUtf8(const QString &Translated, std::initializer_list<std::string> Args)
 {
     return FormatArgs(Translated.toStdString(), Args);
+}
+
+std::string ShownErrorText(const std::exception &E)
+{
+    const auto *e = dynamic_cast<const Exception *>(&E);
+    if (!e || !e->FixedText())
+        return E.what();
+    return FormatArgs(TranslatedUtf8("Exception", e->FixedText()), e->Args());
+}
+
+std::string ShownErrorText(const TErrorText &Message)
+{
+    return FormatArgs(TranslatedUtf8("Exception", Message.Text), Message.Args);
 }

@@ -1,10 +1,13 @@
 #pragma once
 
+#include <exception>
 #include <initializer_list>
 #include <string>
 
 #include <QString>
 #include <QStringList>
+
+#include "platform/Errors.h"
 
 class QLocale;
 
@@ -28,3 +31,9 @@ void TranslateTexts(const char *Context, std::initializer_list<std::string *> Te
 // Translated with "%1" .. "%9" replaced by Args in one pass, as UTF-8. The arguments go in
 // as the bytes they are: a file name is never re-encoded.
 std::string FormatUtf8(const QString &Translated, std::initializer_list<std::string> Args);
+
+// A message of fixed text and data with its fixed text translated.
+std::string ShownErrorText(const TErrorText &Message);
+// The message of E as the window shows it: an Exception's fixed text translated with its
+// data in; any other message as it stands.
+std::string ShownErrorText(const std::exception &E);

@@ -262,7 +262,7 @@ void TSinTagEd::Guarded(const std::function<void()> &Handler)
         Handler();
     } catch (const EAbort &) {
     } catch (const std::exception &e) {
-        m_List.Dialogs().Error(e.what());
+        m_List.Dialogs().Error(ShownErrorText(e));
     }
     if (!self)
         return;

@@ -7,6 +7,7 @@
 
 #include "platform/Errors.h"
 #include "platform/FileSystem.h"
+#include "platform/Translatable.h"
 
 namespace {
 
@@ -51,23 +52,23 @@ void TTagObj::Clear()
 void TTagObj::WriteToFile(bool AllFields)
 {
     if (FileName.empty())
-        throw Exception("Filename must be specified");
+        throw Exception(TErrorText(QT_TRANSLATE_NOOP("Exception", "Filename must be specified"), {}));
     if (!FileExists(FileName))
-        throw Exception("File doesn't exist: " + FileName);
+        throw Exception(TErrorText(QT_TRANSLATE_NOOP("Exception", "File doesn't exist: %1"), {FileName}));
 
     TFileHandle file(::open(FileName.c_str(), O_RDWR | O_CLOEXEC));
     if (file.Get() < 0)
-        throw ETagOpenError(errno, "Unable to open file: " + FileName);
+        throw ETagOpenError(errno, TErrorText(QT_TRANSLATE_NOOP("Exception", "Unable to open file: %1"), {FileName}));
 
     struct stat st {};
     if (::fstat(file.Get(), &st) != 0)
         throw WriteError(errno, "cannot read the size of", FileName);
     const off_t size = st.st_size;
     if (size <= 0)
-        throw Exception("The file is empty");
+        throw Exception(TErrorText(QT_TRANSLATE_NOOP("Exception", "The file is empty"), {}));
     // A non-empty file too short for a tag block cannot be read from size - 128.
     if (size < static_cast<off_t>(sizeof(TTagBlock)))
-        throw Exception("Stream read error");
+        throw Exception(TErrorText(QT_TRANSLATE_NOOP("Exception", "Stream read error"), {}));
 
     const off_t tagAt = size - static_cast<off_t>(sizeof(TTagBlock));
     TTagBlock old{};
@@ -78,7 +79,7 @@ void TTagObj::WriteToFile(bool AllFields)
     if (got < 0)
         throw WriteError(errno, "cannot read the tag of", FileName);
     if (got != static_cast<ssize_t>(old.size()))
-        throw Exception("Stream read error");
+        throw Exception(TErrorText(QT_TRANSLATE_NOOP("Exception", "Stream read error"), {}));
 
     if (!Id3v1::HasMarker(old.data())) {
         // A new block goes at the end in one write; a failed or short write is cut off

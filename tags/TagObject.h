@@ -10,6 +10,7 @@
 class ETagOpenError : public EFOpenError {
 public:
     ETagOpenError(int Code, const std::string &Message) : EFOpenError(Message), ErrorCode(Code) {}
+    ETagOpenError(int Code, const TErrorText &Message) : EFOpenError(Message), ErrorCode(Code) {}
     int ErrorCode;
 };
 

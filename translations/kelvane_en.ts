@@ -2,6 +2,125 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="en" sourcelanguage="en">
 <context>
+    <name>Exception</name>
+    <message>
+        <source>Cannot open file &quot;%1&quot;. %2</source>
+        <translation>Cannot open the file &quot;%1&quot;. %2</translation>
+    </message>
+    <message>
+        <source>Unable to read %1: %2</source>
+        <translation>Unable to read %1: %2</translation>
+    </message>
+    <message>
+        <source>List index out of bounds (%1)</source>
+        <translation>List index out of bounds (%1)</translation>
+    </message>
+    <message>
+        <source>TMPEGAudioList.Delete(): Index is out of bound</source>
+        <translation>List index out of bounds</translation>
+    </message>
+    <message>
+        <source>Unable to write %1: %2</source>
+        <translation>Unable to write %1: %2</translation>
+    </message>
+    <message>
+        <source>Unable to cut %1: %2</source>
+        <translation>Unable to shorten %1: %2</translation>
+    </message>
+    <message>
+        <source>Invalid argument to time encode</source>
+        <translation>The time is out of range</translation>
+    </message>
+    <message>
+        <source>TMP3FileList.SaveToHTMFile(): Unable to save to %1</source>
+        <translation>Unable to save the page to %1</translation>
+    </message>
+    <message>
+        <source>TQtPrintCanvas.BeginDoc(): Unable to start printing on &quot;%1&quot;</source>
+        <translation>Unable to start printing on &quot;%1&quot;</translation>
+    </message>
+    <message>
+        <source>TQtPrintCanvas.NewPage(): Unable to start a new page</source>
+        <translation>Unable to start a new page</translation>
+    </message>
+    <message>
+        <source>TQtPrintCanvas.EndDoc(): Unable to finish printing</source>
+        <translation>Unable to finish printing</translation>
+    </message>
+    <message>
+        <source>Unable to create a folder in %1: %2</source>
+        <translation>Unable to create a folder in %1: %2</translation>
+    </message>
+    <message>
+        <source>Unable to read the link %1: %2</source>
+        <translation>Unable to read the link %1: %2</translation>
+    </message>
+    <message>
+        <source>Unable to write %1: not a regular file</source>
+        <translation>Unable to write %1: not a regular file</translation>
+    </message>
+    <message>
+        <source>Unable to create a file in %1: %2</source>
+        <translation>Unable to create a file in %1: %2</translation>
+    </message>
+    <message>
+        <source>Unable to replace %1: %2</source>
+        <translation>Unable to replace %1: %2</translation>
+    </message>
+    <message>
+        <source>Unable to start a spreadsheet program (LibreOffice Calc or xdg-open) to show %1</source>
+        <translation>Unable to start a spreadsheet program (LibreOffice Calc or xdg-open) to show %1</translation>
+    </message>
+    <message>
+        <source>Failed to get data for &apos;%1&apos;</source>
+        <translation>The setting &apos;%1&apos; could not be read</translation>
+    </message>
+    <message>
+        <source>Invalid data type for &apos;%1&apos;</source>
+        <translation>The setting &apos;%1&apos; has the wrong type</translation>
+    </message>
+    <message>
+        <source>Failed to set data for &apos;%1&apos;: no key is open</source>
+        <translation>The setting &apos;%1&apos; could not be saved: no key is open</translation>
+    </message>
+    <message>
+        <source>Failed to set data for &apos;%1&apos;: the name holds a line break</source>
+        <translation>The setting &apos;%1&apos; could not be saved: the name holds a line break</translation>
+    </message>
+    <message>
+        <source>Failed to set data for &apos;%1&apos;: %2</source>
+        <translation>The setting &apos;%1&apos; could not be saved: %2</translation>
+    </message>
+    <message>
+        <source>Filename must be specified</source>
+        <translation>No file name was given</translation>
+    </message>
+    <message>
+        <source>File doesn&apos;t exist: %1</source>
+        <translation>The file does not exist: %1</translation>
+    </message>
+    <message>
+        <source>Unable to open file: %1</source>
+        <translation>Unable to open the file %1</translation>
+    </message>
+    <message>
+        <source>The file is empty</source>
+        <translation>The file is empty</translation>
+    </message>
+    <message>
+        <source>Stream read error</source>
+        <translation>The file could not be read</translation>
+    </message>
+    <message>
+        <source>The settings file %1 could not be read (line %2: %3). It was kept as %4 and the default settings apply.</source>
+        <translation>The settings file %1 could not be read (line %2: %3). It was kept as %4, and the default settings apply.</translation>
+    </message>
+    <message>
+        <source>The settings file %1 could not be read (line %2: %3) and could not be renamed aside (%4). The default settings apply, and no settings are saved until it is moved.</source>
+        <translation>The settings file %1 could not be read (line %2: %3) and could not be moved aside (%4). The default settings apply, and no settings are saved until the file is moved.</translation>
+    </message>
+</context>
+<context>
     <name>TAboutBox</name>
     <message>
         <source>About</source>

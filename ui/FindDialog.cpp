@@ -18,6 +18,7 @@
 
 #include "model/MPGTools.h"
 #include "platform/Dialogs.h"
+#include "platform/Translation.h"
 #include "tags/ListBrowser.h"
 
 namespace {
@@ -168,7 +169,7 @@ void TFindForm::NextClick()
         selection.select(rows.index(found, 0), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
         m_List.ShowRow(found);
     } catch (const std::exception &e) {
-        m_List.Dialogs().Error(e.what());
+        m_List.Dialogs().Error(ShownErrorText(e));
     }
 }
 

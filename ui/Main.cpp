@@ -120,7 +120,7 @@ void TMainForm::Guarded(const std::function<void()> &Handler)
                 ListChanged();
             SetListCount();
         }
-        m_Dialogs->Error(e.what());
+        m_Dialogs->Error(ShownErrorText(e));
     }
     if (m_CloseRequested && !OperationRunning()) {
         m_CloseRequested = false;
@@ -459,7 +459,7 @@ void TMainForm::FormCreate()
     try {
         SettingObj->Load();
     } catch (const Exception &e) {
-        m_Dialogs->Error(e.what());
+        m_Dialogs->Error(ShownErrorText(e));
     }
     // At first start the window is wide enough for the whole tool bar.
     TWindowPos pos{400, 100, 100, static_cast<std::int16_t>(std::max(440, ToolBar1->sizeHint().width() + 8))};
@@ -467,9 +467,11 @@ void TMainForm::FormCreate()
         if (SettingObj->HasWindowPos("Main"))
             pos = SettingObj->ReadWindowPos("Main");
     } catch (const Exception &e) {
-        m_Dialogs->Error(e.what());
+        m_Dialogs->Error(ShownErrorText(e));
     }
-    const std::string broken = TakeRegistryFileError();
+    std::string broken;
+    for (const TErrorText &message : TakeRegistryFileErrorTexts())
+        broken += (broken.empty() ? "" : "\n") + ShownErrorText(message);
     if (!broken.empty())
         m_Dialogs->Error(broken);
     resize(pos.Width, pos.Height);
@@ -509,14 +511,14 @@ void TMainForm::closeEvent(QCloseEvent *Event)
                 return;
             }
         } catch (const std::exception &e) {
-            m_Dialogs->Error(e.what());
+            m_Dialogs->Error(ShownErrorText(e));
             Event->ignore();
             return;
         }
         try {
             FormClose();
         } catch (const std::exception &e) {
-            m_Dialogs->Error(e.what());
+            m_Dialogs->Error(ShownErrorText(e));
         }
     }
     Event->accept();

@@ -168,7 +168,9 @@ class Session:
 
     def click(self, x, y, *mods, double=False):
         # One xdotool run, so that a modifier is up again before the next command starts.
-        argv = ["mousemove", "--sync", str(x), str(y)]
+        # A synced move to where the pointer already is waits for ever: then none is made.
+        at = dict(kv.split("=", 1) for kv in self.xdo("getmouselocation", "--shell").splitlines())
+        argv = [] if (int(at["X"]), int(at["Y"])) == (x, y) else ["mousemove", "--sync", str(x), str(y)]
         for m in mods:
             argv += ["keydown", m]
         argv += ["click", *(["--repeat", "2", "--delay", "80"] if double else []), "1"]
@@ -504,6 +506,24 @@ def run(s):
     check(id3v1_title(path) == "Café Noël".encode("cp1252"), f"ID3v1 bytes {id3v1_title(path)!r}")
     s.wait_for(lambda: s.rows()[target][2] == "Café Noël", lambda: f"the row to show the title: {s.rows()[target]}")
     s.shot("single-editor-applied")
+    # Next and Prior step the list's selection and the editor's file together (twice in a
+    # row from the same place), and Prior on the first row only says so.
+    file_edit = s.find(ed, "text", "File Name and path")
+    step = {name: s.extents_centre(s.find(ed, "push button", name)) for name in ("Next", "Prior")}
+    for button, row in (("Next", 1), ("Next", 2), ("Prior", 1), ("Prior", 0)):
+        s.click(*step[button])
+        s.wait_for(lambda: s.selected_rows() == [row] and s.text(file_edit) == s.rows()[row][6]
+                   and s.text(title_edit) == s.rows()[row][2],
+                   lambda: f"{button} to reach row {row}: selected {s.selected_rows()}, editor at {s.text(file_edit)}")
+    s.click(*step["Prior"])
+    box = s.wait_window(".", exclude=(main, editor))
+    check(s.find(s.window_node(s.title(box).split(" — ")[0]), "label", "This is First File in the List") is not None,
+          lambda: f"Prior on the first row: {s.title(box)}")
+    s.shot("single-editor-first-row")
+    s.keys("Return")
+    s.wait_gone(box)
+    check(s.selected_rows() == [0] and s.text(file_edit) == path, "Prior on the first row moved")
+    s.xdo("windowactivate", "--sync", editor)
     s.keys("Escape")
     s.wait_gone(editor)
     after = s.info(path)

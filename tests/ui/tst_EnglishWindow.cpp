@@ -346,6 +346,36 @@ private slots:
         ExpectNoProblems();
     }
 
+    // An error of the model shows its fixed text translated, its data as it is.
+    void errorsOfTheModel()
+    {
+        FillList();
+        const std::string page = m_Dir->File("no/such/folder/list.html");
+        m_Dlg->Answer(page);
+        m_Dlg->Answer(std::string("My list"));
+        m_Dlg->Answer(std::string(""));
+        m_Form->ExportHTML->trigger();
+        QCOMPARE(m_Dlg->Messages(), std::vector<std::string>{"Error: Unable to save the page to " + page});
+        CheckDialogCalls();
+        ExpectNoProblems();
+    }
+
+    // A settings file that cannot be read is reported in English when the window opens.
+    void unreadableSettingsFile()
+    {
+        QDir().mkpath(QString::fromStdString(m_Config->Path() + "/Dorvik"));
+        kt::WriteText(m_Config->SettingsFile(), "this is not a registry file\n[[[\n");
+        TScriptedDialogs dlg;
+        TMainForm form(&dlg);
+        QCOMPARE(dlg.Messages().size(), 1u);
+        const std::string shown = dlg.Messages()[0];
+        QVERIFY2(shown.rfind("Error: The settings file " + m_Config->SettingsFile() + " could not be read", 0) == 0,
+                 shown.c_str());
+        QVERIFY2(shown.find("It was kept as " + m_Config->SettingsFile() + ".bad, and the default") !=
+                     std::string::npos,
+                 shown.c_str());
+    }
+
     void printOptionsAndPrintout()
     {
         FillList();

@@ -121,7 +121,7 @@ private slots:
         QCOMPARE(m_Form->TimerPlay->isActive(), continuous);
         if (continuous) {
             QTRY_COMPARE(Opened(), QStringList{Url(1)});
-            QTRY_COMPARE(kt::TFakePlayer::Calls(m_Log).constLast(), "Play"_q);
+            QTRY_COMPARE(LastCall(), "Play"_q);
         } else {
             // Sent before the player was there: it got nothing.
             QTest::qWait(200);
@@ -161,13 +161,13 @@ private slots:
         m_Form->Play->trigger();
         QVERIFY(m_Form->TimerPlay->isActive());
         m_Form->Pause->trigger();
-        QTRY_COMPARE(Calls().constLast(), "Pause"_q);
+        QTRY_COMPARE(LastCall(), "Pause"_q);
         m_Form->TimerPlayTimer();
         QVERIFY(m_Form->TimerPlay->isActive());
         QCOMPARE(m_Form->SettingObj->LastPlayed, 0);
 
         m_Form->Stop->trigger();
-        QTRY_COMPARE(Calls().constLast(), "Stop"_q);
+        QTRY_COMPARE(LastCall(), "Stop"_q);
         QVERIFY(!m_Form->TimerPlay->isActive());
         QVERIFY(m_Form->ContPlay->isChecked());
         QCOMPARE(Opened(), QStringList{Url(0)});
@@ -220,7 +220,7 @@ private slots:
         m_Fake->SetStatus("Stopped"_q);
         m_Form->TimerPlayTimer();
         QTRY_COMPARE(Opened(), QStringList{Url(next)});
-        QTRY_COMPARE(Calls().constLast(), "Play"_q);
+        QTRY_COMPARE(LastCall(), "Play"_q);
         QCOMPARE(m_Form->SettingObj->LastPlayed, next);
         QCOMPARE(m_Form->SelectedRows(), std::vector<int>{next});
         QCOMPARE(m_Form->ListView->currentIndex().row(), next);
@@ -322,6 +322,12 @@ private:
     }
 
     QStringList Calls() const { return kt::TFakePlayer::Calls(m_Log); }
+    // Empty while the player has had no call yet: a retried comparison then waits.
+    QString LastCall() const
+    {
+        const QStringList calls = Calls();
+        return calls.isEmpty() ? QString() : calls.constLast();
+    }
 
     // The URLs the player was handed, in order.
     QStringList Opened() const

@@ -8,6 +8,7 @@
 #include <QtTest>
 
 #include "tests/ui/TranslationTable.h"
+#include "platform/Errors.h"
 #include "platform/Translation.h"
 
 namespace {
@@ -62,6 +63,22 @@ private slots:
                  qPrintable(QStringLiteral("not translated in the .ts (build the kelvane_lupdate target, then "
                                            "translate):\n  ") +
                             missing.join(QStringLiteral("\n  "))));
+    }
+
+    // An error's fixed text is translated where the window shows it; what() keeps the
+    // source text, and a message given whole shows as it is.
+    void errorsShowTheirFixedTextTranslated()
+    {
+        auto cleanup = qScopeGuard([] { RemoveTranslators(); });
+        QVERIFY(InstallTranslation(QLocale(QStringLiteral("en_GB")), {Setting(KELVANE_QM_DIR)}));
+        const Exception fixed(
+            TErrorText(QT_TRANSLATE_NOOP("Exception", "TMP3FileList.SaveToHTMFile(): Unable to save to %1"),
+                       {"/tmp/%2 \xE9.html"}));
+        QCOMPARE(std::string(fixed.what()),
+                 std::string("TMP3FileList.SaveToHTMFile(): Unable to save to /tmp/%2 \xE9.html"));
+        QCOMPARE(ShownErrorText(fixed), std::string("Unable to save the page to /tmp/%2 \xE9.html"));
+        QCOMPARE(ShownErrorText(Exception("TMP3FileList: as it stands")), std::string("TMP3FileList: as it stands"));
+        QCOMPARE(ShownErrorText(std::runtime_error("plain")), std::string("plain"));
     }
 
     void translationFollowsTheLocale_data()
