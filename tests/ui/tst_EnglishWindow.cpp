@@ -360,6 +360,22 @@ private slots:
         ExpectNoProblems();
     }
 
+    // A settings file that cannot be read is reported in English when the window opens.
+    void unreadableSettingsFile()
+    {
+        QDir().mkpath(QString::fromStdString(m_Config->Path() + "/Dorvik"));
+        kt::WriteText(m_Config->SettingsFile(), "this is not a registry file\n[[[\n");
+        TScriptedDialogs dlg;
+        TMainForm form(&dlg);
+        QCOMPARE(dlg.Messages().size(), 1u);
+        const std::string shown = dlg.Messages()[0];
+        QVERIFY2(shown.rfind("Error: The settings file " + m_Config->SettingsFile() + " could not be read", 0) == 0,
+                 shown.c_str());
+        QVERIFY2(shown.find("It was kept as " + m_Config->SettingsFile() + ".bad, and the default") !=
+                     std::string::npos,
+                 shown.c_str());
+    }
+
     void printOptionsAndPrintout()
     {
         FillList();
