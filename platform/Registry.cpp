@@ -13,6 +13,7 @@
 #include <utility>
 
 #include "platform/FileSystem.h"
+#include "platform/TextArgs.h"
 #include "platform/Translatable.h"
 
 namespace {
@@ -25,6 +26,7 @@ constexpr std::size_t LineWidth = 80;
 
 TRegistryErrorHook g_ErrorHook;
 std::string g_PendingErrors;
+std::vector<TErrorText> g_PendingErrorTexts; // the same messages, fixed texts apart from data
 // Files that could not be put aside: reported once, then treated as unreadable so that
 // no write replaces them.
 std::set<std::string> g_KeptBadFiles;
@@ -428,13 +430,15 @@ std::optional<std::string> RenameAside(const std::string &Name, int &Err)
     return std::nullopt;
 }
 
-void ReportBadFile(const std::string &Message)
+void ReportBadFile(const TErrorText &Text)
 {
+    const std::string message = FormatArgs(Text.Text, Text.Args);
     if (!g_PendingErrors.empty())
         g_PendingErrors += '\n';
-    g_PendingErrors += Message;
+    g_PendingErrors += message;
+    g_PendingErrorTexts.push_back(Text);
     if (g_ErrorHook)
-        g_ErrorHook(Message);
+        g_ErrorHook(message);
 }
 
 }  // namespace
@@ -468,7 +472,14 @@ void SetRegistryErrorHook(TRegistryErrorHook Hook)
 
 std::string TakeRegistryFileError()
 {
+    g_PendingErrorTexts.clear();
     return std::exchange(g_PendingErrors, std::string());
+}
+
+std::vector<TErrorText> TakeRegistryFileErrorTexts()
+{
+    g_PendingErrors.clear();
+    return std::exchange(g_PendingErrorTexts, {});
 }
 
 TRegistry::TRegistry() : TRegistry(RegistryFileName()) {}
@@ -488,16 +499,19 @@ bool TRegistry::LoadFile()
     auto error = ParseRegistryText(*text, m_Keys);
     if (!error)
         return true;
-    const std::string what = "The settings file " + m_FileName + " could not be read (line " +
-                             std::to_string(error->Line) + ": " + error->Reason + ")";
+    const std::string line = std::to_string(error->Line);
     int err = 0;
     if (auto aside = RenameAside(m_FileName, err)) {
-        ReportBadFile(what + ". It was kept as " + *aside + " and the default settings apply.");
+        ReportBadFile(TErrorText(QT_TRANSLATE_NOOP("Exception", "The settings file %1 could not be read (line %2: %3). "
+                                                                "It was kept as %4 and the default settings apply."),
+                                 {m_FileName, line, error->Reason, *aside}));
         return true;
     }
     g_KeptBadFiles.insert(m_FileName);
-    ReportBadFile(what + " and could not be renamed aside (" + SysErrorMessage(err) +
-                  "). The default settings apply, and no settings are saved until it is moved.");
+    ReportBadFile(TErrorText(QT_TRANSLATE_NOOP("Exception", "The settings file %1 could not be read (line %2: %3) and "
+                                                            "could not be renamed aside (%4). The default settings "
+                                                            "apply, and no settings are saved until it is moved."),
+                             {m_FileName, line, error->Reason, SysErrorMessage(err)}));
     return false;
 }
 

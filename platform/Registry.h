@@ -37,6 +37,9 @@ using TRegistryErrorHook = std::function<void(const std::string &Message)>;
 void SetRegistryErrorHook(TRegistryErrorHook Hook);
 // The messages of files put aside since the last call (one a line), empty when none.
 std::string TakeRegistryFileError();
+// The same messages with their fixed texts apart, for the window to translate; either
+// call takes them.
+std::vector<TErrorText> TakeRegistryFileErrorTexts();
 
 // An accessor rooted at HKEY_CURRENT_USER. OpenKey reads the file; every write replaces
 // the file atomically (a temporary file in the same folder, renamed over it).

@@ -74,3 +74,8 @@ std::string ShownErrorText(const std::exception &E)
         return E.what();
     return FormatArgs(TranslatedUtf8("Exception", e->FixedText()), e->Args());
 }
+
+std::string ShownErrorText(const TErrorText &Message)
+{
+    return FormatArgs(TranslatedUtf8("Exception", Message.Text), Message.Args);
+}

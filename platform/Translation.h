@@ -7,6 +7,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "platform/Errors.h"
+
 class QLocale;
 
 // Installs the program's translation for the first of Locale's UI languages that has one
@@ -30,6 +32,8 @@ void TranslateTexts(const char *Context, std::initializer_list<std::string *> Te
 // as the bytes they are: a file name is never re-encoded.
 std::string FormatUtf8(const QString &Translated, std::initializer_list<std::string> Args);
 
+// A message of fixed text and data with its fixed text translated.
+std::string ShownErrorText(const TErrorText &Message);
 // The message of E as the window shows it: an Exception's fixed text translated with its
 // data in; any other message as it stands.
 std::string ShownErrorText(const std::exception &E);

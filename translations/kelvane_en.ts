@@ -111,6 +111,14 @@
         <source>Stream read error</source>
         <translation>The file could not be read</translation>
     </message>
+    <message>
+        <source>The settings file %1 could not be read (line %2: %3). It was kept as %4 and the default settings apply.</source>
+        <translation>The settings file %1 could not be read (line %2: %3). It was kept as %4, and the default settings apply.</translation>
+    </message>
+    <message>
+        <source>The settings file %1 could not be read (line %2: %3) and could not be renamed aside (%4). The default settings apply, and no settings are saved until it is moved.</source>
+        <translation>The settings file %1 could not be read (line %2: %3) and could not be moved aside (%4). The default settings apply, and no settings are saved until the file is moved.</translation>
+    </message>
 </context>
 <context>
     <name>TAboutBox</name>

@@ -469,7 +469,9 @@ void TMainForm::FormCreate()
     } catch (const Exception &e) {
         m_Dialogs->Error(ShownErrorText(e));
     }
-    const std::string broken = TakeRegistryFileError();
+    std::string broken;
+    for (const TErrorText &message : TakeRegistryFileErrorTexts())
+        broken += (broken.empty() ? "" : "\n") + ShownErrorText(message);
     if (!broken.empty())
         m_Dialogs->Error(broken);
     resize(pos.Width, pos.Height);

@@ -501,7 +501,7 @@ def run(s):
     s.type("Café Noël")
     s.wait_for(lambda: s.text(title_edit) == "Café Noël", "the typed title")
     s.shot("single-editor-typed")
-    s.keys("alt+a")
+    s.keys("Return")  # Apply is the default button
     s.wait_for(lambda: s.info(path)["Title"] == "Café Noël", "the title in the file")
     check(id3v1_title(path) == "Café Noël".encode("cp1252"), f"ID3v1 bytes {id3v1_title(path)!r}")
     s.wait_for(lambda: s.rows()[target][2] == "Café Noël", lambda: f"the row to show the title: {s.rows()[target]}")

@@ -1,4 +1,5 @@
 #include "platform/Registry.h"
+#include "platform/TextArgs.h"
 
 #include <algorithm>
 #include <climits>
@@ -452,4 +453,26 @@ TEST_F(RegistryTest, AnOlderBadFileIsNotReplaced)
     const std::string messages = TakeRegistryFileError();
     EXPECT_EQ(std::count(messages.begin(), messages.end(), '\n'), 2);
     EXPECT_NE(messages.find("kept as " + File() + ".bad.2 "), std::string::npos) << messages;
+}
+
+// The window takes the same messages with their fixed text apart from the data; taking
+// them one way leaves nothing for the other.
+TEST_F(RegistryTest, BadFileMessagesComeAlsoAsFixedTextsAndData)
+{
+    Store("first\r\n");
+    EXPECT_FALSE(TRegistry().OpenKey(Key, false));
+    Store("second\r\n");
+    EXPECT_FALSE(TRegistry().OpenKey(Key, false));
+    const std::vector<TErrorText> texts = TakeRegistryFileErrorTexts();
+    ASSERT_EQ(texts.size(), 2u);
+    EXPECT_EQ(texts[1].Args.front(), File());
+    EXPECT_EQ(texts[1].Args.back(), File() + ".bad.1");
+    EXPECT_EQ(FormatArgs(texts[1].Text, texts[1].Args)
+                  .rfind("The settings file " + File() + " could not be read (line 1: ", 0),
+              0u);
+    EXPECT_EQ(TakeRegistryFileError(), "");
+    Store("third\r\n");
+    EXPECT_FALSE(TRegistry().OpenKey(Key, false));
+    EXPECT_NE(TakeRegistryFileError(), "");
+    EXPECT_TRUE(TakeRegistryFileErrorTexts().empty());
 }

@@ -25,6 +25,7 @@
 #include <QtTest>
 
 #include "output/PrintOptionsDialog.h"
+#include "platform/FormKit.h"
 #include "settings/SettingObj.h"
 #include "tags/MultiFileEditor.h"
 #include "tags/SingleFileEditor.h"
@@ -113,8 +114,15 @@ private:
         QVERIFY(Top);
         const QString where = Top->objectName();
         // The main window's caption is the playlist's name and the product's.
-        if (!Top->windowTitle().endsWith(QStringLiteral("Kelvane")))
+        if (!Top->windowTitle().endsWith(QStringLiteral("Kelvane"))) {
             Known(where + QStringLiteral(" title"), Top->windowTitle());
+            // The window manager shows the title, then the program's name, beside its buttons.
+            if (TitleBarWidth(Top) > Top->width())
+                Problem(where + QStringLiteral(" title bar"), QStringLiteral("\"%1\" needs %2 px, has %3")
+                                                                  .arg(Top->windowTitle())
+                                                                  .arg(TitleBarWidth(Top))
+                                                                  .arg(Top->width()));
+        }
         QList<QWidget *> widgets = Top->findChildren<QWidget *>();
         widgets.prepend(Top);
         for (QWidget *w : widgets) {
@@ -249,6 +257,7 @@ private slots:
         QVERIFY2(error.isEmpty(), qPrintable(error));
         m_English = std::make_unique<kt::TShownTexts>(messages);
         QVERIFY(m_Translator.LoadEnglish());
+        QGuiApplication::setApplicationDisplayName(QStringLiteral("Kelvane"));
         QCoreApplication::installTranslator(&m_Translator);
     }
 
@@ -358,6 +367,22 @@ private slots:
         QCOMPARE(m_Dlg->Messages(), std::vector<std::string>{"Error: Unable to save the page to " + page});
         CheckDialogCalls();
         ExpectNoProblems();
+    }
+
+    // A settings file that cannot be read is reported in English when the window opens.
+    void unreadableSettingsFile()
+    {
+        QDir().mkpath(QString::fromStdString(m_Config->Path() + "/Dorvik"));
+        kt::WriteText(m_Config->SettingsFile(), "this is not a registry file\n[[[\n");
+        TScriptedDialogs dlg;
+        TMainForm form(&dlg);
+        QCOMPARE(dlg.Messages().size(), 1u);
+        const std::string shown = dlg.Messages()[0];
+        QVERIFY2(shown.rfind("Error: The settings file " + m_Config->SettingsFile() + " could not be read", 0) == 0,
+                 shown.c_str());
+        QVERIFY2(shown.find("It was kept as " + m_Config->SettingsFile() + ".bad, and the default") !=
+                     std::string::npos,
+                 shown.c_str());
     }
 
     void printOptionsAndPrintout()
