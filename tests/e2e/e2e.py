@@ -501,7 +501,7 @@ def run(s):
     s.type("Café Noël")
     s.wait_for(lambda: s.text(title_edit) == "Café Noël", "the typed title")
     s.shot("single-editor-typed")
-    s.keys("alt+a")
+    s.keys("Return")  # Apply is the default button
     s.wait_for(lambda: s.info(path)["Title"] == "Café Noël", "the title in the file")
     check(id3v1_title(path) == "Café Noël".encode("cp1252"), f"ID3v1 bytes {id3v1_title(path)!r}")
     s.wait_for(lambda: s.rows()[target][2] == "Café Noël", lambda: f"the row to show the title: {s.rows()[target]}")
@@ -726,12 +726,15 @@ def size_limit(s):
     s.keys("ctrl+a")
     s.type("Limit")
     s.keys("alt+a")
+    # The signal of the limit would end the program instead of the box opening.
+    s.wait_for(lambda: s.app.poll() is not None or
+               [w for w in s.visible_windows("^Kelvane$") if w not in (main, editor)], "the error box")
+    check(s.app.poll() is None, lambda: f"the program ended at the limit with {s.app.returncode}")
     box = s.wait_window("^Kelvane$", exclude=(main, editor))
     label = s.wait_for(lambda: s.find(s.window_node("Kelvane"), "label"), "the error's text")
     message = s.name(label)
     s.shot("size-limit")
     check(os.strerror(errno.EFBIG) in message, f"the error {message!r}")
-    check(s.app.poll() is None, "the program ended at the limit")
     with open(song, "rb") as f:
         check(f.read() == before, "the file changed")
     s.keys("Return")
