@@ -8,8 +8,9 @@
 
 namespace {
 
-// Builds one record in either form; the field order is TMPEGInfo's declaration order,
-// followed by the members of TMPEGAudio that scripts ask for.
+// Builds one record in either form; the fields come in the order --help lists them, the
+// tag's first, then the frame's and the file's, then the members of TMPEGAudio that
+// scripts ask for.
 class TRecordWriter {
 public:
     explicit TRecordWriter(bool Json) : m_Json(Json) { m_Out = Json ? "{" : ""; }
