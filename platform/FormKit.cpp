@@ -1,6 +1,9 @@
 #include "platform/FormKit.h"
 
+#include <QFont>
+#include <QFontMetrics>
 #include <QGridLayout>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -50,4 +53,15 @@ void AddLabelledRows(QGridLayout *Grid, std::initializer_list<std::pair<QLabel *
         Grid->addWidget(control, row, 1);
         ++row;
     }
+}
+
+int TitleBarWidth(const QWidget *Window)
+{
+    // Title bars commonly draw the title bold, beside an icon and three buttons.
+    QFont bold = Window->font();
+    bold.setBold(true);
+    const QFontMetrics metrics(bold);
+    const QString shown =
+        Window->windowTitle() + QStringLiteral(" \u2014 ") + QGuiApplication::applicationDisplayName();
+    return metrics.horizontalAdvance(shown) + 8 * metrics.height();
 }

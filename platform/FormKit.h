@@ -30,3 +30,7 @@ QHBoxLayout *AcceptCancelRow(QPushButton *Accept, QPushButton *Cancel);
 
 // One label and its control a row, from row 0 down, labels in column 0.
 void AddLabelledRows(QGridLayout *Grid, std::initializer_list<std::pair<QLabel *, QWidget *>> Rows);
+
+// The width Window needs for a title bar that shows its title whole: the title, the
+// program's name the window manager adds after it, and room for the bar's buttons.
+int TitleBarWidth(const QWidget *Window);

@@ -82,6 +82,9 @@ TSortForm::TSortForm(QWidget *Parent) : QDialog(Parent)
     layout->addWidget(RadioGroup1);
     layout->addLayout(AcceptCancelRow(Button1, Button2));
     layout->setSizeConstraint(QLayout::SetFixedSize);
+    // The dialog is as wide as its title bar needs to show the title whole.
+    const QMargins margins = layout->contentsMargins();
+    GroupBox1->setMinimumWidth(TitleBarWidth(this) - margins.left() - margins.right());
 
     // A choice the user makes, not one the refills make.
     connect(Index1, &QComboBox::activated, this, [this] { Index1Change(); });

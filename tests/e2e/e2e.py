@@ -731,12 +731,15 @@ def size_limit(s):
     s.keys("ctrl+a")
     s.type("Limit")
     s.keys("alt+a")
+    # The signal of the limit would end the program instead of the box opening.
+    s.wait_for(lambda: s.app.poll() is not None or
+               [w for w in s.visible_windows("^Kelvane$") if w not in (main, editor)], "the error box")
+    check(s.app.poll() is None, lambda: f"the program ended at the limit with {s.app.returncode}")
     box = s.wait_window("^Kelvane$", exclude=(main, editor))
     label = s.wait_for(lambda: s.find(s.window_node("Kelvane"), "label"), "the error's text")
     message = s.name(label)
     s.shot("size-limit")
     check(os.strerror(errno.EFBIG) in message, f"the error {message!r}")
-    check(s.app.poll() is None, "the program ended at the limit")
     with open(song, "rb") as f:
         check(f.read() == before, "the file changed")
     s.keys("Return")

@@ -25,6 +25,7 @@
 #include <QtTest>
 
 #include "output/PrintOptionsDialog.h"
+#include "platform/FormKit.h"
 #include "settings/SettingObj.h"
 #include "tags/MultiFileEditor.h"
 #include "tags/SingleFileEditor.h"
@@ -113,8 +114,15 @@ private:
         QVERIFY(Top);
         const QString where = Top->objectName();
         // The main window's caption is the playlist's name and the product's.
-        if (!Top->windowTitle().endsWith(QStringLiteral("Kelvane")))
+        if (!Top->windowTitle().endsWith(QStringLiteral("Kelvane"))) {
             Known(where + QStringLiteral(" title"), Top->windowTitle());
+            // The window manager shows the title, then the program's name, beside its buttons.
+            if (TitleBarWidth(Top) > Top->width())
+                Problem(where + QStringLiteral(" title bar"), QStringLiteral("\"%1\" needs %2 px, has %3")
+                                                                  .arg(Top->windowTitle())
+                                                                  .arg(TitleBarWidth(Top))
+                                                                  .arg(Top->width()));
+        }
         QList<QWidget *> widgets = Top->findChildren<QWidget *>();
         widgets.prepend(Top);
         for (QWidget *w : widgets) {
@@ -249,6 +257,7 @@ private slots:
         QVERIFY2(error.isEmpty(), qPrintable(error));
         m_English = std::make_unique<kt::TShownTexts>(messages);
         QVERIFY(m_Translator.LoadEnglish());
+        QGuiApplication::setApplicationDisplayName(QStringLiteral("Kelvane"));
         QCoreApplication::installTranslator(&m_Translator);
     }
 
