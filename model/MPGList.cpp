@@ -106,7 +106,7 @@ void TMPEGAudioList::LoadFromFile(const std::string &FileName)
             rest.remove_prefix(next);
         }
 
-        const std::string path = PlaylistLinePath(line, folder);
+        std::string path = PlaylistLinePath(line, folder);
         if (!path.empty())
             queue.Add(std::move(path));
         if (i % 30 == 0)

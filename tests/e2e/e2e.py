@@ -515,6 +515,10 @@ def run(s):
         s.wait_for(lambda: s.selected_rows() == [row] and s.text(file_edit) == s.rows()[row][6]
                    and s.text(title_edit) == s.rows()[row][2],
                    lambda: f"{button} to reach row {row}: selected {s.selected_rows()}, editor at {s.text(file_edit)}")
+        # The status bar follows the selection the editor moved.
+        size = dimension(s.info(s.rows()[row][6])["FileLength"])
+        s.wait_for(lambda: (lambda bar: bar[1] == "1 selected" and bar[2].endswith(f" {size} MB"))(s.status()),
+                   lambda: f"the status bar for row {row} ({size} MB): {s.status()}")
     s.click(*step["Prior"])
     box = s.wait_window(".", exclude=(main, editor))
     check(s.find(s.window_node(s.title(box).split(" — ")[0]), "label", "This is First File in the List") is not None,
@@ -591,6 +595,7 @@ def run(s):
     shown = s.rows()
     s.choose("File", "New", key="alt+f")
     s.wait_for(lambda: s.rows() == [], lambda: f"an empty list after New: {s.rows()}")
+    s.wait_status(0, 0, "after New")
     s.shot("new")
     s.choose("File", "Open")
     s.answer("^Open", listfile, "open-dialog", exclude=(main,))
@@ -726,12 +731,15 @@ def size_limit(s):
     s.keys("ctrl+a")
     s.type("Limit")
     s.keys("alt+a")
+    # The signal of the limit would end the program instead of the box opening.
+    s.wait_for(lambda: s.app.poll() is not None or
+               [w for w in s.visible_windows("^Kelvane$") if w not in (main, editor)], "the error box")
+    check(s.app.poll() is None, lambda: f"the program ended at the limit with {s.app.returncode}")
     box = s.wait_window("^Kelvane$", exclude=(main, editor))
     label = s.wait_for(lambda: s.find(s.window_node("Kelvane"), "label"), "the error's text")
     message = s.name(label)
     s.shot("size-limit")
     check(os.strerror(errno.EFBIG) in message, f"the error {message!r}")
-    check(s.app.poll() is None, "the program ended at the limit")
     with open(song, "rb") as f:
         check(f.read() == before, "the file changed")
     s.keys("Return")

@@ -411,7 +411,8 @@ TEST_F(HTMLExport, EveryTextIsStrictWindows1252AndShowsTheUnreadableAsU_FFFD)
     list.AddFile(name);
     SortForHTML(list);
     const std::string path = Dir.File("page.html");
-    SaveToHTMFile(list, path, "T\xC2\x90t\x07l", "S\x1Bs");
+    // The page title holds U+0081, a control and a byte that is not UTF-8.
+    SaveToHTMFile(list, path, "T\xC2\x81t\x07l\x90", "S\x1Bs");
 
     const std::string page = kt::ReadText(path);
     for (std::size_t i = 0; i < page.size(); ++i) {
@@ -426,7 +427,7 @@ TEST_F(HTMLExport, EveryTextIsStrictWindows1252AndShowsTheUnreadableAsU_FFFD)
     EXPECT_NE(page.find(">x&#65533;y</a></li>"), std::string::npos);
     EXPECT_NE(page.find("<b>one&#65533;two</b>"), std::string::npos);
     EXPECT_NE(page.find(">n&#65533;m&#65533;o&#65533;p.mp3</a>"), std::string::npos);
-    EXPECT_NE(page.find("<title>T&#65533;t&#65533;l</title>"), std::string::npos);
+    EXPECT_NE(page.find("<title>T&#65533;t&#65533;l&#65533;</title>"), std::string::npos);
     EXPECT_NE(page.find("Source: S&#65533;s</font>"), std::string::npos);
 
     // A strict decoder takes the page as the Windows-1252 it declares.
@@ -440,7 +441,7 @@ TEST_F(HTMLExport, EveryTextIsStrictWindows1252AndShowsTheUnreadableAsU_FFFD)
     const std::string fffd = "\xEF\xBF\xBD";
     for (const std::string &text : {">a" + fffd + "b</a>", ">x" + fffd + "y</a>", "<b>one" + fffd + "two</b>",
                                     ">n" + fffd + "m" + fffd + "o" + fffd + "p.mp3</a>",
-                                    "<title>T" + fffd + "t" + fffd + "l</title>", "Source: S" + fffd + "s"})
+                                    "<title>T" + fffd + "t" + fffd + "l" + fffd + "</title>", "Source: S" + fffd + "s"})
         EXPECT_NE(dom->find(text), std::string::npos) << text;
 }
 
