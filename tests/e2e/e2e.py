@@ -515,6 +515,10 @@ def run(s):
         s.wait_for(lambda: s.selected_rows() == [row] and s.text(file_edit) == s.rows()[row][6]
                    and s.text(title_edit) == s.rows()[row][2],
                    lambda: f"{button} to reach row {row}: selected {s.selected_rows()}, editor at {s.text(file_edit)}")
+        # The status bar follows the selection the editor moved.
+        size = dimension(s.info(s.rows()[row][6])["FileLength"])
+        s.wait_for(lambda: (lambda bar: bar[1] == "1 selected" and bar[2].endswith(f" {size} MB"))(s.status()),
+                   lambda: f"the status bar for row {row} ({size} MB): {s.status()}")
     s.click(*step["Prior"])
     box = s.wait_window(".", exclude=(main, editor))
     check(s.find(s.window_node(s.title(box).split(" — ")[0]), "label", "This is First File in the List") is not None,
@@ -591,6 +595,7 @@ def run(s):
     shown = s.rows()
     s.choose("File", "New", key="alt+f")
     s.wait_for(lambda: s.rows() == [], lambda: f"an empty list after New: {s.rows()}")
+    s.wait_status(0, 0, "after New")
     s.shot("new")
     s.choose("File", "Open")
     s.answer("^Open", listfile, "open-dialog", exclude=(main,))
