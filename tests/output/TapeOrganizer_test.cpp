@@ -172,8 +172,9 @@ TEST_F(TapeTest, BordersFrameTheTablesPanelsAndTotals)
                 framed.insert(Cell(c, r));
             }
     for (const auto &[name, cell] : s.Cells)
-        if (!framed.count(name))
+        if (!framed.count(name)) {
             EXPECT_EQ(cell.Border, (std::array<std::string, 4>{"-", "-", "-", "-"})) << name;
+        }
     EXPECT_EQ(framed.count("C26"), 0u);
 }
 
@@ -249,9 +250,10 @@ TEST_F(TapeTest, ASpreadsheetProgramFillsThePanelsFromThePositions)
     EXPECT_EQ(shown.At("N4"), "02:03");
     EXPECT_EQ(shown.At("N18"), "02:03");
     for (int r = 3; r <= 17; ++r) {
-        if (r != 3 && r != 5)
+        if (r != 3 && r != 5) {
             for (char c : {'H', 'I', 'J'})
                 EXPECT_EQ(shown.At(Cell(c, r)), "") << Cell(c, r);
+        }
         EXPECT_NE(shown.At(Cell('H', r)), "Title 2");
         EXPECT_NE(shown.At(Cell('M', r)), "Title 2");
     }

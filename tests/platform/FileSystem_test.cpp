@@ -70,12 +70,14 @@ TEST(TSafeFileWriter, ALinkedTargetHasTheFileAtTheLinksEndReplaced)
 
         EXPECT_TRUE(fs::is_symlink(list));
         EXPECT_EQ(fs::read_symlink(list).string(), linkText);
-        if (!c.Hop.empty())
+        if (!c.Hop.empty()) {
             EXPECT_TRUE(fs::is_symlink(dots + "/hop"));
+        }
         EXPECT_EQ(kt::ReadText(end), "new entries");
-        if (c.EndExists)
+        if (c.EndExists) {
             EXPECT_EQ(fs::status(end).permissions() & fs::perms::mask,
                       fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+        }
         // No temporary file is left in any of the folders.
         EXPECT_EQ(Names(home), std::set<std::string>{"list"});
         for (const std::string &folder : {dots, dots + "/sub"})
