@@ -60,8 +60,9 @@ TMainForm::TMainForm(TDialogs *Dialogs, QWidget *Parent) : QMainWindow(Parent), 
     OpenDlg.Filter = tr("M3U files (*.M3U)|*.M3U;*.m3u|All files (*.*)|*.*").toStdString();
     OpenDlg.DefaultExt = "MP3";
     OpenDlg.MultiSelect = true;
+    // The formats Save As offers, in one list; a name typed without an extension gets the first.
     SaveDlg.Filter = tr("WinAmp PlayList (*.M3U)|*.M3U|Text file (*.TXT)|*.TXT|All files (*.*)|*.*").toStdString();
-    SaveDlg.DefaultExt = "M3U";
+    SaveDlg.DefaultExt = "m3u";
     SaveDlg.OverwritePrompt = false;
 
     CreateActions();
@@ -242,7 +243,7 @@ bool TMainForm::ListMayGo()
     if (!m_Modified || !AudioList || AudioList->Count() == 0)
         return true;
     switch (m_Dialogs->ConfirmYesNoCancel(tr("Save changes to the list?").toStdString())) {
-    case TYesNoCancel::Yes: return SaveAs();
+    case TYesNoCancel::Yes: return SaveToPlaylist();
     case TYesNoCancel::No: return true;
     case TYesNoCancel::Cancel: break;
     }

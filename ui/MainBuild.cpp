@@ -85,6 +85,8 @@ constexpr TActionRow ActionRows[] = {
      "document-open", QKeySequence::Open, &TMainForm::OpenExecute},
     {&TMainForm::Save, "Save", "File", QT_TRANSLATE_NOOP("TMainForm", "Save"),
      QT_TRANSLATE_NOOP("TMainForm", "Save list"), "document-save", QKeySequence::Save, &TMainForm::SaveExecute},
+    {&TMainForm::SaveAs, "SaveAs", "File", QT_TRANSLATE_NOOP("TMainForm", "Save As…"), "", "document-save-as",
+     Qt::CTRL | Qt::SHIFT | Qt::Key_S, &TMainForm::SaveAsExecute},
     {&TMainForm::ExportHTML, "ExportHTML", "File", QT_TRANSLATE_NOOP("TMainForm", "Export List to HTML Format"),
      QT_TRANSLATE_NOOP("TMainForm", "Export List to HTML Format"), "text-html", {}, &TMainForm::ExportHTMLExecute},
     {&TMainForm::Print, "Print", "File", QT_TRANSLATE_NOOP("TMainForm", "Print"),
@@ -194,7 +196,7 @@ void TMainForm::CreateMenus()
         return m;
     };
     QMenu *file = menu("File1", QT_TR_NOOP("&File"));
-    file->addActions({New, Open, Save});
+    file->addActions({New, Open, Save, SaveAs});
     file->addSeparator();
     file->addActions({ExportHTML, Print});
     file->addSeparator();
