@@ -712,6 +712,10 @@
         <source>Error writing list to file: %1</source>
         <translation>The list could not be written to %1</translation>
     </message>
+    <message>
+        <source>Save As…</source>
+        <translation>Save As…</translation>
+    </message>
 </context>
 <context>
     <name>TPrintLayout</name>
