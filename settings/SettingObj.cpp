@@ -119,6 +119,10 @@ void TSettingObj::Load()
         m_SavNotVal = reg.ReadInteger("SavNotVal") != 0;
     if (reg.ValueExists("LastPlayed"))
         LastPlayed = reg.ReadInteger("LastPlayed");
+    if (reg.ValueExists("RenameChar"))
+        RenameChar = reg.ReadString("RenameChar");
+    if (reg.ValueExists("RenameWindowsSafe"))
+        RenameWindowsSafe = reg.ReadInteger("RenameWindowsSafe") != 0;
 }
 
 void TSettingObj::Save()
@@ -133,6 +137,10 @@ void TSettingObj::Save()
     reg.WriteString("HTMPath", m_HTMPath);
     reg.WriteInteger("SavNotVal", m_SavNotVal ? 1 : 0);
     reg.WriteInteger("LastPlayed", LastPlayed);
+    if (RenameChar != "_" || reg.ValueExists("RenameChar"))
+        reg.WriteString("RenameChar", RenameChar);
+    if (RenameWindowsSafe || reg.ValueExists("RenameWindowsSafe"))
+        reg.WriteInteger("RenameWindowsSafe", RenameWindowsSafe ? 1 : 0);
 }
 
 TWindowPos TSettingObj::ReadWindowPos(const std::string &Name)
