@@ -253,6 +253,65 @@ TTagPlan PlanTrackNumbers(const std::vector<const TMPEGAudio *> &Entries, int St
     return plan;
 }
 
+bool TagEndEntry(const std::string &Path, bool Remove, TJournalEntry &Entry)
+{
+    TFd fd(open(Path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
+    struct stat st;
+    if (fd.Get() < 0 || fstat(fd.Get(), &st) != 0 || !S_ISREG(st.st_mode))
+        return false;
+    Entry = TJournalEntry{};
+    Entry.Kind = TJournalEntry::Content;
+    Entry.Path = ExpandFileName(Path);
+    Entry.Before = StampOf(st);
+    // As the tag writer does: the old block is replaced where it stands, a new one
+    // appended; a removal cuts the old block.
+    constexpr auto block = static_cast<std::int64_t>(Id3v1::BlockSize);
+    Entry.Offset = st.st_size;
+    if (st.st_size > block) {
+        std::string old(Id3v1::BlockSize, '\0');
+        if (pread(fd.Get(), old.data(), old.size(), st.st_size - block) != block)
+            return false;
+        if (Id3v1::HasMarker(reinterpret_cast<const unsigned char *>(old.data()))) {
+            Entry.Offset = st.st_size - block;
+            Entry.OldBytes = std::move(old);
+        }
+    }
+    Entry.NewLength = Remove ? 0 : block;
+    return true;
+}
+
+TTagWriteJournal::TTagWriteJournal(TJournal &Journal, const std::string &Kind, const std::string &Title,
+                                   const std::vector<std::string> &Paths, bool Remove)
+    : m_Operation(Journal, Kind, Title)
+{
+    for (const std::string &path : Paths) {
+        TJournalEntry entry;
+        // A file that cannot be read is not written either; one without a tag loses none.
+        if (!TagEndEntry(path, Remove, entry) || (Remove && entry.OldBytes.empty()))
+            continue;
+        m_Index.emplace(path, m_Operation.Add(std::move(entry)));
+    }
+    if (m_Operation.Count())
+        m_Operation.Commit();
+}
+
+TTagWriteJournal::~TTagWriteJournal()
+{
+    try {
+        m_Operation.Finish(m_Operation.Count());
+    } catch (const Exception &) {
+        // Without its stamps the record still undoes what the files show.
+    }
+}
+
+void TTagWriteJournal::Written(const std::string &Path)
+{
+    const auto found = m_Index.find(Path);
+    TFileStamp stamp;
+    if (found != m_Index.end() && ReadFileStamp(Path, stamp))
+        m_Operation.SetAfter(found->second, stamp);
+}
+
 TBatchResult RunTagWrites(TJournal &Journal, const TTagPlan &Plan, const std::string &Kind,
                           const std::string &Title, const TBatchProgress &Progress)
 {
@@ -261,34 +320,13 @@ TBatchResult RunTagWrites(TJournal &Journal, const TTagPlan &Plan, const std::st
     for (const TTagRow &row : Plan.Rows) {
         if (row.Problem)
             continue;
-        TFd fd(open(row.Path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
-        struct stat st;
-        if (fd.Get() < 0 || fstat(fd.Get(), &st) != 0 || !S_ISREG(st.st_mode)) {
+        TJournalEntry entry;
+        if (!TagEndEntry(row.Path, false, entry)) {
             unreadable.push_back(row.Path);
             continue;
         }
-        TJournalEntry entry;
-        entry.Kind = TJournalEntry::Content;
-        entry.Path = row.Path;
-        entry.Before = StampOf(st);
-        // As the tag writer does: the old block is replaced where it stands, a new one
-        // appended.
-        constexpr auto block = static_cast<std::int64_t>(Id3v1::BlockSize);
-        entry.Offset = st.st_size;
-        if (st.st_size > block) {
-            std::string old(Id3v1::BlockSize, '\0');
-            if (pread(fd.Get(), old.data(), old.size(), st.st_size - block) != block) {
-                unreadable.push_back(row.Path);
-                continue;
-            }
-            if (Id3v1::HasMarker(reinterpret_cast<const unsigned char *>(old.data()))) {
-                entry.Offset = st.st_size - block;
-                entry.OldBytes = std::move(old);
-            }
-        }
         const TId3v1Block newBlock = Id3v1::WriteFields(row.Fields, Id3v1::TPad::Nul, true);
         entry.NewBytes.assign(reinterpret_cast<const char *>(newBlock.data()), newBlock.size());
-        entry.NewLength = block;
         operation.Add(std::move(entry));
     }
     if (!unreadable.empty()) {

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "model/Id3v1.h"
@@ -62,6 +63,30 @@ TTagPlan PlanTagsFromNames(const std::vector<const TMPEGAudio *> &Entries, const
 // Track numbers Start, Start + 1, ... in the order of Entries, or counted in each folder
 // on its own with PerFolder. A number past 255 is a problem.
 TTagPlan PlanTrackNumbers(const std::vector<const TMPEGAudio *> &Entries, int Start, bool PerFolder);
+
+// The journal entry of a tag write (or, with Remove, a removal) at the end of Path:
+// its old block or where a new one goes, its size and time. False when Path is no
+// regular file that can be read.
+bool TagEndEntry(const std::string &Path, bool Remove, TJournalEntry &Entry);
+
+// The journal of a command that writes tags through the tag writers one file after
+// another (the tag editors, kelvane-cli tag, untag and multitag): made and committed
+// before the first write, with every file's end; Written notes a file's stamp after
+// its write, and the record is finished when the object goes. Raises EInOutError when
+// the journal cannot be written, and then no tag may be written.
+class TTagWriteJournal {
+public:
+    TTagWriteJournal(TJournal &Journal, const std::string &Kind, const std::string &Title,
+                     const std::vector<std::string> &Paths, bool Remove = false);
+    ~TTagWriteJournal();
+    TTagWriteJournal(const TTagWriteJournal &) = delete;
+    TTagWriteJournal &operator=(const TTagWriteJournal &) = delete;
+    void Written(const std::string &Path);
+
+private:
+    TJournalOperation m_Operation;
+    std::unordered_map<std::string, std::size_t> m_Index;
+};
 
 // Writes the ID3v1 blocks of the rows without a problem, journalled first (each file's
 // old block or its old end, its size and time). A file changed between the plan's

@@ -106,6 +106,25 @@ TEST_F(CliBatch, TagsFromNamesAndNumbersAreUndoneOneAfterTheOther)
     EXPECT_EQ(kt::ReadBytes(c), kt::Frames(kt::HeaderWord({}), 417, 4));
 }
 
+TEST_F(CliBatch, EveryTagWriteIsUndone)
+{
+    const kt::Bytes tagged = Song("x", "y"), bare = kt::Frames(kt::HeaderWord({}), 417, 4);
+    const std::string a = Write("a.mp3", tagged), b = Write("b.mp3", bare);
+    ASSERT_EQ(Cli({"tag", a, "--title", "New"}).Status, 0);
+    ASSERT_EQ(Cli({"multitag", "--artist", "Both", a, b}).Status, 0);
+    ASSERT_EQ(Cli({"untag", a}).Status, 0);
+    const kt::RunResult list = Cli({"undo", "--list"});
+    EXPECT_NE(list.Out.find("1 files\ttag " + a + "\n"), std::string::npos) << list.Out;
+    EXPECT_NE(list.Out.find("2 files\tmultitag\n"), std::string::npos) << list.Out;
+    EXPECT_NE(list.Out.find("1 files\tuntag " + a + "\n"), std::string::npos) << list.Out;
+    ASSERT_EQ(Cli({"undo"}).Status, 0);
+    EXPECT_EQ(Cli({"format", "%A,T%|%T,T%", a}).Out, "Both|New\n");
+    ASSERT_EQ(Cli({"undo"}).Status, 0);
+    EXPECT_EQ(kt::ReadBytes(b), bare);
+    ASSERT_EQ(Cli({"undo"}).Status, 0);
+    EXPECT_EQ(kt::ReadBytes(a), tagged);
+}
+
 TEST_F(CliBatch, UndoRefusesAFileChangedSinceAndNamesIt)
 {
     const std::string a = Write("a.mp3", Song("One", "X")), b = Write("b.mp3", Song("Two", "X"));
