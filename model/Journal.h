@@ -42,6 +42,11 @@ struct TJournalEntry {
     TFileStamp After;
 };
 
+// The most old bytes one file's change keeps in the journal. A writer whose change would
+// need more (an ID3v2 tag with pictures, rewritten whole) says before it runs that it
+// cannot be undone, or does not run.
+constexpr std::size_t MaxJournalledBytes = 1 << 20;
+
 // One operation of the journal: every change one command made, undone together.
 struct TJournalRecord {
     std::string FileName;  // the record's file in the journal's folder

@@ -145,6 +145,37 @@ TEST_F(JournalTest, ARecordWithoutItsEndIsUndoneByWhatTheFilesHold)
     EXPECT_EQ(kt::ReadBytes(m_Dir.File("untouched1.mp3")), Audio());
 }
 
+// A tag at the start of a file that changes its length (an ID3v2 tag written anew): the
+// file is written again beside itself on undo, its audio moved back.
+TEST_F(JournalTest, ARegionOfAnotherLengthAtTheStartComesBack)
+{
+    const std::string path = m_Dir.File("v2.mp3");
+    const kt::Bytes oldTag(300, 'o'), newTag(40, 'n');
+    const kt::Bytes before = kt::Concat({oldTag, Audio()});
+    kt::WriteBytes(path, before);
+    SetMTime(path, 100);
+    TJournal journal(m_Dir.File("state"));
+    {
+        TJournalOperation op(journal, "tag", "id3v2");
+        TJournalEntry e;
+        e.Kind = TJournalEntry::Content;
+        e.Path = path;
+        ASSERT_TRUE(ReadFileStamp(path, e.Before));
+        e.Offset = 0;
+        e.OldBytes.assign(oldTag.begin(), oldTag.end());
+        e.NewLength = static_cast<std::int64_t>(newTag.size());
+        const std::size_t index = op.Add(e);
+        op.Commit();
+        kt::WriteBytes(path, kt::Concat({newTag, Audio()}));
+        TFileStamp after;
+        ASSERT_TRUE(ReadFileStamp(path, after));
+        op.SetAfter(index, after);
+        op.Finish(1);
+    }
+    journal.UndoLast();
+    EXPECT_EQ(kt::ReadBytes(path), before);
+}
+
 TEST_F(JournalTest, KeepsTheLastTwentyOperations)
 {
     TJournal journal(m_Dir.File("state"));
