@@ -182,7 +182,7 @@ TBatchForm::TBatchForm(TTool Tool, std::vector<const TMPEGAudio *> Entries, QWid
     PreviewTable->setWordWrap(false);
     // Fixed widths: fitting them to the contents would read every row.
     PreviewTable->setColumnWidth(0, 240);
-    PreviewTable->setColumnWidth(1, 240);
+    PreviewTable->setColumnWidth(1, Tool == RenameFiles ? 240 : 160);
     layout->addWidget(PreviewTable, 1);
     lbSummary = new QLabel(this);
     lbSummary->setObjectName(QStringLiteral("lbSummary"));
