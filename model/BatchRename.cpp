@@ -164,7 +164,7 @@ TRenamePlan PlanRenames(const std::vector<const TMPEGAudio *> &Entries, std::str
         row.NewPath = std::move(name);
 
         struct stat old;
-        if (lstat(row.OldPath.c_str(), &old) != 0 || !S_ISREG(old.st_mode)) {
+        if (lstat(row.OldPath.c_str(), &old) != 0 || !(S_ISREG(old.st_mode) || S_ISLNK(old.st_mode))) {
             SetProblem(row, QT_TRANSLATE_NOOP("Batch", "The file is no longer there"), {});
             ++plan.Conflicts;
             continue;
@@ -227,7 +227,7 @@ TBatchResult RunRenames(TJournal &Journal, const TRenamePlan &Plan, const std::s
             continue;
         TJournalEntry entry;
         entry.Kind = TJournalEntry::Rename;
-        if (!ReadFileStamp(row.OldPath, entry.Before)) {
+        if (!ReadFileStamp(row.OldPath, entry.Before, true)) {
             gone.push_back(row.OldPath);
             continue;
         }

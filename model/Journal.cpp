@@ -387,7 +387,7 @@ TState StateOf(const TJournalEntry &E)
     case TJournalEntry::Folder:
         return TState::Revert;
     case TJournalEntry::Rename: {
-        const bool atNew = ReadFileStamp(E.NewPath, now);
+        const bool atNew = ReadFileStamp(E.NewPath, now, true);
         struct stat st;
         const bool oldTaken = lstat(E.Path.c_str(), &st) == 0;
         if (!atNew)
@@ -482,10 +482,10 @@ std::string JoinNames(const std::vector<std::string> &Names)
     return out;
 }
 
-bool ReadFileStamp(const std::string &Path, TFileStamp &Stamp)
+bool ReadFileStamp(const std::string &Path, TFileStamp &Stamp, bool AllowLink)
 {
     struct stat st;
-    if (lstat(Path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+    if (lstat(Path.c_str(), &st) != 0 || !(S_ISREG(st.st_mode) || (AllowLink && S_ISLNK(st.st_mode))))
         return false;
     Stamp.Size = st.st_size;
     Stamp.MTimeNs = static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;

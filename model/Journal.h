@@ -14,8 +14,9 @@ struct TFileStamp {
     std::int64_t MTimeNs = 0;  // nanoseconds since 1970
     bool operator==(const TFileStamp &) const = default;
 };
-// The stamp of the regular file Path (links not followed); false when there is none.
-bool ReadFileStamp(const std::string &Path, TFileStamp &Stamp);
+// The stamp of the regular file Path (links not followed; with AllowLink a symbolic link
+// counts as the file it is, as a rename moves it); false when there is none.
+bool ReadFileStamp(const std::string &Path, TFileStamp &Stamp, bool AllowLink = false);
 
 // Names as one text, ", " between them, for the messages that list files.
 std::string JoinNames(const std::vector<std::string> &Names);
