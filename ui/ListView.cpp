@@ -63,17 +63,35 @@ TListView::TListView(QWidget *Parent) : QTableView(Parent)
 void TListView::setModel(QAbstractItemModel *Model)
 {
     QTableView::setModel(Model);
-    if (Model)
-        connect(Model, &QAbstractItemModel::modelReset, this, &TListView::FitPosColumn);
+    if (!Model)
+        return;
+    connect(Model, &QAbstractItemModel::modelReset, this, &TListView::FitPosColumn);
+    // Rows read again may have grown.
+    if (dynamic_cast<TListModel *>(Model)) {
+        connect(Model, &QAbstractItemModel::modelReset, this, &TListView::FitLengthColumn);
+        connect(Model, &QAbstractItemModel::dataChanged, this, &TListView::FitLengthColumn);
+    }
+}
+
+int TListView::CellWidth(const QString &Text) const
+{
+    const int margin = style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1;
+    return fontMetrics().horizontalAdvance(Text) + 2 * margin + 2;
 }
 
 void TListView::FitPosColumn()
 {
-    // The text of a cell has the focus frame's margin on either side.
-    const int margin = style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1;
-    const int needed = fontMetrics().horizontalAdvance(QString::number(model()->rowCount())) + 2 * margin + 2;
+    const int needed = CellWidth(QString::number(model()->rowCount()));
     if (horizontalHeader()->sectionSize(colPos) < needed)
         horizontalHeader()->resizeSection(colPos, needed);
+}
+
+void TListView::FitLengthColumn()
+{
+    const auto *rows = dynamic_cast<const TListModel *>(model());
+    const int needed = rows ? CellWidth(rows->WidestLengthText()) : 0;
+    if (horizontalHeader()->sectionSize(colLength) < needed)
+        horizontalHeader()->resizeSection(colLength, needed);
 }
 
 QModelIndex TListView::moveCursor(CursorAction Action, Qt::KeyboardModifiers Modifiers)

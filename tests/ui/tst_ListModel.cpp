@@ -31,7 +31,7 @@ private slots:
         const TMPEGAudio &e = *list.GetItem(0);
         const QStringList row0{QStringLiteral("1"), QStringLiteral("Some Artist"), QStringLiteral("Some Title"),
                                QString::fromStdString(e.FormatText("%DF%")), QStringLiteral("128"),
-                               QString::fromStdString(e.FormatText("%LM%")) + QStringLiteral(" MB"),
+                               QStringLiteral("0.1 MB"),
                                QString::fromStdString(a)};
         for (int c = 0; c < ListColumnCount; ++c)
             QCOMPARE(model.index(0, c).data().toString(), row0[c]);
@@ -132,8 +132,7 @@ private slots:
         QCOMPARE(model.rowCount(), 100000);
         QCOMPARE(model.index(99999, colPos).data().toString(), QStringLiteral("100000"));
         QCOMPARE(model.index(99999, colFileName).data().toString(), QStringLiteral("/nowhere/99999.mp3"));
-        QCOMPARE(model.index(54321, colLength).data().toString(),
-                 QString::fromStdString(list.GetItem(54321)->FormatText("%LM% MB")));
+        QCOMPARE(model.index(54321, colLength).data().toString(), QStringLiteral("0 MB"));
 
         // A view of the whole list asks only for what it shows.
         struct TCounting : TListModel {
