@@ -214,7 +214,7 @@
     </message>
     <message>
         <source>Find:</source>
-        <translation>Find:</translation>
+        <translation>Find in file names:</translation>
     </message>
     <message>
         <source>Next</source>
@@ -243,6 +243,14 @@
     <message>
         <source>No matches found for this string</source>
         <translation>No file name contains this text.</translation>
+    </message>
+    <message>
+        <source>Part of a file name or folder</source>
+        <translation>Part of a file name or folder</translation>
+    </message>
+    <message>
+        <source>No other file name contains this text.</source>
+        <translation>No other file name contains this text.</translation>
     </message>
 </context>
 <context>
