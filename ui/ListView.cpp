@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include <QApplication>
+#include <QFontMetricsF>
 #include <QHeaderView>
 #include <QStyle>
 #include <QStyledItemDelegate>
@@ -25,15 +26,23 @@ protected:
         const QStyle *style = view ? view->style() : QApplication::style();
         const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1;
         const int room = Option->rect.width() - 2 * margin;
-        if (room > 0)
-            Option->text = ElidePath(Option->text, Option->fontMetrics, room);
+        if (room <= 0)
+            return;
+        const QString shown = ElidePath(Option->text, QFontMetricsF(Option->font), room);
+        // Cut once: the view must not cut the cut text again.
+        if (shown != Option->text) {
+            Option->text = shown;
+            Option->textElideMode = Qt::ElideNone;
+        }
     }
 };
 
 }  // namespace
 
-QString ElidePath(const QString &Path, const QFontMetrics &Metrics, int Room)
+QString ElidePath(const QString &Path, const QFontMetricsF &Metrics, int Room)
 {
+    // Measured in fractions of a pixel, as the view lays the text out: a text that fits by
+    // whole pixels only would be cut a second time.
     const qsizetype slash = Path.lastIndexOf(QLatin1Char('/'));
     if (slash <= 0 || Metrics.horizontalAdvance(Path) <= Room)
         return Path;

@@ -3,12 +3,12 @@
 #include <QString>
 #include <QTableView>
 
-class QFontMetrics;
+class QFontMetricsF;
 
 // Path as it fits into Room pixels: the middle of its folder part gives way first, so
 // the file name stays whole; when even the name does not fit, Path as it is (the view
 // then cuts it in its middle).
-QString ElidePath(const QString &Path, const QFontMetrics &Metrics, int Room);
+QString ElidePath(const QString &Path, const QFontMetricsF &Metrics, int Room);
 
 // The main window's list view. Home and End go to the first and the last row, as in a
 // list (a table's own keys move along the row); with Shift they extend the selection,
