@@ -68,10 +68,6 @@
         <translation>Unable to replace %1: %2</translation>
     </message>
     <message>
-        <source>Unable to start a spreadsheet program (LibreOffice Calc or xdg-open) to show %1</source>
-        <translation>Unable to start a spreadsheet program (LibreOffice Calc or xdg-open) to show %1</translation>
-    </message>
-    <message>
         <source>Failed to get data for &apos;%1&apos;</source>
         <translation>The setting &apos;%1&apos; could not be read</translation>
     </message>
@@ -118,6 +114,14 @@
     <message>
         <source>The settings file %1 could not be read (line %2: %3) and could not be renamed aside (%4). The default settings apply, and no settings are saved until it is moved.</source>
         <translation>The settings file %1 could not be read (line %2: %3) and could not be moved aside (%4). The default settings apply, and no settings are saved until the file is moved.</translation>
+    </message>
+    <message>
+        <source>No spreadsheet program (LibreOffice Calc or xdg-open) is installed to show %1.</source>
+        <translation>No spreadsheet program (LibreOffice Calc or xdg-open) is installed to show %1.</translation>
+    </message>
+    <message>
+        <source>The spreadsheet program did not show %1 (%2).</source>
+        <translation>The spreadsheet program did not show %1 (%2).</translation>
     </message>
 </context>
 <context>
@@ -735,6 +739,28 @@
     <message>
         <source>Save As…</source>
         <translation>Save As…</translation>
+    </message>
+    <message>
+        <source>%1
+
+The workbook is at %2.
+Save it somewhere else?</source>
+        <translation>%1
+
+The workbook is at %2.
+Save it somewhere else?</translation>
+    </message>
+    <message>
+        <source>Save the workbook as</source>
+        <translation>Save the Workbook As</translation>
+    </message>
+    <message>
+        <source>Workbooks (*.xlsx)|*.xlsx|All files (*.*)|*.*</source>
+        <translation>Workbooks (*.xlsx)|*.xlsx|All files (*.*)|*.*</translation>
+    </message>
+    <message>
+        <source>The workbook could not be saved as %1: %2</source>
+        <translation>The workbook could not be saved as %1: %2</translation>
     </message>
 </context>
 <context>
