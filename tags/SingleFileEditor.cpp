@@ -23,6 +23,7 @@
 #include "model/BatchTags.h"
 #include "model/EditorText.h"
 #include "model/MPGTools.h"
+#include "model/StatusText.h"
 #include "platform/Dialogs.h"
 #include "platform/FormKit.h"
 #include "platform/Locale.h"
@@ -363,7 +364,7 @@ void TSinTagEd::FillMemo()
     const std::string yes = tr("Yes").toStdString();
     const std::string no = tr("No").toStdString();
     const std::string lines[] = {
-        FormatUtf8(tr("Length: %1 (%2MB)"), {std::to_string(i.FileLength), MegabyteFigure(i.FileLength)}),
+        FormatUtf8(tr("Length: %1 (%2MB)"), {FormatGrouped(i.FileLength), FormatMegabytes(i.FileLength, FormatSettings)}),
         FormatUtf8(tr("Duration: %1 (%2 sec)"), {FormatClockTime(a.GetDurationTime()), std::to_string(i.Duration)}),
         FormatUtf8(tr("Sample rate: %1Hz"), {std::to_string(i.SampleRate)}),
         FormatUtf8(tr("Bit rate: %1kbps"), {std::to_string(i.BitRate)}),

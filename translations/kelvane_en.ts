@@ -111,10 +111,6 @@
         <translation>Unable to replace %1: %2</translation>
     </message>
     <message>
-        <source>Unable to start a spreadsheet program (LibreOffice Calc or xdg-open) to show %1</source>
-        <translation>Unable to start a spreadsheet program (LibreOffice Calc or xdg-open) to show %1</translation>
-    </message>
-    <message>
         <source>Failed to get data for &apos;%1&apos;</source>
         <translation>The setting &apos;%1&apos; could not be read</translation>
     </message>
@@ -217,6 +213,14 @@
     <message>
         <source>Unable to remove %1: %2</source>
         <translation>Unable to remove %1: %2</translation>
+    </message>
+    <message>
+        <source>No spreadsheet program (LibreOffice Calc or xdg-open) is installed to show %1.</source>
+        <translation>No spreadsheet program (LibreOffice Calc or xdg-open) is installed to show %1.</translation>
+    </message>
+    <message>
+        <source>The spreadsheet program did not show %1 (%2).</source>
+        <translation>The spreadsheet program did not show %1 (%2).</translation>
     </message>
 </context>
 <context>
@@ -440,7 +444,7 @@
     </message>
     <message>
         <source>Find:</source>
-        <translation>Find:</translation>
+        <translation>Find in file names:</translation>
     </message>
     <message>
         <source>Next</source>
@@ -469,6 +473,14 @@
     <message>
         <source>No matches found for this string</source>
         <translation>No file name contains this text.</translation>
+    </message>
+    <message>
+        <source>Part of a file name or folder</source>
+        <translation>Part of a file name or folder</translation>
+    </message>
+    <message>
+        <source>No other file name contains this text.</source>
+        <translation>No other file name contains this text.</translation>
     </message>
 </context>
 <context>
@@ -543,6 +555,18 @@
     <message>
         <source>File Name &amp; Path</source>
         <translation>Path and file name</translation>
+    </message>
+    <message>
+        <source>Not found: no file has this name.</source>
+        <translation>Not found: no file has this name.</translation>
+    </message>
+    <message>
+        <source>Cannot be read: the file could not be opened.</source>
+        <translation>Cannot be read: the file could not be opened.</translation>
+    </message>
+    <message>
+        <source>Not MPEG audio: no valid frame header in this file.</source>
+        <translation>Not MPEG audio: no valid frame header in this file.</translation>
     </message>
 </context>
 <context>
@@ -985,6 +1009,28 @@
     <message>
         <source>Undo the last rename or tag write</source>
         <translation>Undo the last rename or tag write</translation>
+    </message>
+    <message>
+        <source>%1
+
+The workbook is at %2.
+Save it somewhere else?</source>
+        <translation>%1
+
+The workbook is at %2.
+Save it somewhere else?</translation>
+    </message>
+    <message>
+        <source>Save the workbook as</source>
+        <translation>Save the Workbook As</translation>
+    </message>
+    <message>
+        <source>Workbooks (*.xlsx)|*.xlsx|All files (*.*)|*.*</source>
+        <translation>Workbooks (*.xlsx)|*.xlsx|All files (*.*)|*.*</translation>
+    </message>
+    <message>
+        <source>The workbook could not be saved as %1: %2</source>
+        <translation>The workbook could not be saved as %1: %2</translation>
     </message>
 </context>
 <context>

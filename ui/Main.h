@@ -22,6 +22,7 @@ class QTableView;
 class QToolBar;
 class QTimer;
 class QToolButton;
+class ESpreadsheetNotShown;
 class TListModel;
 struct TTapeTexts;
 class TMPEGAudioList;
@@ -137,6 +138,8 @@ public:
     void ExportHTMLExecute();
     void PrintExecute();
     void MakeTapeExecute();
+    // The planner was written but not shown: says where it is and offers to save it elsewhere.
+    void OfferWorkbook(const ESpreadsheetNotShown &Failure);
     // The planner's fixed texts in the user's language.
     static TTapeTexts TapeTexts();
     // Player commands (ui/MainPlayer.cpp).

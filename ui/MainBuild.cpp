@@ -85,7 +85,7 @@ constexpr TActionRow ActionRows[] = {
      "document-open", QKeySequence::Open, &TMainForm::OpenExecute},
     {&TMainForm::Save, "Save", "File", QT_TRANSLATE_NOOP("TMainForm", "Save"),
      QT_TRANSLATE_NOOP("TMainForm", "Save list"), "document-save", QKeySequence::Save, &TMainForm::SaveExecute},
-    {&TMainForm::SaveAs, "SaveAs", "File", QT_TRANSLATE_NOOP("TMainForm", "Save As…"), "", "document-save-as",
+    {&TMainForm::SaveAs, "SaveAs", "File", QT_TRANSLATE_NOOP("TMainForm", "Save As…"), "", nullptr,
      Qt::CTRL | Qt::SHIFT | Qt::Key_S, &TMainForm::SaveAsExecute},
     {&TMainForm::ExportHTML, "ExportHTML", "File", QT_TRANSLATE_NOOP("TMainForm", "Export List to HTML Format"),
      QT_TRANSLATE_NOOP("TMainForm", "Export List to HTML Format"), "text-html", {}, &TMainForm::ExportHTMLExecute},
