@@ -12,7 +12,7 @@
 #include <QTimer>
 
 #include "model/MPGTools.h"
-#include "player/WAIPC.h"
+#include "player/PlayerLink.h"
 #include "settings/SettingObj.h"
 #include "ui/ListModel.h"
 

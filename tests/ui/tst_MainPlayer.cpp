@@ -11,7 +11,7 @@
 #include <QtTest>
 
 #include "model/MPGTools.h"
-#include "player/WAIPC.h"
+#include "player/PlayerLink.h"
 #include "settings/SettingObj.h"
 #include "tests/player/PlayerTestSupport.h"
 #include "tests/ui/UiTestSupport.h"

@@ -1,4 +1,4 @@
-#include "player/WAIPC.h"
+#include "player/PlayerLink.h"
 
 #include <algorithm>
 

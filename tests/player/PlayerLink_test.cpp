@@ -1,6 +1,6 @@
 // The player link against the fake player and against a real one (mpv with its MPRIS
 // plugin), all on the private bus the test runs on.
-#include "player/WAIPC.h"
+#include "player/PlayerLink.h"
 
 #include <functional>
 
