@@ -12,6 +12,7 @@
 #include <QTimer>
 
 #include "model/MPGTools.h"
+#include "model/PlayOrder.h"
 #include "player/PlayerLink.h"
 #include "settings/SettingObj.h"
 #include "ui/ListModel.h"
@@ -24,21 +25,6 @@ constexpr std::uint8_t RandomPlay = 2;
 constexpr int LaunchWait = 2000;  // ms
 
 const char *const PlayerProgram = "audacious";
-
-// The entry after Last, wrapping to the first; with Random any entry but Last, when
-// there is another. A LastPlayed left from a longer list counts from its remainder.
-int NextPlayIndex(int Last, int Count, bool Random, std::mt19937 &Generator)
-{
-    if (!Random)
-        return static_cast<int>(((static_cast<long long>(Last) + 1) % Count + Count) % Count);
-    if (Count == 1)
-        return 0;
-    std::uniform_int_distribution<int> pick(0, Count - 1);
-    int k = pick(Generator);
-    while (k == Last)
-        k = pick(Generator);
-    return k;
-}
 
 }  // namespace
 
