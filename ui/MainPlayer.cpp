@@ -2,18 +2,26 @@
 // continuous or random play driven by TimerPlay.
 #include "ui/Main.h"
 
+#include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <random>
+
+#include <unistd.h>
 
 #include <QFile>
 #include <QItemSelectionModel>
 #include <QProcess>
+#include <QStandardPaths>
+#include <QStringList>
 #include <QTableView>
 #include <QTimer>
 
 #include "model/MPGTools.h"
 #include "model/PlayOrder.h"
+#include "platform/Translation.h"
 #include "player/PlayerLink.h"
+#include "player/Players.h"
 #include "settings/SettingObj.h"
 #include "ui/ListModel.h"
 
@@ -24,21 +32,37 @@ constexpr std::uint8_t RandomPlay = 2;
 // How long Play waits for a freshly launched player before it hands over the file.
 constexpr int LaunchWait = 2000;  // ms
 
-const char *const PlayerProgram = "audacious";
+// Why Program cannot be started, or empty when it looks as if it can: a name without a
+// "/" is looked for on PATH, as the process start does.
+std::string WhyNotStartable(const std::string &Program)
+{
+    if (Program.find('/') == std::string::npos)
+        return QStandardPaths::findExecutable(QFile::decodeName(QByteArray::fromStdString(Program))).isEmpty()
+                   ? std::strerror(ENOENT)
+                   : std::string();
+    if (::access(Program.c_str(), X_OK) != 0)
+        return std::strerror(errno);
+    return {};
+}
 
 }  // namespace
 
-QString TMainForm::PlayerBusName()
+QString TMainForm::PlayerBusName() const
 {
-    return QStringLiteral("org.mpris.MediaPlayer2.") + QString::fromLatin1(PlayerProgram);
+    return QString::fromLatin1(PlayerNamed(SettingObj->Player()).BusName);
 }
 
 TWAIPC &TMainForm::Player()
 {
     // Made at first use: a window that never plays never connects to the bus.
     if (!m_Player)
-        m_Player = std::make_unique<TWAIPC>(PlayerBusName());
+        m_Player = std::make_unique<TWAIPC>(PlayerNamed(SettingObj->Player()));
     return *m_Player;
+}
+
+void TMainForm::ForgetPlayer()
+{
+    m_Player.reset();
 }
 
 void TMainForm::CreatePlayTimer()
@@ -51,11 +75,51 @@ void TMainForm::CreatePlayTimer()
 
 void TMainForm::LaunchExecute()
 {
-    // A folder left empty comes back from the settings as "/": the player is then on PATH.
+    const TPlayerInfo &info = PlayerNamed(SettingObj->Player());
+    const std::string program = SettingObj->PlayerProgram().empty() ? info.Program : SettingObj->PlayerProgram();
+    if (program.empty()) {
+        m_Dialogs->Warning(tr("No player program is set: name one in Setup, Settings.").toStdString());
+        return;
+    }
+    // A folder left empty comes back from the settings as "/": the player is then on PATH,
+    // as is a program named by its full path.
     const std::string &folder = SettingObj->WAmPath();
-    const std::string program = (folder.empty() || folder == "/") ? PlayerProgram : folder + PlayerProgram;
-    if (!QProcess::startDetached(QFile::decodeName(QByteArray::fromStdString(program)), {}))
-        m_Dialogs->Warning(tr("TMain.LaunchExecute(): Unable to execute WinAmp").toStdString());
+    const bool onPath = folder.empty() || folder == "/";
+    const std::string path = onPath || program.front() == '/' ? program : folder + program;
+    std::string reason = WhyNotStartable(path);
+    if (reason.empty()) {
+        QProcess process;
+        process.setProgram(QFile::decodeName(QByteArray::fromStdString(path)));
+        QStringList arguments;
+        for (const char *a : info.Arguments)
+            arguments << QString::fromLatin1(a);
+        process.setArguments(arguments);
+        if (process.startDetached())
+            return;
+        reason = process.errorString().toStdString();
+    }
+    m_Dialogs->Warning(
+        onPath || program.front() == '/'
+            ? FormatUtf8(tr("TMain.LaunchExecute(): Unable to execute %1 from the PATH: %2"), {path, reason})
+            : FormatUtf8(tr("TMain.LaunchExecute(): Unable to execute %1 in the folder %2: %3"), {program, folder, reason}));
+}
+
+bool TMainForm::HandOver(int Row)
+{
+    TWAIPC &player = Player();
+    player.WAClearList();
+    const std::string &file = AudioList->GetItem(Row)->GetFileName();
+    if (!player.WAPlayFile(file)) {
+        // Telling it again at every tick helps nobody: continuous play waits for Play.
+        TimerPlay->stop();
+        const TPlayerInfo &info = PlayerNamed(SettingObj->Player());
+        const std::string name = info.BusName[0] ? std::string(info.Caption) : player.FoundName().toStdString();
+        m_Dialogs->Warning(FormatUtf8(tr("The player %1 did not take the file %2: %3"),
+                                      {name, file, player.ErrorText().toStdString()}));
+        return false;
+    }
+    player.WAStartPlay();
+    return true;
 }
 
 void TMainForm::PlayExecute()
@@ -78,10 +142,7 @@ void TMainForm::PlayExecute()
         ShowPlayedRow(0);
     else
         ListView->scrollTo(ListModel().index(first, 0), QAbstractItemView::EnsureVisible);
-    player.WAClearList();
-    player.WAPlayFile(AudioList->GetItem(SettingObj->LastPlayed)->GetFileName());
-    player.WAStartPlay();
-    if (continuous)
+    if (HandOver(SettingObj->LastPlayed) && continuous)
         TimerPlay->start();
 }
 
@@ -138,9 +199,7 @@ void TMainForm::TimerPlayTimer()
     const int k = NextPlayIndex(SettingObj->LastPlayed, AudioList->Count(), SettingObj->HasPlayOption(RandomPlay),
                                 m_PlayRandom);
     SettingObj->LastPlayed = k;
-    player.WAClearList();
-    player.WAPlayFile(AudioList->GetItem(k)->GetFileName());
-    player.WAStartPlay();
+    HandOver(k);
     ShowPlayedRow(k);
 }
 
