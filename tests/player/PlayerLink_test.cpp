@@ -2,7 +2,6 @@
 // own interface, mpv with its MPRIS plugin), all on the private bus the test runs on.
 #include "player/PlayerLink.h"
 
-#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -24,17 +23,7 @@ QString FakeName()
            QString::fromLatin1(testing::UnitTest::GetInstance()->current_test_info()->name());
 }
 
-// Asks again until Want comes or Seconds have passed; returns the last answer.
-int Eventually(const std::function<int()> &Ask, int Want, int Seconds = 10)
-{
-    QDeadlineTimer deadline(Seconds * 1000);
-    int got = Ask();
-    while (got != Want && !deadline.hasExpired()) {
-        QThread::msleep(50);
-        got = Ask();
-    }
-    return got;
-}
+using kt::Eventually;
 
 class WAIPCFake : public testing::Test {
 protected:
@@ -206,13 +195,18 @@ TEST_F(WAIPCAudacious, PlaysExactlyTheChosenFilePausesAndStops)
 {
     // Something in its playlist already: the file must replace it, not join it.
     kt::TAudacious::Ask(QStringLiteral("AddUrl"), {Url("cbr-mpeg1-128k-stereo.mp3")});
+    // It adds on a thread of its own, after the answer.
+    ASSERT_EQ(Eventually([] { return kt::TAudacious::Length(); }, 1), 1);
     Link.WAClearList();
     EXPECT_EQ(kt::TAudacious::Length(), 0);
     ASSERT_TRUE(Link.WAPlayFile(kt::DataPath("cbr-mpeg25-8k-mono-crc.mp3"))) << Link.ErrorText().toStdString();
     Link.WAStartPlay();
     EXPECT_EQ(Eventually([&] { return Link.WAIsPlaying(); }, 1), 1);
-    EXPECT_EQ(kt::TAudacious::MprisProperty(QStringLiteral("PlaybackStatus")).toString(), QStringLiteral("Playing"));
-    EXPECT_EQ(kt::TAudacious::MprisUrl(), Url("cbr-mpeg25-8k-mono-crc.mp3"));
+    EXPECT_EQ(Eventually([] { return kt::TAudacious::MprisProperty(QStringLiteral("PlaybackStatus")).toString(); },
+                         QStringLiteral("Playing")),
+              QStringLiteral("Playing"));
+    EXPECT_EQ(Eventually([] { return kt::TAudacious::MprisUrl(); }, Url("cbr-mpeg25-8k-mono-crc.mp3")),
+              Url("cbr-mpeg25-8k-mono-crc.mp3"));
     EXPECT_EQ(kt::TAudacious::CurrentFile(), Url("cbr-mpeg25-8k-mono-crc.mp3"));
     EXPECT_EQ(kt::TAudacious::Length(), 1);
     Link.WAPause();

@@ -42,6 +42,20 @@ inline bool WaitForName(const QString &BusName, bool Owned, int Seconds = 10)
     return true;
 }
 
+// Asks again until Want comes or Seconds have passed; returns the last answer. A player
+// tells some things a moment after others (Audacious its MPRIS metadata after its state).
+template <class TAsk, class TWant>
+auto Eventually(const TAsk &Ask, const TWant &Want, int Seconds = 10) -> decltype(Ask())
+{
+    QDeadlineTimer deadline(Seconds * 1000);
+    auto got = Ask();
+    while (!(got == Want) && !deadline.hasExpired()) {
+        QThread::msleep(50);
+        got = Ask();
+    }
+    return got;
+}
+
 // Ends whatever process owns the bus name, such as a player that Launch started.
 inline void EndOwnerOf(const QString &BusName)
 {
