@@ -2,7 +2,8 @@
 #include "cli/CliCommands.h"
 
 #include <QCoreApplication>
-#include <QFile>
+#include <QDBusMetaType>
+#include <QDBusVariant>
 #include <QProcess>
 #include <QStringList>
 
@@ -133,14 +134,14 @@ int PlayerCommand(const TArgs &Args)
         throw EUsageError("player " + action + ": too many operands");
     const TPlayerInfo &player = ChosenPlayer(args);
 
-    // The bus connection and the waits need an application object; no window is shown. It
-    // stays until the program ends: the bus library's thread may still take a message
-    // while the program returns, and it needs the application's types then.
-    static int argc = 1;
-    static char name[] = "kelvane-cli";
-    static char *argv[] = {name, nullptr};
-    static QCoreApplication *app = new QCoreApplication(argc, argv);
-    (void)app;
+    // The bus connection and the waits need an application object; no window is shown.
+    int argc = 1;
+    char name[] = "kelvane-cli";
+    char *argv[] = {name, nullptr};
+    QCoreApplication app(argc, argv);
+    // The bus library registers its types at first use; done here, before its thread
+    // reads the first message, that thread never meets a type not yet known.
+    QDBusMetaType::typeToSignature(QMetaType::fromType<QDBusVariant>());
     TWAIPC link(player);
     if (action == "launch")
         return Launch(link, player);
