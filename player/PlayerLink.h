@@ -20,7 +20,7 @@ public:
     static constexpr int CallTimeout = 250;  // ms
     // How long WAPlayFile waits for Audacious to show the file in its playlist: it adds
     // files on a thread of its own, after its answer.
-    static constexpr int AddTimeout = 2000;  // ms
+    static constexpr int AddTimeout = 5000;  // ms
 
     // An empty BusName stands for the first MPRIS 2 player on the bus.
     explicit TWAIPC(QString BusName, TPlayerKind Kind = TPlayerKind::Mpris,

@@ -724,6 +724,10 @@
         <source>TMain.LaunchExecute(): Unable to execute %1 in the folder %2: %3</source>
         <translation>The player program %1 could not be started from the folder %2: %3</translation>
     </message>
+    <message>
+        <source>TMain.LaunchExecute(): Unable to execute %1: %2</source>
+        <translation>The player program %1 could not be started: %2</translation>
+    </message>
 </context>
 <context>
     <name>TPrintLayout</name>

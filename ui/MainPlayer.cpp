@@ -9,6 +9,7 @@
 
 #include <unistd.h>
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QItemSelectionModel>
 #include <QProcess>
@@ -81,11 +82,12 @@ void TMainForm::LaunchExecute()
         m_Dialogs->Warning(tr("No player program is set: name one in Setup, Settings.").toStdString());
         return;
     }
-    // A folder left empty comes back from the settings as "/": the player is then on PATH,
-    // as is a program named by its full path.
+    // A folder left empty comes back from the settings as "/": the player is then on PATH.
+    // A program named by its full path needs no folder.
     const std::string &folder = SettingObj->WAmPath();
     const bool onPath = folder.empty() || folder == "/";
-    const std::string path = onPath || program.front() == '/' ? program : folder + program;
+    const bool fullPath = program.front() == '/';
+    const std::string path = onPath || fullPath ? program : folder + program;
     std::string reason = WhyNotStartable(path);
     if (reason.empty()) {
         QProcess process;
@@ -98,10 +100,13 @@ void TMainForm::LaunchExecute()
             return;
         reason = process.errorString().toStdString();
     }
-    m_Dialogs->Warning(
-        onPath || program.front() == '/'
-            ? FormatUtf8(tr("TMain.LaunchExecute(): Unable to execute %1 from the PATH: %2"), {path, reason})
-            : FormatUtf8(tr("TMain.LaunchExecute(): Unable to execute %1 in the folder %2: %3"), {program, folder, reason}));
+    if (fullPath)
+        m_Dialogs->Warning(FormatUtf8(tr("TMain.LaunchExecute(): Unable to execute %1: %2"), {path, reason}));
+    else if (onPath)
+        m_Dialogs->Warning(FormatUtf8(tr("TMain.LaunchExecute(): Unable to execute %1 from the PATH: %2"), {path, reason}));
+    else
+        m_Dialogs->Warning(
+            FormatUtf8(tr("TMain.LaunchExecute(): Unable to execute %1 in the folder %2: %3"), {program, folder, reason}));
 }
 
 bool TMainForm::HandOver(int Row)
@@ -113,7 +118,9 @@ bool TMainForm::HandOver(int Row)
         // Telling it again at every tick helps nobody: continuous play waits for Play.
         TimerPlay->stop();
         const TPlayerInfo &info = PlayerNamed(SettingObj->Player());
-        const std::string name = info.BusName[0] ? std::string(info.Caption) : player.FoundName().toStdString();
+        // The first MPRIS 2 player on the bus goes by the name it was found under.
+        const std::string name = info.BusName[0] ? QCoreApplication::translate("TSetForm", info.Caption).toStdString()
+                                                 : player.FoundName().toStdString();
         m_Dialogs->Warning(FormatUtf8(tr("The player %1 did not take the file %2: %3"),
                                       {name, file, player.ErrorText().toStdString()}));
         return false;
@@ -199,7 +206,11 @@ void TMainForm::TimerPlayTimer()
     const int k = NextPlayIndex(SettingObj->LastPlayed, AudioList->Count(), SettingObj->HasPlayOption(RandomPlay),
                                 m_PlayRandom);
     SettingObj->LastPlayed = k;
-    HandOver(k);
+    // The hand-over may wait for the player, repainting meanwhile: no tick may start
+    // another row before it is done.
+    TimerPlay->stop();
+    if (HandOver(k))
+        TimerPlay->start();
     ShowPlayedRow(k);
 }
 

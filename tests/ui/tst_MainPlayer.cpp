@@ -73,16 +73,27 @@ private slots:
     void launchStartsThePlayerProgram_data()
     {
         QTest::addColumn<QString>("where");
-        QTest::addColumn<bool>("starts");
-        QTest::newRow("from the player folder") << "folder"_q << true;
-        QTest::newRow("from PATH when the folder is empty") << "PATH"_q << true;
-        QTest::newRow("from a folder without it") << "missing"_q << false;
+        QTest::addColumn<QString>("program");  // the settings' program; "$BIN" stands for the folder
+        QTest::addColumn<QString>("message");  // "" when it starts; "$DIR" stands for the test's folder
+        QTest::newRow("from the player folder") << "folder"_q << ""_q << ""_q;
+        QTest::newRow("from PATH when the folder is empty") << "PATH"_q << ""_q << ""_q;
+        QTest::newRow("the program of the settings, by its full path") << "missing"_q << "$BIN/mpv"_q << ""_q;
+        QTest::newRow("from a folder without it")
+            << "missing"_q << ""_q
+            << "TMain.LaunchExecute(): Unable to execute mpv in the folder $DIR/none/: No such file or directory"_q;
+        QTest::newRow("not on PATH")
+            << "PATH"_q << "no-such-player"_q
+            << "TMain.LaunchExecute(): Unable to execute no-such-player from the PATH: No such file or directory"_q;
+        QTest::newRow("a full path without it")
+            << "folder"_q << "$DIR/gone/mpv"_q
+            << "TMain.LaunchExecute(): Unable to execute $DIR/gone/mpv: No such file or directory"_q;
     }
 
     void launchStartsThePlayerProgram()
     {
         QFETCH(QString, where);
-        QFETCH(bool, starts);
+        QFETCH(QString, program);
+        QFETCH(QString, message);
         const std::string marker = m_Dir->File("ran");
         const std::string bin = m_Dir->File("bin");
         std::filesystem::create_directory(bin);
@@ -91,15 +102,17 @@ private slots:
         kt::ScopedEnv env("PATH", path.c_str());
         // An empty folder comes back from the settings as "/".
         m_Form->SettingObj->SetWAmPath(where == "folder"_q ? bin : where == "PATH"_q ? "" : m_Dir->File("none"));
+        program.replace("$BIN"_q, kt::Q(bin));
+        program.replace("$DIR"_q, kt::Q(m_Dir->Path()));
+        message.replace("$DIR"_q, kt::Q(m_Dir->Path()));
+        m_Form->SettingObj->SetPlayerProgram(program.toStdString());
         m_Form->Launch->trigger();
-        if (starts) {
+        if (message.isEmpty()) {
             QTRY_VERIFY(std::filesystem::exists(marker));
             QVERIFY(m_Dlg->Calls.empty());
         } else {
-            // The message names what it tried.
-            QCOMPARE(m_Dlg->Messages(),
-                     std::vector<std::string>{"Warning: TMain.LaunchExecute(): Unable to execute mpv in the folder " +
-                                              m_Dir->File("none") + "/: No such file or directory"});
+            // The message names what it tried and why that failed.
+            QCOMPARE(m_Dlg->Messages(), std::vector<std::string>{"Warning: " + message.toStdString()});
             QVERIFY(!std::filesystem::exists(marker));
         }
     }
@@ -359,11 +372,11 @@ private slots:
         QElapsedTimer waited;
         waited.start();
         while (waited.elapsed() < 30000 && played.size() < 4) {
-            if (kt::TAudacious::Status() == "playing"_q) {
-                const QString now = kt::TAudacious::CurrentFile();
-                if (played.isEmpty() || played.constLast() != now)
-                    played << now;
-                QCOMPARE(kt::TAudacious::Length(), 1);
+            // The song may end between the two questions: an empty name is no entry.
+            const QString now = kt::TAudacious::Status() == "playing"_q ? kt::TAudacious::CurrentFile() : QString();
+            if (!now.isEmpty() && (played.isEmpty() || played.constLast() != now)) {
+                played << now;
+                QVERIFY(kt::TAudacious::Length() <= 1);
             }
             QTest::qWait(50);
         }
