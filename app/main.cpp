@@ -19,7 +19,7 @@ int main(int argc, char *argv[])
     QApplication::setApplicationName(QStringLiteral("Kelvane"));
     QApplication::setApplicationDisplayName(QStringLiteral("Kelvane"));
     QApplication::setApplicationVersion(QStringLiteral(KELVANE_VERSION));
-    QApplication::setDesktopFileName(QStringLiteral("kelvane"));
+    QApplication::setDesktopFileName(QStringLiteral("org.dorvik.Kelvane"));
     LoadFormatSettings();
     // LANGUAGE, LC_ALL, LC_MESSAGES and LANG choose, as for every desktop program.
     InstallTranslation(QLocale::system(), TranslationFolders());
