@@ -54,14 +54,14 @@ fuzz:
 	cmake --build $(FUZZ_BUILD) -j $(JOBS)
 	bash tests/fuzz/run.sh $(FUZZ_BUILD)
 
-# The Debian package, build-deb/package/kelvane_VERSION_ARCH.deb: a Release build of the
+# The Debian package, build-deb/deb/kelvane_VERSION_ARCH.deb: a Release build of the
 # two programs with Debian's hardening flags, packed by CPack, then checked as in make test.
 deb: deps
 	CXXFLAGS="$$(dpkg-buildflags --get CXXFLAGS) $$(dpkg-buildflags --get CPPFLAGS)" \
 	LDFLAGS="$$(dpkg-buildflags --get LDFLAGS)" \
 	  cmake -S . -B $(DEB_BUILD) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Release -DKELVANE_BENCH=OFF -DKELVANE_TESTS=OFF
 	cmake --build $(DEB_BUILD) -j $(JOBS)
-	python3 tests/package/validate.py deb $(DEB_BUILD) $(DEB_BUILD)/package
+	python3 tests/package/validate.py deb $(DEB_BUILD) $(DEB_BUILD)/deb
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) $(TSAN_BUILD) $(BENCH_BUILD) $(FUZZ_BUILD) $(DEB_BUILD)
