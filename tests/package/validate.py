@@ -54,6 +54,7 @@ EXPECTED_FILES = [
     "share/man/man1/kelvane.1.gz",
     "share/man/man1/kelvane-cli.1.gz",
     "share/bash-completion/completions/kelvane-cli",
+    "share/zsh/vendor-completions/_kelvane-cli",
     "share/applications/org.dorvik.Kelvane.desktop",
     "share/metainfo/org.dorvik.Kelvane.metainfo.xml",
     "share/icons/hicolor/scalable/apps/kelvane.svg",
