@@ -5,7 +5,8 @@
     validate.py desktop ENTRY          desktop-file-validate: no error, no warning
     validate.py appstream METAINFO     appstreamcli validate --no-net: no error, no warning
     validate.py deb BUILD WORK         packs BUILD with cpack into WORK, checks what the
-                                       package holds and needs, then lintian: no error
+                                       package holds and needs, appstreamcli validate-tree
+                                       on what it installs, then lintian: no error
 Each prints what the tool said and fails on what it must not say.
 """
 import glob
@@ -39,9 +40,9 @@ def check_desktop(entry):
     return done.returncode != 0 or done.stdout.strip() != "" or done.stderr.strip() != ""
 
 
-def check_appstream(metainfo):
+def check_appstream(metainfo, verb="validate"):
     # --no-net: the screenshots' https addresses are taken as written, not fetched.
-    done = run(["appstreamcli", "validate", "--no-net", metainfo])
+    done = run(["appstreamcli", verb, "--no-net", metainfo])
     said = done.stdout + done.stderr
     return done.returncode != 0 or re.search(r"^[EW]: ", said, re.M) is not None
 
@@ -91,6 +92,12 @@ def check_deb(build, work):
             if name not in value:
                 print(f"{field} lacks {name}: {value.strip()}")
                 faults += 1
+    # The installed tree as the software centre reads it: the metainfo with the desktop
+    # entry it launches.
+    if shutil.which("appstreamcli"):
+        tree = os.path.join(work, "root")
+        run(["dpkg-deb", "--extract", deb, tree])
+        faults += check_appstream(tree, "validate-tree")
     # Errors fail; warnings are named in the README with the reason they stay.
     lint = run(["lintian", "--fail-on", "error", "--tag-display-limit", "0", deb])
     faults += lint.returncode != 0
