@@ -30,17 +30,18 @@ _kelvane_cli_synopses()
 # Files of the kind an operand's name stands for, and folders to go on in.
 _kelvane_cli_files()
 {
-    local kind=$1 cur=$2 pattern
+    local kind=$1 cur=$2 pattern folders=0
     case $kind in
         PLAYLIST* | *.m3u*) pattern='m3u|m3u8|pls|xspf' ;;
         *.html) pattern='html|htm' ;;
         *.xlsx) pattern='xlsx' ;;
         FILE*) pattern='mp3' ;;
-        FOLDER* | DIR*) pattern='' ;;
-        *) return 0 ;;  # a text (TEMPLATE and the like): nothing to offer
+        FOLDER* | DIR*) pattern='' folders=1 ;;
+        TEMPLATE* | PATTERN* | TEXT*) return 0 ;;  # a text: nothing to offer
+        *) pattern='*' ;;                        # a file of any kind
     esac
     if declare -F _filedir >/dev/null; then
-        if [[ -n $pattern ]]; then _filedir "@($pattern)"; else _filedir -d; fi
+        if ((folders)); then _filedir -d; elif [[ $pattern == '*' ]]; then _filedir; else _filedir "@($pattern)"; fi
         return 0
     fi
     # Without bash-completion's helpers: folders, and the names whose extension fits.
@@ -49,7 +50,9 @@ _kelvane_cli_files()
     while IFS= read -r name; do
         if [[ -d $name ]]; then
             COMPREPLY+=("$name")
-        elif [[ -n $pattern ]]; then
+        elif [[ $pattern == '*' ]]; then
+            COMPREPLY+=("$name")
+        elif ((!folders)); then
             local lower=${name,,}
             [[ ${lower##*.} == @($pattern) ]] && COMPREPLY+=("$name")
         fi
@@ -67,12 +70,14 @@ _kelvane_cli()
     _kelvane_cli_synopses "${COMP_WORDS[0]}" || { eval "$restore_extglob"; return 0; }
 
     # Options of every subcommand, and those that take a value.
-    local global=() valued=() line word
+    local -a global=() valued=() parts=() lead=()
+    local line word
     local -a synopses
     mapfile -t synopses <<<"${_kelvane_cli_usage%$'\n'}"
     for line in "${synopses[@]}"; do
         [[ $line == -* ]] || continue
-        for word in ${line//,/}; do
+        read -r -a parts <<<"${line//,/}"
+        for word in "${parts[@]}"; do
             [[ $word == -* ]] && global+=("$word")
         done
         [[ $line =~ ^(--[a-z0-9-]+)\ [A-Z] ]] && valued+=("${BASH_REMATCH[1]}")
@@ -101,10 +106,10 @@ _kelvane_cli()
     # The subcommand: the synopsis whose leading lower-case words the first words given
     # are, the longest such one.
     local synopsis="" named=0 n
-    local -a parts lead
     for line in "${synopses[@]}"; do
         [[ $line == -* ]] && continue
-        parts=($line) lead=()
+        read -r -a parts <<<"$line"
+        lead=()
         for word in "${parts[@]}"; do
             [[ $word =~ ^[a-z][a-z0-9-]*$ ]] || break
             lead+=("$word")
@@ -122,7 +127,7 @@ _kelvane_cli()
         else
             for line in "${synopses[@]}"; do
                 [[ $line == -* ]] && continue
-                parts=($line)
+                read -r -a parts <<<"$line"
                 [[ "${parts[*]:0:${#given[@]}}" == "${given[*]}" ]] || continue
                 word=${parts[${#given[@]}]}
                 [[ $word =~ ^[a-z][a-z0-9-]*$ && " ${offered[*]} " != *" $word "* ]] && offered+=("$word")
@@ -134,20 +139,24 @@ _kelvane_cli()
     fi
 
     # This subcommand's options and operands from its synopsis: "[--title T]" is an
-    # option that takes a value, "[--json]" one that takes none.
+    # option that takes a value, "[--json]" one that takes none, "[--null | --json]" two.
     local -a options=("${global[@]}") operands=()
-    local bracket=0
-    parts=($synopsis)
+    local bracket=0 closes last=""
+    read -r -a parts <<<"$synopsis"
     for word in "${parts[@]:named}"; do
+        [[ $word == \[* ]] && bracket=1 word=${word#[}
+        closes=0
+        [[ $word == *] ]] && closes=1 word=${word%]}
         if ((bracket)); then
-            [[ $word == *] ]] && bracket=0
-        elif [[ $word == \[-* ]]; then
-            word=${word#[}
-            options+=("${word%]}")
-            [[ $word == *] ]] || { valued+=("$word"); bracket=1; }
+            if [[ $word == -* ]]; then
+                options+=("$word") last=$word
+            elif [[ $word =~ ^[A-Z] && -n $last ]]; then
+                valued+=("$last") last=""
+            fi
         elif [[ $word =~ ^[A-Z] || $word == *.* ]]; then
             operands+=("$word")
         fi
+        ((closes)) && bracket=0 last=""
     done
 
     _kelvane_cli_given

@@ -6,6 +6,7 @@
 # without it, the completion's fallback does.
 set -uo pipefail
 completion=$(realpath "$1") cli=$(realpath "$2") framework=${3-}
+forms=$(dirname "$(realpath "$0")")/usage-forms.txt
 
 work=$(mktemp -d /tmp/kelvane-completion.XXXXXX)
 trap 'rm -rf "$work"' EXIT
@@ -36,7 +37,9 @@ offered()
 }
 
 failures=0
-# line | what is offered
+# Reads rows "line | what is offered" and counts the wrong ones.
+rows()
+{
 while IFS='|' read -r line expected; do
     [[ -z $line || $line == \#* ]] && continue
     line=${line%"${line##*[![:space:]]}"} expected=${expected#"${expected%%[![:space:]]*}"}
@@ -46,7 +49,10 @@ while IFS='|' read -r line expected; do
         echo "FAIL: '$line' offered '$got', expected '$expected'"
         failures=$((failures + 1))
     fi
-done <<'ROWS'
+done
+}
+
+rows <<'ROWS'
 # the subcommands and the options of every one
 kelvane-cli <Tab>                         | export-html format info multitag playlist sort tag tape untag
 kelvane-cli pl<Tab>                       | playlist
@@ -74,6 +80,24 @@ kelvane-cli tag a.mp3 <Tab>               |
 kelvane-cli format <Tab>                  |
 kelvane-cli sort --descending %A% <Tab>   | B.MP3 a.mp3 sub dir
 kelvane-cli info -- <Tab>                 | B.MP3 a.mp3 sub dir
+ROWS
+
+# Forms of synopsis the program's usage text does not hold yet (usage-forms.txt): options
+# given as alternatives, operands of a kind without a name of its own (any file), a
+# subcommand without operands.
+rm "$work/bin/kelvane-cli"  # the link to the real one
+printf '#!/bin/sh\nexec cat \047%s\047\n' "$forms" >"$work/bin/kelvane-cli"
+chmod +x "$work/bin/kelvane-cli"
+unset _kelvane_cli_usage
+rows <<'ROWS'
+kelvane-cli <Tab>                         | playlist rename undo
+kelvane-cli playlist show --<Tab>         | --help --json --null
+kelvane-cli playlist show --json <Tab>    | list.m3u mix.xspf radio.PLS sub dir
+kelvane-cli playlist convert --paths <Tab>|
+kelvane-cli playlist convert x <Tab>      | B.MP3 a.mp3 list.m3u mix.xspf notes.txt page.html plan.xlsx radio.PLS sub dir
+kelvane-cli rename --replace _ %T% <Tab>  | B.MP3 a.mp3 sub dir
+kelvane-cli undo --<Tab>                  | --help --list
+kelvane-cli undo <Tab>                    |
 ROWS
 if ((failures)); then
     echo "$failures completion(s) wrong"

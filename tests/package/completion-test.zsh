@@ -5,14 +5,14 @@
 # are stood in for by ones that print what they were asked to offer.
 emulate -R zsh
 setopt extendedglob
-completion=${1:A} cli=${2:A}
+completion=${1:A} cli=${2:A} forms=${0:A:h}/usage-forms.txt
 work=$(mktemp -d /tmp/kelvane-zsh-completion.XXXXXX)
 trap 'rm -rf $work' EXIT
 mkdir -p $work/bin && ln -s $cli $work/bin/kelvane-cli
 path=($work/bin $path)
 
 compadd() { shift; local w; for w; [[ $w == $PREFIX* ]] && print -rn -- "$w "; }
-_files() { print -rn -- "files $* "; }
+_files() { print -rn -- "files${*:+ $*} "; }
 _message() { print -rn -- "message ${@[-1]} "; }
 autoload -Uz +X ${completion}
 
@@ -26,6 +26,8 @@ offered() {
 }
 
 failures=0
+# Reads rows "line | what is offered" and counts the wrong ones.
+rows() {
 while IFS='|' read -r line expected; do
   [[ -z $line || $line == \#* ]] && continue
   line=${${line%%[[:space:]]#}%<Tab>} expected=${expected##[[:space:]]#}
@@ -34,7 +36,10 @@ while IFS='|' read -r line expected; do
     print -r -- "FAIL: '$line' offered '$got', expected '$expected'"
     (( failures++ ))
   fi
-done <<'ROWS'
+done
+}
+
+rows <<'ROWS'
 kelvane-cli <Tab>                         | info format sort playlist tag untag multitag export-html tape
 kelvane-cli pl<Tab>                       | playlist
 kelvane-cli playlist <Tab>                | show save
@@ -52,6 +57,19 @@ kelvane-cli tape <Tab>                    | files -g *.(#i)xlsx(-.)
 kelvane-cli tag a.mp3 <Tab>               |
 kelvane-cli format <Tab>                  | message template
 kelvane-cli info -- --<Tab>               | files -g *.(#i)mp3(-.)
+ROWS
+
+# Forms of synopsis the program's usage text does not hold yet (usage-forms.txt).
+rm $work/bin/kelvane-cli  # the link to the real one
+print -r -- "#!/bin/sh"$'\n'"exec cat ${(qq)forms}" >$work/bin/kelvane-cli
+chmod +x $work/bin/kelvane-cli
+unset _kelvane_cli_usage
+rows <<'ROWS'
+kelvane-cli <Tab>                         | playlist rename undo
+kelvane-cli playlist show --<Tab>         | --help --null --json
+kelvane-cli playlist convert --paths <Tab>| message value
+kelvane-cli playlist convert x <Tab>      | files
+kelvane-cli undo <Tab>                    |
 ROWS
 if (( failures )); then
   print "$failures completion(s) wrong"
