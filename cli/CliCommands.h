@@ -34,6 +34,8 @@ int RenameCommand(const TArgs &Args);
 int TagsFromNamesCommand(const TArgs &Args);
 int NumberCommand(const TArgs &Args);
 int UndoCommand(const TArgs &Args);
+// cli/CliPlayer.cpp: the player link; the only subcommand that uses the session bus.
+int PlayerCommand(const TArgs &Args);
 
 // The record of one analysed file: one JSON object, and "Name: value" lines.
 std::string InfoJson(const TMPEGAudio &Audio);

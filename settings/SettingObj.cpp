@@ -123,6 +123,10 @@ void TSettingObj::Load()
         RenameChar = reg.ReadString("RenameChar");
     if (reg.ValueExists("RenameWindowsSafe"))
         RenameWindowsSafe = reg.ReadInteger("RenameWindowsSafe") != 0;
+    if (reg.ValueExists("Player"))
+        m_Player = reg.ReadString("Player");
+    if (reg.ValueExists("PlayerProgram"))
+        m_PlayerProgram = reg.ReadString("PlayerProgram");
 }
 
 void TSettingObj::Save()
@@ -141,6 +145,8 @@ void TSettingObj::Save()
         reg.WriteString("RenameChar", RenameChar);
     if (RenameWindowsSafe || reg.ValueExists("RenameWindowsSafe"))
         reg.WriteInteger("RenameWindowsSafe", RenameWindowsSafe ? 1 : 0);
+    reg.WriteString("Player", m_Player);
+    reg.WriteString("PlayerProgram", m_PlayerProgram);
 }
 
 TWindowPos TSettingObj::ReadWindowPos(const std::string &Name)
