@@ -142,8 +142,8 @@ Subcommands:
       --dry-run  prints the tag each file would get.
 
   undo [--list]
-      Reverts the last rename, tags-from-names or number (of kelvane-cli or
-      the window) as a whole, from the journal in $XDG_STATE_HOME/kelvane
+      Reverts the last rename, tags-from-names, number or tag write (of
+      kelvane-cli or the window) as a whole, from the journal in $XDG_STATE_HOME/kelvane
       (~/.local/state/kelvane), which keeps the last 20 operations. A file that
       changed since (its size or time) is named, and then nothing is undone.
       --list  lists the operations of the journal, the last one last.
