@@ -58,7 +58,7 @@ bool IsSync(const unsigned char *p)
 }
 
 // A read-only file read through a growing buffer. Reads past the open raise EInOutError.
-class TFileReader {
+class TFileReader final : public TId3v2Source {
 public:
     TFileReader(int fd, std::int64_t size, std::string name) : m_Fd(fd), m_Size(size), m_Name(std::move(name))
     {
@@ -73,10 +73,10 @@ public:
     TFileReader(const TFileReader &) = delete;
     TFileReader &operator=(const TFileReader &) = delete;
 
-    std::int64_t Size() const { return m_Size; }
+    std::int64_t Size() const override { return m_Size; }
 
     // At least min(Count, Size - Pos) bytes from Pos; the pointer stays good until the next call.
-    const unsigned char *At(std::int64_t pos, std::size_t count, std::size_t &available)
+    const unsigned char *At(std::int64_t pos, std::size_t count, std::size_t &available) override
     {
         if (pos < m_Start || pos + static_cast<std::int64_t>(count) > m_Start + static_cast<std::int64_t>(m_Length)) {
             if (pos >= m_Start && pos < m_Start + static_cast<std::int64_t>(m_Length) && m_Length > 0)
@@ -329,6 +329,7 @@ void TMPEGAudio::ReadInfo()
     FirstValidHeader = 0;
     FileDateTime = 0;
     ResetInfo();
+    m_Tag2.reset();
     Info.FileName = ExpandFileName(name);
 
     auto finish = [&] { RefreshMacro(); };
@@ -397,6 +398,7 @@ void TMPEGAudio::ReadInfo()
                 if (vbr >= 0)
                     Info.Duration = static_cast<std::uint16_t>(std::min<std::int64_t>(vbr, MaxDuration));
                 ReadTag(reader, Info);
+                ReadId3v2(reader);
                 return finish();
             }
             restart();

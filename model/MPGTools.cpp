@@ -1,5 +1,6 @@
 #include "model/MPGTools.h"
 
+#include <atomic>
 #include <ctime>
 
 #include "model/Id3v1.h"
@@ -31,6 +32,31 @@ const std::array<const char *, 80> GenreNames = {
     "Trailer", "Lo-Fi", "Tribal", "Acid Punk", "Acid Jazz", "Polka", "Retro", "Musical",    // 70-77
     "Rock & Roll", "Hard Rock",                                                             // 78-79
 };
+
+namespace {
+std::atomic<TTagChoice> TagChoice{TTagChoice::V2Fallback};
+std::atomic<bool> KeepId3v2InStep{true};
+}  // namespace
+
+void SetTagChoice(TTagChoice Choice)
+{
+    TagChoice = Choice;
+}
+
+TTagChoice GetTagChoice()
+{
+    return TagChoice;
+}
+
+void SetKeepId3v2InStep(bool On)
+{
+    KeepId3v2InStep = On;
+}
+
+bool GetKeepId3v2InStep()
+{
+    return KeepId3v2InStep;
+}
 
 std::int64_t EncodeFileDate(std::int64_t UnixSeconds)
 {
@@ -122,6 +148,8 @@ std::string TMPEGAudio::GetSelectedText(const std::string &YesText, const std::s
 
 std::string TMPEGAudio::GetGenreText() const
 {
+    if (ShowsId3v2() && !m_Tag2->V2.Genre.empty())
+        return m_Tag2->V2.Genre;
     return Info.Genre < GenreNames.size() ? GenreNames[Info.Genre] : "Unknown";
 }
 
@@ -208,7 +236,8 @@ const std::string &TMPEGAudio::MacroResult() const
 
 TMPEGAudio::TMPEGAudio(const TMPEGAudio &Other)
     : Info(Other.Info), FileDateTime(Other.FileDateTime), FirstValidHeader(Other.FirstValidHeader),
-      m_Macro(Other.m_Macro ? std::make_unique<TMacro>(*Other.m_Macro) : nullptr)
+      m_Macro(Other.m_Macro ? std::make_unique<TMacro>(*Other.m_Macro) : nullptr),
+      m_Tag2(Other.m_Tag2 ? std::make_unique<TSecondTag>(*Other.m_Tag2) : nullptr)
 {
 }
 
@@ -225,4 +254,58 @@ TId3v1Block TMPEGAudio::BuildTagBlock() const
 {
     return Id3v1::WriteFields({Info.Title, Info.Artist, Info.Album, Info.Year, Info.Comment, Info.Track, Info.Genre},
                               Id3v1::TPad::Nul, true);
+}
+
+std::uint8_t GenreCode(const std::string &Name)
+{
+    for (std::size_t i = 0; i < GenreNames.size(); ++i)
+        if (Name == GenreNames[i])
+            return static_cast<std::uint8_t>(i);
+    return 255;
+}
+
+void TMPEGAudio::ChooseTags(TTagChoice Choice)
+{
+    if (!m_Tag2)
+        return;
+    const TId3v2Texts &v2 = m_Tag2->V2;
+    const bool show = v2.HasText && (Choice == TTagChoice::V2First || (Choice == TTagChoice::V2Fallback && !HasId3v1()));
+    m_Tag2->Shown = show;
+    if (show) {
+        Info.Title = v2.Title;
+        Info.Artist = v2.Artist;
+        Info.Album = v2.Album;
+        Info.Year = v2.Year;
+        Info.Comment = v2.Comment;
+        Info.Genre = GenreCode(v2.Genre);
+        Info.Track = v2.Track <= 255 ? static_cast<std::uint8_t>(v2.Track) : 0;
+    } else {
+        const TV1Texts &v1 = m_Tag2->V1;
+        Info.Title = v1.Title;
+        Info.Artist = v1.Artist;
+        Info.Album = v1.Album;
+        Info.Year = v1.Year;
+        Info.Comment = v1.Comment;
+        Info.Genre = v1.Genre;
+        Info.Track = v1.Track;
+    }
+    RefreshMacro();
+}
+
+std::string TMPEGAudio::GetTagsText() const
+{
+    if (HasId3v1())
+        return m_Tag2 ? "V1 V2" : "V1";
+    return m_Tag2 ? "V2" : "";
+}
+
+void TMPEGAudio::ReadId3v2(TId3v2Source &Source)
+{
+    TId3v2Texts texts;
+    if (!Id3v2::ReadTag(Source, texts))
+        return;
+    m_Tag2 = std::make_unique<TSecondTag>();
+    m_Tag2->V2 = std::move(texts);
+    m_Tag2->V1 = {Info.Title, Info.Artist, Info.Album, Info.Comment, Info.Year, Info.Genre, Info.Track};
+    ChooseTags(GetTagChoice());
 }

@@ -9,6 +9,7 @@
 
 #include "model/Cp1252.h"
 #include "model/Id3v1.h"
+#include "model/Id3v2.h"
 #include "model/ShortText.h"
 #include "model/TextUtils.h"
 #include "platform/Errors.h"
@@ -46,6 +47,18 @@ struct TMPEGInfo {
     TShortText<16> Year;   // at most 4 characters, raw (NULs included)
 };
 
+// Which tag's texts an entry shows: the ID3v1 tag alone, the ID3v2 tag where the file
+// has no ID3v1 tag, or the ID3v2 tag wherever it has texts.
+enum class TTagChoice : std::uint8_t { V1Only, V2Fallback, V2First };
+// The choice of this process (the window's "Tags" setting, the CLI's --tags); analysis
+// applies it to every entry it reads.
+void SetTagChoice(TTagChoice Choice);
+TTagChoice GetTagChoice();
+// Whether a tag write also writes the same fields into the file's ID3v2 tag ("Keep ID3v2
+// in step"); on unless turned off.
+void SetKeepId3v2InStep(bool On);
+bool GetKeepId3v2InStep();
+
 // FileDate of a file whose last change was at UnixSeconds, and back.
 std::int64_t EncodeFileDate(std::int64_t UnixSeconds);
 std::int64_t FileDateToUnix(std::int64_t FileDate);
@@ -57,6 +70,8 @@ extern const std::array<const char *, 4> VersionNames;
 extern const std::array<const char *, 4> LayerNames;
 extern const std::array<const char *, 4> ModeNames;
 extern const std::array<const char *, 80> GenreNames;
+// The ID3v1 code of a genre name, 255 when it has none.
+std::uint8_t GenreCode(const std::string &Name);
 
 // Fills the header fields of Info from the header word W; returns the validity test.
 bool DecodeHeader(std::uint32_t W, TMPEGInfo &Info);
@@ -88,6 +103,16 @@ public:
     void ResetInfo();
 
     bool IsValid() const { return IsValidInfo(Info); }
+
+    // The texts of the file's ID3v2 tag; null when the file starts with none.
+    const TId3v2Texts *GetId3v2() const { return m_Tag2 ? &m_Tag2->V2 : nullptr; }
+    bool HasId3v1() const { return Info.Header == "TAG"; }
+    // True when Info's texts are those of the ID3v2 tag.
+    bool ShowsId3v2() const { return m_Tag2 && m_Tag2->Shown; }
+    // Puts the texts of the tag Choice picks into Info; V1Only brings back what ID3v1 gave.
+    void ChooseTags(TTagChoice Choice);
+    // The tags the file carries: "V1", "V2", "V1 V2" or "".
+    std::string GetTagsText() const;
     std::string GetValidText(const std::string &YesText, const std::string &NoText) const;
     std::string GetCopyrightText(const std::string &YesText, const std::string &NoText) const;
     std::string GetOriginalText(const std::string &YesText, const std::string &NoText) const;
@@ -136,6 +161,26 @@ private:
         std::string Result;
     };
     std::unique_ptr<TMacro> m_Macro;
+
+    // What the ID3v1 tag gave Info (title, artist, album, year, comment, genre, track),
+    // kept beside the ID3v2 texts so that the choice can change without a read.
+    struct TV1Texts {
+        std::string Title, Artist, Album, Comment;
+        TShortText<16> Year;
+        std::uint8_t Genre = 255;
+        std::uint8_t Track = 0;
+    };
+    // Only files with an ID3v2 tag carry this.
+    struct TSecondTag {
+        TId3v2Texts V2;
+        TV1Texts V1;
+        bool Shown = false;
+    };
+    std::unique_ptr<TSecondTag> m_Tag2;
+    // Reads the ID3v2 tag at the start of the file into m_Tag2 and applies the choice.
+    void ReadId3v2(class TId3v2Source &Source);
+    // The fields of Info that differ from what the entry showed, for the ID3v2 tag.
+    struct TId3v2Change Id3v2ChangeOf() const;
 };
 
 // A template read once, for expanding it over many files (the sort keys); the result is

@@ -306,3 +306,22 @@ bool SameTextAZ(std::string_view A, std::string_view B)
     }
     return true;
 }
+
+void AppendUtf8(std::string &Out, std::uint32_t CP)
+{
+    if (CP < 0x80) {
+        Out += static_cast<char>(CP);
+    } else if (CP < 0x800) {
+        Out += static_cast<char>(0xC0 | (CP >> 6));
+        Out += static_cast<char>(0x80 | (CP & 0x3F));
+    } else if (CP < 0x10000) {
+        Out += static_cast<char>(0xE0 | (CP >> 12));
+        Out += static_cast<char>(0x80 | ((CP >> 6) & 0x3F));
+        Out += static_cast<char>(0x80 | (CP & 0x3F));
+    } else {
+        Out += static_cast<char>(0xF0 | (CP >> 18));
+        Out += static_cast<char>(0x80 | ((CP >> 12) & 0x3F));
+        Out += static_cast<char>(0x80 | ((CP >> 6) & 0x3F));
+        Out += static_cast<char>(0x80 | (CP & 0x3F));
+    }
+}

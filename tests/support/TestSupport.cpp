@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include "model/MPGTools.h"
 #include "tags/TagBlock.h"
 
 extern char **environ;
@@ -123,6 +124,16 @@ ScopedEnv::~ScopedEnv()
         setenv(m_Name.c_str(), m_Old.c_str(), 1);
     else
         unsetenv(m_Name.c_str());
+}
+
+ScopedTagChoice::ScopedTagChoice(TTagChoice Choice) : m_Old(GetTagChoice())
+{
+    SetTagChoice(Choice);
+}
+
+ScopedTagChoice::~ScopedTagChoice()
+{
+    SetTagChoice(m_Old);
 }
 
 }  // namespace kt
