@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "model/Id3v2Header.h"
 #include "model/MPGTools.h"
 #include "model/TextUtils.h"
 
@@ -22,10 +23,9 @@ const unsigned char *TId3v2Bytes::At(std::int64_t Pos, std::size_t Count, std::s
 
 namespace {
 
-// Header flags (byte 5).
-constexpr unsigned char FlagUnsync = 0x80;
-constexpr unsigned char FlagExtended = 0x40;  // v2.2: compression, which no reader knows
-constexpr unsigned char FlagFooter = 0x10;    // v2.4 only
+constexpr std::uint8_t FlagUnsync = Id3v2Header::FlagUnsynchronisation;
+// v2.2 has compression in its place, which no reader knows.
+constexpr std::uint8_t FlagExtended = Id3v2Header::FlagExtendedHeader;
 
 enum class TField { None, Title, Artist, Album, Year, Date, Comment, Genre, Track };
 
@@ -367,24 +367,17 @@ private:
 
 namespace Id3v2 {
 
-std::int64_t TagSize(const unsigned char *b)
-{
-    if (std::memcmp(b, "ID3", 3) != 0 || b[3] < 2 || b[3] > 4 || b[4] == 0xFF || !IsSyncSafe(b + 6))
-        return 0;
-    const bool footer = b[3] == 4 && (b[5] & FlagFooter);
-    return static_cast<std::int64_t>(HeaderSize) + SyncSafe(b + 6) + (footer ? 10 : 0);
-}
-
 bool ReadTag(TId3v2Source &Source, TId3v2Texts &Into)
 {
     std::size_t avail = 0;
     const unsigned char *p = Source.At(0, HeaderSize, avail);
-    if (avail < HeaderSize || TagSize(p) == 0)
+    Id3v2Header::THeader header;
+    if (avail < HeaderSize || !Id3v2Header::Parse(p, header))
         return false;
-    const std::uint8_t version = p[3];
-    const unsigned char flags = p[5];
+    const std::uint8_t version = header.Major;
+    const std::uint8_t flags = header.Flags;
     // The frames end where the header says; a tag cut short by the file's end ends there.
-    const std::int64_t end = std::min<std::int64_t>(static_cast<std::int64_t>(HeaderSize) + SyncSafe(p + 6), Source.Size());
+    const std::int64_t end = std::min<std::int64_t>(static_cast<std::int64_t>(HeaderSize) + header.TagSize, Source.Size());
     TId3v2Texts texts;
     texts.Version = version;
     if (version == 2 && (flags & FlagExtended)) {

@@ -40,7 +40,7 @@ private:
 
 namespace Id3v2 {
 
-constexpr std::size_t HeaderSize = 10;
+constexpr std::size_t HeaderSize = 10;  // as Id3v2Header::Size
 // A text frame larger than this is passed over: no tag text is that long, and a damaged
 // size must not make the reader take megabytes into memory.
 constexpr std::size_t MaxTextFrame = 1 << 20;
@@ -49,10 +49,6 @@ constexpr std::size_t MaxTextFrame = 1 << 20;
 // start with a tag this reader knows (Into is then untouched). Bytes past the tag's end,
 // as its header states it, are never asked for.
 bool ReadTag(TId3v2Source &Source, TId3v2Texts &Into);
-
-// The whole size of the tag starting at Bytes (header, frames, padding, footer), 0 when
-// the 10 bytes are no ID3v2 header.
-std::int64_t TagSize(const unsigned char *Bytes);
 
 // The text of one text-frame body (encoding byte first) as UTF-8; the strings of a list
 // are joined by Separator.

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "model/Cp1252.h"
+#include "model/FrameHeader.h"
 #include "model/Id3v1.h"
 #include "model/Id3v2.h"
 #include "model/ShortText.h"
@@ -75,8 +76,6 @@ std::uint8_t GenreCode(const std::string &Name);
 
 // Fills the header fields of Info from the header word W; returns the validity test.
 bool DecodeHeader(std::uint32_t W, TMPEGInfo &Info);
-std::uint16_t CalcFrameLength(std::uint8_t Version, std::uint8_t Layer, std::int32_t BitRate,
-                              std::int32_t SampleRate, std::uint8_t Padding);
 // The validity test of IsValid and DecodeHeader.
 bool IsValidInfo(const TMPEGInfo &Info);
 

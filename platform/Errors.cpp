@@ -11,6 +11,8 @@ Exception::Exception(const TErrorText &Message)
 
 std::string SysErrorMessage(int code)
 {
+    if (code == ENotRegularFile)
+        return "not a regular file";
     char buf[256];
     // GNU strerror_r returns the message, which may or may not live in buf.
     return strerror_r(code, buf, sizeof buf);

@@ -65,3 +65,7 @@ public:
 
 // "<what>: <strerror(code)>", the message every file error carries.
 std::string SysErrorMessage(int code);
+
+// Not an errno: the reason given for a name that holds a FIFO, a device or a socket where
+// only a regular file will do. SysErrorMessage gives "not a regular file".
+inline constexpr int ENotRegularFile = 0x10000;
