@@ -12,6 +12,7 @@
 #include <unistd.h>
 #include <utility>
 
+#include "platform/File.h"
 #include "platform/FileSystem.h"
 #include "platform/TextArgs.h"
 #include "platform/Translatable.h"
@@ -367,30 +368,17 @@ namespace {
 // ---------------------------------------------------------------------------------------
 // The file itself
 
-// The whole file; nullopt with errno set when it cannot be read.
-std::optional<std::string> ReadFileText(const std::string &Name)
+// A settings file is a few kilobytes; one past this is no settings file.
+constexpr std::size_t MaxFileSize = 1 << 20;
+
+// The whole file into Text: 0, or the errno that kept it from being read. Only a regular
+// file is read, so a FIFO cannot hold the start and a device cannot be read without end.
+int ReadFileText(const std::string &Name, std::string &Text)
 {
-    int fd = open(Name.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
-    if (fd < 0)
-        return std::nullopt;
-    std::string data;
-    char buf[8192];
-    for (;;) {
-        ssize_t n = read(fd, buf, sizeof buf);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0) {
-            int err = errno;
-            close(fd);
-            errno = err;
-            return std::nullopt;
-        }
-        if (n == 0)
-            break;
-        data.append(buf, static_cast<std::size_t>(n));
-    }
-    close(fd);
-    return data;
+    TFile file;
+    if (const int err = file.Open(Name))
+        return err;
+    return file.ReadAll(Text, MaxFileSize);
 }
 
 // Creates the missing folders of Folder, each readable by the user only.
@@ -439,6 +427,22 @@ void ReportBadFile(const TErrorText &Text)
     g_PendingErrorTexts.push_back(Text);
     if (g_ErrorHook)
         g_ErrorHook(message);
+}
+
+// Renames a bad file aside and reports it with the text Aside, whose last datum is the
+// new name; a file that cannot be renamed is reported with Kept, whose last datum is the
+// reason, and kept from every write. False when the file had to stay.
+bool PutAside(const std::string &Name, const char *Aside, const char *Kept, std::vector<std::string> Args)
+{
+    int err = 0;
+    const std::optional<std::string> aside = RenameAside(Name, err);
+    if (!aside)
+        g_KeptBadFiles.insert(Name);
+    Args.push_back(aside ? *aside : SysErrorMessage(err));
+    TErrorText message(aside ? Aside : Kept, {});
+    message.Args = std::move(Args);
+    ReportBadFile(message);
+    return aside.has_value();
 }
 
 }  // namespace
@@ -491,28 +495,32 @@ bool TRegistry::LoadFile()
     m_Keys.clear();
     if (g_KeptBadFiles.count(m_FileName))
         return false;
-    std::optional<std::string> text = ReadFileText(m_FileName);
-    if (!text)
-        return errno == ENOENT;  // no file yet: an empty hive
-    if (text->empty())
+    std::string text;
+    if (const int err = ReadFileText(m_FileName, text)) {
+        if (err == EFBIG)
+            return PutAside(m_FileName,
+                            QT_TRANSLATE_NOOP("Exception", "The settings file %1 could not be read (%2). It was kept as "
+                                                           "%3 and the default settings apply."),
+                            QT_TRANSLATE_NOOP("Exception", "The settings file %1 could not be read (%2) and could not "
+                                                           "be renamed aside (%3). The default settings apply, and no "
+                                                           "settings are saved until it is moved."),
+                            {m_FileName, SysErrorMessage(err)});
+        // No file yet is an empty hive. A file that cannot be read, a FIFO or a device
+        // leaves the defaults, and no write replaces it.
+        return err == ENOENT;
+    }
+    if (text.empty())
         return true;
-    auto error = ParseRegistryText(*text, m_Keys);
+    auto error = ParseRegistryText(text, m_Keys);
     if (!error)
         return true;
-    const std::string line = std::to_string(error->Line);
-    int err = 0;
-    if (auto aside = RenameAside(m_FileName, err)) {
-        ReportBadFile(TErrorText(QT_TRANSLATE_NOOP("Exception", "The settings file %1 could not be read (line %2: %3). "
-                                                                "It was kept as %4 and the default settings apply."),
-                                 {m_FileName, line, error->Reason, *aside}));
-        return true;
-    }
-    g_KeptBadFiles.insert(m_FileName);
-    ReportBadFile(TErrorText(QT_TRANSLATE_NOOP("Exception", "The settings file %1 could not be read (line %2: %3) and "
-                                                            "could not be renamed aside (%4). The default settings "
-                                                            "apply, and no settings are saved until it is moved."),
-                             {m_FileName, line, error->Reason, SysErrorMessage(err)}));
-    return false;
+    return PutAside(m_FileName,
+                    QT_TRANSLATE_NOOP("Exception", "The settings file %1 could not be read (line %2: %3). "
+                                                   "It was kept as %4 and the default settings apply."),
+                    QT_TRANSLATE_NOOP("Exception", "The settings file %1 could not be read (line %2: %3) and "
+                                                   "could not be renamed aside (%4). The default settings "
+                                                   "apply, and no settings are saved until it is moved."),
+                    {m_FileName, std::to_string(error->Line), error->Reason});
 }
 
 void TRegistry::SaveFile() const

@@ -119,6 +119,14 @@
         <source>The settings file %1 could not be read (line %2: %3) and could not be renamed aside (%4). The default settings apply, and no settings are saved until it is moved.</source>
         <translation>The settings file %1 could not be read (line %2: %3) and could not be moved aside (%4). The default settings apply, and no settings are saved until the file is moved.</translation>
     </message>
+    <message>
+        <source>The settings file %1 could not be read (%2). It was kept as %3 and the default settings apply.</source>
+        <translation>The settings file %1 could not be read (%2). It was kept as %3, and the default settings apply.</translation>
+    </message>
+    <message>
+        <source>The settings file %1 could not be read (%2) and could not be renamed aside (%3). The default settings apply, and no settings are saved until it is moved.</source>
+        <translation>The settings file %1 could not be read (%2) and could not be moved aside (%3). The default settings apply, and no settings are saved until the file is moved.</translation>
+    </message>
 </context>
 <context>
     <name>TAboutBox</name>
