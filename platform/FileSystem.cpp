@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/AsciiText.h"
 #include "platform/Errors.h"
 #include "platform/Translatable.h"
 
@@ -39,17 +40,11 @@ std::vector<TFolderEntry> ListFolder(const std::string &Folder)
         entries.push_back({name, isDir});
     }
     closedir(dir);
-    auto folded = [](std::string Name) {
-        for (char &c : Name)
-            if (c >= 'a' && c <= 'z')
-                c = static_cast<char>(c - 'a' + 'A');
-        return Name;
-    };
     // Names equal but for case keep one order all the same: byte order decides.
     std::vector<std::pair<std::string, std::size_t>> keys;
     keys.reserve(entries.size());
     for (std::size_t i = 0; i < entries.size(); ++i)
-        keys.emplace_back(folded(entries[i].Name), i);
+        keys.emplace_back(UpperCaseAZ(entries[i].Name), i);
     std::sort(keys.begin(), keys.end(), [&](const auto &A, const auto &B) {
         return A.first != B.first ? A.first < B.first : entries[A.second].Name < entries[B.second].Name;
     });
@@ -155,18 +150,6 @@ std::string ExtractFileExt(std::string_view Path)
     return dot == std::string::npos ? std::string() : name.substr(dot);
 }
 
-namespace {
-
-int HexValue(char c)
-{
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
-
-}  // namespace
-
 std::string FileUrlToPath(std::string_view Url)
 {
     if (Url.size() < 5)
@@ -197,8 +180,8 @@ std::string FileUrlToPath(std::string_view Url)
     out.reserve(rest.size());
     for (std::size_t i = 0; i < rest.size(); ++i) {
         int hi, lo;
-        if (rest[i] == '%' && i + 2 < rest.size() && (hi = HexValue(rest[i + 1])) >= 0 &&
-            (lo = HexValue(rest[i + 2])) >= 0) {
+        if (rest[i] == '%' && i + 2 < rest.size() && (hi = HexDigitValue(rest[i + 1])) >= 0 &&
+            (lo = HexDigitValue(rest[i + 2])) >= 0) {
             out += static_cast<char>(hi * 16 + lo);
             i += 2;
         } else {
