@@ -9,7 +9,6 @@
 #include "model/Id3v1.h"
 #include "platform/File.h"
 #include "platform/FileSystem.h"
-#include "platform/Translatable.h"
 #include "platform/VolumeLabel.h"
 
 namespace {
@@ -104,8 +103,7 @@ private:
         // Fewer bytes than asked: the file was cut while we read it.
         std::size_t done = 0;
         if (const int err = m_File.ReadAt(m_Buffer.data(), count, pos, done))
-            throw EInOutError(err, TErrorText(QT_TRANSLATE_NOOP("Exception", "Unable to read %1: %2"),
-                                              {m_File.Name(), SysErrorMessage(err)}));
+            throw FileError(TFileAction::Read, m_File.Name(), err);
         m_Start = pos;
         m_Length = done;
     }

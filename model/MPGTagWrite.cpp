@@ -4,7 +4,6 @@
 #include "model/Id3v1.h"
 #include "platform/File.h"
 #include "platform/FileSystem.h"
-#include "platform/Translatable.h"
 
 namespace {
 
@@ -19,7 +18,7 @@ public:
     {
         std::int64_t size = 0;
         if (const int err = m_File.Size(size))
-            Fail(QT_TRANSLATE_NOOP("Exception", "Unable to read %1: %2"), err);
+            throw FileError(TFileAction::Read, m_File.Name(), err);
         return size;
     }
 
@@ -32,7 +31,7 @@ public:
         unsigned char marker[Id3v1::Marker.Size];
         std::size_t got = 0;
         if (const int err = m_File.ReadAt(marker, sizeof marker, size - block, got))
-            Fail(QT_TRANSLATE_NOOP("Exception", "Unable to read %1: %2"), err);
+            throw FileError(TFileAction::Read, m_File.Name(), err);
         return got == sizeof marker && Id3v1::HasMarker(marker);
     }
 
@@ -41,18 +40,13 @@ public:
     void WriteBlock(const unsigned char *data, std::size_t count, std::int64_t size, bool replace)
     {
         if (const int err = WriteTailBlock(m_File, data, count, size, replace).Error)
-            Fail(QT_TRANSLATE_NOOP("Exception", "Unable to write %1: %2"), err);
+            throw FileError(TFileAction::Write, m_File.Name(), err);
     }
 
     void Truncate(std::int64_t size)
     {
         if (const int err = m_File.Truncate(size))
-            Fail(QT_TRANSLATE_NOOP("Exception", "Unable to cut %1: %2"), err);
-    }
-
-    [[noreturn]] void Fail(const char *what, int err)
-    {
-        throw EInOutError(err, TErrorText(what, {m_File.Name(), SysErrorMessage(err)}));
+            throw FileError(TFileAction::Cut, m_File.Name(), err);
     }
 
 private:

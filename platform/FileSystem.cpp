@@ -13,7 +13,6 @@
 
 #include "platform/AsciiText.h"
 #include "platform/Errors.h"
-#include "platform/Translatable.h"
 
 bool FileExists(const std::string &Name)
 {
@@ -85,9 +84,7 @@ std::string CreatePrivateTempFolder(const std::string &Prefix)
     name.push_back('\0');
     // mkdtemp creates the folder with mode 700 and fails rather than reuse one.
     if (!mkdtemp(name.data())) {
-        int err = errno;
-        throw EInOutError(err, TErrorText(QT_TRANSLATE_NOOP("Exception", "Unable to create a folder in %1: %2"),
-                                          {base, SysErrorMessage(err)}));
+        throw FileError(TFileAction::CreateFolderIn, base, errno);
     }
     return name.data();
 }
@@ -229,15 +226,12 @@ std::string WriteTargetOf(const std::string &Name)
         while ((n = readlink(path.c_str(), buf.data(), buf.size())) >= static_cast<ssize_t>(buf.size()))
             buf.resize(buf.size() * 2);  // the link changed since lstat
         if (n < 0) {
-            const int err = errno;
-            throw EInOutError(err, TErrorText(QT_TRANSLATE_NOOP("Exception", "Unable to read the link %1: %2"),
-                                              {path, SysErrorMessage(err)}));
+            throw FileError(TFileAction::ReadLink, path, errno);
         }
         const std::string link(buf.data(), static_cast<std::size_t>(n));
         path = !link.empty() && link[0] == '/' ? link : ExtractFilePath(path) + link;
     }
-    throw EInOutError(
-        ELOOP, TErrorText(QT_TRANSLATE_NOOP("Exception", "Unable to write %1: %2"), {Name, SysErrorMessage(ELOOP)}));
+    throw FileError(TFileAction::Write, Name, ELOOP);
 }
 
 }  // namespace
@@ -248,11 +242,7 @@ TSafeFileWriter::TSafeFileWriter(const std::string &Target) : m_Target(WriteTarg
     // be swapped for a plain file and lost.
     struct stat st;
     if (stat(m_Target.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
-        if (S_ISDIR(st.st_mode))
-            throw EInOutError(EISDIR, TErrorText(QT_TRANSLATE_NOOP("Exception", "Unable to write %1: %2"),
-                                                 {Target, SysErrorMessage(EISDIR)}));
-        throw EInOutError(EINVAL,
-                          TErrorText(QT_TRANSLATE_NOOP("Exception", "Unable to write %1: not a regular file"), {Target}));
+        throw FileError(TFileAction::Write, Target, S_ISDIR(st.st_mode) ? EISDIR : ENotRegularFile);
     }
     std::string folder = ExtractFilePath(m_Target);
     std::string pattern = folder + "." + ExtractFileName(m_Target) + ".XXXXXX";
@@ -261,8 +251,7 @@ TSafeFileWriter::TSafeFileWriter(const std::string &Target) : m_Target(WriteTarg
     m_Fd = mkostemp(name.data(), O_CLOEXEC);
     if (m_Fd < 0) {
         int err = errno;
-        throw EInOutError(err, TErrorText(QT_TRANSLATE_NOOP("Exception", "Unable to create a file in %1: %2"),
-                                          {folder.empty() ? std::string(".") : folder, SysErrorMessage(err)}));
+        throw FileError(TFileAction::CreateFileIn, folder.empty() ? std::string(".") : folder, err);
     }
     m_TempName = name.data();
 }
@@ -290,9 +279,7 @@ void TSafeFileWriter::Flush()
         if (n < 0) {
             if (errno == EINTR)
                 continue;
-            int err = errno;
-            throw EInOutError(err, TErrorText(QT_TRANSLATE_NOOP("Exception", "Unable to write %1: %2"),
-                                              {m_TempName, SysErrorMessage(err)}));
+            throw FileError(TFileAction::Write, m_TempName, errno);
         }
         done += static_cast<std::size_t>(n);
     }
@@ -313,17 +300,13 @@ void TSafeFileWriter::Commit()
         mode = 0666 & ~mask;
     }
     fchmod(m_Fd, mode);
-    auto fail = [&](const char *what) {
-        int err = errno;
-        throw EInOutError(err, TErrorText(what, {m_Target, SysErrorMessage(err)}));
-    };
     if (fsync(m_Fd) != 0)
-        fail(QT_TRANSLATE_NOOP("Exception", "Unable to write %1: %2"));
+        throw FileError(TFileAction::Write, m_Target, errno);
     int fd = m_Fd;
     m_Fd = -1;
     if (close(fd) != 0)
-        fail(QT_TRANSLATE_NOOP("Exception", "Unable to write %1: %2"));
+        throw FileError(TFileAction::Write, m_Target, errno);
     if (rename(m_TempName.c_str(), m_Target.c_str()) != 0)
-        fail(QT_TRANSLATE_NOOP("Exception", "Unable to replace %1: %2"));
+        throw FileError(TFileAction::Replace, m_Target, errno);
     m_Committed = true;
 }

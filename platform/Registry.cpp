@@ -50,8 +50,7 @@ void MakeFolders(const std::string &Folder)
     for (std::size_t slash = Folder.find('/', 1);; slash = Folder.find('/', slash + 1)) {
         std::string part = Folder.substr(0, slash);
         if (!part.empty() && mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) {
-            int err = errno;
-            throw EInOutError(err, "Unable to create the folder " + part + ": " + SysErrorMessage(err));
+            throw FileError(TFileAction::CreateFolder, part, errno);
         }
         if (slash == std::string::npos || slash + 1 == Folder.size())
             return;

@@ -5,16 +5,6 @@
 #include "platform/FileSystem.h"
 #include "platform/Translatable.h"
 
-namespace {
-
-EInOutError WriteError(int Code, const std::string &What, const std::string &Name)
-{
-    return EInOutError(Code, "TTagObj.WriteToFile(): " + What + " " + Name + ": " +
-                                 SysErrorMessage(Code));
-}
-
-}  // namespace
-
 void TTagObj::Clear()
 {
     TagData = TTagData{};
@@ -33,7 +23,7 @@ void TTagObj::WriteToFile(bool AllFields)
 
     std::int64_t size = 0;
     if (const int err = file.Size(size))
-        throw WriteError(err, "cannot read the size of", FileName);
+        throw FileError(TFileAction::Read, FileName, err);
     if (size <= 0)
         throw Exception(TErrorText(QT_TRANSLATE_NOOP("Exception", "The file is empty"), {}));
     // A non-empty file too short for a tag block cannot be read from size - 128.
@@ -44,7 +34,7 @@ void TTagObj::WriteToFile(bool AllFields)
     TTagBlock old{};
     std::size_t got = 0;
     if (const int err = file.ReadAt(old.data(), old.size(), tagAt, got))
-        throw WriteError(err, "cannot read the tag of", FileName);
+        throw FileError(TFileAction::Read, FileName, err);
     if (got != old.size())
         throw Exception(TErrorText(QT_TRANSLATE_NOOP("Exception", "Stream read error"), {}));
 
@@ -54,9 +44,9 @@ void TTagObj::WriteToFile(bool AllFields)
         const TTagBlock block = TagToBuffer(TagData);
         const TTailWrite written = WriteTailBlock(file, block.data(), block.size(), size, false);
         if (written.CutError)
-            throw WriteError(written.CutError, "cannot remove the partial tag of", FileName);
+            throw FileError(TFileAction::Cut, FileName, written.CutError);
         if (written.Error)
-            throw WriteError(written.Error, "cannot append the tag to", FileName);
+            throw FileError(TFileAction::Write, FileName, written.Error);
     } else {
         // A track number in the file stays: the comment then has 28 characters.
         const std::uint8_t track = Id3v1::BlockTrack(old);
@@ -85,9 +75,9 @@ void TTagObj::WriteToFile(bool AllFields)
         if (track != 0)
             Id3v1::SetBlockTrack(block, track);
         if (const int err = WriteTailBlock(file, block.data(), block.size(), size, true).Error)
-            throw WriteError(err, "cannot write the tag of", FileName);
+            throw FileError(TFileAction::Write, FileName, err);
     }
 
     if (const int err = file.Close())
-        throw WriteError(err, "cannot write the tag of", FileName);
+        throw FileError(TFileAction::Write, FileName, err);
 }

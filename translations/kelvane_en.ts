@@ -56,10 +56,6 @@
         <translation>Unable to read the link %1: %2</translation>
     </message>
     <message>
-        <source>Unable to write %1: not a regular file</source>
-        <translation>Unable to write %1: not a regular file</translation>
-    </message>
-    <message>
         <source>Unable to create a file in %1: %2</source>
         <translation>Unable to create a file in %1: %2</translation>
     </message>
@@ -126,6 +122,14 @@
     <message>
         <source>The settings file %1 could not be read (%2) and could not be renamed aside (%3). The default settings apply, and no settings are saved until it is moved.</source>
         <translation>The settings file %1 could not be read (%2) and could not be moved aside (%3). The default settings apply, and no settings are saved until the file is moved.</translation>
+    </message>
+    <message>
+        <source>Unable to open %1: %2</source>
+        <translation>Unable to open %1: %2</translation>
+    </message>
+    <message>
+        <source>Unable to create the folder %1: %2</source>
+        <translation>Unable to create the folder %1: %2</translation>
     </message>
 </context>
 <context>

@@ -372,6 +372,7 @@ TEST(TTagObj, FailedAppendLeavesNoHalfBlock)
                 EXPECT_NE(std::string(e.what()).find(path), std::string::npos) << e.what();
                 EXPECT_NE(std::string(e.what()).find(SysErrorMessage(EFBIG)), std::string::npos) << e.what();
                 EXPECT_EQ(e.ErrorCode, EFBIG);
+                EXPECT_EQ(std::string(e.what()), "Unable to write " + path + ": " + SysErrorMessage(EFBIG));
             }
         }
         EXPECT_EQ(kt::ReadBytes(path), audio);
