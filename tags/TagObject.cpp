@@ -5,6 +5,17 @@
 #include "platform/FileSystem.h"
 #include "platform/Translatable.h"
 
+TTagData MergeNotEmpties(const TTagData &Given, const TTagData &Current)
+{
+    TTagData merged = Given;
+    for (auto field : {&TTagData::Title, &TTagData::Artist, &TTagData::Album, &TTagData::Year, &TTagData::Comment})
+        if ((merged.*field).empty())
+            merged.*field = Current.*field;
+    if (merged.Genre == 255)
+        merged.Genre = Current.Genre;
+    return merged;
+}
+
 void TTagObj::Clear()
 {
     TagData = TTagData{};
@@ -57,19 +68,7 @@ void TTagObj::WriteToFile(bool AllFields)
             TTagBlock withoutTrack = old;
             if (track != 0)
                 Id3v1::SetBlockTrack(withoutTrack, 0);
-            const TTagData current = BufferToTag(withoutTrack);
-            if (merged.Title.empty())
-                merged.Title = current.Title;
-            if (merged.Artist.empty())
-                merged.Artist = current.Artist;
-            if (merged.Album.empty())
-                merged.Album = current.Album;
-            if (merged.Year.empty())
-                merged.Year = current.Year;
-            if (merged.Comment.empty())
-                merged.Comment = current.Comment;
-            if (merged.Genre == 255)
-                merged.Genre = current.Genre;
+            merged = MergeNotEmpties(TagData, BufferToTag(withoutTrack));
         }
         TTagBlock block = TagToBuffer(merged);
         if (track != 0)
