@@ -13,33 +13,30 @@
 #include <taglib/mpegfile.h>
 
 #include "platform/Errors.h"
+#include "platform/File.h"
 #include "platform/FileSystem.h"
-#include "platform/Translatable.h"
 
 namespace {
 
-[[noreturn]] void Fail(const char *what, const std::string &name, int err)
-{
-    throw EInOutError(err, TErrorText(what, {name, SysErrorMessage(err)}));
-}
-
-// The copy in the target's folder; removed unless it was renamed into place.
+// The copy in the target's folder, created exclusively under a name of its own; removed
+// unless it was renamed into place.
 class TTempCopy {
 public:
     explicit TTempCopy(const std::string &target) : m_Target(target)
     {
-        m_Name = ExtractFilePath(target) + "." + ExtractFileName(target) + ".XXXXXX";
-        std::vector<char> pattern(m_Name.begin(), m_Name.end());
-        pattern.push_back('\0');
-        m_Fd = mkostemp(pattern.data(), O_CLOEXEC);
-        if (m_Fd < 0)
-            Fail(QT_TRANSLATE_NOOP("Exception", "Unable to write %1: %2"), target, errno);
-        m_Name = pattern.data();
+        std::string pattern = ExtractFilePath(target) + "." + ExtractFileName(target) + ".XXXXXX";
+        const int fd = mkostemp(pattern.data(), O_CLOEXEC);
+        if (fd < 0)
+            throw FileError(TFileAction::Write, target, errno);
+        close(fd);
+        m_Name = pattern;
+        if (const int err = m_File.Open(m_Name, TFile::TAccess::ReadWrite)) {
+            unlink(m_Name.c_str());
+            throw FileError(TFileAction::Write, target, err);
+        }
     }
     ~TTempCopy()
     {
-        if (m_Fd >= 0)
-            close(m_Fd);
         if (!m_Renamed)
             unlink(m_Name.c_str());
     }
@@ -47,27 +44,35 @@ public:
     TTempCopy &operator=(const TTempCopy &) = delete;
 
     const std::string &Name() const { return m_Name; }
-    int Fd() const { return m_Fd; }
+    TFile &File() { return m_File; }
 
     void Write(const void *data, std::size_t count, std::int64_t at)
     {
-        if (const int err = WriteAllAt(m_Fd, data, count, at))
-            Fail(QT_TRANSLATE_NOOP("Exception", "Unable to write %1: %2"), m_Target, err);
+        if (const int err = m_File.WriteAt(data, count, at))
+            throw FileError(TFileAction::Write, m_Target, err);
     }
 
+    // Flushed to the disk, given the file's permissions, then renamed over it.
     void Commit(mode_t mode)
     {
-        if (fchmod(m_Fd, mode & 07777) != 0 || fsync(m_Fd) != 0)
-            Fail(QT_TRANSLATE_NOOP("Exception", "Unable to write %1: %2"), m_Target, errno);
+        const int fd = open(m_Name.c_str(), O_RDONLY | O_CLOEXEC);
+        const bool synced = fd >= 0 && fchmod(fd, mode & 07777) == 0 && fsync(fd) == 0;
+        const int err = synced ? 0 : errno;
+        if (fd >= 0)
+            close(fd);
+        if (!synced)
+            throw FileError(TFileAction::Write, m_Target, err);
+        if (const int closeErr = m_File.Close())
+            throw FileError(TFileAction::Write, m_Target, closeErr);
         if (rename(m_Name.c_str(), m_Target.c_str()) != 0)
-            Fail(QT_TRANSLATE_NOOP("Exception", "Unable to write %1: %2"), m_Target, errno);
+            throw FileError(TFileAction::Replace, m_Target, errno);
         m_Renamed = true;
     }
 
 private:
     std::string m_Target;
     std::string m_Name;
-    int m_Fd = -1;
+    TFile m_File;
     bool m_Renamed = false;
 };
 
@@ -80,29 +85,20 @@ std::string RealTarget(const std::string &name)
 
 void CopyInto(const std::string &source, TTempCopy &copy, struct stat &st)
 {
-    const int fd = open(source.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-    if (fd < 0)
-        Fail(QT_TRANSLATE_NOOP("Exception", "Unable to read %1: %2"), source, errno);
-    struct TClose {
-        int fd;
-        ~TClose() { close(fd); }
-    } closer{fd};
-    if (fstat(fd, &st) != 0)
-        Fail(QT_TRANSLATE_NOOP("Exception", "Unable to read %1: %2"), source, errno);
-    if (!S_ISREG(st.st_mode))
-        Fail(QT_TRANSLATE_NOOP("Exception", "Unable to write %1: %2"), source, EINVAL);
+    TFile in;
+    if (const int err = in.Open(source))
+        throw FileError(TFileAction::Open, source, err);
+    if (const int err = in.Status(st))
+        throw FileError(TFileAction::Read, source, err);
     std::vector<unsigned char> buffer(1 << 20);
-    std::int64_t at = 0;
-    for (;;) {
-        const ssize_t n = pread(fd, buffer.data(), buffer.size(), at);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            Fail(QT_TRANSLATE_NOOP("Exception", "Unable to read %1: %2"), source, errno);
-        if (n == 0)
+    for (std::int64_t at = 0;;) {
+        std::size_t got = 0;
+        if (const int err = in.ReadAt(buffer.data(), buffer.size(), at, got))
+            throw FileError(TFileAction::Read, source, err);
+        if (got == 0)
             break;
-        copy.Write(buffer.data(), static_cast<std::size_t>(n), at);
-        at += n;
+        copy.Write(buffer.data(), got, at);
+        at += static_cast<std::int64_t>(got);
     }
 }
 
@@ -140,7 +136,7 @@ void ApplyChange(const std::string &tempName, const std::string &target, const T
 {
     TagLib::MPEG::File file(tempName.c_str(), false);
     if (!file.isValid() || !file.hasID3v2Tag())
-        Fail(QT_TRANSLATE_NOOP("Exception", "Unable to write %1: %2"), target, EINVAL);
+        throw FileError(TFileAction::Write, target, EINVAL);
     TagLib::ID3v2::Tag &tag = *file.ID3v2Tag();
     const unsigned version = tag.header()->majorVersion();
     if (change.Title)
@@ -159,24 +155,25 @@ void ApplyChange(const std::string &tempName, const std::string &target, const T
         tag.setTrack(*change.Track);
     const auto as = version >= 4 ? TagLib::ID3v2::v4 : TagLib::ID3v2::v3;
     if (!file.save(TagLib::MPEG::File::ID3v2, TagLib::File::StripNone, as, TagLib::File::DoNotDuplicate))
-        Fail(QT_TRANSLATE_NOOP("Exception", "Unable to write %1: %2"), target, EIO);
+        throw FileError(TFileAction::Write, target, EIO);
 }
 
 // The ID3v1 block over the copy's last one, or after its end.
-void PutV1Block(TTempCopy &copy, const TId3v1Block &block)
+void PutV1Block(TTempCopy &copy, const TId3v1Block &block, const std::string &target)
 {
-    struct stat st;
-    if (fstat(copy.Fd(), &st) != 0)
-        Fail(QT_TRANSLATE_NOOP("Exception", "Unable to write %1: %2"), copy.Name(), errno);
-    std::int64_t at = st.st_size;
+    std::int64_t length = 0;
+    if (const int err = copy.File().Size(length))
+        throw FileError(TFileAction::Write, target, err);
     const auto size = static_cast<std::int64_t>(Id3v1::BlockSize);
-    if (st.st_size > size) {
+    bool replace = false;
+    if (length > size) {
         unsigned char marker[Id3v1::Marker.Size];
-        if (pread(copy.Fd(), marker, sizeof marker, st.st_size - size) == static_cast<ssize_t>(sizeof marker) &&
-            Id3v1::HasMarker(marker))
-            at = st.st_size - size;
+        std::size_t got = 0;
+        replace = copy.File().ReadAt(marker, sizeof marker, length - size, got) == 0 && got == sizeof marker &&
+                  Id3v1::HasMarker(marker);
     }
-    copy.Write(block.data(), block.size(), at);
+    if (const int err = WriteTailBlock(copy.File(), block.data(), block.size(), length, replace).Error)
+        throw FileError(TFileAction::Write, target, err);
 }
 
 }  // namespace
@@ -190,6 +187,6 @@ void WriteTagsByCopy(const std::string &FileName, const TId3v2Change &Change, co
     if (!Change.Empty())
         ApplyChange(copy.Name(), target, Change);
     if (V1Block)
-        PutV1Block(copy, *V1Block);
+        PutV1Block(copy, *V1Block, target);
     copy.Commit(st.st_mode);
 }
