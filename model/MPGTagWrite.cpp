@@ -91,10 +91,14 @@ int TMPEGAudio::WriteTag()
         return -1;
     const auto block = BuildTagBlock();
     if (m_Tag2 && GetKeepId3v2InStep()) {
-        // Both tags change in one copy that replaces the file whole.
-        WriteTagsByCopy(Info.FileName, Id3v2ChangeOf(), &block);
-        ReadInfo();
-        return 0;
+        // Both tags change in one copy that replaces the file whole; with no ID3v2 field
+        // to change, ID3v1 is written in place as ever.
+        const TId3v2Change change = Id3v2ChangeOf();
+        if (!change.Empty()) {
+            WriteTagsByCopy(Info.FileName, change, &block);
+            ReadInfo();
+            return 0;
+        }
     }
     int result = 0;
     {

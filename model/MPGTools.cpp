@@ -168,15 +168,27 @@ double TMPEGAudio::GetDurationTime() const
     return SecondsToTime(Info.Duration);
 }
 
+std::string TMPEGAudio::FieldText(const std::string &Value, std::size_t Size) const
+{
+    // With its ID3v2 tag kept in step an entry takes a text whole; ID3v1 gets it cut.
+    return m_Tag2 && GetKeepId3v2InStep() ? Value : LeftText(Value, static_cast<int>(Size));
+}
+
+void TMPEGAudio::SetTitle(const std::string &Value)
+{
+    Info.Title = FieldText(Value, Id3v1::Title.Size);
+    RefreshMacro();
+}
+
 void TMPEGAudio::SetArtist(const std::string &Value)
 {
-    Info.Artist = LeftText(Value, Id3v1::Artist.Size);
+    Info.Artist = FieldText(Value, Id3v1::Artist.Size);
     RefreshMacro();
 }
 
 void TMPEGAudio::SetAlbum(const std::string &Value)
 {
-    Info.Album = LeftText(Value, Id3v1::Album.Size);
+    Info.Album = FieldText(Value, Id3v1::Album.Size);
     RefreshMacro();
 }
 
@@ -188,7 +200,7 @@ void TMPEGAudio::SetYear(const std::string &Value)
 
 void TMPEGAudio::SetComment(const std::string &Value)
 {
-    Info.Comment = LeftText(Value, Id3v1::Comment.Size);
+    Info.Comment = FieldText(Value, Id3v1::Comment.Size);
     RefreshMacro();
 }
 

@@ -122,8 +122,10 @@ public:
     std::string GetLayerText() const;
     double GetDurationTime() const;
 
-    // Field setters: each stores its value (cut to the field's capacity in characters)
-    // and recomputes MacroResult. None touches the file.
+    // Field setters: each stores its value (cut to the field's capacity in characters,
+    // unless the file's ID3v2 tag is kept in step, which takes it whole) and recomputes
+    // MacroResult. None touches the file.
+    void SetTitle(const std::string &Value);
     void SetArtist(const std::string &Value);
     void SetAlbum(const std::string &Value);
     void SetYear(const std::string &Value);
@@ -176,6 +178,7 @@ private:
         bool Shown = false;
     };
     std::unique_ptr<TSecondTag> m_Tag2;
+    std::string FieldText(const std::string &Value, std::size_t Size) const;
     // Reads the ID3v2 tag at the start of the file into m_Tag2 and applies the choice.
     void ReadId3v2(class TId3v2Source &Source);
     // The fields of Info that differ from what the entry showed, for the ID3v2 tag.

@@ -347,3 +347,32 @@ TEST(Id3v2Choice, TheSettingPicksTheTagAndV1OnlyIsTheOldRead)
     const TMPEGAudio copy(v2);
     EXPECT_EQ(copy.GetId3v2()->Artist, "Two");
 }
+
+TEST(Id3v2Write, AFailedWriteLeavesTheFileAsItWasAndSaysWhy)
+{
+    kt::TempDir dir;
+    const std::string path = Tagged(dir, "w.mp3", {"mid3v2", "-t", "Before", "-a", "Artist"});
+    const kt::Bytes before = kt::ReadBytes(path);
+    TMPEGAudio a = Analyse(path);
+    a.SetTitle(LongTitle);
+    {
+        // Room for half the copy.
+        kt::FileSizeLimit cap(before.size() / 2);
+        ASSERT_TRUE(cap.Set());
+        try {
+            a.WriteTag();
+            ADD_FAILURE() << "no error raised";
+        } catch (const EInOutError &e) {
+            EXPECT_EQ(e.ErrorCode, EFBIG);
+            EXPECT_EQ(std::string(e.what()), "Unable to write " + path + ": " + SysErrorMessage(EFBIG));
+        }
+    }
+    EXPECT_TRUE(kt::ReadBytes(path) == before);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), std::filesystem::directory_iterator()), 1);
+    // The write that can finish keeps the title whole in ID3v2; the new ID3v1 tag, which
+    // the entry now shows, holds it cut, in Windows-1252.
+    a.WriteTag();
+    EXPECT_EQ(a.GetId3v2()->Title, LongTitle);
+    EXPECT_EQ(a.GetTagsText(), "V1 V2");
+    EXPECT_EQ(a.Info.Title, "?????, ünïcödé and ???: a titl");
+}
