@@ -99,6 +99,18 @@ void TSettingObj::SetSavNotVal(bool Value)
     m_SavNotVal = Value;
 }
 
+void TSettingObj::SetTags(TTagChoice Choice)
+{
+    m_Tags = Choice;
+    SetTagChoice(Choice);
+}
+
+void TSettingObj::SetKeepId3v2InStep(bool On)
+{
+    m_KeepId3v2InStep = On;
+    ::SetKeepId3v2InStep(On);
+}
+
 void TSettingObj::Load()
 {
     TRegistry reg;
@@ -119,6 +131,15 @@ void TSettingObj::Load()
         m_SavNotVal = reg.ReadInteger("SavNotVal") != 0;
     if (reg.ValueExists("LastPlayed"))
         LastPlayed = reg.ReadInteger("LastPlayed");
+    // 0 ID3v1 only, 1 ID3v2 where there is no ID3v1, 2 ID3v2 first; another value keeps
+    // the default.
+    if (reg.ValueExists("Tags")) {
+        const int tags = reg.ReadInteger("Tags");
+        if (tags >= 0 && tags <= 2)
+            SetTags(static_cast<TTagChoice>(tags));
+    }
+    if (reg.ValueExists("KeepID3v2"))
+        SetKeepId3v2InStep(reg.ReadInteger("KeepID3v2") != 0);
 }
 
 void TSettingObj::Save()
@@ -133,6 +154,8 @@ void TSettingObj::Save()
     reg.WriteString("HTMPath", m_HTMPath);
     reg.WriteInteger("SavNotVal", m_SavNotVal ? 1 : 0);
     reg.WriteInteger("LastPlayed", LastPlayed);
+    reg.WriteInteger("Tags", static_cast<int>(m_Tags));
+    reg.WriteInteger("KeepID3v2", m_KeepId3v2InStep ? 1 : 0);
 }
 
 TWindowPos TSettingObj::ReadWindowPos(const std::string &Name)

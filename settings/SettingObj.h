@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <string>
 
+#include "model/MPGTools.h"
+
 // The main window's placement as stored: four signed 16-bit values, 8 bytes little-endian.
 struct TWindowPos {
     std::int16_t Height = 0;
@@ -41,10 +43,17 @@ public:
     const std::string &HTMPath() const { return m_HTMPath; }
     bool SavNotVal() const { return m_SavNotVal; }
 
+    // "Tags": whose texts the entries show; "Keep ID3v2 in step": whether tag writes
+    // write the file's ID3v2 tag too. Each applies to the model as it is set.
+    void SetTags(TTagChoice Choice);
+    TTagChoice Tags() const { return m_Tags; }
+    void SetKeepId3v2InStep(bool On);
+    bool KeepId3v2InStep() const { return m_KeepId3v2InStep; }
+
     // Stored values replace the current ones; a missing key or value changes nothing. A
     // value of the wrong type raises ERegistryException; values read before it stay.
     void Load();
-    // Writes the five paths, SavNotVal and LastPlayed; nothing when the key cannot be
+    // Writes the five paths, SavNotVal, LastPlayed, Tags and KeepID3v2; nothing when the key cannot be
     // created. A failed write raises ERegistryException.
     void Save();
     // The placement stored under Name, at most 8 bytes read over the defaults
@@ -68,4 +77,6 @@ private:
     std::string m_WAmPath;
     std::string m_HTMPath;
     bool m_SavNotVal = true;
+    TTagChoice m_Tags = TTagChoice::V2Fallback;
+    bool m_KeepId3v2InStep = true;
 };

@@ -330,6 +330,10 @@
         <source>File Name &amp; Path</source>
         <translation>Path and file name</translation>
     </message>
+    <message>
+        <source>Tags</source>
+        <translation>Tags</translation>
+    </message>
 </context>
 <context>
     <name>TMPEGAudio</name>
@@ -836,6 +840,26 @@
     <message>
         <source>Cancel</source>
         <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>ID3v1 only</source>
+        <translation>ID3v1 only</translation>
+    </message>
+    <message>
+        <source>ID3v2 where there is no ID3v1</source>
+        <translation>ID3v2 where there is no ID3v1</translation>
+    </message>
+    <message>
+        <source>ID3v2 first</source>
+        <translation>ID3v2 first</translation>
+    </message>
+    <message>
+        <source>Tags</source>
+        <translation>Tags</translation>
+    </message>
+    <message>
+        <source>Keep ID3v2 in step</source>
+        <translation>Keep ID3v2 in step</translation>
     </message>
 </context>
 <context>

@@ -6,8 +6,8 @@
 
 class TMPEGAudioList;
 
-// The seven columns of the main list.
-enum TListColumn { colPos, colArtist, colTitle, colTime, colBps, colLength, colFileName, ListColumnCount };
+// The eight columns of the main list; "Tags" tells which tags the file carries.
+enum TListColumn { colPos, colArtist, colTitle, colTime, colBps, colLength, colTags, colFileName, ListColumnCount };
 
 // The text of one cell of row Row (entry Row of List), produced afresh on every call.
 std::string ListViewData(const TMPEGAudioList &List, int Row, int Column);

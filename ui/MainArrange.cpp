@@ -7,6 +7,8 @@
 #include <utility>
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QScopeGuard>
 
 #include "model/MPGTools.h"
@@ -129,9 +131,21 @@ void TMainForm::RandomizedExecute()
 void TMainForm::SettingsExecute()
 {
     TSetForm form(*m_Dialogs, this);
+    form.CBTags->setCurrentIndex(static_cast<int>(SettingObj->Tags()));
+    form.CBKeepV2->setChecked(SettingObj->KeepId3v2InStep());
     if (form.exec() != QDialog::Accepted)
         return;
     const std::string folder = form.FolderName();
     if (!folder.empty() && DirectoryExists(folder))
         SettingObj->SetWAmPath(folder);
+    SettingObj->SetKeepId3v2InStep(form.CBKeepV2->isChecked());
+    const auto tags = static_cast<TTagChoice>(form.CBTags->currentIndex());
+    if (tags != SettingObj->Tags()) {
+        // Every entry keeps both tags' texts: the choice changes without reading a file.
+        SettingObj->SetTags(tags);
+        for (int i = 0; i < AudioList->Count(); ++i)
+            AudioList->GetItem(i)->ChooseTags(tags);
+        m_Model->RowsChanged(0, AudioList->Count() - 1);
+        ScheduleStatusBar();
+    }
 }

@@ -3,6 +3,8 @@
 #include <optional>
 
 #include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QFile>
 #include <QIcon>
 #include <QLabel>
@@ -29,12 +31,22 @@ TSetForm::TSetForm(TDialogs &Dialogs, QWidget *Parent) : QDialog(Parent), m_Dial
     DEwapathButton->setObjectName(QStringLiteral("DEwapathButton"));
     DEwapathButton->setToolTip(tr("Browse"));
 
+    CBTags = new QComboBox(this);
+    CBTags->setObjectName(QStringLiteral("CBTags"));
+    CBTags->addItems({tr("ID3v1 only"), tr("ID3v2 where there is no ID3v1"), tr("ID3v2 first")});
+    LTags = BuddyLabel(this, "LTags", tr("Tags"), CBTags);
+    CBKeepV2 = new QCheckBox(tr("Keep ID3v2 in step"), this);
+    CBKeepV2->setObjectName(QStringLiteral("CBKeepV2"));
+
     Button1 = NamedPushButton(this, "Button1", tr("Apply"));
     Button2 = NamedPushButton(this, "Button2", tr("Cancel"));
 
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(WinAmpPath);
     layout->addWidget(DEwapath);
+    layout->addWidget(LTags);
+    layout->addWidget(CBTags);
+    layout->addWidget(CBKeepV2);
     layout->addStretch();
     layout->addLayout(AcceptCancelRow(Button1, Button2));
 

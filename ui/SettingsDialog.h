@@ -5,13 +5,16 @@
 #include <QDialog>
 
 class QAction;
+class QCheckBox;
+class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
 class TDialogs;
 
-// "SetForm": the player's folder, the one setting with no other way in. The field starts
-// empty; the caller decides what to do with its text after Accepted.
+// "SetForm": the player's folder, and the two tags: whose texts the list shows ("Tags")
+// and whether writes keep ID3v2 in step. The folder field starts empty; the caller sets
+// the tag controls and decides what to do with them all after Accepted.
 class TSetForm : public QDialog {
     Q_OBJECT
 
@@ -23,6 +26,11 @@ public:
     QLineEdit *DEwapath;
     // The button at the end of DEwapath that opens the folder browser.
     QAction *DEwapathButton;
+    QLabel *LTags;
+    // The items in the order of TTagChoice: ID3v1 only, ID3v2 where there is no ID3v1,
+    // ID3v2 first.
+    QComboBox *CBTags;
+    QCheckBox *CBKeepV2;
     QPushButton *Button1, *Button2;
 
     // The text of DEwapath as a file name.

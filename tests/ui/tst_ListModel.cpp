@@ -32,7 +32,7 @@ private slots:
         const QStringList row0{QStringLiteral("1"), QStringLiteral("Some Artist"), QStringLiteral("Some Title"),
                                QString::fromStdString(e.FormatText("%DF%")), QStringLiteral("128"),
                                QString::fromStdString(e.FormatText("%LM%")) + QStringLiteral(" MB"),
-                               QString::fromStdString(a)};
+                               QStringLiteral("V1"), QString::fromStdString(a)};
         for (int c = 0; c < ListColumnCount; ++c)
             QCOMPARE(model.index(0, c).data().toString(), row0[c]);
         // No tag: the texts of an entry without one.
