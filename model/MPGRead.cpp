@@ -8,7 +8,9 @@
 #include <unistd.h>
 #include <utility>
 
+#include "model/AudioStream.h"
 #include "model/FrameHeader.h"
+#include "model/Id3v2Header.h"
 #include "model/Id3v1.h"
 #include "platform/FileSystem.h"
 #include "platform/Translatable.h"
@@ -28,7 +30,7 @@ std::uint16_t EstimateDuration(std::int64_t fileLength, std::int32_t bitRate)
 }
 
 // A read-only file read through a growing buffer. Reads past the open raise EInOutError.
-class TFileReader {
+class TFileReader : public TByteSource {
 public:
     TFileReader(int fd, std::int64_t size, std::string name) : m_Fd(fd), m_Size(size), m_Name(std::move(name))
     {
@@ -43,10 +45,10 @@ public:
     TFileReader(const TFileReader &) = delete;
     TFileReader &operator=(const TFileReader &) = delete;
 
-    std::int64_t Size() const { return m_Size; }
+    std::int64_t Size() const override { return m_Size; }
 
     // At least min(Count, Size - Pos) bytes from Pos; the pointer stays good until the next call.
-    const unsigned char *At(std::int64_t pos, std::size_t count, std::size_t &available)
+    const unsigned char *At(std::int64_t pos, std::size_t count, std::size_t &available) override
     {
         if (pos < m_Start || pos + static_cast<std::int64_t>(count) > m_Start + static_cast<std::int64_t>(m_Length)) {
             if (pos >= m_Start && pos < m_Start + static_cast<std::int64_t>(m_Length) && m_Length > 0)
@@ -55,6 +57,26 @@ public:
         }
         available = static_cast<std::size_t>(m_Start + static_cast<std::int64_t>(m_Length) - pos);
         return m_Buffer.data() + (pos - m_Start);
+    }
+
+    // Count bytes at Pos into Out, false where the file ends before. A small file is read
+    // whole at once; of a larger one only these bytes are read, so that a look at a tag's
+    // header does not read the tag.
+    bool Peek(std::int64_t pos, std::size_t count, unsigned char *out)
+    {
+        if (pos + static_cast<std::int64_t>(count) > m_Size)
+            return false;
+        const bool buffered = pos >= m_Start && pos + static_cast<std::int64_t>(count) <= m_Start + static_cast<std::int64_t>(m_Length);
+        if (!buffered && m_Size <= static_cast<std::int64_t>(SmallFile))
+            Fill(0, static_cast<std::size_t>(m_Size));
+        else if (!buffered)
+            Fill(pos, count);
+        if (pos + static_cast<std::int64_t>(count) > m_Start + static_cast<std::int64_t>(m_Length))
+            return false;
+        std::memcpy(out, m_Buffer.data() + (pos - m_Start), count);
+        if (m_Size > static_cast<std::int64_t>(SmallFile))
+            m_Length = 0;  // the search starts with a chunk of its own
+        return true;
     }
 
 private:
@@ -66,6 +88,7 @@ private:
 
     static constexpr std::size_t FirstChunk = 4096;
     static constexpr std::size_t MaxChunk = 1 << 20;
+    static constexpr std::size_t SmallFile = 2 * FirstChunk;
 
     void Fill(std::int64_t pos, std::size_t count)
     {
@@ -124,32 +147,6 @@ void PumpRange(std::int64_t from, std::int64_t to)
         PumpMessages();
 }
 
-// The playing time a VBR header of the frame at Pos states; -1 when it has none.
-std::int64_t VbrDuration(TFileReader &reader, std::int64_t pos, const TMPEGInfo &first)
-{
-    if (first.SampleRate <= 0)
-        return -1;
-    auto frames = [&](std::int64_t at, const char *id, std::size_t countOffset, bool flagged) -> std::int64_t {
-        std::size_t need = countOffset + 4;
-        if (at + static_cast<std::int64_t>(need) > reader.Size())
-            return -1;
-        std::size_t avail = 0;
-        const unsigned char *p = reader.At(at, need, avail);
-        if (avail < need || std::memcmp(p, id, 4) != 0)
-            return -1;
-        if (flagged && !(FrameHeader::Word(p + 4) & 1u))
-            return -1;
-        std::uint32_t count = FrameHeader::Word(p + countOffset);
-        return count == 0 ? -1 : static_cast<std::int64_t>(count);
-    };
-    std::int64_t count = frames(pos + static_cast<std::int64_t>(FrameHeader::XingOffset(first.Version, first.Mode)), "Xing", 8, true);
-    if (count < 0)
-        count = frames(pos + static_cast<std::int64_t>(FrameHeader::VbriOffset), "VBRI", 14, false);
-    if (count < 0)
-        return -1;
-    return count * FrameHeader::SamplesPerFrame(first.Version, first.Layer) / first.SampleRate;
-}
-
 // The first of [Q, End) that starts the frame sync, null when none does.
 const unsigned char *FindSync(const unsigned char *q, const unsigned char *end)
 {
@@ -198,10 +195,9 @@ std::int64_t NextSyncWindow(TFileReader &reader, std::int64_t from, std::int64_t
 }
 
 // Whether the header decoded into Info, of the frame at H, is followed by a valid header
-// where that frame ends. Then Info holds the second header's fields and First the first's.
-bool AcceptPair(TFileReader &reader, std::int64_t h, TMPEGInfo &Info, TMPEGInfo &First)
+// where that frame ends. Then Info holds the second header's fields.
+bool AcceptPair(TFileReader &reader, std::int64_t h, TMPEGInfo &Info)
 {
-    First = Info;
     std::size_t avail = 0;
     const unsigned char *p = reader.At(h + Info.FrameLength, 4, avail);
     return avail >= 4 && DecodeHeader(FrameHeader::Word(p), Info);
@@ -290,44 +286,63 @@ void TMPEGAudio::ReadInfo()
         Info.FileName = ExpandFileName(name);
         restore();
     };
-    std::int64_t pos = 0;  // the end of the bytes examined
-    for (;;) {
-        // The 4-byte window ends at Pos; only a window that starts with the sync bits can
-        // decode, so the search goes from one such window to the next.
-        std::size_t avail = 0;
-        const unsigned char *p = reader.At(pos, 4, avail);
-        if (avail < 4)
-            break;
-        std::int64_t h = pos;  // start of the window
-        pos += 4;
-        bool decoded = DecodeHeader(FrameHeader::Word(p), Info);
-        while (!decoded && pos < fileLength) {
-            h = NextSyncWindow(reader, h + 1, pos);
-            if (h < 0)
-                break;
-            p = reader.At(h, 4, avail);
-            decoded = DecodeHeader(FrameHeader::Word(p), Info);
-        }
-        FirstValidHeader = h;
-
-        if (decoded && h + Info.FrameLength + 4 <= fileLength) {
-            TMPEGInfo first;
-            if (AcceptPair(reader, h, Info, first)) {
-                // The fields kept are those of the pair's second header.
-                const std::int64_t vbr = VbrDuration(reader, h, first);
-                if (vbr >= 0)
-                    Info.Duration = static_cast<std::uint16_t>(std::min<std::int64_t>(vbr, MaxDuration));
-                ReadTag(reader, Info);
-                return finish();
+    // Whether a frame pair is found at Start or later; then Info holds the second header's
+    // fields.
+    auto search = [&](std::int64_t start) {
+        std::int64_t pos = start;  // the end of the bytes examined
+        for (;;) {
+            // The 4-byte window ends at Pos; only a window that starts with the sync bits can
+            // decode, so the search goes from one such window to the next.
+            std::size_t avail = 0;
+            const unsigned char *p = reader.At(pos, 4, avail);
+            if (avail < 4)
+                return false;
+            std::int64_t h = pos;  // start of the window
+            pos += 4;
+            bool decoded = DecodeHeader(FrameHeader::Word(p), Info);
+            while (!decoded && pos < fileLength) {
+                h = NextSyncWindow(reader, h + 1, pos);
+                if (h < 0)
+                    break;
+                p = reader.At(h, 4, avail);
+                decoded = DecodeHeader(FrameHeader::Word(p), Info);
             }
-            restart();
-            pos = h + 1;
-        } else {
-            restart();
-            FirstValidHeader = fileLength + 1;
+            FirstValidHeader = h;
+
+            if (decoded && h + Info.FrameLength + 4 <= fileLength) {
+                if (AcceptPair(reader, h, Info))
+                    return true;
+                restart();
+                pos = h + 1;
+            } else {
+                restart();
+                FirstValidHeader = fileLength + 1;
+            }
+            if (pos >= fileLength || fileLength - pos < 4)
+                return false;
         }
-        if (pos >= fileLength || fileLength - pos < 4)
-            break;
+    };
+    // The search jumps over the ID3v2 tags at the start, reading only their headers. When
+    // nothing follows them, the tag may be damaged: the whole file is searched then.
+    const std::int64_t tagsEnd = Id3v2Header::TagsEnd(
+        fileLength, [&](std::int64_t at, unsigned char *out) { return reader.Peek(at, Id3v2Header::Size, out); });
+    bool found = search(tagsEnd);
+    if (!found && tagsEnd > 0) {
+        restart();
+        found = search(0);
+    }
+    if (found) {
+        // The fields kept are those of the pair's second header; the playing time and the bit
+        // rate are of the audio alone.
+        const std::int64_t h = FirstValidHeader;
+        TFrameHeader firstHeader;
+        std::size_t avail = 0;
+        FrameHeader::Decode(FrameHeader::Word(reader.At(h, 4, avail)), firstHeader);
+        const AudioStream::TFigures figures =
+            AudioStream::Measure(reader, h, AudioStream::AudioEnd(reader, h), firstHeader, Info.BitRate);
+        Info.Duration = static_cast<std::uint16_t>(std::min<std::int64_t>(figures.Seconds, MaxDuration));
+        Info.BitRate = figures.BitRate;
+        ReadTag(reader, Info);
     }
     finish();
 }

@@ -16,8 +16,9 @@ packages=(
   libxlsxwriter-dev
   # tests and benchmarks
   googletest libgtest-dev libgmock-dev libbenchmark-dev
-  # fixture encoder and the reference tag reader of the benchmarks
-  lame libtag1-dev
+  # fixture encoder and the reference tag reader of the benchmarks; the decoder whose
+  # length the playing-time tests measure against
+  lame libtag1-dev ffmpeg
   # the printout's font (metric-compatible with Times New Roman), reading back its PDF,
   # and the browser that opens an exported page
   fonts-liberation poppler-utils chromium
