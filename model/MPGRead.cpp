@@ -59,26 +59,24 @@ public:
         return m_Buffer.data() + (pos - m_Start);
     }
 
-    // Count bytes at Pos into Out, false where the file ends before. A small file is read
-    // whole at once; of a larger one only these bytes are read, so that a look at a tag's
-    // header does not read the tag.
+    // Count bytes at Pos into Out, false where the file ends before. When little is left
+    // from Pos on, all of it is read at once for the search to come; otherwise only these
+    // bytes are read, so that a look at a tag's header does not read the tag.
     bool Peek(std::int64_t pos, std::size_t count, unsigned char *out)
     {
         if (pos + static_cast<std::int64_t>(count) > m_Size)
             return false;
-        const bool buffered = pos >= m_Start && pos + static_cast<std::int64_t>(count) <= m_Start + static_cast<std::int64_t>(m_Length);
-        if (!buffered && m_Size <= static_cast<std::int64_t>(SmallFile))
-            Fill(0, static_cast<std::size_t>(m_Size));
-        else if (!buffered)
-            Fill(pos, count);
-        if (pos + static_cast<std::int64_t>(count) > m_Start + static_cast<std::int64_t>(m_Length))
+        const auto end = [&] { return m_Start + static_cast<std::int64_t>(m_Length); };
+        const bool small = m_Size - pos <= static_cast<std::int64_t>(SmallFile);
+        if (pos < m_Start || pos + static_cast<std::int64_t>(count) > end())
+            Fill(pos, small ? static_cast<std::size_t>(m_Size - pos) : count);
+        if (pos + static_cast<std::int64_t>(count) > end())
             return false;
         std::memcpy(out, m_Buffer.data() + (pos - m_Start), count);
-        if (m_Size > static_cast<std::int64_t>(SmallFile))
+        if (!small)
             m_Length = 0;  // the search starts with a chunk of its own
         return true;
     }
-
 private:
     static std::vector<unsigned char> &ThreadBuffer()
     {
