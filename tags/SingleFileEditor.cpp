@@ -21,7 +21,7 @@
 #include <QVBoxLayout>
 
 #include "model/EditorText.h"
-#include "model/MPGTools.h"
+#include "model/MPEGAudio.h"
 #include "platform/Dialogs.h"
 #include "platform/FormKit.h"
 #include "platform/Locale.h"
