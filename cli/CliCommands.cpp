@@ -3,10 +3,11 @@
 #include <cstring>
 
 #include "cli/CliFiles.h"
-#include "model/MPGTools.h"
+#include "model/MPEGAudio.h"
 #include "output/HTMLExport.h"
 #include "output/TapeOrganizer.h"
 #include "output/Workbook.h"
+#include "platform/Errors.h"
 #include "platform/FileSystem.h"
 #include "tags/TagObject.h"
 
@@ -46,7 +47,7 @@ bool AddOperands(std::string_view Command, const std::vector<std::string> &Opera
 // The message of a file operation's result code.
 std::string FileResultText(int Code)
 {
-    return Code == -1 ? "file does not exist" : std::strerror(Code);
+    return Code == -1 ? "file does not exist" : SysErrorMessage(Code);
 }
 
 int PlaylistShow(const TParsedArgs &Args)

@@ -1,7 +1,7 @@
 // Playing times and bit rates of files made the way people have them: a real lame stream
 // with tags around it, each measured against the length ffmpeg decodes from the file.
 
-#include "model/MPGTools.h"
+#include "model/MPEGAudio.h"
 
 #include <cmath>
 #include <cstdint>
