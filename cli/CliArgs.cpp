@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "cli/CliJson.h"
-#include "model/MPGTools.h"
+#include "model/MPEGAudio.h"
 #include "model/WorkerPool.h"
 #include "model/TextUtils.h"
 

@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "cli/CliFiles.h"
-#include "model/MPGTools.h"
+#include "model/MPEGAudio.h"
 #include "output/HTMLExport.h"
 #include "output/TapeOrganizer.h"
 #include "output/Workbook.h"

@@ -5,7 +5,7 @@
 
 #include "cli/CliFiles.h"
 #include "cli/CliJson.h"
-#include "model/MPGTools.h"
+#include "model/MPEGAudio.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "model/Id3v2Header.h"
-#include "model/MPGTools.h"
+#include "model/MPEGAudio.h"
 #include "model/TextUtils.h"
 
 const unsigned char *TId3v2Bytes::At(std::int64_t Pos, std::size_t Count, std::size_t &Available)

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <string>
 
+#include "model/AudioStream.h"
+
 // The ID3v2 tag at the start of a file (versions 2.2, 2.3 and 2.4): the texts the list
 // shows, read from the frame headers and the few text frames that hold them. Other frames
 // (pictures above all) are passed over by their sizes and never read.
@@ -16,15 +18,8 @@ struct TId3v2Texts {
     bool HasText = false;  // at least one of the shown frames was there
 };
 
-// Where the reader takes its bytes from: a file read at positions, or bytes in memory.
-class TId3v2Source {
-public:
-    virtual ~TId3v2Source() = default;
-    virtual std::int64_t Size() const = 0;
-    // At least min(Count, Size - Pos) bytes from Pos, fewer only when the source ends or
-    // fails; the pointer stays good until the next call.
-    virtual const unsigned char *At(std::int64_t Pos, std::size_t Count, std::size_t &Available) = 0;
-};
+// Where the reader takes its bytes from: the analysis's file, or bytes in memory.
+using TId3v2Source = TByteSource;
 
 // A source over bytes in memory.
 class TId3v2Bytes final : public TId3v2Source {

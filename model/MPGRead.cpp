@@ -1,4 +1,4 @@
-#include "model/MPGTools.h"
+#include "model/MPEGAudio.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -6,7 +6,9 @@
 #include <sys/stat.h>
 #include <utility>
 
+#include "model/AudioStream.h"
 #include "model/FrameHeader.h"
+#include "model/Id3v2Header.h"
 #include "model/Id3v1.h"
 #include "platform/File.h"
 #include "platform/FileSystem.h"
@@ -26,7 +28,7 @@ std::uint16_t EstimateDuration(std::int64_t fileLength, std::int32_t bitRate)
 }
 
 // A read-only file read through a growing buffer. Reads past the open raise EInOutError.
-class TFileReader final : public TId3v2Source {
+class TFileReader : public TByteSource {
 public:
     TFileReader(const TFile &file, std::int64_t size) : m_File(file), m_Size(size)
     {
@@ -55,6 +57,24 @@ public:
         return m_Buffer.data() + (pos - m_Start);
     }
 
+    // Count bytes at Pos into Out, false where the file ends before. When little is left
+    // from Pos on, all of it is read at once for the search to come; otherwise only these
+    // bytes are read, so that a look at a tag's header does not read the tag.
+    bool Peek(std::int64_t pos, std::size_t count, unsigned char *out)
+    {
+        if (pos + static_cast<std::int64_t>(count) > m_Size)
+            return false;
+        const auto end = [&] { return m_Start + static_cast<std::int64_t>(m_Length); };
+        const bool small = m_Size - pos <= static_cast<std::int64_t>(SmallFile);
+        if (pos < m_Start || pos + static_cast<std::int64_t>(count) > end())
+            Fill(pos, small ? static_cast<std::size_t>(m_Size - pos) : count);
+        if (pos + static_cast<std::int64_t>(count) > end())
+            return false;
+        std::memcpy(out, m_Buffer.data() + (pos - m_Start), count);
+        if (!small)
+            m_Length = 0;  // the search starts with a chunk of its own
+        return true;
+    }
 private:
     static std::vector<unsigned char> &ThreadBuffer()
     {
@@ -64,6 +84,7 @@ private:
 
     static constexpr std::size_t FirstChunk = 4096;
     static constexpr std::size_t MaxChunk = 1 << 20;
+    static constexpr std::size_t SmallFile = 2 * FirstChunk;
 
     void Fill(std::int64_t pos, std::size_t count)
     {
@@ -93,32 +114,6 @@ void PumpRange(std::int64_t from, std::int64_t to)
         return;
     for (std::int64_t p = (from / 300 + 1) * 300; p <= to; p += 300)
         PumpMessages();
-}
-
-// The playing time a VBR header of the frame at Pos states; -1 when it has none.
-std::int64_t VbrDuration(TFileReader &reader, std::int64_t pos, const TMPEGInfo &first)
-{
-    if (first.SampleRate <= 0)
-        return -1;
-    auto frames = [&](std::int64_t at, const char *id, std::size_t countOffset, bool flagged) -> std::int64_t {
-        std::size_t need = countOffset + 4;
-        if (at + static_cast<std::int64_t>(need) > reader.Size())
-            return -1;
-        std::size_t avail = 0;
-        const unsigned char *p = reader.At(at, need, avail);
-        if (avail < need || std::memcmp(p, id, 4) != 0)
-            return -1;
-        if (flagged && !(FrameHeader::Word(p + 4) & 1u))
-            return -1;
-        std::uint32_t count = FrameHeader::Word(p + countOffset);
-        return count == 0 ? -1 : static_cast<std::int64_t>(count);
-    };
-    std::int64_t count = frames(pos + static_cast<std::int64_t>(FrameHeader::XingOffset(first.Version, first.Mode)), "Xing", 8, true);
-    if (count < 0)
-        count = frames(pos + static_cast<std::int64_t>(FrameHeader::VbriOffset), "VBRI", 14, false);
-    if (count < 0)
-        return -1;
-    return count * FrameHeader::SamplesPerFrame(first.Version, first.Layer) / first.SampleRate;
 }
 
 // The first of [Q, End) that starts the frame sync, null when none does.
@@ -169,10 +164,9 @@ std::int64_t NextSyncWindow(TFileReader &reader, std::int64_t from, std::int64_t
 }
 
 // Whether the header decoded into Info, of the frame at H, is followed by a valid header
-// where that frame ends. Then Info holds the second header's fields and First the first's.
-bool AcceptPair(TFileReader &reader, std::int64_t h, TMPEGInfo &Info, TMPEGInfo &First)
+// where that frame ends. Then Info holds the second header's fields.
+bool AcceptPair(TFileReader &reader, std::int64_t h, TMPEGInfo &Info)
 {
-    First = Info;
     std::size_t avail = 0;
     const unsigned char *p = reader.At(h + Info.FrameLength, 4, avail);
     return avail >= 4 && DecodeHeader(FrameHeader::Word(p), Info);
@@ -263,45 +257,64 @@ void TMPEGAudio::ReadInfo()
         Info.FileName = ExpandFileName(name);
         restore();
     };
-    std::int64_t pos = 0;  // the end of the bytes examined
-    for (;;) {
-        // The 4-byte window ends at Pos; only a window that starts with the sync bits can
-        // decode, so the search goes from one such window to the next.
-        std::size_t avail = 0;
-        const unsigned char *p = reader.At(pos, 4, avail);
-        if (avail < 4)
-            break;
-        std::int64_t h = pos;  // start of the window
-        pos += 4;
-        bool decoded = DecodeHeader(FrameHeader::Word(p), Info);
-        while (!decoded && pos < fileLength) {
-            h = NextSyncWindow(reader, h + 1, pos);
-            if (h < 0)
-                break;
-            p = reader.At(h, 4, avail);
-            decoded = DecodeHeader(FrameHeader::Word(p), Info);
-        }
-        FirstValidHeader = h;
-
-        if (decoded && h + Info.FrameLength + 4 <= fileLength) {
-            TMPEGInfo first;
-            if (AcceptPair(reader, h, Info, first)) {
-                // The fields kept are those of the pair's second header.
-                const std::int64_t vbr = VbrDuration(reader, h, first);
-                if (vbr >= 0)
-                    Info.Duration = static_cast<std::uint16_t>(std::min<std::int64_t>(vbr, MaxDuration));
-                ReadTag(reader, Info);
-                ReadId3v2(reader);
-                return finish();
+    // Whether a frame pair is found at Start or later; then Info holds the second header's
+    // fields.
+    auto search = [&](std::int64_t start) {
+        std::int64_t pos = start;  // the end of the bytes examined
+        for (;;) {
+            // The 4-byte window ends at Pos; only a window that starts with the sync bits can
+            // decode, so the search goes from one such window to the next.
+            std::size_t avail = 0;
+            const unsigned char *p = reader.At(pos, 4, avail);
+            if (avail < 4)
+                return false;
+            std::int64_t h = pos;  // start of the window
+            pos += 4;
+            bool decoded = DecodeHeader(FrameHeader::Word(p), Info);
+            while (!decoded && pos < fileLength) {
+                h = NextSyncWindow(reader, h + 1, pos);
+                if (h < 0)
+                    break;
+                p = reader.At(h, 4, avail);
+                decoded = DecodeHeader(FrameHeader::Word(p), Info);
             }
-            restart();
-            pos = h + 1;
-        } else {
-            restart();
-            FirstValidHeader = fileLength + 1;
+            FirstValidHeader = h;
+
+            if (decoded && h + Info.FrameLength + 4 <= fileLength) {
+                if (AcceptPair(reader, h, Info))
+                    return true;
+                restart();
+                pos = h + 1;
+            } else {
+                restart();
+                FirstValidHeader = fileLength + 1;
+            }
+            if (pos >= fileLength || fileLength - pos < 4)
+                return false;
         }
-        if (pos >= fileLength || fileLength - pos < 4)
-            break;
+    };
+    // The search jumps over the ID3v2 tags at the start, reading only their headers. When
+    // nothing follows them, the tag may be damaged: the whole file is searched then.
+    const std::int64_t tagsEnd = Id3v2Header::TagsEnd(
+        fileLength, [&](std::int64_t at, unsigned char *out) { return reader.Peek(at, Id3v2Header::Size, out); });
+    bool found = search(tagsEnd);
+    if (!found && tagsEnd > 0) {
+        restart();
+        found = search(0);
+    }
+    if (found) {
+        // The fields kept are those of the pair's second header; the playing time and the bit
+        // rate are of the audio alone.
+        const std::int64_t h = FirstValidHeader;
+        TFrameHeader firstHeader;
+        std::size_t avail = 0;
+        FrameHeader::Decode(FrameHeader::Word(reader.At(h, 4, avail)), firstHeader);
+        const AudioStream::TFigures figures =
+            AudioStream::Measure(reader, h, AudioStream::AudioEnd(reader, h), firstHeader, Info.BitRate);
+        Info.Duration = static_cast<std::uint16_t>(std::min<std::int64_t>(figures.Seconds, MaxDuration));
+        Info.BitRate = figures.BitRate;
+        ReadTag(reader, Info);
+        ReadId3v2(reader);
     }
     finish();
 }

@@ -17,10 +17,11 @@ packages=(
   # tests and benchmarks
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   # fixture encoder; TagLib writes the ID3v2 tag and is the reference reader of the tests
-  # and benchmarks
-  lame libtag1-dev
-  # real taggers that write the ID3v2 fixtures of the tests (eyeD3, mutagen's mid3v2, ffmpeg)
-  eyed3 python3-mutagen ffmpeg
+  # and benchmarks; the decoder whose length the playing-time tests measure against
+  lame libtag1-dev ffmpeg
+  # real taggers that write the ID3v2 fixtures of the tests (eyeD3, mutagen's mid3v2; ffmpeg
+  # above)
+  eyed3 python3-mutagen
   # the printout's font (metric-compatible with Times New Roman), reading back its PDF,
   # and the browser that opens an exported page
   fonts-liberation poppler-utils chromium

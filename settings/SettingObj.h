@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "model/MPGTools.h"
+#include "model/MPEGAudio.h"
 
 // The main window's placement as stored: four signed 16-bit values, 8 bytes little-endian.
 struct TWindowPos {

@@ -2,7 +2,7 @@
 
 #include "model/Id3v2Header.h"
 #include "model/Id3v2Write.h"
-#include "model/MPGTools.h"
+#include "model/MPEGAudio.h"
 #include "platform/Errors.h"
 #include "platform/File.h"
 #include "platform/FileSystem.h"

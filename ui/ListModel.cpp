@@ -4,7 +4,7 @@
 
 #include <QCoreApplication>
 
-#include "model/MPGTools.h"
+#include "model/MPEGAudio.h"
 #include "model/TextUtils.h"
 #include "platform/Locale.h"
 

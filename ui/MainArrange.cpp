@@ -11,7 +11,7 @@
 #include <QComboBox>
 #include <QScopeGuard>
 
-#include "model/MPGTools.h"
+#include "model/MPEGAudio.h"
 #include "model/Shuffle.h"
 #include "platform/FileSystem.h"
 #include "settings/SettingObj.h"

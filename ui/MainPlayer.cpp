@@ -11,7 +11,7 @@
 #include <QTableView>
 #include <QTimer>
 
-#include "model/MPGTools.h"
+#include "model/MPEGAudio.h"
 #include "player/WAIPC.h"
 #include "settings/SettingObj.h"
 #include "ui/ListModel.h"

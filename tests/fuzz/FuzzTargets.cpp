@@ -12,7 +12,7 @@
 
 #include "model/Id3v2.h"
 #include "model/Id3v2Header.h"
-#include "model/MPGTools.h"
+#include "model/MPEGAudio.h"
 #include "model/WorkerPool.h"
 #include "output/CellNames.h"
 #include "platform/Registry.h"

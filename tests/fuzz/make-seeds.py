@@ -44,6 +44,20 @@ vbri = b"VBRI" + struct.pack(">HHHII", 1, 0, 75, 400000, 900) + b"\0" * 8
 put("analysis", "vbri", frame(MPEG1, 417, at=36, payload=vbri) + frame(MPEG1, 417))
 put("analysis", "pair-and-tag", frame(MPEG1, 417) * 2 + tag_block("Title", "Artist", "Album", "1999", "x", 3, 12))
 put("analysis", "short", b"\xff\xfb\x90\x00\xff\xfb")
+# Tags around the audio: two ID3v2 tags (the second of version 4 with a footer) in front,
+# an APEv2 tag with its header and an ID3v1 block behind; and a tag whose size runs past
+# the end of the file.
+def id3v2(major, body, flags=0, size=None):
+    n = len(body) if size is None else size
+    head = bytes([major, 0, flags, n >> 21 & 127, n >> 14 & 127, n >> 7 & 127, n & 127])
+    return b"ID3" + head + body + (b"3DI" + head if flags & 0x10 else b"")
+def apev2(items):
+    def block(flags):
+        return b"APETAGEX" + struct.pack("<IIII", 2000, len(items) + 32, 1, flags) + b"\0" * 8
+    return block(0xA0000000) + items + block(0x80000000)
+put("analysis", "tags-around", id3v2(3, b"\0" * 40) + id3v2(4, b"\0" * 20, 0x10) + frame(MPEG1, 417) * 4
+    + apev2(struct.pack("<II", 4, 0) + b"Title\0Tone") + tag_block("Title", "Artist", "Album", "1999", "x", 3, 12))
+put("analysis", "tag-past-the-end", id3v2(3, b"\0" * 40, size=100000) + frame(MPEG1, 417) * 3)
 
 # Templates: the text up to the first NUL; after it the fields of the file.
 fields = (bytes([8, 7]) + struct.pack(">H", 245) + (4321987).to_bytes(6, "big") + bytes([1, 3])

@@ -10,7 +10,7 @@
 #include <taglib/id3v2tag.h>
 #include <taglib/mpegfile.h>
 
-#include "model/MPGTools.h"
+#include "model/MPEGAudio.h"
 #include "tests/support/TestSupport.h"
 
 namespace {

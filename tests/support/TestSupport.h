@@ -33,6 +33,11 @@ struct RunResult {
 };
 RunResult RunProgram(const std::vector<std::string> &Args, const std::string &Stdin = {});
 
+// A file of Size bytes, mostly a hole, with Stream at its start and at each quarter: one
+// stream of one bit rate to an analysis that samples the rate at a few places. False when
+// the folder cannot hold a file of that size.
+bool WriteSparseStream(const std::string &Path, const Bytes &Stream, std::int64_t Size);
+
 // Caps the size of files this process may write while it lives; a write past the cap is
 // cut short or refused with EFBIG instead of raising SIGXFSZ. Root ignores permission
 // bits, so this is how the tests make a write fail.

@@ -10,7 +10,7 @@
 #include <QTimer>
 #include <QtTest>
 
-#include "model/MPGTools.h"
+#include "model/MPEGAudio.h"
 #include "player/WAIPC.h"
 #include "settings/SettingObj.h"
 #include "tests/player/PlayerTestSupport.h"

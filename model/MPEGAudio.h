@@ -180,7 +180,7 @@ private:
     std::unique_ptr<TSecondTag> m_Tag2;
     std::string FieldText(const std::string &Value, std::size_t Size) const;
     // Reads the ID3v2 tag at the start of the file into m_Tag2 and applies the choice.
-    void ReadId3v2(class TId3v2Source &Source);
+    void ReadId3v2(class TByteSource &Source);
     // The fields of Info that differ from what the entry showed, for the ID3v2 tag.
     struct TId3v2Change Id3v2ChangeOf() const;
 };
