@@ -106,6 +106,9 @@ public:
     // The texts of the file's ID3v2 tag; null when the file starts with none.
     const TId3v2Texts *GetId3v2() const { return m_Tag2 ? &m_Tag2->V2 : nullptr; }
     bool HasId3v1() const { return Info.Header == "TAG"; }
+    // False for a file whose ID3v2 tag was not read for texts ("ID3v1 only"): another
+    // choice needs the file read again.
+    bool Id3v2TextsRead() const { return !m_Tag2 || m_Tag2->TextsRead; }
     // True when Info's texts are those of the ID3v2 tag.
     bool ShowsId3v2() const { return m_Tag2 && m_Tag2->Shown; }
     // Puts the texts of the tag Choice picks into Info; V1Only brings back what ID3v1 gave.
@@ -176,6 +179,7 @@ private:
         TId3v2Texts V2;
         TV1Texts V1;
         bool Shown = false;
+        bool TextsRead = false;  // false when only the header was looked at
     };
     std::unique_ptr<TSecondTag> m_Tag2;
     std::string FieldText(const std::string &Value, std::size_t Size) const;

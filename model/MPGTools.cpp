@@ -4,6 +4,7 @@
 #include <ctime>
 
 #include "model/Id3v1.h"
+#include "model/Id3v2Header.h"
 #include "platform/Translatable.h"
 
 // The window shows these names translated; templates and the page data keep them as they are.
@@ -314,9 +315,22 @@ std::string TMPEGAudio::GetTagsText() const
 void TMPEGAudio::ReadId3v2(TId3v2Source &Source)
 {
     TId3v2Texts texts;
-    if (!Id3v2::ReadTag(Source, texts))
-        return;
+    // "ID3v1 only" shows no ID3v2 text: the header alone tells that the file has a tag,
+    // which writes keep in step.
+    const bool textsWanted = GetTagChoice() != TTagChoice::V1Only;
+    if (textsWanted) {
+        if (!Id3v2::ReadTag(Source, texts))
+            return;
+    } else {
+        std::size_t avail = 0;
+        const unsigned char *p = Source.At(0, Id3v2Header::Size, avail);
+        Id3v2Header::THeader header;
+        if (avail < Id3v2Header::Size || !Id3v2Header::Parse(p, header))
+            return;
+        texts.Version = header.Major;
+    }
     m_Tag2 = std::make_unique<TSecondTag>();
+    m_Tag2->TextsRead = textsWanted;
     m_Tag2->V2 = std::move(texts);
     m_Tag2->V1 = {Info.Title, Info.Artist, Info.Album, Info.Comment, Info.Year, Info.Genre, Info.Track};
     ChooseTags(GetTagChoice());

@@ -141,10 +141,16 @@ void TMainForm::SettingsExecute()
     SettingObj->SetKeepId3v2InStep(form.CBKeepV2->isChecked());
     const auto tags = static_cast<TTagChoice>(form.CBTags->currentIndex());
     if (tags != SettingObj->Tags()) {
-        // Every entry keeps both tags' texts: the choice changes without reading a file.
+        // Every entry keeps both tags' texts: the choice changes without reading a file,
+        // except where they were never read.
         SettingObj->SetTags(tags);
-        for (int i = 0; i < AudioList->Count(); ++i)
-            AudioList->GetItem(i)->ChooseTags(tags);
+        for (int i = 0; i < AudioList->Count(); ++i) {
+            TMPEGAudio &item = *AudioList->GetItem(i);
+            if (item.Id3v2TextsRead())
+                item.ChooseTags(tags);
+            else
+                item.ReadInfo();  // read under "ID3v1 only", which left the texts unread
+        }
         m_Model->RowsChanged(0, AudioList->Count() - 1);
         ScheduleStatusBar();
     }

@@ -270,3 +270,15 @@ TEST(CliTags, AKilledMultipleFileWriteLeavesEachFileOldOrNew)
     // At least one round ended between two files (the others before the first or after the last).
     EXPECT_GT(killedMidway, 0);
 }
+
+TEST(CliTags, UnderTagsV1AWriteStillKeepsId3v2InStep)
+{
+    kt::TempDir dir;
+    const std::string path = TaggedCopy(dir, "song.mp3");
+    ASSERT_EQ(Cli({"tag", "--tags", "v1", path, "--artist", "Seen by players"}).Status, 0);
+    const TTagLibView v = ReadWithTagLib(path);
+    EXPECT_EQ(v.Artist, "Seen by players");
+    // ID3v1 had no title: the file's name it showed is written there, not into ID3v2.
+    EXPECT_EQ(v.Title, "Old title");
+    EXPECT_EQ(v.V1Title, "song.mp3");
+}
