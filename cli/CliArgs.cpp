@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "cli/CliJson.h"
+#include "model/CodePage.h"
 #include "model/MPEGAudio.h"
 #include "model/WorkerPool.h"
 #include "model/TextUtils.h"
@@ -48,6 +49,7 @@ TParsedArgs ParseArgs(std::string_view Command, const TArgs &Args,
     std::vector<TOptionDef> Options = CommandOptions;
     Options.push_back({"jobs", true});  // every subcommand's
     Options.push_back({"tags", true});
+    Options.push_back({"id3v1-encoding", true});
     TParsedArgs parsed;
     bool optionsEnded = false;
     for (std::size_t i = 0; i < Args.size(); ++i) {
@@ -90,6 +92,10 @@ TParsedArgs ParseArgs(std::string_view Command, const TArgs &Args,
         SetWorkerCount(ParseJobs(Command, *jobs));
     if (auto tags = parsed.Value("tags"))
         SetTagChoice(ParseTagChoice(Command, *tags));
+    if (auto page = parsed.Value("id3v1-encoding"))
+        if (!CodePage::SetId3v1(*page))
+            Usage(Command, "option '--id3v1-encoding' needs a single-byte code page the system's converter knows "
+                           "(WINDOWS-1252, ISO-8859-1, WINDOWS-1250, ...), not " + Quoted(*page));
     return parsed;
 }
 

@@ -137,6 +137,12 @@ Subcommands:
       alone, exactly as before; v2-fallback (the default) the ID3v2 tag where
       the file has no ID3v1 tag; v2-first the ID3v2 tag wherever it has texts.
 
+  --id3v1-encoding NAME
+      With every subcommand: the code page of ID3v1 texts, for reading and
+      writing, by the name the system's converter (iconv) knows it:
+      WINDOWS-1252 (the default), ISO-8859-1, WINDOWS-1250, WINDOWS-1251,
+      ISO-8859-2, KOI8-R and the other single-byte code pages.
+
   --jobs N
       With every subcommand: analyses the files on N threads (1 to 256) ahead
       of the output, which keeps the files' order and every message; 1 analyses

@@ -104,13 +104,18 @@ bool FitsCp1252(std::string_view Text)
 
 std::string CharsOutsideCp1252(const std::vector<std::string> &Texts)
 {
+    return CharsOutside(Texts, FitsCp1252);
+}
+
+std::string CharsOutside(const std::vector<std::string> &Texts, bool (*Fits)(std::string_view))
+{
     std::string out;
     std::vector<std::string_view> found;
     for (const std::string &text : Texts)
         for (std::size_t pos = 0; pos < text.size();) {
             const std::string_view ch = std::string_view(text).substr(pos, Utf8CharLength(text, pos));
             pos += ch.size();
-            if (FitsCp1252(ch) || std::find(found.begin(), found.end(), ch) != found.end())
+            if (Fits(ch) || std::find(found.begin(), found.end(), ch) != found.end())
                 continue;
             found.push_back(ch);
             if (!out.empty())

@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "model/CodePage.h"
 #include "platform/Registry.h"
 
 namespace {
@@ -111,6 +112,14 @@ void TSettingObj::SetKeepId3v2InStep(bool On)
     ::SetKeepId3v2InStep(On);
 }
 
+bool TSettingObj::SetId3v1CodePage(const std::string &Name)
+{
+    if (!CodePage::SetId3v1(Name))
+        return false;
+    m_Id3v1CodePage = Name;
+    return true;
+}
+
 void TSettingObj::Load()
 {
     TRegistry reg;
@@ -140,6 +149,9 @@ void TSettingObj::Load()
     }
     if (reg.ValueExists("KeepID3v2"))
         SetKeepId3v2InStep(reg.ReadInteger("KeepID3v2") != 0);
+    // A page this system does not know keeps the default.
+    if (reg.ValueExists("ID3v1CodePage"))
+        SetId3v1CodePage(reg.ReadString("ID3v1CodePage"));
 }
 
 void TSettingObj::Save()
@@ -156,6 +168,7 @@ void TSettingObj::Save()
     reg.WriteInteger("LastPlayed", LastPlayed);
     reg.WriteInteger("Tags", static_cast<int>(m_Tags));
     reg.WriteInteger("KeepID3v2", m_KeepId3v2InStep ? 1 : 0);
+    reg.WriteString("ID3v1CodePage", m_Id3v1CodePage);
 }
 
 TWindowPos TSettingObj::ReadWindowPos(const std::string &Name)

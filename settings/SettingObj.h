@@ -49,11 +49,15 @@ public:
     TTagChoice Tags() const { return m_Tags; }
     void SetKeepId3v2InStep(bool On);
     bool KeepId3v2InStep() const { return m_KeepId3v2InStep; }
+    // The code page of ID3v1 texts by its iconv name; false, with the page as it was,
+    // for one the system does not know.
+    bool SetId3v1CodePage(const std::string &Name);
+    const std::string &Id3v1CodePage() const { return m_Id3v1CodePage; }
 
     // Stored values replace the current ones; a missing key or value changes nothing. A
     // value of the wrong type raises ERegistryException; values read before it stay.
     void Load();
-    // Writes the five paths, SavNotVal, LastPlayed, Tags and KeepID3v2; nothing when the key cannot be
+    // Writes the five paths, SavNotVal, LastPlayed, Tags, KeepID3v2 and ID3v1CodePage; nothing when the key cannot be
     // created. A failed write raises ERegistryException.
     void Save();
     // The placement stored under Name, at most 8 bytes read over the defaults
@@ -79,4 +83,5 @@ private:
     bool m_SavNotVal = true;
     TTagChoice m_Tags = TTagChoice::V2Fallback;
     bool m_KeepId3v2InStep = true;
+    std::string m_Id3v1CodePage = "WINDOWS-1252";
 };

@@ -728,6 +728,10 @@
         <source>Error writing list to file: %1</source>
         <translation>The list could not be written to %1</translation>
     </message>
+    <message>
+        <source>Unknown single-byte code page: %1</source>
+        <translation>Unknown single-byte code page: %1</translation>
+    </message>
 </context>
 <context>
     <name>TPrintLayout</name>
@@ -860,6 +864,10 @@
     <message>
         <source>Keep ID3v2 in step</source>
         <translation>Keep ID3v2 in step</translation>
+    </message>
+    <message>
+        <source>ID3v1 code page</source>
+        <translation>ID3v1 code page</translation>
     </message>
 </context>
 <context>

@@ -13,7 +13,9 @@
 
 #include "model/MPEGAudio.h"
 #include "model/Shuffle.h"
+#include "platform/Dialogs.h"
 #include "platform/FileSystem.h"
+#include "platform/Translation.h"
 #include "settings/SettingObj.h"
 #include "ui/ListModel.h"
 #include "ui/SettingsDialog.h"
@@ -133,12 +135,25 @@ void TMainForm::SettingsExecute()
     TSetForm form(*m_Dialogs, this);
     form.CBTags->setCurrentIndex(static_cast<int>(SettingObj->Tags()));
     form.CBKeepV2->setChecked(SettingObj->KeepId3v2InStep());
+    form.CBCodePage->setCurrentText(QString::fromStdString(SettingObj->Id3v1CodePage()));
     if (form.exec() != QDialog::Accepted)
         return;
     const std::string folder = form.FolderName();
     if (!folder.empty() && DirectoryExists(folder))
         SettingObj->SetWAmPath(folder);
     SettingObj->SetKeepId3v2InStep(form.CBKeepV2->isChecked());
+    const std::string page = form.CBCodePage->currentText().trimmed().toStdString();
+    if (page != SettingObj->Id3v1CodePage()) {
+        if (SettingObj->SetId3v1CodePage(page)) {
+            // The ID3v1 texts read before are of the old page.
+            for (int i = 0; i < AudioList->Count(); ++i)
+                AudioList->GetItem(i)->ReadInfo();
+            m_Model->RowsChanged(0, AudioList->Count() - 1);
+            ScheduleStatusBar();
+        } else {
+            m_Dialogs->Warning(FormatUtf8(tr("Unknown single-byte code page: %1"), {page}));
+        }
+    }
     const auto tags = static_cast<TTagChoice>(form.CBTags->currentIndex());
     if (tags != SettingObj->Tags()) {
         // Every entry keeps both tags' texts: the choice changes without reading a file,

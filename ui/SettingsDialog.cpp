@@ -38,6 +38,17 @@ TSetForm::TSetForm(TDialogs &Dialogs, QWidget *Parent) : QDialog(Parent), m_Dial
     CBKeepV2 = new QCheckBox(tr("Keep ID3v2 in step"), this);
     CBKeepV2->setObjectName(QStringLiteral("CBKeepV2"));
 
+    CBCodePage = new QComboBox(this);
+    CBCodePage->setObjectName(QStringLiteral("CBCodePage"));
+    CBCodePage->setEditable(true);
+    CBCodePage->addItems({QStringLiteral("WINDOWS-1252"), QStringLiteral("ISO-8859-1"), QStringLiteral("ISO-8859-15"),
+                          QStringLiteral("WINDOWS-1250"), QStringLiteral("WINDOWS-1251"), QStringLiteral("WINDOWS-1253"),
+                          QStringLiteral("WINDOWS-1254"), QStringLiteral("WINDOWS-1257"), QStringLiteral("ISO-8859-2"),
+                          QStringLiteral("ISO-8859-5"), QStringLiteral("ISO-8859-7"), QStringLiteral("KOI8-R"),
+                          QStringLiteral("KOI8-U"), QStringLiteral("CP437"), QStringLiteral("CP850"),
+                          QStringLiteral("CP866")});
+    LCodePage = BuddyLabel(this, "LCodePage", tr("ID3v1 code page"), CBCodePage);
+
     Button1 = NamedPushButton(this, "Button1", tr("Apply"));
     Button2 = NamedPushButton(this, "Button2", tr("Cancel"));
 
@@ -47,6 +58,8 @@ TSetForm::TSetForm(TDialogs &Dialogs, QWidget *Parent) : QDialog(Parent), m_Dial
     layout->addWidget(LTags);
     layout->addWidget(CBTags);
     layout->addWidget(CBKeepV2);
+    layout->addWidget(LCodePage);
+    layout->addWidget(CBCodePage);
     layout->addStretch();
     layout->addLayout(AcceptCancelRow(Button1, Button2));
 

@@ -31,6 +31,9 @@ public:
     // ID3v2 first.
     QComboBox *CBTags;
     QCheckBox *CBKeepV2;
+    // The code page of ID3v1 texts: the common ones listed, any iconv name typed.
+    QLabel *LCodePage;
+    QComboBox *CBCodePage;
     QPushButton *Button1, *Button2;
 
     // The text of DEwapath as a file name.

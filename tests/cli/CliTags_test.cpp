@@ -282,3 +282,18 @@ TEST(CliTags, UnderTagsV1AWriteStillKeepsId3v2InStep)
     EXPECT_EQ(v.Title, "Old title");
     EXPECT_EQ(v.V1Title, "song.mp3");
 }
+
+TEST(CliTags, Id3v1EncodingReadsAndWritesInThePageGiven)
+{
+    kt::TempDir dir;
+    const std::string path = dir.File("ru.mp3");
+    fs::copy_file(kt::DataPath("cbr-mpeg1-128k-stereo.mp3"), path);
+    ASSERT_EQ(Cli({"tag", "--id3v1-encoding", "WINDOWS-1251", path, "--artist", "Кино"}).Status, 0);
+    const kt::Bytes block = kt::LastBlock(path);
+    EXPECT_EQ(std::string(block.begin() + 33, block.begin() + 37), "\xCA\xE8\xED\xEE");
+    const kt::RunResult ru = Cli({"format", "--id3v1-encoding", "windows-1251", "%Artist,T%", path});
+    EXPECT_EQ(ru.Out, "Кино\n");
+    const kt::RunResult latin = Cli({"format", "%Artist,T%", path});
+    EXPECT_EQ(latin.Out, "Êèíî\n");
+    EXPECT_EQ(Cli({"info", "--id3v1-encoding", "UTF-8", path}).Status, 2);
+}

@@ -156,7 +156,7 @@ TEST_F(SettingObjTest, WithoutAStoredKeyNothingChangesAndNothingIsWritten)
     }
 }
 
-TEST_F(SettingObjTest, CloseWritesThePlacementAndTheNineValues)
+TEST_F(SettingObjTest, CloseWritesThePlacementAndTheTenValues)
 {
     // The order of a program start, then of a close with "Save Settings" ticked.
     {
@@ -183,6 +183,7 @@ TEST_F(SettingObjTest, CloseWritesThePlacementAndTheNineValues)
                                     "\"LastPlayed\"=dword:00000000\r\n"
                                     "\"Tags\"=dword:00000001\r\n"
                                     "\"KeepID3v2\"=dword:00000001\r\n"
+                                    "\"ID3v1CodePage\"=\"WINDOWS-1252\"\r\n"
                                     "\r\n");
 
     // The next start sees them all; an empty stored path comes back as one separator.
