@@ -258,9 +258,6 @@ int SyncV1Command(const TArgs &Args)
     const TParsedArgs args = ParseArgs("sync-v1", Args, {});
     if (args.Operands.empty())
         throw EUsageError("sync-v1: no FILE given");
-    // The entry shows the ID3v2 texts, and the write puts them (cut) into ID3v1; the
-    // ID3v2 tag itself is not touched.
-    SetTagChoice(TTagChoice::V2First);
     bool ok = true;
     for (const std::string &name : args.Operands) {
         TMPEGAudio audio;
@@ -273,14 +270,14 @@ int SyncV1Command(const TArgs &Args)
             ok = false;
             continue;
         }
-        if (!audio.ShowsId3v2()) {
-            ReportError("sync-v1: " + name + ": no ID3v2 tag with texts; left as it was");
-            ok = false;
-            continue;
-        }
         try {
-            if (const int result = audio.WriteTag()) {
-                ReportError("sync-v1: " + name + ": cannot write the tag: " + FileResultText(result));
+            // The ID3v2 texts go (cut) into ID3v1; the ID3v2 tag is not touched.
+            const std::optional<int> result = audio.FillId3v1FromId3v2();
+            if (!result) {
+                ReportError("sync-v1: " + name + ": no ID3v2 tag with texts; left as it was");
+                ok = false;
+            } else if (*result != 0) {
+                ReportError("sync-v1: " + name + ": cannot write the tag: " + FileResultText(*result));
                 ok = false;
             }
         } catch (const Exception &e) {

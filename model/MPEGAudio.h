@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -140,6 +141,10 @@ public:
     // the errno of a failed open otherwise; a failure after the open raises EInOutError.
     int WriteTag();
     int RemoveTag();
+    // "Fill ID3v1 from ID3v2": the ID3v1 tag gets the ID3v2 tag's texts (cut to its
+    // fields); the ID3v2 tag stays as it is. False, with nothing written, when the file's
+    // ID3v2 tag has no texts; otherwise WriteTag's result.
+    std::optional<int> FillId3v1FromId3v2();
 
     // Template expansion over the members; never touches the file.
     std::string FormatText(std::string_view Template) const;

@@ -1,6 +1,8 @@
 #include "model/MPEGAudio.h"
 
 #include "model/Id3v1.h"
+#include "model/Id3v2.h"
+#include "model/Id3v2Header.h"
 #include "model/Id3v2Write.h"
 #include "platform/File.h"
 #include "platform/FileSystem.h"
@@ -131,4 +133,33 @@ int TMPEGAudio::RemoveTag()
     }
     ReadInfo();
     return result;
+}
+
+std::optional<int> TMPEGAudio::FillId3v1FromId3v2()
+{
+    if (m_Tag2 && !m_Tag2->TextsRead) {
+        // Read under "ID3v1 only": the tag's texts are read now, from its bytes.
+        TFile file;
+        std::int64_t size = 0;
+        if (file.Open(Info.FileName) == 0 && file.Size(size) == 0) {
+            unsigned char head[Id3v2Header::Size];
+            std::size_t got = 0;
+            Id3v2Header::THeader header;
+            if (file.ReadAt(head, sizeof head, 0, got) == 0 && got == sizeof head && Id3v2Header::Parse(head, header)) {
+                std::vector<unsigned char> tag(static_cast<std::size_t>(std::min<std::int64_t>(Id3v2Header::TotalLength(header), size)));
+                if (file.ReadAt(tag.data(), tag.size(), 0, got) == 0) {
+                    TId3v2Bytes source(tag.data(), got);
+                    TId3v2Texts texts;
+                    if (Id3v2::ReadTag(source, texts)) {
+                        m_Tag2->V2 = std::move(texts);
+                        m_Tag2->TextsRead = true;
+                    }
+                }
+            }
+        }
+    }
+    if (!m_Tag2 || !m_Tag2->V2.HasText)
+        return std::nullopt;
+    ChooseTags(TTagChoice::V2First);
+    return WriteTag();
 }

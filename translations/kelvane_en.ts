@@ -217,6 +217,14 @@
         <source>More than one file selected</source>
         <translation>More than one file selected</translation>
     </message>
+    <message>
+        <source>Fill ID3v1 from ID3v2</source>
+        <translation>Fill ID3v1 from ID3v2</translation>
+    </message>
+    <message>
+        <source>Each selected file&apos;s ID3v1 tag gets the texts of its ID3v2 tag</source>
+        <translation>Each selected file&apos;s ID3v1 tag gets the texts of its ID3v2 tag</translation>
+    </message>
 </context>
 <context>
     <name>TFindForm</name>

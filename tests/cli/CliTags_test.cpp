@@ -217,6 +217,11 @@ TEST(CliTags, SyncV1FillsId3v1FromId3v2)
     EXPECT_NE(v1.Out.find("\nTitle: Old title\nArtist: Old artist\nAlbum: Old album\n"), std::string::npos) << v1.Out;
     EXPECT_NE(v1.Out.find("\nTrack: 4\n"), std::string::npos) << v1.Out;
 
+    // Under --tags v1 the analysis leaves the ID3v2 texts unread; sync-v1 reads them.
+    const std::string other = TaggedCopy(dir, "other.mp3");
+    ASSERT_EQ(Cli({"sync-v1", "--tags", "v1", other}).Status, 0);
+    EXPECT_NE(Cli({"info", "--tags", "v1", other}).Out.find("\nTitle: Old title\n"), std::string::npos);
+
     const std::string plain = dir.File("plain.mp3");
     fs::copy_file(kt::DataPath("cbr-mpeg1-128k-stereo.mp3"), plain);
     const kt::RunResult none = Cli({"sync-v1", plain});

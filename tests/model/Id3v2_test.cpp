@@ -376,3 +376,29 @@ TEST(Id3v2Write, AFailedWriteLeavesTheFileAsItWasAndSaysWhy)
     EXPECT_EQ(a.GetTagsText(), "V1 V2");
     EXPECT_EQ(a.Info.Title, "?????, ünïcödé and ???: a titl");
 }
+
+TEST(Id3v2Write, FillId3v1FromId3v2CutsTheTextsAndLeavesId3v2)
+{
+    kt::TempDir dir;
+    const std::string path = Tagged(dir, "f.mp3", {"mid3v2", "-t", LongTitle, "-a", "Artist", "-T", "7/9", "-g", "8"});
+    const kt::Bytes before = kt::ReadBytes(path);
+    for (TTagChoice choice : {TTagChoice::V1Only, TTagChoice::V2Fallback}) {
+        kt::WriteBytes(path, before);
+        const kt::ScopedTagChoice scoped(choice);
+        TMPEGAudio a = Analyse(path);
+        const std::optional<int> result = a.FillId3v1FromId3v2();
+        ASSERT_TRUE(result.has_value());
+        EXPECT_EQ(*result, 0);
+        const kt::Bytes after = kt::ReadBytes(path);
+        ASSERT_EQ(after.size(), before.size() + 128);
+        EXPECT_TRUE(std::equal(before.begin(), before.end(), after.begin()));
+        const kt::Bytes block = kt::LastBlock(path);
+        EXPECT_EQ(std::string(block.begin() + 33, block.begin() + 39), "Artist");
+        EXPECT_EQ(block[126], 7);
+        EXPECT_EQ(block[127], 8);
+    }
+    const std::string plain = dir.File("plain.mp3");
+    std::filesystem::copy_file(kt::DataPath(Audio), plain);
+    TMPEGAudio none = Analyse(plain);
+    EXPECT_FALSE(none.FillId3v1FromId3v2().has_value());
+}
