@@ -405,8 +405,9 @@ bool ReadTag(TId3v2Source &Source, TId3v2Texts &Into)
 
     if (version >= 3 && (flags & FlagExtended)) {
         std::array<unsigned char, 4> ext{};
-        const unsigned char *e = source->At(begin, 4, avail);
-        if (avail < 4) {
+        // An extended header that the tag has no room for ends the tag.
+        const unsigned char *e = begin + 4 <= stop ? source->At(begin, 4, avail) : nullptr;
+        if (!e || avail < 4) {
             Into = std::move(texts);
             return true;
         }
