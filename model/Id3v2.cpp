@@ -304,7 +304,8 @@ public:
     }
 
 private:
-    static std::string YearPart(const std::string &text) { return text.substr(0, 4); }
+    // The year of a date ("2004-05-06"): its first four characters, never a part of one.
+    static std::string YearPart(const std::string &text) { return text.substr(0, Utf8PrefixBytes(text, 4)); }
 
     TField FieldOf(const unsigned char *id, std::size_t idSize) const
     {
