@@ -152,6 +152,10 @@ void TSettingObj::Load()
     // A page this system does not know keeps the default.
     if (reg.ValueExists("ID3v1CodePage"))
         SetId3v1CodePage(reg.ReadString("ID3v1CodePage"));
+    if (reg.ValueExists("Player"))
+        m_Player = reg.ReadString("Player");
+    if (reg.ValueExists("PlayerProgram"))
+        m_PlayerProgram = reg.ReadString("PlayerProgram");
 }
 
 void TSettingObj::Save()
@@ -169,6 +173,8 @@ void TSettingObj::Save()
     reg.WriteInteger("Tags", static_cast<int>(m_Tags));
     reg.WriteInteger("KeepID3v2", m_KeepId3v2InStep ? 1 : 0);
     reg.WriteString("ID3v1CodePage", m_Id3v1CodePage);
+    reg.WriteString("Player", m_Player);
+    reg.WriteString("PlayerProgram", m_PlayerProgram);
 }
 
 TWindowPos TSettingObj::ReadWindowPos(const std::string &Name)

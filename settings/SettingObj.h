@@ -53,11 +53,19 @@ public:
     // for one the system does not know.
     bool SetId3v1CodePage(const std::string &Name);
     const std::string &Id3v1CodePage() const { return m_Id3v1CodePage; }
+    // The player to drive, by the name the player link knows it under ("audacious",
+    // "mpv", ...), and the program Launch starts for it; empty: the player's own. Neither
+    // is a path, and neither gains a separator.
+    void SetPlayer(const std::string &Name) { m_Player = Name; }
+    void SetPlayerProgram(const std::string &Program) { m_PlayerProgram = Program; }
+    const std::string &Player() const { return m_Player; }
+    const std::string &PlayerProgram() const { return m_PlayerProgram; }
 
     // Stored values replace the current ones; a missing key or value changes nothing. A
     // value of the wrong type raises ERegistryException; values read before it stay.
     void Load();
-    // Writes the five paths, SavNotVal, LastPlayed, Tags, KeepID3v2 and ID3v1CodePage; nothing when the key cannot be
+    // Writes the five paths, SavNotVal, LastPlayed, the player, Tags, KeepID3v2 and
+    // ID3v1CodePage; nothing when the key cannot be
     // created. A failed write raises ERegistryException.
     void Save();
     // The placement stored under Name, at most 8 bytes read over the defaults
@@ -84,4 +92,7 @@ private:
     TTagChoice m_Tags = TTagChoice::V2Fallback;
     bool m_KeepId3v2InStep = true;
     std::string m_Id3v1CodePage = "WINDOWS-1252";
+    // A settings file from before the choice of player reads as Audacious.
+    std::string m_Player = "audacious";
+    std::string m_PlayerProgram;
 };

@@ -133,14 +133,17 @@ void TMainForm::RandomizedExecute()
 void TMainForm::SettingsExecute()
 {
     TSetForm form(*m_Dialogs, this);
+    form.ShowValues(SettingObj->WAmPath(), SettingObj->Player(), SettingObj->PlayerProgram());
     form.CBTags->setCurrentIndex(static_cast<int>(SettingObj->Tags()));
     form.CBKeepV2->setChecked(SettingObj->KeepId3v2InStep());
     form.CBCodePage->setCurrentText(QString::fromStdString(SettingObj->Id3v1CodePage()));
     if (form.exec() != QDialog::Accepted)
         return;
-    const std::string folder = form.FolderName();
-    if (!folder.empty() && DirectoryExists(folder))
-        SettingObj->SetWAmPath(folder);
+    // The form refused a folder that does not exist; an empty one means the PATH.
+    SettingObj->SetWAmPath(form.FolderName());
+    SettingObj->SetPlayer(form.PlayerName());
+    SettingObj->SetPlayerProgram(form.ProgramName());
+    ForgetPlayer();
     SettingObj->SetKeepId3v2InStep(form.CBKeepV2->isChecked());
     const std::string page = form.CBCodePage->currentText().trimmed().toStdString();
     if (page != SettingObj->Id3v1CodePage()) {

@@ -12,9 +12,10 @@ class QLineEdit;
 class QPushButton;
 class TDialogs;
 
-// "SetForm": the player's folder, and the two tags: whose texts the list shows ("Tags")
-// and whether writes keep ID3v2 in step. The folder field starts empty; the caller sets
-// the tag controls and decides what to do with them all after Accepted.
+// "SetForm": the player's folder, the player to drive and the program Launch starts for
+// it; the tags: whose texts the list shows ("Tags"), whether writes keep ID3v2 in step,
+// the code page of ID3v1 texts. The fields start with the values the caller shows; Apply
+// refuses a folder that does not exist, and the caller stores the values after Accepted.
 class TSetForm : public QDialog {
     Q_OBJECT
 
@@ -34,10 +35,21 @@ public:
     // The code page of ID3v1 texts: the common ones listed, any iconv name typed.
     QLabel *LCodePage;
     QComboBox *CBCodePage;
+    QLabel *PlayerLabel;
+    // The players the link knows, each with its name as item data.
+    QComboBox *cbPlayer;
+    QLabel *ProgramLabel;
+    // Empty: the chosen player's own program, which the field shows as its placeholder.
+    QLineEdit *ebPlayerProgram;
     QPushButton *Button1, *Button2;
 
+    // Shows the stored values: a folder ("/" or empty for none), a player name (an unknown
+    // one shows Audacious) and a program.
+    void ShowValues(const std::string &Folder, const std::string &Player, const std::string &Program);
     // The text of DEwapath as a file name.
     std::string FolderName() const;
+    std::string PlayerName() const;
+    std::string ProgramName() const;
 
     void DEwapathButtonClick();
     void Button1Click();

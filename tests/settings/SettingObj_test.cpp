@@ -184,6 +184,8 @@ TEST_F(SettingObjTest, CloseWritesThePlacementAndTheTenValues)
                                     "\"Tags\"=dword:00000001\r\n"
                                     "\"KeepID3v2\"=dword:00000001\r\n"
                                     "\"ID3v1CodePage\"=\"WINDOWS-1252\"\r\n"
+                                    "\"Player\"=\"audacious\"\r\n"
+                                    "\"PlayerProgram\"=\"\"\r\n"
                                     "\r\n");
 
     // The next start sees them all; an empty stored path comes back as one separator.
@@ -211,6 +213,8 @@ TEST_F(SettingObjTest, AllStoredValuesRoundTrip)
         s.SetHTMPath("/home/ann/Web\npages");
         s.SetSavNotVal(false);
         s.LastPlayed = -1;
+        s.SetPlayer("mpv");
+        s.SetPlayerProgram("/opt/mpv/bin/mpv");
         s.Save();
     }
     TSettingObj s;
@@ -222,6 +226,8 @@ TEST_F(SettingObjTest, AllStoredValuesRoundTrip)
     EXPECT_EQ(s.HTMPath(), "/home/ann/Web\npages/");
     EXPECT_FALSE(s.SavNotVal());
     EXPECT_EQ(s.LastPlayed, -1);
+    EXPECT_EQ(s.Player(), "mpv");
+    EXPECT_EQ(s.PlayerProgram(), "/opt/mpv/bin/mpv");
 }
 
 TEST_F(SettingObjTest, LoadFixesStoredPathsAndReadsAnyNonZeroSavNotValAsTrue)
@@ -240,6 +246,9 @@ TEST_F(SettingObjTest, LoadFixesStoredPathsAndReadsAnyNonZeroSavNotValAsTrue)
     EXPECT_EQ(s.WAmPath(), "/old/wam/");
     EXPECT_TRUE(s.SavNotVal());
     EXPECT_EQ(s.LastPlayed, 12);
+    // A file from before the choice of player: Audacious, its own program.
+    EXPECT_EQ(s.Player(), "audacious");
+    EXPECT_EQ(s.PlayerProgram(), "");
 
     s.Save();
     EXPECT_NE(kt::ReadText(File()).find("\"SavNotVal\"=dword:00000001\r\n"), std::string::npos);
