@@ -8,7 +8,7 @@
 #include "model/BatchRename.h"
 #include "model/BatchTags.h"
 #include "model/Journal.h"
-#include "model/MPGTools.h"
+#include "model/MPEGAudio.h"
 #include "platform/FileSystem.h"
 #include "platform/TextArgs.h"
 

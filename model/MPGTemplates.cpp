@@ -1,4 +1,4 @@
-#include "model/MPGTools.h"
+#include "model/MPEGAudio.h"
 
 #include <algorithm>
 #include <cmath>
@@ -125,6 +125,7 @@ struct TTemplateItem {
     std::string_view Item;  // the whole item, for Verbatim
     std::string CharValue;  // for Char
     int Width = -1;         // -1: the value as it is
+    bool WidthIsDefault = false;
     char Letter = 'L';
     std::string_view Fill = " ";
 };
@@ -190,29 +191,9 @@ void ParseItem(std::string_view item, TTemplateItem &parsed)
 
     // Options: alignment letter (field 2) and width (field 3) split at commas and
     // colons, the fill character (field 4) at commas only. A missing field is empty.
-    std::string_view alignField, widthField, fillField;
-    for (std::size_t k = 0, start = 0, n = 1; k <= inner.size(); ++k) {
-        if (k < inner.size() && inner[k] != ',' && inner[k] != ':')
-            continue;
-        if (n == 2)
-            alignField = inner.substr(start, k - start);
-        else if (n == 3) {
-            widthField = inner.substr(start, k - start);
-            break;
-        }
-        ++n;
-        start = k + 1;
-    }
-    for (std::size_t k = 0, start = 0, n = 1; k <= inner.size(); ++k) {
-        if (k < inner.size() && inner[k] != ',')
-            continue;
-        if (n == 4) {
-            fillField = inner.substr(start, k - start);
-            break;
-        }
-        ++n;
-        start = k + 1;
-    }
+    std::string_view alignField = ExtractFieldView(inner, 2, ",:");
+    const std::string_view widthField = ExtractFieldView(inner, 3, ",:");
+    const std::string_view fillField = ExtractFieldView(inner, 4, ",");
 
     alignField = TrimTextView(alignField);
     char letter = alignField.empty() ? '\0' : alignField[0];
@@ -230,6 +211,7 @@ void ParseItem(std::string_view item, TTemplateItem &parsed)
         return;
     }
     parsed.Width = width == 0 ? defaults.Width : width;
+    parsed.WidthIsDefault = width == 0;
     parsed.Letter = letter;
     std::string_view fill = Utf8FirstChar(TrimTextView(fillField));
     parsed.Fill = fill.empty() ? std::string_view(" ") : fill;
@@ -315,10 +297,8 @@ std::string_view TMPEGAudio::KeyValue(int KeyIndex, std::string &Storage) const
     case TKey::Track: return own(std::to_string(I.Track));
     case TKey::Duration: return own(std::to_string(I.Duration));
     case TKey::DurationComma: return own(FormatGrouped(I.Duration));
-    case TKey::DurationForm: {
-        TDateTimeParts t = DecodeDateTime(SecondsToTime(I.Duration));
-        return own(TwoDigits(t.Minute) + FormatSettings.TimeSeparator + TwoDigits(t.Second));
-    }
+    // "mm:ss", and "h:mm:ss" from one hour on.
+    case TKey::DurationForm: return own(PlayingTimeText(I.Duration, FormatSettings.TimeSeparator));
     case TKey::Length: return own(std::to_string(I.FileLength));
     case TKey::FileDate: {
         TDateTimeParts t = DecodeDateTime(FileDateTime);
@@ -368,10 +348,15 @@ void TMPEGAudio::AppendItem(std::string &Out, const TTemplateItem &Parsed) const
     case TTemplateItem::Char: value = Parsed.CharValue; break;
     case TTemplateItem::Field: value = KeyValue(static_cast<int>(Parsed.Key), storage); break;
     }
-    if (Parsed.Width < 0)
+    int width = Parsed.Width;
+    // The default width of a playing time is that of "mm:ss"; from one hour on it widens
+    // so that the hours stay. A width the template gives is kept.
+    if (Parsed.WidthIsDefault && Parsed.Kind == TTemplateItem::Field && Parsed.Key == TKey::DurationForm)
+        width = std::max(width, static_cast<int>(Utf8Length(value)));
+    if (width < 0)
         Out += value;
     else
-        AppendAligned(Out, value, Parsed.Width, Parsed.Fill, Parsed.Letter);
+        AppendAligned(Out, value, width, Parsed.Fill, Parsed.Letter);
 }
 
 std::string TMPEGAudio::FormatText(std::string_view Template) const

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "model/MPGTools.h"
+#include "model/MPEGAudio.h"
 #include "model/TextUtils.h"
 
 namespace {

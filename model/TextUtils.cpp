@@ -283,26 +283,21 @@ std::string AlignCenter(std::string_view Text, int N, std::string_view Fill)
     out += RepeatChar(Fill, missing - missing / 2);
     return out;
 }
-
-std::string UpperCaseAZ(std::string_view Text)
+void AppendUtf8(std::string &Out, std::uint32_t CP)
 {
-    std::string out(Text);
-    for (char &c : out)
-        if (c >= 'a' && c <= 'z')
-            c = static_cast<char>(c - 'a' + 'A');
-    return out;
-}
-
-bool SameTextAZ(std::string_view A, std::string_view B)
-{
-    if (A.size() != B.size())
-        return false;
-    for (std::size_t i = 0; i < A.size(); ++i) {
-        char a = A[i], b = B[i];
-        if (a >= 'a' && a <= 'z') a = static_cast<char>(a - 'a' + 'A');
-        if (b >= 'a' && b <= 'z') b = static_cast<char>(b - 'a' + 'A');
-        if (a != b)
-            return false;
+    if (CP < 0x80) {
+        Out += static_cast<char>(CP);
+    } else if (CP < 0x800) {
+        Out += static_cast<char>(0xC0 | (CP >> 6));
+        Out += static_cast<char>(0x80 | (CP & 0x3F));
+    } else if (CP < 0x10000) {
+        Out += static_cast<char>(0xE0 | (CP >> 12));
+        Out += static_cast<char>(0x80 | ((CP >> 6) & 0x3F));
+        Out += static_cast<char>(0x80 | (CP & 0x3F));
+    } else {
+        Out += static_cast<char>(0xF0 | (CP >> 18));
+        Out += static_cast<char>(0x80 | ((CP >> 12) & 0x3F));
+        Out += static_cast<char>(0x80 | ((CP >> 6) & 0x3F));
+        Out += static_cast<char>(0x80 | (CP & 0x3F));
     }
-    return true;
 }

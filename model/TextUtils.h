@@ -1,10 +1,12 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <initializer_list>
 #include <string>
 #include <string_view>
 
+#include "platform/AsciiText.h"  // the A-Z case folding the model shares
 #include "platform/TextArgs.h"
 
 // Small text operations of the audio model. Texts are UTF-8; where an operation counts,
@@ -12,6 +14,9 @@
 // as one character. Positions are 1-based, as the template language counts them.
 
 // Length in bytes of the character that starts at byte Pos of Text (1 to 4; 0 at the end).
+// Appends the UTF-8 sequence of the code point CP.
+void AppendUtf8(std::string &Out, std::uint32_t CP);
+
 std::size_t Utf8CharLength(std::string_view Text, std::size_t Pos);
 // Number of characters of Text.
 std::size_t Utf8Length(std::string_view Text);
@@ -74,6 +79,3 @@ std::string AlignLeft(std::string_view Text, int N, std::string_view Fill);
 std::string AlignRight(std::string_view Text, int N, std::string_view Fill);
 std::string AlignCenter(std::string_view Text, int N, std::string_view Fill);
 
-// ASCII case folding: only the letters a-z / A-Z change.
-std::string UpperCaseAZ(std::string_view Text);
-bool SameTextAZ(std::string_view A, std::string_view B);

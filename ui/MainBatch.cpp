@@ -6,7 +6,7 @@
 
 #include "model/BatchRename.h"
 #include "model/BatchTags.h"
-#include "model/MPGTools.h"
+#include "model/MPEGAudio.h"
 #include "platform/MessagePump.h"
 #include "platform/TextArgs.h"
 #include "settings/SettingObj.h"

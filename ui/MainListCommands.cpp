@@ -6,7 +6,7 @@
 #include <QScopeGuard>
 #include <QTableView>
 
-#include "model/MPGTools.h"
+#include "model/MPEGAudio.h"
 #include "model/ParallelAnalysis.h"
 #include "platform/FileSystem.h"
 #include "platform/Translation.h"

@@ -9,7 +9,7 @@
 #include <sys/wait.h>
 #include <thread>
 
-#include "model/MPGTools.h"
+#include "model/MPEGAudio.h"
 #include "tests/support/TestSupport.h"
 
 extern char **environ;

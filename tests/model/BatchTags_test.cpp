@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 #include <memory>
 
-#include "model/MPGTools.h"
+#include "model/MPEGAudio.h"
 #include "tests/support/TestSupport.h"
 
 namespace {

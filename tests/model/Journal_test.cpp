@@ -7,7 +7,7 @@
 #include <sys/stat.h>
 
 #include "model/BatchTags.h"
-#include "model/MPGTools.h"
+#include "model/MPEGAudio.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
