@@ -20,20 +20,6 @@ std::uint32_t CodePoint(unsigned char c)
     return (c >= 0x80 && c < 0xA0) ? HighControls[c - 0x80] : c;
 }
 
-void AppendUtf8(std::string &out, std::uint32_t cp)
-{
-    if (cp < 0x80) {
-        out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-        out += static_cast<char>(0xC0 | (cp >> 6));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-        out += static_cast<char>(0xE0 | (cp >> 12));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    }
-}
-
 // The Windows-1252 code of a code point, or -1.
 int CodeOf(std::uint32_t cp)
 {

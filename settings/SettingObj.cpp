@@ -119,6 +119,21 @@ void TSettingObj::Load()
         m_SavNotVal = reg.ReadInteger("SavNotVal") != 0;
     if (reg.ValueExists("LastPlayed"))
         LastPlayed = reg.ReadInteger("LastPlayed");
+    if (reg.ValueExists("PlaylistPaths")) {
+        const std::int32_t paths = reg.ReadInteger("PlaylistPaths");
+        PlaylistPaths = paths >= 0 && paths <= 2 ? static_cast<std::uint8_t>(paths) : 0;
+    }
+    if (reg.ValueExists("PlainM3U"))
+        PlainM3U = reg.ReadInteger("PlainM3U") != 0;
+}
+
+TPlaylistOptions TSettingObj::PlaylistOptions() const
+{
+    TPlaylistOptions options;
+    options.Paths = static_cast<TPlaylistPaths>(PlaylistPaths <= 2 ? PlaylistPaths : 0);
+    options.PlainM3U = PlainM3U;
+    options.KeepInvalid = m_SavNotVal;
+    return options;
 }
 
 void TSettingObj::Save()
@@ -133,6 +148,8 @@ void TSettingObj::Save()
     reg.WriteString("HTMPath", m_HTMPath);
     reg.WriteInteger("SavNotVal", m_SavNotVal ? 1 : 0);
     reg.WriteInteger("LastPlayed", LastPlayed);
+    reg.WriteInteger("PlaylistPaths", PlaylistPaths);
+    reg.WriteInteger("PlainM3U", PlainM3U ? 1 : 0);
 }
 
 TWindowPos TSettingObj::ReadWindowPos(const std::string &Name)

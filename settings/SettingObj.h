@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <string>
 
+#include "model/Playlist.h"
+
 // The main window's placement as stored: four signed 16-bit values, 8 bytes little-endian.
 struct TWindowPos {
     std::int16_t Height = 0;
@@ -57,6 +59,12 @@ public:
     // Options 0..7 (1 continuous play, 2 random play); 8 and above do nothing.
     void TogglePlayOption(std::uint8_t Option);
     bool HasPlayOption(std::uint8_t Option) const;
+
+    // How a playlist is written: PlaylistPaths (0 relative, "../" too; 1 full paths; 2
+    // relative only below the playlist's folder) and PlainM3U (".m3u" without "#EXTM3U").
+    TPlaylistOptions PlaylistOptions() const;
+    std::uint8_t PlaylistPaths = 0;
+    bool PlainM3U = false;
 
     std::uint8_t PlayOptions = 0;  // bit n: option n; never stored
     std::int32_t LastPlayed = 0;   // the player control reads and writes it directly

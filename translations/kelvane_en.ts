@@ -369,12 +369,12 @@
 <context>
     <name>TMainForm</name>
     <message>
-        <source>M3U files (*.M3U)|*.M3U;*.m3u|All files (*.*)|*.*</source>
-        <translation>Playlists (*.M3U)|*.M3U;*.m3u|All files (*.*)|*.*</translation>
+        <source>Playlists (*.m3u, *.m3u8, *.pls, *.xspf)|*.m3u;*.M3U;*.m3u8;*.M3U8;*.pls;*.PLS;*.xspf;*.XSPF|All files (*.*)|*.*</source>
+        <translation>Playlists (*.m3u, *.m3u8, *.pls, *.xspf)|*.m3u;*.M3U;*.m3u8;*.M3U8;*.pls;*.PLS;*.xspf;*.XSPF|All files (*.*)|*.*</translation>
     </message>
     <message>
-        <source>WinAmp PlayList (*.M3U)|*.M3U|Text file (*.TXT)|*.TXT|All files (*.*)|*.*</source>
-        <translation>M3U playlist (*.M3U)|*.M3U|Text file (*.TXT)|*.TXT|All files (*.*)|*.*</translation>
+        <source>M3U playlist (*.m3u)|*.m3u|M3U playlist in UTF-8 (*.m3u8)|*.m3u8|PLS playlist (*.pls)|*.pls|XSPF playlist (*.xspf)|*.xspf|Text file (*.TXT)|*.TXT|All files (*.*)|*.*</source>
+        <translation>M3U playlist (*.m3u)|*.m3u|M3U playlist in UTF-8 (*.m3u8)|*.m3u8|PLS playlist (*.pls)|*.pls|XSPF playlist (*.xspf)|*.xspf|Text file (*.TXT)|*.TXT|All files (*.*)|*.*</translation>
     </message>
     <message>
         <source>Move First</source>
@@ -711,6 +711,10 @@
     <message>
         <source>Error writing list to file: %1</source>
         <translation>The list could not be written to %1</translation>
+    </message>
+    <message>
+        <source>%1 entries are missing or not MPEG audio files. Keep them in the playlist? (No leaves them out.)</source>
+        <translation>%1 entries are missing or not MPEG audio files. Keep them in the playlist? (No leaves them out.)</translation>
     </message>
 </context>
 <context>

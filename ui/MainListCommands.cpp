@@ -1,8 +1,6 @@
 // The commands that fill, empty, reorder and save the list.
 #include "ui/Main.h"
 
-#include <filesystem>
-
 #include <QScopeGuard>
 #include <QTableView>
 
@@ -93,21 +91,27 @@ bool TMainForm::SaveAs()
 
 bool TMainForm::SaveList(const std::string &FileName)
 {
-    if (!SettingObj->SavNotVal()) {
-        // A failure must not pass for a saved list.
-        if (AudioList->SaveToFile(FileName) == 0)
-            return true;
-        m_Dialogs->Warning(FormatUtf8(tr("Error writing list to file: %1"), {FileName}));
-        return false;
+    TPlaylistOptions options = SettingObj->PlaylistOptions();
+    if (!options.KeepInvalid) {
+        // No entry goes without the user's word.
+        int leftOut = 0;
+        for (int i = 0; i < AudioList->Count(); ++i)
+            leftOut += LeftOutOfPlainSave(*AudioList->GetItem(i));
+        if (leftOut > 0) {
+            const TYesNoCancel answer = m_Dialogs->ConfirmYesNoCancel(FormatUtf8(
+                tr("%1 entries are missing or not MPEG audio files. Keep them in the playlist? "
+                   "(No leaves them out.)"),
+                {std::to_string(leftOut)}));
+            if (answer == TYesNoCancel::Cancel)
+                return false;
+            options.KeepInvalid = answer == TYesNoCancel::Yes;
+        }
     }
-    // Every entry with its full name, valid header or not.
-    TSafeFileWriter out(ExpandFileName(FileName));
-    for (int i = 0; i < AudioList->Count(); ++i) {
-        out.Write(PlaylistLine(AudioList->GetItem(i)->GetFileName(), {}));
-        out.Write("\r\n");
-    }
-    out.Commit();
-    return true;
+    // A failure must not pass for a saved list.
+    if (AudioList->SaveToFile(FileName, options) == 0)
+        return true;
+    m_Dialogs->Warning(FormatUtf8(tr("Error writing list to file: %1"), {FileName}));
+    return false;
 }
 
 void TMainForm::AddFileExecute()
@@ -314,27 +318,18 @@ void TMainForm::RefreshExecute()
 
 void TMainForm::RefreshList()
 {
-    // Every entry is read again by name into a new list, as writing the list to a playlist
-    // and reading it back would: with "Save tag not valid in list" unticked only the
-    // entries with a valid header come back. No file is written.
+    // Every entry is read again by name into a new list: with "Save tag not valid in list"
+    // unticked a file that is there without a valid header does not come back; missing
+    // entries and those that name no file stay. No file is written.
     auto fresh = std::make_unique<TMPEGAudioList>();
     fresh->SortMode = AudioList->SortMode;
     fresh->Descending = AudioList->Descending;
     fresh->SortFormat = AudioList->SortFormat;
-    std::error_code ec;
-    const std::string folder = ExpandFileName(std::filesystem::temp_directory_path(ec).string() + "/");
     const bool all = SettingObj->SavNotVal();
     bool finished = false;
     RunLong(
         [&] {
-            TAnalysisQueue queue(TAnalysisQueue::IntoList(*fresh));
-            for (int i = 0; i < AudioList->Count(); ++i) {
-                std::string name = RefreshName(*AudioList->GetItem(i), all, folder);
-                if (!name.empty())
-                    queue.Add(std::move(name));
-                PumpMessages();
-            }
-            queue.Finish();
+            RefreshInto(*AudioList, *fresh, all);
             finished = true;
         },
         fresh.get(), AudioList->Count());

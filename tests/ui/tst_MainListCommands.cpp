@@ -25,7 +25,7 @@ namespace {
 
 using Names = std::vector<std::string>;
 
-const char *const PlaylistFilter = "M3U files (*.M3U)|*.M3U;*.m3u|All files (*.*)|*.*";
+const char *const PlaylistFilter = "Playlists (*.m3u, *.m3u8, *.pls, *.xspf)|*.m3u;*.M3U;*.m3u8;*.M3U8;*.pls;*.PLS;*.xspf;*.XSPF|All files (*.*)|*.*";
 const char *const Mp3Filter = "MP3 Files (*.MP3)|*.MP3;*.mp3|All Files (*.*)|*.*";
 
 // Names of entries that need no file: the list holds them all the same.
@@ -57,7 +57,13 @@ class tst_MainListCommands : public QObject, protected kt::TWindowFixture {
     Q_OBJECT
 
 private slots:
-    void init() { OpenWindow(); }
+    void init()
+    {
+        OpenWindow();
+        // The plain list of full paths these tests read back; the formats have tests of their own.
+        m_Form->SettingObj->PlainM3U = true;
+        m_Form->SettingObj->PlaylistPaths = 1;
+    }
     void cleanup() { CloseWindow(); }
 
     // The list as the view shows it, an empty one included: a status bar that kept
@@ -380,7 +386,7 @@ private slots:
         const auto save = m_Dlg->CallsOf("Save");
         QCOMPARE(save.size(), std::size_t(1));
         QCOMPARE(save[0].Options.Filter,
-                 std::string("WinAmp PlayList (*.M3U)|*.M3U|Text file (*.TXT)|*.TXT|All files (*.*)|*.*"));
+                 std::string("M3U playlist (*.m3u)|*.m3u|M3U playlist in UTF-8 (*.m3u8)|*.m3u8|PLS playlist (*.pls)|*.pls|XSPF playlist (*.xspf)|*.xspf|Text file (*.TXT)|*.TXT|All files (*.*)|*.*"));
         QCOMPARE(save[0].Options.DefaultExt, std::string("M3U"));
         QVERIFY(!save[0].Options.OverwritePrompt);
         QCOMPARE(kt::ReadText(target), a + "\r\n" + m_Dir->File("gone.mp3") + "\r\n");
@@ -403,16 +409,33 @@ private slots:
         const std::string a = kt::WriteMp3(m_Dir->File("a.mp3"));
         m_Form->Savenotvalid1->trigger();
         QVERIFY(!m_Form->SettingObj->SavNotVal());
+        m_Form->SettingObj->PlaylistPaths = 2;
         m_Form->AudioList->AddFile(m_Dir->File("gone.mp3"));
         m_Form->AudioList->AddFile(a);
+        // An entry would be left out: the user says whether; No leaves it out.
         m_Dlg->Answer(m_Dir->File("out.m3u"));
+        m_Dlg->Answer(TYesNoCancel::No);
         m_Form->SaveExecute();
+        const auto asked = m_Dlg->CallsOf("YesNoCancel");
+        QCOMPARE(asked.size(), std::size_t(1));
+        QVERIFY2(asked[0].Text.find("1 entries are missing or not MPEG audio files") == 0, asked[0].Text.c_str());
         QCOMPARE(kt::ReadText(m_Dir->File("out.m3u")), std::string("a.mp3\r\n"));
 
-        // A list of invalid entries only gives a playlist without entries.
+        // Yes keeps it; Cancel saves nothing.
+        m_Dlg->Answer(m_Dir->File("kept.m3u"));
+        m_Dlg->Answer(TYesNoCancel::Yes);
+        m_Form->SaveExecute();
+        QCOMPARE(kt::ReadText(m_Dir->File("kept.m3u")), std::string("gone.mp3\r\na.mp3\r\n"));
+        m_Dlg->Answer(m_Dir->File("none.m3u"));
+        m_Dlg->Answer(TYesNoCancel::Cancel);
+        m_Form->SaveExecute();
+        QVERIFY(!std::filesystem::exists(m_Dir->File("none.m3u")));
+
+        // A list of invalid entries only, left out, gives a playlist without entries.
         m_Form->AudioList->Delete(1);
         kt::WriteText(m_Dir->File("out2.m3u"), "old\r\n");
         m_Dlg->Answer(m_Dir->File("out2.m3u"));
+        m_Dlg->Answer(TYesNoCancel::No);
         m_Form->SaveExecute();
         QCOMPARE(kt::ReadText(m_Dir->File("out2.m3u")), std::string());
     }
