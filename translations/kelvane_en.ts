@@ -318,6 +318,18 @@
         <source>File Name &amp; Path</source>
         <translation>Path and file name</translation>
     </message>
+    <message>
+        <source>Not found: no file has this name.</source>
+        <translation>Not found: no file has this name.</translation>
+    </message>
+    <message>
+        <source>Cannot be read: the file could not be opened.</source>
+        <translation>Cannot be read: the file could not be opened.</translation>
+    </message>
+    <message>
+        <source>Not MPEG audio: no valid frame header in this file.</source>
+        <translation>Not MPEG audio: no valid frame header in this file.</translation>
+    </message>
 </context>
 <context>
     <name>TMPEGAudio</name>
@@ -715,6 +727,10 @@
     <message>
         <source>%1 entries are missing or not MPEG audio files. Keep them in the playlist? (No leaves them out.)</source>
         <translation>%1 entries are missing or not MPEG audio files. Keep them in the playlist? (No leaves them out.)</translation>
+    </message>
+    <message>
+        <source>Save As…</source>
+        <translation>Save As…</translation>
     </message>
 </context>
 <context>

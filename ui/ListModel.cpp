@@ -3,6 +3,8 @@
 #include <array>
 
 #include <QCoreApplication>
+#include <QGuiApplication>
+#include <QPalette>
 
 #include "model/MPGTools.h"
 #include "model/TextUtils.h"
@@ -27,6 +29,17 @@ constexpr std::array<TColumnInfo, ListColumnCount> Columns{{
 }};
 
 }  // namespace
+
+QString EntryFault(const TMPEGAudio &Entry)
+{
+    if (Entry.IsMissing())
+        return QCoreApplication::translate("TListModel", "Not found: no file has this name.");
+    if (Entry.IsUnreadable())
+        return QCoreApplication::translate("TListModel", "Cannot be read: the file could not be opened.");
+    if (Entry.IsNotAudio())
+        return QCoreApplication::translate("TListModel", "Not MPEG audio: no valid frame header in this file.");
+    return {};
+}
 
 std::string ListViewData(const TMPEGAudioList &List, int Row, int Column)
 {
@@ -82,14 +95,26 @@ QVariant TListModel::data(const QModelIndex &Index, int Role) const
         return {};
     if (Role == Qt::TextAlignmentRole)
         return static_cast<int>(Columns[static_cast<std::size_t>(Index.column())].Align | Qt::AlignVCenter);
-    if (Role != Qt::DisplayRole && Role != Qt::ToolTipRole)
+    if (Role != Qt::DisplayRole && Role != Qt::ToolTipRole && Role != Qt::ForegroundRole)
         return {};
     // The count is the one last set; the list may have shrunk since (an operation that
     // stopped halfway).
     if (!m_List || Index.row() >= m_List->Count())
         return {};
-    if (Role == Qt::ToolTipRole && Index.column() != colFileName)
-        return {};
+    const TMPEGAudio &entry = *m_List->GetItem(Index.row());
+    // A row without audio is muted, and its tool tip says why.
+    if (Role == Qt::ForegroundRole) {
+        if (EntryFault(entry).isEmpty())
+            return {};
+        return QGuiApplication::palette().color(QPalette::Disabled, QPalette::Text);
+    }
+    if (Role == Qt::ToolTipRole) {
+        const QString fault = EntryFault(entry);
+        if (Index.column() != colFileName)
+            return fault.isEmpty() ? QVariant() : QVariant(fault);
+        const QString path = QString::fromStdString(entry.GetFileName());
+        return fault.isEmpty() ? path : path + QLatin1Char('\n') + fault;
+    }
     return QString::fromStdString(ListViewData(*m_List, Index.row(), Index.column()));
 }
 

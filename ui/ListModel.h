@@ -3,11 +3,17 @@
 #include <string>
 
 #include <QAbstractTableModel>
+#include <QString>
 
+class TMPEGAudio;
 class TMPEGAudioList;
 
 // The seven columns of the main list.
 enum TListColumn { colPos, colArtist, colTitle, colTime, colBps, colLength, colFileName, ListColumnCount };
+
+// Why an entry's row is muted: no file, a file that cannot be opened, or one without
+// MPEG audio; empty for an entry of audio (or one never read).
+QString EntryFault(const TMPEGAudio &Entry);
 
 // The text of one cell of row Row (entry Row of List), produced afresh on every call.
 std::string ListViewData(const TMPEGAudioList &List, int Row, int Column);

@@ -46,7 +46,7 @@ public:
     QAction *MoveTop, *MoveUp, *MoveDown, *MoveBottom;
     QAction *Delete, *Duplicate, *EditTagA, *MakeTape;
     QAction *AddFile, *AddDir;
-    QAction *New, *Open, *Save, *ExportHTML, *Print;
+    QAction *New, *Open, *Save, *SaveAs, *ExportHTML, *Print;
     QAction *SelectAll, *InvertSelection, *DeleteAll, *Find;
     QAction *Refresh;
     QAction *SortArtist, *SortTitle, *SortPatName, *AdavSort, *Randomized;
@@ -92,7 +92,9 @@ public:
     void NewExecute();
     void DeleteAll1Click();
     void OpenExecute();
+    // Save writes the list back to its playlist; without one, or for Save As, it asks.
     void SaveExecute();
+    void SaveAsExecute();
     void AddFileExecute();
     void AddDirExecute();
     void WMDropFiles(const std::vector<std::string> &Names);
@@ -199,8 +201,10 @@ private:
     void MoveSelected(bool AtEdge, const QString &EdgeMessage, int Target);
     void AddDroppedFile(const std::string &Name);
     void LoadPlaylist(const std::string &FileName);
-    // The Save command; true when the list was written.
-    bool SaveAs();
+    // Save As: asks for the playlist, the current one filled in; true when the list was written.
+    bool SaveToChosenFile();
+    // Save: back to the list's playlist without asking, else as Save As.
+    bool SaveToPlaylist();
     // The list now differs from its playlist; the caption shows it.
     void ListChanged();
     // The list is what FileName holds now (empty: a new list).

@@ -50,6 +50,40 @@ private slots:
         QCOMPARE(model.index(0, colTime).data().toString(), QStringLiteral("18:12:15"));
     }
 
+    // A file without MPEG audio, and an entry whose file is gone, used to look like valid
+    // files without a tag (only 0 kbps and 00:00 told): their rows are muted and the
+    // tool tip says why.
+    void rowsWithoutAudioAreMutedAndSayWhy()
+    {
+        kt::TempDir dir;
+        const std::string audio = kt::WriteMp3(dir.File("a.mp3"));
+        const std::string text = dir.File("notes.mp3");
+        kt::WriteText(text, std::string(600, 'x'));
+        const std::string gone = dir.File("gone.mp3");
+        TMPEGAudioList list;
+        for (const std::string &name : {audio, text, gone})
+            list.AddFile(name);
+        TListModel model;
+        model.SetList(&list);
+        const QString why[] = {QString(), QStringLiteral("Not MPEG audio: no valid frame header in this file."),
+                               QStringLiteral("Not found: no file has this name.")};
+        const std::string names[] = {audio, text, gone};
+        for (int row = 0; row < 3; ++row) {
+            const QString path = QString::fromStdString(names[row]);
+            for (int c = 0; c < ListColumnCount; ++c) {
+                const QModelIndex i = model.index(row, c);
+                QCOMPARE(i.data(Qt::ForegroundRole).isValid(), !why[row].isEmpty());
+                if (c == colFileName)
+                    QCOMPARE(i.data(Qt::ToolTipRole).toString(),
+                             why[row].isEmpty() ? path : path + QLatin1Char('\n') + why[row]);
+                else
+                    QCOMPARE(i.data(Qt::ToolTipRole).toString(), why[row]);
+            }
+        }
+        QCOMPARE(model.index(1, colArtist).data(Qt::ForegroundRole).value<QColor>(),
+                 QGuiApplication::palette().color(QPalette::Disabled, QPalette::Text));
+    }
+
     // A long path used to lose its end, the file name, first.
     void longPathsKeepTheirFileName()
     {

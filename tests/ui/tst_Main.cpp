@@ -4,6 +4,7 @@
 #include <QHeaderView>
 #include <QMenu>
 #include <QFileDialog>
+#include <QLineEdit>
 #include <QMenuBar>
 #include <QProxyStyle>
 #include <QScrollBar>
@@ -285,7 +286,7 @@ private slots:
                                              QStringLiteral("&Selected"), QStringLiteral("A&rrange List"),
                                              QStringLiteral("&Player"), QStringLiteral("Se&tup"), QStringLiteral("&?")}));
         const char *expected[] = {
-            "New|Open|Save|-|Export List to HTML Format|Print|-|&Exit",
+            "New|Open|Save|Save As…|-|Export List to HTML Format|Print|-|&Exit",
             "Select &All|&Invert Selection|&Delete All|-|&Find String",
             "File|Directory",
             "Edit Tag|Refresh|-|Move First|Move Up|Move Down|Move Last|-|Duplicate|-|Delete|-|Organize Tape in Excel",
@@ -295,7 +296,7 @@ private slots:
             "Help|-|About",
         };
         for (int i = 0; i < top.size(); ++i)
-            QCOMPARE(Captions(top[i]->menu()->actions()).join(QLatin1Char('|')), QString::fromLatin1(expected[i]));
+            QCOMPARE(Captions(top[i]->menu()->actions()).join(QLatin1Char('|')), QString::fromUtf8(expected[i]));
         QCOMPARE(Captions(form.PopupMenu1->actions()).join(QLatin1Char('|')),
                  QStringLiteral("Edit Tag|Refresh|-|Invert Selection|-|&Move|-|Duplicate|-|Delete"));
         QMenu *move = form.findChild<QMenu *>(QStringLiteral("Move1"));
@@ -560,6 +561,41 @@ private slots:
         const QString stored = QString::fromStdString(m_Config->Path());
         form.SettingObj->SetM3UPath(m_Config->Path());
         QCOMPARE(startFolder(form.Open), stored);
+    }
+
+    // A name typed without an extension used to be saved as "name.M3U"; Save As opened
+    // with an empty name.
+    void saveAsAddsM3uAndOffersTheCurrentName()
+    {
+        TMainForm form;  // the desktop's dialogs
+        form.AudioList->AddFile("/nowhere/a.mp3");
+        const QString dir = QString::fromStdString(m_Config->Path());
+        form.SettingObj->SetM3UPath(m_Config->Path());
+        QString offered;
+        auto answer = [&](QAction *Command, const QString &Typed) {
+            kt::OnModal([&, Typed](QWidget *W) {
+                auto *fd = qobject_cast<QFileDialog *>(W);
+                auto *name = fd ? fd->findChild<QLineEdit *>(QStringLiteral("fileNameEdit")) : nullptr;
+                if (!name) {
+                    W->close();
+                    return;
+                }
+                offered = name->text();
+                if (Typed.isEmpty()) {
+                    fd->reject();
+                    return;
+                }
+                name->setText(Typed);
+                static_cast<QDialog *>(fd)->accept();  // QFileDialog::accept reads the name box
+            });
+            Command->trigger();
+        };
+        answer(form.Save, QStringLiteral("saved"));
+        QCOMPARE(offered, QString());
+        QCOMPARE(QString::fromStdString(form.PlaylistName()), dir + QStringLiteral("/saved.m3u"));
+        QVERIFY(QFile::exists(dir + QStringLiteral("/saved.m3u")));
+        answer(form.SaveAs, QString());
+        QCOMPARE(offered, QStringLiteral("saved.m3u"));
     }
 
     void generalNumberFormat_data()
