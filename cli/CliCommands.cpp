@@ -8,6 +8,7 @@
 #include "output/HTMLExport.h"
 #include "output/TapeOrganizer.h"
 #include "output/Workbook.h"
+#include "platform/Errors.h"
 #include "platform/FileSystem.h"
 #include "tags/TagObject.h"
 
@@ -47,7 +48,7 @@ bool AddOperands(std::string_view Command, const std::vector<std::string> &Opera
 // The message of a file operation's result code.
 std::string FileResultText(int Code)
 {
-    return Code == -1 ? "file does not exist" : std::strerror(Code);
+    return Code == -1 ? "file does not exist" : SysErrorMessage(Code);
 }
 
 // What a playlist entry is, for playlist show --json.

@@ -3,14 +3,14 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include "cli/CliCommands.h"
 #include "cli/CliJson.h"
 #include "model/MPGTools.h"
 #include "model/ParallelAnalysis.h"
+#include "platform/Errors.h"
+#include "platform/File.h"
 #include "platform/FileSystem.h"
 
 void ReportError(std::string_view Message)
@@ -125,10 +125,9 @@ std::string InvalidReason(const TMPEGAudio &Audio)
         return "the file is too short: " + std::to_string(st.st_size) + " bytes";
     if (Audio.Info.FileDate == 0) {
         // The analysis stops before recording the date only when the open failed.
-        const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-        if (fd < 0)
-            return std::strerror(errno);
-        close(fd);
+        TFile file;
+        if (const int err = file.Open(path))
+            return SysErrorMessage(err);
         return "the file cannot be read";
     }
     return "no valid pair of MPEG audio frame headers found";

@@ -3,14 +3,12 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 #include <utility>
 
 #include "model/Id3v1.h"
+#include "platform/File.h"
 #include "platform/FileSystem.h"
-#include "platform/Translatable.h"
 #include "platform/VolumeLabel.h"
 
 namespace {
@@ -60,7 +58,7 @@ bool IsSync(const unsigned char *p)
 // A read-only file read through a growing buffer. Reads past the open raise EInOutError.
 class TFileReader {
 public:
-    TFileReader(int fd, std::int64_t size, std::string name) : m_Fd(fd), m_Size(size), m_Name(std::move(name))
+    TFileReader(const TFile &file, std::int64_t size) : m_File(file), m_Size(size)
     {
         m_Buffer.swap(ThreadBuffer());
     }
@@ -102,47 +100,20 @@ private:
         count = static_cast<std::size_t>(std::min<std::int64_t>(static_cast<std::int64_t>(count), m_Size - pos));
         if (m_Buffer.size() < count)
             m_Buffer.resize(count);
+        // Fewer bytes than asked: the file was cut while we read it.
         std::size_t done = 0;
-        while (done < count) {
-            ssize_t n = pread(m_Fd, m_Buffer.data() + done, count - done, pos + static_cast<std::int64_t>(done));
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n < 0) {
-                int err = errno;
-                throw EInOutError(err, TErrorText(QT_TRANSLATE_NOOP("Exception", "Unable to read %1: %2"),
-                                                  {m_Name, SysErrorMessage(err)}));
-            }
-            if (n == 0)
-                break;  // the file was cut while we read it
-            done += static_cast<std::size_t>(n);
-        }
+        if (const int err = m_File.ReadAt(m_Buffer.data(), count, pos, done))
+            throw FileError(TFileAction::Read, m_File.Name(), err);
         m_Start = pos;
         m_Length = done;
     }
 
-    int m_Fd;
+    const TFile &m_File;
     std::int64_t m_Size;
-    std::string m_Name;
     std::vector<unsigned char> m_Buffer;
     std::int64_t m_Start = 0;
     std::size_t m_Length = 0;
     std::size_t m_Chunk = FirstChunk;
-};
-
-class TFileHandle {
-public:
-    explicit TFileHandle(int fd) : m_Fd(fd) {}
-    ~TFileHandle()
-    {
-        if (m_Fd >= 0)
-            close(m_Fd);
-    }
-    TFileHandle(const TFileHandle &) = delete;
-    TFileHandle &operator=(const TFileHandle &) = delete;
-    int Get() const { return m_Fd; }
-
-private:
-    int m_Fd;
 };
 
 // Calls PumpMessages for every position in (From, To] that is a multiple of 300.
@@ -333,21 +304,22 @@ void TMPEGAudio::ReadInfo()
 
     auto finish = [&] { RefreshMacro(); };
 
-    int fd = open(Info.FileName.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    TFile file;
+    const int openError = file.Open(Info.FileName);
     struct stat st;
     bool exists;
-    if (fd >= 0) {
-        exists = fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+    if (openError == 0) {
+        exists = file.Status(st) == 0;
     } else {
-        exists = errno != ENOENT && errno != ENOTDIR && stat(Info.FileName.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+        exists = openError != ENOENT && openError != ENOTDIR && stat(Info.FileName.c_str(), &st) == 0 &&
+                 S_ISREG(st.st_mode);
     }
-    TFileHandle handle(fd);
     if (!exists) {
         Info.Title = LeftText("[not found: " + ExtractFileName(name) + "]", 30);
         Info.Found = TFileFound::Missing;
         return finish();
     }
-    if (fd < 0) {
+    if (openError != 0) {
         Info.Found = TFileFound::Unreadable;
         return finish();  // there but not readable: not valid, no message
     }
@@ -367,7 +339,7 @@ void TMPEGAudio::ReadInfo()
     restore();
     FileDateTime = FileDateToDateTime(fileDate);
 
-    TFileReader reader(fd, fileLength, Info.FileName);
+    TFileReader reader(file, fileLength);
     // A rejected candidate leaves nothing of its fields behind.
     auto restart = [&] {
         ResetInfo();

@@ -1,41 +1,25 @@
 #include "model/MPGTools.h"
 
-#include <cerrno>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include "model/Id3v1.h"
+#include "platform/File.h"
 #include "platform/FileSystem.h"
-#include "platform/Translatable.h"
 
 namespace {
 
 // An open file for the tag operations, closed on every path.
 class TTagFile {
 public:
-    TTagFile(const std::string &name) : m_Name(name)
-    {
-        m_Fd = open(name.c_str(), O_RDWR | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-        if (m_Fd < 0)
-            m_OpenError = errno ? errno : EIO;
-    }
-    ~TTagFile()
-    {
-        if (m_Fd >= 0)
-            close(m_Fd);
-    }
-    TTagFile(const TTagFile &) = delete;
-    TTagFile &operator=(const TTagFile &) = delete;
+    TTagFile(const std::string &name) : m_OpenError(m_File.Open(name, TFile::TAccess::ReadWrite)) {}
 
     int OpenError() const { return m_OpenError; }
 
     std::int64_t Size()
     {
-        struct stat st;
-        if (fstat(m_Fd, &st) != 0)
-            Fail(QT_TRANSLATE_NOOP("Exception", "Unable to read %1: %2"));
-        return st.st_size;
+        std::int64_t size = 0;
+        if (const int err = m_File.Size(size))
+            throw FileError(TFileAction::Read, m_File.Name(), err);
+        return size;
     }
 
     // True when the file is longer than a tag block and its last block has the marker.
@@ -45,38 +29,29 @@ public:
         if (size <= block)
             return false;
         unsigned char marker[Id3v1::Marker.Size];
-        ssize_t n;
-        do {
-            n = pread(m_Fd, marker, sizeof marker, size - block);
-        } while (n < 0 && errno == EINTR);
-        if (n < 0)
-            Fail(QT_TRANSLATE_NOOP("Exception", "Unable to read %1: %2"));
-        return n == static_cast<ssize_t>(sizeof marker) && Id3v1::HasMarker(marker);
+        std::size_t got = 0;
+        if (const int err = m_File.ReadAt(marker, sizeof marker, size - block, got))
+            throw FileError(TFileAction::Read, m_File.Name(), err);
+        return got == sizeof marker && Id3v1::HasMarker(marker);
     }
 
-    void WriteAt(const unsigned char *data, std::size_t count, std::int64_t at)
+    // The block over the old one, or appended: a failed append is cut away again, and
+    // its error is the one reported.
+    void WriteBlock(const unsigned char *data, std::size_t count, std::int64_t size, bool replace)
     {
-        if (const int err = WriteAllAt(m_Fd, data, count, at))
-            Fail(QT_TRANSLATE_NOOP("Exception", "Unable to write %1: %2"), err);
+        if (const int err = WriteTailBlock(m_File, data, count, size, replace).Error)
+            throw FileError(TFileAction::Write, m_File.Name(), err);
     }
 
     void Truncate(std::int64_t size)
     {
-        if (ftruncate(m_Fd, size) != 0)
-            Fail(QT_TRANSLATE_NOOP("Exception", "Unable to cut %1: %2"));
+        if (const int err = m_File.Truncate(size))
+            throw FileError(TFileAction::Cut, m_File.Name(), err);
     }
-
-    [[noreturn]] void Fail(const char *what, int err = errno ? errno : EIO)
-    {
-        throw EInOutError(err, TErrorText(what, {m_Name, SysErrorMessage(err)}));
-    }
-
-    int Fd() const { return m_Fd; }
 
 private:
-    std::string m_Name;
-    int m_Fd = -1;
-    int m_OpenError = 0;
+    TFile m_File;
+    int m_OpenError;
 };
 
 }  // namespace
@@ -92,20 +67,9 @@ int TMPEGAudio::WriteTag()
         result = file.OpenError();
         if (result == 0) {
             // The old block is replaced where it stands; a new one is appended in one
-            // write, and a failed append is cut away again, so the audio data never changes.
-            std::int64_t size = file.Size();
-            if (file.EndsInTag(size)) {
-                file.WriteAt(block.data(), block.size(), size - static_cast<std::int64_t>(block.size()));
-            } else {
-                try {
-                    file.WriteAt(block.data(), block.size(), size);
-                } catch (...) {
-                    if (ftruncate(file.Fd(), size) != 0) {
-                        // the append error is the one to report
-                    }
-                    throw;
-                }
-            }
+            // write, so the audio data never changes.
+            const std::int64_t size = file.Size();
+            file.WriteBlock(block.data(), block.size(), size, file.EndsInTag(size));
         }
     }
     ReadInfo();

@@ -190,29 +190,9 @@ void ParseItem(std::string_view item, TTemplateItem &parsed)
 
     // Options: alignment letter (field 2) and width (field 3) split at commas and
     // colons, the fill character (field 4) at commas only. A missing field is empty.
-    std::string_view alignField, widthField, fillField;
-    for (std::size_t k = 0, start = 0, n = 1; k <= inner.size(); ++k) {
-        if (k < inner.size() && inner[k] != ',' && inner[k] != ':')
-            continue;
-        if (n == 2)
-            alignField = inner.substr(start, k - start);
-        else if (n == 3) {
-            widthField = inner.substr(start, k - start);
-            break;
-        }
-        ++n;
-        start = k + 1;
-    }
-    for (std::size_t k = 0, start = 0, n = 1; k <= inner.size(); ++k) {
-        if (k < inner.size() && inner[k] != ',')
-            continue;
-        if (n == 4) {
-            fillField = inner.substr(start, k - start);
-            break;
-        }
-        ++n;
-        start = k + 1;
-    }
+    std::string_view alignField = ExtractFieldView(inner, 2, ",:");
+    const std::string_view widthField = ExtractFieldView(inner, 3, ",:");
+    const std::string_view fillField = ExtractFieldView(inner, 4, ",");
 
     alignField = TrimTextView(alignField);
     char letter = alignField.empty() ? '\0' : alignField[0];

@@ -2,18 +2,14 @@
 // pieces (a line, an XSPF track), each entry's file analysed on the workers, and every
 // entry kept, also those whose file is missing or that name no file.
 #include <algorithm>
-#include <cerrno>
 #include <deque>
-#include <fcntl.h>
 #include <map>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include "model/MPGTools.h"
 #include "model/ParallelAnalysis.h"
 #include "model/PlaylistText.h"
+#include "platform/File.h"
 #include "platform/FileSystem.h"
-#include "platform/Translatable.h"
 
 namespace {
 
@@ -23,19 +19,12 @@ constexpr std::size_t MaxXspfTrack = 4 * MaxPlaylistLine;
 // The playlist file read in pieces, never more than twice the largest piece in memory.
 class TPieceReader {
 public:
-    explicit TPieceReader(const std::string &Name) : m_Name(Name)
+    explicit TPieceReader(const std::string &Name)
     {
-        m_Fd = open(Name.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-        struct stat st;
-        if (m_Fd < 0 || fstat(m_Fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-            const int err = m_Fd < 0 ? errno : (S_ISDIR(st.st_mode) ? EISDIR : EINVAL);
-            if (m_Fd >= 0)
-                close(m_Fd);
-            throw EFOpenError(
-                TErrorText(QT_TRANSLATE_NOOP("Exception", "Cannot open file \"%1\". %2"), {Name, SysErrorMessage(err)}));
-        }
+        // Never a FIFO or a device: the read would wait, or never end.
+        if (const int err = m_File.Open(Name))
+            throw EFOpenError(FileErrorText(TFileAction::Open, Name, SysErrorMessage(err)));
     }
-    ~TPieceReader() { close(m_Fd); }
     TPieceReader(const TPieceReader &) = delete;
     TPieceReader &operator=(const TPieceReader &) = delete;
 
@@ -93,19 +82,11 @@ private:
             m_End -= m_Begin;
             m_Begin = 0;
         }
-        for (;;) {
-            const ssize_t n = read(m_Fd, m_Buffer.data() + m_End, m_Buffer.size() - m_End);
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n < 0) {
-                const int err = errno;
-                throw EInOutError(err, TErrorText(QT_TRANSLATE_NOOP("Exception", "Unable to read %1: %2"),
-                                                  {m_Name, SysErrorMessage(err)}));
-            }
-            m_Eof = n == 0;
-            m_End += static_cast<std::size_t>(n);
-            return;
-        }
+        std::size_t got = 0;
+        if (const int err = m_File.Read(m_Buffer.data() + m_End, m_Buffer.size() - m_End, got))
+            throw FileError(TFileAction::Read, m_File.Name(), err);
+        m_Eof = got == 0;
+        m_End += got;
     }
 
     // Find gives the end of the piece in the text at hand and how much of it the piece
@@ -138,8 +119,7 @@ private:
         }
     }
 
-    std::string m_Name;
-    int m_Fd = -1;
+    TFile m_File;
     std::vector<char> m_Buffer;
     std::size_t m_Begin = 0, m_End = 0;
     bool m_Eof = false;

@@ -284,29 +284,6 @@ std::string AlignCenter(std::string_view Text, int N, std::string_view Fill)
     return out;
 }
 
-std::string UpperCaseAZ(std::string_view Text)
-{
-    std::string out(Text);
-    for (char &c : out)
-        if (c >= 'a' && c <= 'z')
-            c = static_cast<char>(c - 'a' + 'A');
-    return out;
-}
-
-bool SameTextAZ(std::string_view A, std::string_view B)
-{
-    if (A.size() != B.size())
-        return false;
-    for (std::size_t i = 0; i < A.size(); ++i) {
-        char a = A[i], b = B[i];
-        if (a >= 'a' && a <= 'z') a = static_cast<char>(a - 'a' + 'A');
-        if (b >= 'a' && b <= 'z') b = static_cast<char>(b - 'a' + 'A');
-        if (a != b)
-            return false;
-    }
-    return true;
-}
-
 namespace {
 
 bool InRange(unsigned char C, unsigned char Low, unsigned char High)

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/AsciiText.h"  // the A-Z case folding the model shares
 #include "platform/TextArgs.h"
 
 // Small text operations of the audio model. Texts are UTF-8; where an operation counts,
@@ -83,6 +84,3 @@ std::string AlignLeft(std::string_view Text, int N, std::string_view Fill);
 std::string AlignRight(std::string_view Text, int N, std::string_view Fill);
 std::string AlignCenter(std::string_view Text, int N, std::string_view Fill);
 
-// ASCII case folding: only the letters a-z / A-Z change.
-std::string UpperCaseAZ(std::string_view Text);
-bool SameTextAZ(std::string_view A, std::string_view B);

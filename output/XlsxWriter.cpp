@@ -147,8 +147,7 @@ void WriteXlsx(const TExcelWorkbook &Book, const std::string &FileName)
     }
     const lxw_error error = close();
     if (error == LXW_ERROR_CREATING_XLSX_FILE || error == LXW_ERROR_CREATING_TMPFILE)
-        throw EInOutError(
-            EIO, TErrorText(QT_TRANSLATE_NOOP("Exception", "Unable to write %1: %2"), {FileName, lxw_strerror(error)}));
+        throw EInOutError(EIO, FileErrorText(TFileAction::Write, FileName, lxw_strerror(error)));
     Check(error, "close");
     file.Commit();
 }

@@ -63,5 +63,27 @@ public:
     EAbort() : Exception("Operation aborted") {}
 };
 
-// "<what>: <strerror(code)>", the message every file error carries.
+// The system's reason for an errno, as strerror gives it ("Permission denied").
 std::string SysErrorMessage(int code);
+
+// Every error about a file says what failed, on what, and the system's reason, in one
+// shape: "Unable to read /music/a.mp3: Permission denied". The window shows the fixed
+// part translated; kelvane-cli prints it as it stands, after its command's name.
+enum class TFileAction {
+    Open,            // "Unable to open %1: %2"
+    Read,            // "Unable to read %1: %2"
+    Write,           // "Unable to write %1: %2"
+    Cut,             // "Unable to cut %1: %2"
+    Replace,         // "Unable to replace %1: %2", the rename of a finished file over the old
+    ReadLink,        // "Unable to read the link %1: %2"
+    CreateFolder,    // "Unable to create the folder %1: %2"
+    CreateFileIn,    // "Unable to create a file in %1: %2", %1 the folder
+    CreateFolderIn,  // "Unable to create a folder in %1: %2", %1 the folder
+};
+TErrorText FileErrorText(TFileAction Action, const std::string &Name, const std::string &Reason);
+// That message and its code, with the errno's reason.
+EInOutError FileError(TFileAction Action, const std::string &Name, int Code);
+
+// Not an errno: the reason given for a name that holds a FIFO, a device or a socket where
+// only a regular file will do. SysErrorMessage gives "not a regular file".
+inline constexpr int ENotRegularFile = 0x10000;

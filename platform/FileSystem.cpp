@@ -11,8 +11,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/AsciiText.h"
 #include "platform/Errors.h"
-#include "platform/Translatable.h"
 
 bool FileExists(const std::string &Name)
 {
@@ -39,17 +39,11 @@ std::vector<TFolderEntry> ListFolder(const std::string &Folder)
         entries.push_back({name, isDir});
     }
     closedir(dir);
-    auto folded = [](std::string Name) {
-        for (char &c : Name)
-            if (c >= 'a' && c <= 'z')
-                c = static_cast<char>(c - 'a' + 'A');
-        return Name;
-    };
     // Names equal but for case keep one order all the same: byte order decides.
     std::vector<std::pair<std::string, std::size_t>> keys;
     keys.reserve(entries.size());
     for (std::size_t i = 0; i < entries.size(); ++i)
-        keys.emplace_back(folded(entries[i].Name), i);
+        keys.emplace_back(UpperCaseAZ(entries[i].Name), i);
     std::sort(keys.begin(), keys.end(), [&](const auto &A, const auto &B) {
         return A.first != B.first ? A.first < B.first : entries[A.second].Name < entries[B.second].Name;
     });
@@ -90,9 +84,7 @@ std::string CreatePrivateTempFolder(const std::string &Prefix)
     name.push_back('\0');
     // mkdtemp creates the folder with mode 700 and fails rather than reuse one.
     if (!mkdtemp(name.data())) {
-        int err = errno;
-        throw EInOutError(err, TErrorText(QT_TRANSLATE_NOOP("Exception", "Unable to create a folder in %1: %2"),
-                                          {base, SysErrorMessage(err)}));
+        throw FileError(TFileAction::CreateFolderIn, base, errno);
     }
     return name.data();
 }
@@ -155,26 +147,14 @@ std::string ExtractFileExt(std::string_view Path)
     return dot == std::string::npos ? std::string() : name.substr(dot);
 }
 
-namespace {
-
-int HexValue(char c)
-{
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
-
-}  // namespace
-
 std::string PercentDecode(std::string_view Text)
 {
     std::string out;
     out.reserve(Text.size());
     for (std::size_t i = 0; i < Text.size(); ++i) {
         int hi, lo;
-        if (Text[i] == '%' && i + 2 < Text.size() && (hi = HexValue(Text[i + 1])) >= 0 &&
-            (lo = HexValue(Text[i + 2])) >= 0) {
+        if (Text[i] == '%' && i + 2 < Text.size() && (hi = HexDigitValue(Text[i + 1])) >= 0 &&
+            (lo = HexDigitValue(Text[i + 2])) >= 0) {
             out += static_cast<char>(hi * 16 + lo);
             i += 2;
         } else {
@@ -241,23 +221,6 @@ std::string FileUrl(std::string_view Path)
     return "file://" + PercentEncodePath(Path);
 }
 
-int WriteAllAt(int Fd, const void *Data, std::size_t Count, std::int64_t At)
-{
-    const auto *bytes = static_cast<const unsigned char *>(Data);
-    std::size_t done = 0;
-    while (done < Count) {
-        const ssize_t n = pwrite(Fd, bytes + done, Count - done, static_cast<off_t>(At + static_cast<std::int64_t>(done)));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            return errno;
-        if (n == 0)
-            return EIO;  // no progress and no reason given
-        done += static_cast<std::size_t>(n);
-    }
-    return 0;
-}
-
 namespace {
 
 // The name a write to Name replaces: a symbolic link is followed, through a chain of
@@ -275,15 +238,12 @@ std::string WriteTargetOf(const std::string &Name)
         while ((n = readlink(path.c_str(), buf.data(), buf.size())) >= static_cast<ssize_t>(buf.size()))
             buf.resize(buf.size() * 2);  // the link changed since lstat
         if (n < 0) {
-            const int err = errno;
-            throw EInOutError(err, TErrorText(QT_TRANSLATE_NOOP("Exception", "Unable to read the link %1: %2"),
-                                              {path, SysErrorMessage(err)}));
+            throw FileError(TFileAction::ReadLink, path, errno);
         }
         const std::string link(buf.data(), static_cast<std::size_t>(n));
         path = !link.empty() && link[0] == '/' ? link : ExtractFilePath(path) + link;
     }
-    throw EInOutError(
-        ELOOP, TErrorText(QT_TRANSLATE_NOOP("Exception", "Unable to write %1: %2"), {Name, SysErrorMessage(ELOOP)}));
+    throw FileError(TFileAction::Write, Name, ELOOP);
 }
 
 }  // namespace
@@ -294,11 +254,7 @@ TSafeFileWriter::TSafeFileWriter(const std::string &Target) : m_Target(WriteTarg
     // be swapped for a plain file and lost.
     struct stat st;
     if (stat(m_Target.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
-        if (S_ISDIR(st.st_mode))
-            throw EInOutError(EISDIR, TErrorText(QT_TRANSLATE_NOOP("Exception", "Unable to write %1: %2"),
-                                                 {Target, SysErrorMessage(EISDIR)}));
-        throw EInOutError(EINVAL,
-                          TErrorText(QT_TRANSLATE_NOOP("Exception", "Unable to write %1: not a regular file"), {Target}));
+        throw FileError(TFileAction::Write, Target, S_ISDIR(st.st_mode) ? EISDIR : ENotRegularFile);
     }
     std::string folder = ExtractFilePath(m_Target);
     std::string pattern = folder + "." + ExtractFileName(m_Target) + ".XXXXXX";
@@ -307,8 +263,7 @@ TSafeFileWriter::TSafeFileWriter(const std::string &Target) : m_Target(WriteTarg
     m_Fd = mkostemp(name.data(), O_CLOEXEC);
     if (m_Fd < 0) {
         int err = errno;
-        throw EInOutError(err, TErrorText(QT_TRANSLATE_NOOP("Exception", "Unable to create a file in %1: %2"),
-                                          {folder.empty() ? std::string(".") : folder, SysErrorMessage(err)}));
+        throw FileError(TFileAction::CreateFileIn, folder.empty() ? std::string(".") : folder, err);
     }
     m_TempName = name.data();
 }
@@ -336,9 +291,7 @@ void TSafeFileWriter::Flush()
         if (n < 0) {
             if (errno == EINTR)
                 continue;
-            int err = errno;
-            throw EInOutError(err, TErrorText(QT_TRANSLATE_NOOP("Exception", "Unable to write %1: %2"),
-                                              {m_TempName, SysErrorMessage(err)}));
+            throw FileError(TFileAction::Write, m_TempName, errno);
         }
         done += static_cast<std::size_t>(n);
     }
@@ -359,17 +312,13 @@ void TSafeFileWriter::Commit()
         mode = 0666 & ~mask;
     }
     fchmod(m_Fd, mode);
-    auto fail = [&](const char *what) {
-        int err = errno;
-        throw EInOutError(err, TErrorText(what, {m_Target, SysErrorMessage(err)}));
-    };
     if (fsync(m_Fd) != 0)
-        fail(QT_TRANSLATE_NOOP("Exception", "Unable to write %1: %2"));
+        throw FileError(TFileAction::Write, m_Target, errno);
     int fd = m_Fd;
     m_Fd = -1;
     if (close(fd) != 0)
-        fail(QT_TRANSLATE_NOOP("Exception", "Unable to write %1: %2"));
+        throw FileError(TFileAction::Write, m_Target, errno);
     if (rename(m_TempName.c_str(), m_Target.c_str()) != 0)
-        fail(QT_TRANSLATE_NOOP("Exception", "Unable to replace %1: %2"));
+        throw FileError(TFileAction::Replace, m_Target, errno);
     m_Committed = true;
 }

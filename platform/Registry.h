@@ -96,9 +96,16 @@ private:
     static constexpr std::size_t NoKey = static_cast<std::size_t>(-1);
 };
 
-// The hive file's text without the file: the keys of Text (none on an error, which names
-// its line), and the text that stores Keys. A text that reads, written again, reads to
-// the same keys.
+// The value data's coding, which the text and the store share: the string types, a
+// REG_DWORD's four little-endian bytes, a value set by its name (the first spelling stays).
+bool IsRegistryTextType(std::uint32_t Type);
+std::string RegistryDwordData(std::uint32_t Value);
+std::uint32_t RegistryDwordValue(std::string_view Data);
+void SetRegistryValue(TRegistry::TKey &Key, TRegistry::TValue Value);
+
+// The hive file's text without the file (RegistryText.cpp): the keys of Text (none on an
+// error, which names its line), and the text that stores Keys. A text that reads, written
+// again, reads to the same keys.
 struct TRegistryParseError {
     std::size_t Line;
     std::string Reason;

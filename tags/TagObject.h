@@ -31,3 +31,7 @@ public:
     // already in the file stays, and the comment is then cut to 28 characters.
     void WriteToFile(bool AllFields);
 };
+
+// The record "Not empties" writes: the fields Given, each empty one (and genre 255) taken
+// from the file's Current tag.
+TTagData MergeNotEmpties(const TTagData &Given, const TTagData &Current);

@@ -4,10 +4,6 @@
 <context>
     <name>Exception</name>
     <message>
-        <source>Cannot open file &quot;%1&quot;. %2</source>
-        <translation>Cannot open the file &quot;%1&quot;. %2</translation>
-    </message>
-    <message>
         <source>Unable to read %1: %2</source>
         <translation>Unable to read %1: %2</translation>
     </message>
@@ -54,10 +50,6 @@
     <message>
         <source>Unable to read the link %1: %2</source>
         <translation>Unable to read the link %1: %2</translation>
-    </message>
-    <message>
-        <source>Unable to write %1: not a regular file</source>
-        <translation>Unable to write %1: not a regular file</translation>
     </message>
     <message>
         <source>Unable to create a file in %1: %2</source>
@@ -118,6 +110,22 @@
     <message>
         <source>The settings file %1 could not be read (line %2: %3) and could not be renamed aside (%4). The default settings apply, and no settings are saved until it is moved.</source>
         <translation>The settings file %1 could not be read (line %2: %3) and could not be moved aside (%4). The default settings apply, and no settings are saved until the file is moved.</translation>
+    </message>
+    <message>
+        <source>The settings file %1 could not be read (%2). It was kept as %3 and the default settings apply.</source>
+        <translation>The settings file %1 could not be read (%2). It was kept as %3, and the default settings apply.</translation>
+    </message>
+    <message>
+        <source>The settings file %1 could not be read (%2) and could not be renamed aside (%3). The default settings apply, and no settings are saved until it is moved.</source>
+        <translation>The settings file %1 could not be read (%2) and could not be moved aside (%3). The default settings apply, and no settings are saved until the file is moved.</translation>
+    </message>
+    <message>
+        <source>Unable to open %1: %2</source>
+        <translation>Unable to open %1: %2</translation>
+    </message>
+    <message>
+        <source>Unable to create the folder %1: %2</source>
+        <translation>Unable to create the folder %1: %2</translation>
     </message>
 </context>
 <context>

@@ -5,7 +5,10 @@
 #include <climits>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <string>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -335,6 +338,33 @@ TEST_F(RegistryTest, AKeyThatCannotBeStoredFailsToOpenAndNothingIsReplaced)
     EXPECT_EQ(TakeRegistryFileError(), "");
 }
 
+// A settings file that is a FIFO used to hold the start before any window showed, and
+// one linked to /dev/zero was read until memory ran out: neither is read, the defaults
+// apply, and nothing replaces them.
+TEST_F(RegistryTest, AFifoOrADeviceIsNotReadNorReplaced)
+{
+    const struct Case {
+        const char *Label;
+        std::function<void(const std::string &)> Make;
+    } cases[] = {
+        {"FIFO without a writer", [](const std::string &Name) { ASSERT_EQ(mkfifo(Name.c_str(), 0600), 0); }},
+        {"link to /dev/zero", [](const std::string &Name) { fs::create_symlink("/dev/zero", Name); }},
+    };
+    alarm(20);  // a blocking open would hang here: the alarm ends the test instead
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.Label);
+        fs::create_directories(Folder());
+        c.Make(File());
+        EXPECT_FALSE(TRegistry().OpenKey(Key, false));
+        EXPECT_FALSE(TRegistry().OpenKey(Key, true));
+        EXPECT_EQ(TakeRegistryFileError(), "");
+        EXPECT_FALSE(fs::is_regular_file(fs::symlink_status(File())));
+        EXPECT_EQ(FolderEntries(Folder()), std::vector<std::string>{"Kelvane.reg"});
+        fs::remove(File());
+    }
+    alarm(0);
+}
+
 // ---------------------------------------------------------------------------------------
 // Safe writes
 
@@ -436,6 +466,30 @@ TEST_F(RegistryTest, AnUnparsableFileIsKeptAsBadReportedOnceAndTheHiveStartsEmpt
         EXPECT_EQ(TakeRegistryFileError(), "") << c.Label;
         fs::remove(File() + ".bad");
     }
+}
+
+// A settings file is a few kilobytes: one over a megabyte is no settings file and goes
+// aside as an unparsable one does, while one of a megabyte still reads.
+TEST_F(RegistryTest, AFileOverAMegabyteIsKeptAsBad)
+{
+    std::string text = EmptyKeyFile + "\"MP3Path\"=\"/music/\"\r\n";
+    while (text.size() < (1u << 20))
+        text += "; a comment line\r\n";
+    text.resize(1u << 20);
+    text.back() = '\n';
+    Store(text);
+    TRegistry reg;
+    ASSERT_TRUE(reg.OpenKey(Key, false));
+    EXPECT_EQ(reg.ReadString("MP3Path"), "/music/");
+    EXPECT_EQ(TakeRegistryFileError(), "");
+
+    Store(text + "\r\n");
+    EXPECT_FALSE(TRegistry().OpenKey(Key, false));
+    EXPECT_EQ(TakeRegistryFileError(), "The settings file " + File() + " could not be read (File too large). It was "
+                                         "kept as " + File() + ".bad and the default settings apply.");
+    EXPECT_EQ(kt::ReadText(File() + ".bad"), text + "\r\n");
+    ASSERT_TRUE(TRegistry().OpenKey(Key, true));
+    EXPECT_EQ(kt::ReadText(File()), EmptyKeyFile);
 }
 
 TEST_F(RegistryTest, AnOlderBadFileIsNotReplaced)

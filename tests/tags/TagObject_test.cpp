@@ -190,6 +190,34 @@ INSTANTIATE_TEST_SUITE_P(
                   kt::BlankTagBlock("Caf\xE9 \x80\x9F", "\xC6r\xF8", "", "", "", 255)}),
     [](const testing::TestParamInfo<MergeCase> &i) { return std::string(i.param.Name); });
 
+// The merge alone, field by field: only an empty text (and genre 255) gives way; a blank
+// and genre 0 are values.
+TEST(MergeNotEmpties, TakesTheFilesValueForEveryEmptyField)
+{
+    const TTagData file = Fields("Old title", "Old artist", "Old album", "1999", "Old comment", 17);
+    struct Case {
+        const char *Label;
+        TTagData Given;
+        TTagData Want;
+    } const cases[] = {
+        {"nothing given", Fields("", "", "", "", "", 255), file},
+        {"every field given", Fields("T", "A", "B", "2024", "C", 3), Fields("T", "A", "B", "2024", "C", 3)},
+        {"title only", Fields("T", "", "", "", "", 255),
+         Fields("T", "Old artist", "Old album", "1999", "Old comment", 17)},
+        {"artist and year", Fields("", "A", "", "2024", "", 255),
+         Fields("Old title", "A", "Old album", "2024", "Old comment", 17)},
+        {"album and comment", Fields("", "", "B", "", "C", 255), Fields("Old title", "Old artist", "B", "1999", "C", 17)},
+        {"a blank is a value", Fields(" ", "", "", "", " ", 255),
+         Fields(" ", "Old artist", "Old album", "1999", " ", 17)},
+        {"genre 0 is a genre", Fields("", "", "", "", "", 0),
+         Fields("Old title", "Old artist", "Old album", "1999", "Old comment", 0)},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.Label);
+        kt::ExpectSameTag(MergeNotEmpties(c.Given, file), c.Want);
+    }
+}
+
 kt::Bytes Head(const kt::Bytes &B, std::size_t N)
 {
     return kt::Bytes(B.begin(), B.begin() + static_cast<std::ptrdiff_t>(N));
@@ -372,6 +400,7 @@ TEST(TTagObj, FailedAppendLeavesNoHalfBlock)
                 EXPECT_NE(std::string(e.what()).find(path), std::string::npos) << e.what();
                 EXPECT_NE(std::string(e.what()).find(SysErrorMessage(EFBIG)), std::string::npos) << e.what();
                 EXPECT_EQ(e.ErrorCode, EFBIG);
+                EXPECT_EQ(std::string(e.what()), "Unable to write " + path + ": " + SysErrorMessage(EFBIG));
             }
         }
         EXPECT_EQ(kt::ReadBytes(path), audio);
