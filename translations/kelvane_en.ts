@@ -740,6 +740,34 @@
         <source>Save As…</source>
         <translation>Save As…</translation>
     </message>
+    <message>
+        <source>Find Moved Files…</source>
+        <translation>Find Moved Files…</translation>
+    </message>
+    <message>
+        <source>Look for the files of missing entries in a folder tree</source>
+        <translation>Look for the files of missing entries in a folder tree</translation>
+    </message>
+    <message>
+        <source>No entry of the list is missing.</source>
+        <translation>No entry of the list is missing.</translation>
+    </message>
+    <message>
+        <source>Find Moved Files</source>
+        <translation>Find Moved Files</translation>
+    </message>
+    <message>
+        <source>None of the %1 missing entries was found in %2.</source>
+        <translation>None of the %1 missing entries was found in %2.</translation>
+    </message>
+    <message>
+        <source>%1 of the %2 missing entries were found:
+%3
+Relink them?</source>
+        <translation>%1 of the %2 missing entries were found:
+%3
+Relink them?</translation>
+    </message>
 </context>
 <context>
     <name>TPrintLayout</name>

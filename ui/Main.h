@@ -48,7 +48,7 @@ public:
     QAction *AddFile, *AddDir;
     QAction *New, *Open, *Save, *SaveAs, *ExportHTML, *Print;
     QAction *SelectAll, *InvertSelection, *DeleteAll, *Find;
-    QAction *Refresh;
+    QAction *Refresh, *FindMoved;
     QAction *SortArtist, *SortTitle, *SortPatName, *AdavSort, *Randomized;
     QAction *Launch, *Play, *Pause, *Stop, *ContPlay, *RandPlay;
     QAction *Settings;
@@ -107,6 +107,7 @@ public:
     void SelectAll1Click();
     void InvertSelection2Click();
     void RefreshExecute();
+    void FindMovedExecute();
     // Stores the tick of "Save tag not valid in list", which the menu has just flipped.
     void Savenotvalid1Click();
     void ListViewDblClick();

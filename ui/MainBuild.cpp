@@ -102,6 +102,9 @@ constexpr TActionRow ActionRows[] = {
     {&TMainForm::Find, "Find", "Edit", QT_TRANSLATE_NOOP("TMainForm", "Find String"), "", nullptr, {}, nullptr},
     {&TMainForm::Refresh, "Refresh", "Items", QT_TRANSLATE_NOOP("TMainForm", "Refresh"), "", "view-refresh", Qt::Key_F5,
      &TMainForm::RefreshExecute},
+    {&TMainForm::FindMoved, "FindMoved", "Items", QT_TRANSLATE_NOOP("TMainForm", "Find Moved Files…"),
+     QT_TRANSLATE_NOOP("TMainForm", "Look for the files of missing entries in a folder tree"), nullptr, {},
+     &TMainForm::FindMovedExecute},
     {&TMainForm::SortArtist, "SortArtist", "Arrange", QT_TRANSLATE_NOOP("TMainForm", "Sort by Artist"), "", nullptr, {},
      nullptr},
     {&TMainForm::SortTitle, "SortTitle", "Arrange", QT_TRANSLATE_NOOP("TMainForm", "Sort by Title"), "", nullptr, {},
@@ -211,7 +214,7 @@ void TMainForm::CreateMenus()
     add->addActions({AddFile, AddDir});
 
     QMenu *selected = menu("Selected1", QT_TR_NOOP("&Selected"));
-    selected->addActions({EditTagA, Refresh});
+    selected->addActions({EditTagA, Refresh, FindMoved});
     selected->addSeparator();
     selected->addActions({MoveTop, MoveUp, MoveDown, MoveBottom});
     selected->addSeparator();

@@ -5,6 +5,7 @@
 #include <QTableView>
 
 #include "model/MPGTools.h"
+#include "model/MovedFiles.h"
 #include "model/ParallelAnalysis.h"
 #include "platform/FileSystem.h"
 #include "platform/Translation.h"
@@ -364,6 +365,50 @@ void TMainForm::RefreshList()
     ForgetSelection();
     std::swap(AudioList, fresh);
     m_Model->SetList(AudioList.get());
+}
+
+void TMainForm::FindMovedExecute()
+{
+    int missing = 0;
+    for (int i = 0; i < AudioList->Count(); ++i)
+        missing += IsMissingEntry(*AudioList->GetItem(i));
+    if (missing == 0) {
+        m_Dialogs->Information(tr("No entry of the list is missing.").toStdString());
+        return;
+    }
+    const std::optional<std::string> folder =
+        m_Dialogs->BrowseFolder(tr("Find Moved Files").toStdString(), SettingObj->MP3Path());
+    if (!folder)
+        return;
+    std::vector<TMovedFile> found;
+    bool finished = false;
+    RunLong(
+        [&] {
+            found = FindMovedFiles(*AudioList, *folder);
+            finished = true;
+        },
+        nullptr, 0);
+    if (!finished)
+        return;
+    if (found.empty()) {
+        m_Dialogs->Information(FormatUtf8(tr("None of the %1 missing entries was found in %2."),
+                                          {std::to_string(missing), *folder}));
+        return;
+    }
+    // What was found, old name and new, before anything changes.
+    std::string shown;
+    constexpr std::size_t MaxShown = 15;
+    for (std::size_t i = 0; i < found.size() && i < MaxShown; ++i)
+        shown += AudioList->GetItem(found[i].Index)->GetFileName() + "\n    → " + found[i].Found + "\n";
+    if (found.size() > MaxShown)
+        shown += "…\n";
+    if (!m_Dialogs->ConfirmYesNo(FormatUtf8(tr("%1 of the %2 missing entries were found:\n%3\nRelink them?"),
+                                            {std::to_string(found.size()), std::to_string(missing), shown})))
+        return;
+    RelinkMovedFiles(*AudioList, found);
+    ListChanged();
+    SetListCount();
+    AggiornaStatusBar();
 }
 
 void TMainForm::Savenotvalid1Click()

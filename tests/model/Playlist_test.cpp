@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "model/MPGTools.h"
+#include "model/MovedFiles.h"
 #include "platform/FileSystem.h"
 #include "tests/support/TestSupport.h"
 
@@ -295,4 +296,38 @@ TEST_F(PlaylistFiles, MpvReadsOurM3u8AndPlsAndXmllintTakesOurXspf)
     ASSERT_EQ(source.SaveToFile(Lists("lint.xspf"), keep), 0);
     const kt::RunResult lint = kt::RunProgram({OnPath("xmllint"), "--noout", Lists("lint.xspf")});
     EXPECT_EQ(lint.Status, 0) << lint.Err;
+}
+
+TEST_F(PlaylistFiles, FindMovedFilesLooksByNameAndKnownSizeAndRelinks)
+{
+    TMPEGAudioList list;
+    list.LoadFromFile(Lists("src.m3u8"));  // ../Music/gone.mp3 is missing, its size unknown
+    // An entry whose file was read and then moved: found only where the size matches.
+    MakeSong(m_Root + "/Music/sized.mp3", "S", "A");
+    list.AddFile(m_Root + "/Music/sized.mp3");
+    const std::int64_t size = list.GetItem(3)->Info.FileLength;
+    fs::rename(m_Root + "/Music/sized.mp3", m_Root + "/sized-away.mp3");
+    list.GetItem(3)->Info = TMPEGInfo{};  // as Refresh leaves a file that went
+    list.GetItem(3)->Info.FileName = m_Root + "/Music/sized.mp3";
+    list.GetItem(3)->Info.FileLength = size;
+    list.Append(std::make_unique<TMPEGAudio>());  // an entry of no name is never looked for
+    fs::create_directories(m_Root + "/New/a");
+    fs::create_directories(m_Root + "/New/b");
+    kt::WriteText(m_Root + "/New/a/sized.mp3", "not that file");
+    MakeSong(m_Root + "/New/b/gone.mp3", "Found", "Again");
+    MakeSong(m_Root + "/New/b/sized.mp3", "S", "A");
+
+    const std::vector<TMovedFile> found = FindMovedFiles(list, m_Root + "/New/");
+    ASSERT_EQ(found.size(), 2u);
+    EXPECT_EQ(found[0].Index, 1);
+    EXPECT_EQ(found[0].Found, m_Root + "/New/b/gone.mp3");
+    EXPECT_EQ(found[1].Index, 3);
+    EXPECT_EQ(found[1].Found, m_Root + "/New/b/sized.mp3");  // a/sized.mp3 has another size
+
+    RelinkMovedFiles(list, found);
+    EXPECT_TRUE(list.GetItem(1)->IsValid());
+    EXPECT_EQ(list.GetItem(1)->Info.Title, "Found");
+    EXPECT_FALSE(list.GetItem(1)->Listed);
+    EXPECT_TRUE(list.GetItem(3)->IsValid());
+    EXPECT_TRUE(FindMovedFiles(list, m_Root).empty());
 }

@@ -441,6 +441,28 @@ private slots:
         QCOMPARE(kt::ReadText(m_Dir->File("out2.m3u")), std::string());
     }
 
+    // Find Moved Files: the folder asked for, what was found shown before it is relinked.
+    void findMovedFilesRelinksWhatTheUserAccepts()
+    {
+        m_Form->FindMoved->trigger();
+        QCOMPARE(m_Dlg->Messages(), std::vector<std::string>{"Information: No entry of the list is missing."});
+        m_Form->AudioList->AddFile(m_Dir->File("gone.mp3"));
+        std::filesystem::create_directories(m_Dir->File("moved"));
+        const std::string moved = kt::WriteMp3(m_Dir->File("moved/gone.mp3"));
+        for (const bool accept : {false, true}) {
+            m_Dlg->Answer(m_Dir->File("moved"));
+            m_Dlg->Answer(accept);
+            m_Form->FindMoved->trigger();
+            const auto asked = m_Dlg->CallsOf("YesNo");
+            QVERIFY(!asked.empty());
+            QVERIFY2(asked.back().Text.find("1 of the 1 missing entries were found:\n" + m_Dir->File("gone.mp3") +
+                                            "\n    → " + moved) == 0,
+                     asked.back().Text.c_str());
+            QCOMPARE(m_Form->AudioList->GetItem(0)->GetFileName(), accept ? moved : m_Dir->File("gone.mp3"));
+        }
+        QVERIFY(m_Form->AudioList->GetItem(0)->IsValid());
+    }
+
     void saveNeedsEntries()
     {
         m_Form->Save->trigger();
