@@ -768,6 +768,26 @@ Relink them?</source>
 %3
 Relink them?</translation>
     </message>
+    <message>
+        <source>Plain M3U List (no #EXTM3U)</source>
+        <translation>Plain M3U List (no #EXTM3U)</translation>
+    </message>
+    <message>
+        <source>Paths Relative to the Playlist</source>
+        <translation>Paths Relative to the Playlist</translation>
+    </message>
+    <message>
+        <source>Full Paths</source>
+        <translation>Full Paths</translation>
+    </message>
+    <message>
+        <source>Relative Only Below the Playlist&apos;s Folder</source>
+        <translation>Relative Only Below the Playlist&apos;s Folder</translation>
+    </message>
+    <message>
+        <source>Playlist &amp;Files</source>
+        <translation>Playlist &amp;Files</translation>
+    </message>
 </context>
 <context>
     <name>TPrintLayout</name>

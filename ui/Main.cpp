@@ -150,6 +150,9 @@ void TMainForm::FormCreate()
     move(pos.Left, pos.Top);
 
     Savenotvalid1->setChecked(SettingObj->SavNotVal());
+    PlainM3U1->setChecked(SettingObj->PlainM3U);
+    QAction *const paths[] = {PathsRelative1, PathsFull1, PathsBelow1};
+    paths[SettingObj->PlaylistPaths <= 2 ? SettingObj->PlaylistPaths : 0]->setChecked(true);
     setAcceptDrops(true);
     AggiornaStatusBar();
 }

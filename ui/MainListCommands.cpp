@@ -416,6 +416,16 @@ void TMainForm::Savenotvalid1Click()
     SettingObj->SetSavNotVal(Savenotvalid1->isChecked());
 }
 
+void TMainForm::PlainM3U1Click()
+{
+    SettingObj->PlainM3U = PlainM3U1->isChecked();
+}
+
+void TMainForm::PathsClick()
+{
+    SettingObj->PlaylistPaths = PathsFull1->isChecked() ? 1 : PathsBelow1->isChecked() ? 2 : 0;
+}
+
 void TMainForm::ListViewDblClick()
 {
     const int row = FirstSelectedRow();

@@ -292,7 +292,7 @@ private slots:
             "Edit Tag|Refresh|Find Moved Files…|-|Move First|Move Up|Move Down|Move Last|-|Duplicate|-|Delete|-|Organize Tape in Excel",
             "Sort by Artist|Sort by Title|Sort by Path/FileName|Adavanced Sort|Randomized",
             "Launch|Play|Pause|Stop|-|ContPlay|RandPlay",
-            "Save Settings|Save tag not valid in list|Settings...",
+            "Save Settings|Save tag not valid in list|Playlist &Files|Settings...",
             "Help|-|About",
         };
         for (int i = 0; i < top.size(); ++i)

@@ -463,6 +463,28 @@ private slots:
         QVERIFY(m_Form->AudioList->GetItem(0)->IsValid());
     }
 
+    // The Setup menu's playlist choices reach the file: extended M3U, paths with "../".
+    void playlistFileChoicesShapeTheSavedList()
+    {
+        QVERIFY(m_Form->PathsFull1->isChecked() == false || m_Form->SettingObj->PlaylistPaths == 1);
+        m_Form->PathsRelative1->trigger();
+        m_Form->PlainM3U1->setChecked(true);
+        m_Form->PlainM3U1->trigger();  // unticks it
+        QCOMPARE(m_Form->SettingObj->PlaylistPaths, std::uint8_t(0));
+        QVERIFY(!m_Form->SettingObj->PlainM3U);
+        std::filesystem::create_directories(m_Dir->File("Lists"));
+        const std::string a = kt::WriteMp3(m_Dir->File("a.mp3"));
+        m_Form->AudioList->AddFile(a);
+        m_Dlg->Answer(m_Dir->File("Lists/out.m3u"));
+        m_Form->SaveAsExecute();
+        const std::string text = kt::ReadText(m_Dir->File("Lists/out.m3u"));
+        QVERIFY2(text.rfind("#EXTM3U\r\n#EXTINF:", 0) == 0, text.c_str());
+        QVERIFY2(text.find("\r\n../a.mp3\r\n") != std::string::npos, text.c_str());
+        m_Form->PathsBelow1->trigger();
+        QCOMPARE(m_Form->SettingObj->PlaylistPaths, std::uint8_t(2));
+        QVERIFY(!m_Form->PathsRelative1->isChecked());
+    }
+
     void saveNeedsEntries()
     {
         m_Form->Save->trigger();
