@@ -42,7 +42,12 @@ public:
     bool NextLine(std::string_view &Line, bool &Overlong)
     {
         return Next(MaxPlaylistLine, 0, Line, Overlong, [this](std::string_view Text) -> std::pair<std::size_t, std::size_t> {
-            const std::size_t end = Text.find_first_of("\r\n");
+            // One pass over the bytes: find_first_of would search the set at every byte.
+            std::size_t end = 0;
+            while (end < Text.size() && Text[end] != '\r' && Text[end] != '\n')
+                ++end;
+            if (end == Text.size())
+                end = std::string_view::npos;
             if (end == std::string_view::npos)
                 return {m_Eof && !Text.empty() ? Text.size() : end, Text.size()};
             if (Text[end] == '\n')
