@@ -56,7 +56,7 @@ rows <<'ROWS'
 # the subcommands and the options of every one
 kelvane-cli <Tab>                         | export-html format info multitag playlist sort tag tape untag
 kelvane-cli pl<Tab>                       | playlist
-kelvane-cli playlist <Tab>                | save show
+kelvane-cli playlist <Tab>                | convert save show
 kelvane-cli --<Tab>                       | --help --jobs
 kelvane-cli --jobs 4 in<Tab>              | info
 # a subcommand's own options, the value of an option left to the user

@@ -42,7 +42,7 @@ done
 rows <<'ROWS'
 kelvane-cli <Tab>                         | info format sort playlist tag untag multitag export-html tape
 kelvane-cli pl<Tab>                       | playlist
-kelvane-cli playlist <Tab>                | show save
+kelvane-cli playlist <Tab>                | show save convert
 kelvane-cli --<Tab>                       | --help --jobs
 kelvane-cli --jobs 4 in<Tab>              | info
 kelvane-cli info --<Tab>                  | --help --jobs --json
