@@ -184,14 +184,18 @@ private:
         std::unique_ptr<TMPEGAudio> audio = std::move(Result.Audio);
         if (audio) {
             // A file that is there speaks for itself; only a missing one keeps its text.
-            if (audio->IsValid() || FileExists(audio->GetFileName()))
+            if (!audio->IsMissing())
                 return static_cast<void>(m_List.Append(std::move(audio)));
             entry.Kind = TPlaylistEntry::TKind::Missing;
         } else {
             audio = std::make_unique<TMPEGAudio>();
             audio->ResetInfo();
             audio->Info.FileName = ShownName(entry);
-            audio->Info.Title = LeftText("[not found: " + ExtractFileName(audio->Info.FileName) + "]", 30);
+            // A stream is named by its URL; a line that names no file as a missing file is.
+            audio->Info.Title = entry.Kind == TPlaylistEntry::TKind::Url
+                                    ? LeftText(entry.Line, 30)
+                                    : LeftText("[not found: " + ExtractFileName(audio->Info.FileName) + "]", 30);
+            audio->Info.Found = TFileFound::Missing;
         }
         entry.Folder = m_Folder;
         ShowListedTexts(*audio, entry);

@@ -733,8 +733,8 @@
         <translation>The list could not be written to %1</translation>
     </message>
     <message>
-        <source>%1 entries are missing or not MPEG audio files. Keep them in the playlist? (No leaves them out.)</source>
-        <translation>%1 entries are missing or not MPEG audio files. Keep them in the playlist? (No leaves them out.)</translation>
+        <source>Entries missing or not MPEG audio files: %1. Keep them in the playlist? (No leaves them out.)</source>
+        <translation>Entries missing or not MPEG audio files: %1. Keep them in the playlist? (No leaves them out.)</translation>
     </message>
     <message>
         <source>Save As…</source>
@@ -757,14 +757,14 @@
         <translation>Find Moved Files</translation>
     </message>
     <message>
-        <source>None of the %1 missing entries was found in %2.</source>
-        <translation>None of the %1 missing entries was found in %2.</translation>
+        <source>No file of the missing entries (%1) was found in %2.</source>
+        <translation>No file of the missing entries (%1) was found in %2.</translation>
     </message>
     <message>
-        <source>%1 of the %2 missing entries were found:
+        <source>Found the files of %1 of the missing entries (%2):
 %3
 Relink them?</source>
-        <translation>%1 of the %2 missing entries were found:
+        <translation>Found the files of %1 of the missing entries (%2):
 %3
 Relink them?</translation>
     </message>

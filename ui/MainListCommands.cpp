@@ -123,7 +123,7 @@ bool TMainForm::SaveList(const std::string &FileName)
             leftOut += LeftOutOfPlainSave(*AudioList->GetItem(i));
         if (leftOut > 0) {
             const TYesNoCancel answer = m_Dialogs->ConfirmYesNoCancel(FormatUtf8(
-                tr("%1 entries are missing or not MPEG audio files. Keep them in the playlist? "
+                tr("Entries missing or not MPEG audio files: %1. Keep them in the playlist? "
                    "(No leaves them out.)"),
                 {std::to_string(leftOut)}));
             if (answer == TYesNoCancel::Cancel)
@@ -391,7 +391,7 @@ void TMainForm::FindMovedExecute()
     if (!finished)
         return;
     if (found.empty()) {
-        m_Dialogs->Information(FormatUtf8(tr("None of the %1 missing entries was found in %2."),
+        m_Dialogs->Information(FormatUtf8(tr("No file of the missing entries (%1) was found in %2."),
                                           {std::to_string(missing), *folder}));
         return;
     }
@@ -402,7 +402,7 @@ void TMainForm::FindMovedExecute()
         shown += AudioList->GetItem(found[i].Index)->GetFileName() + "\n    → " + found[i].Found + "\n";
     if (found.size() > MaxShown)
         shown += "…\n";
-    if (!m_Dialogs->ConfirmYesNo(FormatUtf8(tr("%1 of the %2 missing entries were found:\n%3\nRelink them?"),
+    if (!m_Dialogs->ConfirmYesNo(FormatUtf8(tr("Found the files of %1 of the missing entries (%2):\n%3\nRelink them?"),
                                             {std::to_string(found.size()), std::to_string(missing), shown})))
         return;
     RelinkMovedFiles(*AudioList, found);

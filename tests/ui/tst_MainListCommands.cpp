@@ -419,7 +419,7 @@ private slots:
         m_Form->SaveExecute();
         const auto asked = m_Dlg->CallsOf("YesNoCancel");
         QCOMPARE(asked.size(), std::size_t(1));
-        QVERIFY2(asked[0].Text.find("1 entries are missing or not MPEG audio files") == 0, asked[0].Text.c_str());
+        QVERIFY2(asked[0].Text.find("Entries missing or not MPEG audio files: 1. Keep them") == 0, asked[0].Text.c_str());
         QCOMPARE(kt::ReadText(m_Dir->File("out.m3u")), std::string("a.mp3\r\n"));
 
         // Yes keeps it; Cancel saves nothing.
@@ -455,7 +455,7 @@ private slots:
             m_Form->FindMoved->trigger();
             const auto asked = m_Dlg->CallsOf("YesNo");
             QVERIFY(!asked.empty());
-            QVERIFY2(asked.back().Text.find("1 of the 1 missing entries were found:\n" + m_Dir->File("gone.mp3") +
+            QVERIFY2(asked.back().Text.find("Found the files of 1 of the missing entries (1):\n" + m_Dir->File("gone.mp3") +
                                             "\n    → " + moved) == 0,
                      asked.back().Text.c_str());
             QCOMPARE(m_Form->AudioList->GetItem(0)->GetFileName(), accept ? moved : m_Dir->File("gone.mp3"));
