@@ -119,6 +119,10 @@ void TSettingObj::Load()
         m_SavNotVal = reg.ReadInteger("SavNotVal") != 0;
     if (reg.ValueExists("LastPlayed"))
         LastPlayed = reg.ReadInteger("LastPlayed");
+    if (reg.ValueExists("Player"))
+        m_Player = reg.ReadString("Player");
+    if (reg.ValueExists("PlayerProgram"))
+        m_PlayerProgram = reg.ReadString("PlayerProgram");
     if (reg.ValueExists("PlaylistPaths")) {
         const std::int32_t paths = reg.ReadInteger("PlaylistPaths");
         PlaylistPaths = paths >= 0 && paths <= 2 ? static_cast<std::uint8_t>(paths) : 0;
@@ -148,6 +152,8 @@ void TSettingObj::Save()
     reg.WriteString("HTMPath", m_HTMPath);
     reg.WriteInteger("SavNotVal", m_SavNotVal ? 1 : 0);
     reg.WriteInteger("LastPlayed", LastPlayed);
+    reg.WriteString("Player", m_Player);
+    reg.WriteString("PlayerProgram", m_PlayerProgram);
     reg.WriteInteger("PlaylistPaths", PlaylistPaths);
     reg.WriteInteger("PlainM3U", PlainM3U ? 1 : 0);
 }
