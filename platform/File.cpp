@@ -22,7 +22,7 @@ TFile::~TFile()
 }
 
 TFile::TFile(TFile &&Other) noexcept
-    : m_Fd(std::exchange(Other.m_Fd, -1)), m_Name(std::move(Other.m_Name))
+    : m_Fd(std::exchange(Other.m_Fd, -1)), m_Name(std::move(Other.m_Name)), m_OpenStatus(Other.m_OpenStatus)
 {
 }
 
@@ -33,6 +33,7 @@ TFile &TFile::operator=(TFile &&Other) noexcept
             ::close(m_Fd);
         m_Fd = std::exchange(Other.m_Fd, -1);
         m_Name = std::move(Other.m_Name);
+        m_OpenStatus = Other.m_OpenStatus;
     }
     return *this;
 }
@@ -68,6 +69,7 @@ int TFile::Open(const std::string &Name, TAccess Access, TKinds Kinds)
         }
     }
     m_Fd = fd;
+    m_OpenStatus = st;
     return 0;
 }
 

@@ -33,6 +33,9 @@ public:
 
     // The status of the open file (size, times, device, kind).
     int Status(struct stat &St) const;
+    // The status Open took, without asking the system again (the analysis of many small
+    // files feels every call); it does not follow later changes to the file.
+    const struct stat &OpenStatus() const { return m_OpenStatus; }
     int Size(std::int64_t &Size) const;
 
     // Reads Count bytes at offset At, going on after a short read; Got is less than Count
@@ -55,6 +58,7 @@ public:
 private:
     int m_Fd = -1;
     std::string m_Name;
+    struct stat m_OpenStatus {};
 };
 
 // How a block at the end of a file was written (WriteTailBlock).

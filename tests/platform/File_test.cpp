@@ -81,6 +81,10 @@ TEST(TFile, ReadsAndWritesAtPositionsToTheEnd)
 
     EXPECT_EQ(file.WriteAt("AB", 2, 8), 0);
     EXPECT_EQ(file.WriteAt("CD", 2, 10), 0);
+    EXPECT_EQ(file.Size(size), 0);
+    EXPECT_EQ(size, 12);
+    EXPECT_EQ(file.OpenStatus().st_size, 10);  // taken once, at the open
+    EXPECT_TRUE(S_ISREG(file.OpenStatus().st_mode));
     EXPECT_EQ(file.Truncate(11), 0);
     EXPECT_EQ(file.Close(), 0);
     EXPECT_FALSE(file.IsOpen());
