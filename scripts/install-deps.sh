@@ -35,6 +35,11 @@ packages=(
   # the window driven end to end: a window manager, keys and clicks, the key map, the
   # accessibility bus read from Debian's Python (screenshots with imagemagick, above)
   openbox xdotool x11-xserver-utils x11-utils python3-dbus at-spi2-core
+  # the Debian package (make deb and its test): dpkg-shlibdeps and dpkg-deb, and file,
+  # which CPack asks which installed files are programs; then the distribution's checkers
+  # of the package, the manual pages, the desktop entry and the metainfo, and the two
+  # shells whose Tab completion the completion tests drive
+  dpkg-dev file lintian man-db desktop-file-utils appstream bash-completion zsh
 )
 for extra in "$@"; do
   case "$extra" in

@@ -724,6 +724,12 @@
         <source>Error writing list to file: %1</source>
         <translation>The list could not be written to %1</translation>
     </message>
+    <message>
+        <source>Not found, so not added:
+%1</source>
+        <translation>Not found, so not added:
+%1</translation>
+    </message>
 </context>
 <context>
     <name>TPrintLayout</name>
@@ -1168,6 +1174,17 @@
     <message>
         <source>Tape Organizer by the Kelvane developers</source>
         <translation>Tape Organizer by the Kelvane developers</translation>
+    </message>
+</context>
+<context>
+    <name>main</name>
+    <message>
+        <source>Keeps lists of MP3 files and edits their tags.</source>
+        <translation>Keeps lists of MP3 files and edits their tags.</translation>
+    </message>
+    <message>
+        <source>MP3 files and folders to add (folders with their subfolders), or one playlist to open.</source>
+        <translation>MP3 files and folders to add (folders with their subfolders), or one playlist to open.</translation>
     </message>
 </context>
 </TS>

@@ -141,6 +141,11 @@ public:
     // The bus name of the player that Launch starts.
     static QString PlayerBusName();
 
+    // What the program was started with, into the new window's list (ui/MainStart.cpp):
+    // files and folder trees are added, and the entries of playlists; a single playlist
+    // opens as the list, named after it. Names not found are reported together at the end.
+    void OpenStartNames(const std::vector<std::string> &Names);
+
     // True when the list was written.
     bool SaveList(const std::string &FileName);
     void RefreshList();
