@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <fcntl.h>
 #include <unistd.h>
 #include <utility>
@@ -152,7 +153,7 @@ int TFile::ReadAll(std::string &Data, std::size_t MaxSize)
     if (regular && static_cast<std::uint64_t>(st.st_size) > MaxSize)
         return EFBIG;
     // One byte past the limit tells a file that grew, or a stream, that holds too much.
-    const std::size_t limit = MaxSize + 1;
+    const std::size_t limit = MaxSize == SIZE_MAX ? MaxSize : MaxSize + 1;  // SIZE_MAX: no cap
     const std::size_t first = regular ? static_cast<std::size_t>(st.st_size) + 1 : 8192;
     std::size_t done = 0;
     while (done < limit) {

@@ -47,7 +47,7 @@ public:
     // Writes all Count bytes at offset At, going on after a short write.
     int WriteAt(const void *Data, std::size_t Count, std::int64_t At);
     // Everything from the start to the end (of a stream: what Read has not taken); EFBIG,
-    // with nothing in Data, when there are more than MaxSize bytes.
+    // with nothing in Data, when there are more than MaxSize bytes (SIZE_MAX: no cap).
     int ReadAll(std::string &Data, std::size_t MaxSize);
     int Truncate(std::int64_t Size);
 

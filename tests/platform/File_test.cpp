@@ -1,6 +1,7 @@
 #include "platform/File.h"
 
 #include <cerrno>
+#include <cstdint>
 #include <fcntl.h>
 #include <filesystem>
 #include <string>
@@ -132,6 +133,7 @@ TEST(TFile, ReadAllStopsAtItsLimit)
         {"at the limit", 16, 16, 0},
         {"one past", 17, 16, EFBIG},
         {"large", 200000, 1 << 20, 0},
+        {"no cap", 70000, SIZE_MAX, 0},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.Label);
