@@ -24,7 +24,7 @@
 
 #include "model/Cp1252.h"
 #include "tests/support/ByteBuilders.h"
-#include "model/MPGTools.h"
+#include "model/MPEGAudio.h"
 #include "model/TextUtils.h"
 
 // Shared pieces of the benchmark programs: file sets made at start in a temporary folder

@@ -4,7 +4,7 @@
 
 #include "cli/CliFiles.h"
 #include "cli/CliJson.h"
-#include "model/MPGTools.h"
+#include "model/MPEGAudio.h"
 #include "output/HTMLExport.h"
 #include "output/TapeOrganizer.h"
 #include "output/Workbook.h"

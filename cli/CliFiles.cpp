@@ -7,7 +7,7 @@
 
 #include "cli/CliCommands.h"
 #include "cli/CliJson.h"
-#include "model/MPGTools.h"
+#include "model/MPEGAudio.h"
 #include "model/ParallelAnalysis.h"
 #include "platform/Errors.h"
 #include "platform/File.h"

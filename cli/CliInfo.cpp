@@ -4,7 +4,7 @@
 
 #include "cli/CliFiles.h"
 #include "cli/CliJson.h"
-#include "model/MPGTools.h"
+#include "model/MPEGAudio.h"
 
 namespace {
 

@@ -1,5 +1,6 @@
 #include "model/Cp1252.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 
@@ -98,4 +99,22 @@ bool FitsCp1252(std::string_view Text)
         pos += len;
     }
     return true;
+}
+
+std::string CharsOutsideCp1252(const std::vector<std::string> &Texts)
+{
+    std::string out;
+    std::vector<std::string_view> found;
+    for (const std::string &text : Texts)
+        for (std::size_t pos = 0; pos < text.size();) {
+            const std::string_view ch = std::string_view(text).substr(pos, Utf8CharLength(text, pos));
+            pos += ch.size();
+            if (FitsCp1252(ch) || std::find(found.begin(), found.end(), ch) != found.end())
+                continue;
+            found.push_back(ch);
+            if (!out.empty())
+                out += ' ';
+            out += ch;
+        }
+    return out;
 }

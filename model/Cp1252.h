@@ -2,6 +2,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 // ID3v1 fields are Windows-1252 on disk. The five codes that Windows-1252 leaves
 // undefined (0x81, 0x8D, 0x8F, 0x90, 0x9D) decode to the code points of the same value,
@@ -16,3 +17,7 @@ std::string Cp1252CharToUtf8(unsigned char Code);
 std::string Utf8ToCp1252(std::string_view Text);
 // True when every character of Text has a Windows-1252 code.
 bool FitsCp1252(std::string_view Text);
+// The characters of Texts that Windows-1252 cannot hold (an invalid byte among them), each
+// once, in the order met, with a blank between two: what the tag editors name as written
+// "?". Empty when every character fits.
+std::string CharsOutsideCp1252(const std::vector<std::string> &Texts);

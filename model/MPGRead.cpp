@@ -1,4 +1,4 @@
-#include "model/MPGTools.h"
+#include "model/MPEGAudio.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -309,7 +309,8 @@ void TMPEGAudio::ReadInfo()
     struct stat st;
     bool exists;
     if (openError == 0) {
-        exists = file.Status(st) == 0;
+        st = file.OpenStatus();
+        exists = true;
     } else {
         exists = openError != ENOENT && openError != ENOTDIR && stat(Info.FileName.c_str(), &st) == 0 &&
                  S_ISREG(st.st_mode);

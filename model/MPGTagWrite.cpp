@@ -1,4 +1,4 @@
-#include "model/MPGTools.h"
+#include "model/MPEGAudio.h"
 
 
 #include "model/Id3v1.h"

@@ -4,7 +4,7 @@
 #include <map>
 #include <sys/stat.h>
 
-#include "model/MPGTools.h"
+#include "model/MPEGAudio.h"
 #include "platform/FileSystem.h"
 #include "platform/MessagePump.h"
 

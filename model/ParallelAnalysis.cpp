@@ -4,7 +4,7 @@
 #include <chrono>
 #include <system_error>
 
-#include "model/MPGTools.h"
+#include "model/MPEGAudio.h"
 #include "platform/Errors.h"
 #include "platform/FileSystem.h"
 #include "platform/MessagePump.h"

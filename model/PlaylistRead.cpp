@@ -5,7 +5,7 @@
 #include <deque>
 #include <map>
 
-#include "model/MPGTools.h"
+#include "model/MPEGAudio.h"
 #include "model/ParallelAnalysis.h"
 #include "model/PlaylistText.h"
 #include "platform/File.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "model/Cp1252.h"
-#include "model/MPGTools.h"
+#include "model/MPEGAudio.h"
 #include "model/TextUtils.h"
 #include "platform/FileSystem.h"
 

@@ -1,6 +1,6 @@
 // Writing the list as a playlist: extended M3U, the plain list, PLS or XSPF, by the
 // file's extension; paths relative to the playlist's folder, with "/".
-#include "model/MPGTools.h"
+#include "model/MPEGAudio.h"
 #include "model/PlaylistText.h"
 #include "platform/FileSystem.h"
 

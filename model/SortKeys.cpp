@@ -6,7 +6,7 @@
 #include <mutex>
 #include <thread>
 
-#include "model/MPGTools.h"
+#include "model/MPEGAudio.h"
 #include "model/WorkerPool.h"
 
 namespace {

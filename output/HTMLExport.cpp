@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "model/Cp1252.h"
-#include "model/MPGTools.h"
+#include "model/MPEGAudio.h"
 #include "model/StatusText.h"
 #include "model/TextUtils.h"
 #include "platform/FileSystem.h"

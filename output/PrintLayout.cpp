@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <string_view>
 
-#include "model/MPGTools.h"
+#include "model/MPEGAudio.h"
 #include "model/TextUtils.h"
 #include "platform/Locale.h"
 

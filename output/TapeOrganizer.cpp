@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "model/MPGTools.h"
+#include "model/MPEGAudio.h"
 #include "model/TextUtils.h"
 #include "output/Workbook.h"
 

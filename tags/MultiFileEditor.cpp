@@ -17,7 +17,7 @@
 #include "model/TextUtils.h"
 #include "platform/FileSystem.h"
 #include "platform/FormKit.h"
-#include "tags/SingleFileEditor.h"
+#include "tags/TagCharWatch.h"
 #include "tags/TagObject.h"
 
 namespace {

@@ -21,13 +21,14 @@
 #include <QVBoxLayout>
 
 #include "model/EditorText.h"
-#include "model/MPGTools.h"
+#include "model/MPEGAudio.h"
 #include "platform/Dialogs.h"
 #include "platform/FormKit.h"
 #include "platform/Locale.h"
 #include "platform/QtPump.h"
 #include "platform/Translation.h"
 #include "tags/ListBrowser.h"
+#include "tags/TagCharWatch.h"
 
 namespace {
 
@@ -52,55 +53,6 @@ QString FieldText(const std::string &Value)
     return Text(Value.substr(0, Value.find('\0')));
 }
 
-// Colours the edits whose texts hold characters outside Windows-1252 and lists those
-// characters in the note.
-class TTagCharWatch : public QObject {
-public:
-    TTagCharWatch(QLabel *Note, const std::vector<QLineEdit *> &Edits) : QObject(Note), m_Note(Note)
-    {
-        for (QLineEdit *edit : Edits) {
-            m_Edits.push_back({edit, edit->palette()});
-            connect(edit, &QLineEdit::textChanged, this, [this] { Update(); });
-        }
-        QPalette pal = Note->palette();
-        pal.setColor(QPalette::WindowText, Qt::red);
-        Note->setPalette(pal);
-        Update();
-    }
-
-    void Update()
-    {
-        QString missing;
-        for (const TWatched &w : m_Edits) {
-            bool foreign = false;
-            for (char32_t c : w.Edit->text().toUcs4()) {
-                const QString ch = QString::fromUcs4(&c, 1);
-                if (FitsCp1252(Utf8(ch)))
-                    continue;
-                foreign = true;
-                if (!missing.contains(ch))
-                    missing += (missing.isEmpty() ? QString() : QStringLiteral(" ")) + ch;
-            }
-            QPalette pal = w.Normal;
-            if (foreign)
-                for (auto group : {QPalette::Active, QPalette::Inactive})
-                    pal.setColor(group, QPalette::Text, Qt::red);
-            w.Edit->setPalette(pal);
-        }
-        m_Note->setText(missing.isEmpty()
-                            ? QString()
-                            : TSinTagEd::tr("Not in the tag's character set, written as \"?\": %1").arg(missing));
-    }
-
-private:
-    struct TWatched {
-        QLineEdit *Edit;
-        QPalette Normal;
-    };
-    QLabel *m_Note;
-    std::vector<TWatched> m_Edits;
-};
-
 void CentreOnScreen(QWidget *Window)
 {
     if (QScreen *screen = Window->screen())
@@ -108,11 +60,6 @@ void CentreOnScreen(QWidget *Window)
 }
 
 }  // namespace
-
-void WatchTagCharacters(QLabel *Note, const std::vector<QLineEdit *> &Edits)
-{
-    new TTagCharWatch(Note, Edits);
-}
 
 TSinTagEd::TSinTagEd(TListBrowser &List, QWidget *Parent) : QDialog(Parent), m_List(List)
 {

@@ -17,11 +17,6 @@ class QWidget;
 class TListBrowser;
 class TMPEGAudio;
 
-// Watches edits whose texts go into an ID3v1 tag, which holds only Windows-1252: an
-// edit holding characters the tag cannot keep shows its text in red, and Note names
-// those characters, which are written as "?". The watcher is a child of Note.
-void WatchTagCharacters(QLabel *Note, const std::vector<QLineEdit *> &Edits);
-
 // The single-file tag editor: one file's ID3v1 tag in edits, its technical data, and a
 // template expanded over it. It works on an audio object of its own; after a write the
 // list reads the file's entries again. Prior and Next walk List's rows.

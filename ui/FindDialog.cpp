@@ -16,7 +16,7 @@
 #include <QShowEvent>
 #include <QItemSelectionModel>
 
-#include "model/MPGTools.h"
+#include "model/MPEGAudio.h"
 #include "platform/Dialogs.h"
 #include "platform/Translation.h"
 #include "tags/ListBrowser.h"

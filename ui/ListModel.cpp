@@ -6,7 +6,7 @@
 #include <QGuiApplication>
 #include <QPalette>
 
-#include "model/MPGTools.h"
+#include "model/MPEGAudio.h"
 #include "model/TextUtils.h"
 #include "platform/Locale.h"
 

@@ -23,7 +23,7 @@
 #include <QToolButton>
 #include <QUrl>
 
-#include "model/MPGTools.h"
+#include "model/MPEGAudio.h"
 #include "model/StatusText.h"
 #include "platform/FileSystem.h"
 #include "platform/Locale.h"

@@ -9,7 +9,7 @@
 #include <QApplication>
 #include <QScopeGuard>
 
-#include "model/MPGTools.h"
+#include "model/MPEGAudio.h"
 #include "model/Shuffle.h"
 #include "platform/FileSystem.h"
 #include "settings/SettingObj.h"

@@ -4,7 +4,7 @@
 #include <QScopeGuard>
 #include <QTableView>
 
-#include "model/MPGTools.h"
+#include "model/MPEGAudio.h"
 #include "model/MovedFiles.h"
 #include "model/ParallelAnalysis.h"
 #include "platform/FileSystem.h"

@@ -7,7 +7,7 @@
 #include <QApplication>
 #include <QScopeGuard>
 
-#include "model/MPGTools.h"
+#include "model/MPEGAudio.h"
 #include "output/HTMLExport.h"
 #include "output/PrintLayout.h"
 #include "output/PrintOptionsDialog.h"

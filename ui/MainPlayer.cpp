@@ -18,7 +18,7 @@
 #include <QTableView>
 #include <QTimer>
 
-#include "model/MPGTools.h"
+#include "model/MPEGAudio.h"
 #include "model/PlayOrder.h"
 #include "platform/Translation.h"
 #include "player/PlayerLink.h"

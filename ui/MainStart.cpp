@@ -3,7 +3,7 @@
 
 #include <optional>
 
-#include "model/MPGTools.h"
+#include "model/MPEGAudio.h"
 #include "model/ParallelAnalysis.h"
 #include "platform/FileSystem.h"
 #include "platform/Translation.h"

@@ -7,7 +7,7 @@
 #include <QLineEdit>
 #include <QScopeGuard>
 
-#include "model/MPGTools.h"
+#include "model/MPEGAudio.h"
 #include "platform/FileSystem.h"
 #include "tags/MultiFileEditor.h"
 #include "tags/SingleFileEditor.h"

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "model/MPGTools.h"
+#include "model/MPEGAudio.h"
 #include "output/HTMLExport.h"
 #include "tests/support/TestSupport.h"
 

@@ -17,7 +17,7 @@
 
 #include <gtest/gtest.h>
 
-#include "model/MPGTools.h"
+#include "model/MPEGAudio.h"
 #include "tests/support/TestSupport.h"
 
 namespace {

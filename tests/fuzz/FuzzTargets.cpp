@@ -10,7 +10,7 @@
 #include <unistd.h>
 #include <vector>
 
-#include "model/MPGTools.h"
+#include "model/MPEGAudio.h"
 #include "model/WorkerPool.h"
 #include "output/CellNames.h"
 #include "platform/Registry.h"

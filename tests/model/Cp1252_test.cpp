@@ -102,3 +102,22 @@ TEST(Cp1252Test, CharactersOutsideBecomeQuestionMarks)
 }
 
 }  // namespace
+
+// What the tag editors name as written "?": each character once, across every edit, in
+// the order typed; Windows-1252's own characters beyond Latin-1 (€, Š) are not among them.
+TEST(Cp1252Test, CharsOutsideNamesEachForeignCharacterOnce)
+{
+    struct Case {
+        std::vector<std::string> Texts;
+        std::string Expected;
+    } const cases[] = {
+        {{}, ""},
+        {{"Café Noël", "€ Š ƒ"}, ""},
+        {{"Snow ☃"}, "☃"},
+        {{"☃ and ★", "★☃ ✓"}, "☃ ★ ✓"},
+        {{"", "日本"}, "日 本"},
+        {{"a\xFF" "b"}, "\xFF"},  // an invalid byte cannot be written either
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(CharsOutsideCp1252(c.Texts), c.Expected) << ::testing::PrintToString(c.Texts);
+}

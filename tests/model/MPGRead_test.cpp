@@ -1,4 +1,4 @@
-#include "model/MPGTools.h"
+#include "model/MPEGAudio.h"
 
 #include <cstdint>
 #include <ctime>

@@ -15,7 +15,7 @@
 
 #include <gtest/gtest.h>
 
-#include "model/MPGTools.h"
+#include "model/MPEGAudio.h"
 #include "platform/Errors.h"
 #include "platform/MessagePump.h"
 #include "tests/support/TestSupport.h"

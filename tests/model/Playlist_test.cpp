@@ -10,7 +10,7 @@
 
 #include <gtest/gtest.h>
 
-#include "model/MPGTools.h"
+#include "model/MPEGAudio.h"
 #include "model/MovedFiles.h"
 #include "platform/FileSystem.h"
 #include "tests/support/TestSupport.h"

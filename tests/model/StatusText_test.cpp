@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "model/MPGTools.h"
+#include "model/MPEGAudio.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include <gtest/gtest.h>
 
 #include "model/Cp1252.h"
-#include "model/MPGTools.h"
+#include "model/MPEGAudio.h"
 #include "output/HTMLExport.h"
 #include "platform/FileSystem.h"
 #include "platform/Locale.h"

@@ -8,7 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "model/Cp1252.h"
-#include "model/MPGTools.h"
+#include "model/MPEGAudio.h"
 #include "output/PrintLayout.h"
 #include "tests/support/RecordingCanvas.h"
 #include "tests/support/TestSupport.h"

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "model/MPGTools.h"
+#include "model/MPEGAudio.h"
 #include "output/Workbook.h"
 #include "platform/Errors.h"
 #include "platform/Locale.h"

@@ -8,7 +8,7 @@
 #include <QCoreApplication>
 #include <QLocale>
 
-#include "model/MPGTools.h"
+#include "model/MPEGAudio.h"
 #include "output/TapeOrganizer.h"
 #include "output/Workbook.h"
 #include "platform/Errors.h"

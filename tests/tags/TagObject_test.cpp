@@ -11,7 +11,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "model/MPGTools.h"
+#include "model/MPEGAudio.h"
 #include "platform/Errors.h"
 #include "tests/support/TestSupport.h"
 

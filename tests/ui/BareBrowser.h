@@ -5,7 +5,7 @@
 
 #include <QItemSelectionModel>
 
-#include "model/MPGTools.h"
+#include "model/MPEGAudio.h"
 #include "tags/ListBrowser.h"
 #include "tests/ui/ScriptedDialogs.h"
 #include "ui/ListModel.h"

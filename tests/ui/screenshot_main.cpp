@@ -13,7 +13,7 @@
 #include <QTableView>
 #include <QTimer>
 
-#include "model/MPGTools.h"
+#include "model/MPEGAudio.h"
 #include "platform/Locale.h"
 #include "tests/support/TestSupport.h"
 #include "output/PrintOptionsDialog.h"

@@ -6,7 +6,7 @@
 #include <QtTest>
 
 #include "model/Cp1252.h"
-#include "model/MPGTools.h"
+#include "model/MPEGAudio.h"
 #include "output/HTMLExport.h"
 #include "platform/Locale.h"
 #include "settings/SettingObj.h"

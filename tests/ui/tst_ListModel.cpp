@@ -5,7 +5,7 @@
 #include <QTableView>
 #include <QtTest>
 
-#include "model/MPGTools.h"
+#include "model/MPEGAudio.h"
 #include "platform/Locale.h"
 #include "tests/ui/UiTestSupport.h"
 #include "ui/ListModel.h"

@@ -15,7 +15,7 @@
 #include <QToolButton>
 #include <QtTest>
 
-#include "model/MPGTools.h"
+#include "model/MPEGAudio.h"
 #include "model/StatusText.h"
 #include "platform/Locale.h"
 #include "platform/QtDialogs.h"

@@ -14,7 +14,7 @@
 #include <QUrl>
 #include <QtTest>
 
-#include "model/MPGTools.h"
+#include "model/MPEGAudio.h"
 #include "platform/FileSystem.h"
 #include "settings/SettingObj.h"
 #include "tests/ui/ScriptedDialogs.h"

@@ -11,7 +11,7 @@
 #include <QTimer>
 #include <QtTest>
 
-#include "model/MPGTools.h"
+#include "model/MPEGAudio.h"
 #include "player/PlayerLink.h"
 #include "settings/SettingObj.h"
 #include "tests/player/PlayerTestSupport.h"

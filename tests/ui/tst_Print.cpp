@@ -16,7 +16,7 @@
 #include <QtTest>
 
 #include "model/Cp1252.h"
-#include "model/MPGTools.h"
+#include "model/MPEGAudio.h"
 #include "output/PrintLayout.h"
 #include "output/PrintOptionsDialog.h"
 #include "output/QtPrinter.h"

@@ -4,7 +4,7 @@
 
 #include <QtTest>
 
-#include "model/MPGTools.h"
+#include "model/MPEGAudio.h"
 #include "platform/FileSystem.h"
 #include "settings/SettingObj.h"
 #include "tests/ui/ScriptedDialogs.h"

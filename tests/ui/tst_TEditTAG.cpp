@@ -12,7 +12,7 @@
 #include <QTableView>
 #include <QtTest>
 
-#include "model/MPGTools.h"
+#include "model/MPEGAudio.h"
 #include "tags/MultiFileEditor.h"
 #include "tags/SingleFileEditor.h"
 #include "tags/TagObject.h"
