@@ -68,21 +68,21 @@ bool IsFileScheme(std::string_view Text)
 
 // The file a path text from another system names: the text as it is where a file has
 // that name, else its Windows reading.
-std::string ResolvePath(std::string Text, const std::string &Folder)
+std::string ResolvePath(const std::string &Text, const std::string &Folder)
 {
-    if (!IsValidUtf8(Text)) {
-        std::string raw = ExpandFileName(Text, Folder);
-        if (FileExists(raw))
+    const bool utf8 = IsValidUtf8(Text);
+    if (utf8 && Text.find('\\') == std::string::npos)
+        return ExpandFileName(Text, Folder);  // the common line, taken as it stands
+    std::string raw = ExpandFileName(Text, Folder);
+    if (FileExists(raw))
+        return raw;
+    std::string windows = utf8 ? Text : Cp1252ToUtf8(Text);
+    if (windows.find('\\') != std::string::npos) {
+        if (!utf8 && FileExists(raw = ExpandFileName(windows, Folder)))
             return raw;
-        Text = Cp1252ToUtf8(Text);
+        std::replace(windows.begin(), windows.end(), '\\', '/');
     }
-    if (Text.find('\\') != std::string::npos) {
-        std::string raw = ExpandFileName(Text, Folder);
-        if (FileExists(raw))
-            return raw;
-        std::replace(Text.begin(), Text.end(), '\\', '/');
-    }
-    return ExpandFileName(Text, Folder);
+    return ExpandFileName(windows, Folder);
 }
 
 }  // namespace
@@ -118,7 +118,7 @@ std::string ResolveEntry(TPlaylistEntry &Entry, const std::string &Folder)
         }
         return ResolvePath(std::move(path), Folder);
     }
-    return ResolvePath(std::string(line), Folder);
+    return ResolvePath(Entry.Line, Folder);
 }
 
 std::string ShownName(const TPlaylistEntry &Entry)
