@@ -4,6 +4,7 @@
 
 #include "cli/CliFiles.h"
 #include "cli/CliJson.h"
+#include "model/BatchTags.h"
 #include "model/MPEGAudio.h"
 #include "output/HTMLExport.h"
 #include "output/TapeOrganizer.h"
@@ -261,7 +262,10 @@ int TagCommand(const TArgs &Args)
         audio.SetTrack(trackValue);
     int result = 0;
     try {
+        TJournal journal;
+        TTagWriteJournal record(journal, "tag", "tag " + name, {name});
         result = audio.WriteTag();
+        record.Written(name);
     } catch (const Exception &e) {
         ReportError("tag: " + name + ": " + e.what());
         return ExitFailure;
@@ -290,7 +294,10 @@ int UntagCommand(const TArgs &Args)
     }
     int result = 0;
     try {
+        TJournal journal;
+        TTagWriteJournal record(journal, "untag", "untag " + name, {name}, true);
         result = audio.RemoveTag();
+        record.Written(name);
     } catch (const Exception &e) {
         ReportError("untag: " + name + ": " + e.what());
         return ExitFailure;
@@ -322,6 +329,14 @@ int MultiTagCommand(const TArgs &Args)
     const bool allFields = args.Has("all-fields");
 
     const std::size_t total = args.Operands.size();
+    TJournal journal;
+    std::unique_ptr<TTagWriteJournal> record;
+    try {
+        record = std::make_unique<TTagWriteJournal>(journal, "multitag", "multitag", args.Operands);
+    } catch (const Exception &e) {
+        ReportError("multitag: " + std::string(e.what()) + "; no tag written");
+        return ExitFailure;
+    }
     for (std::size_t n = 0; n < total; ++n) {
         const std::string &name = args.Operands[n];
         // The reasons name the system's cause, as tag gives them.
@@ -330,6 +345,7 @@ int MultiTagCommand(const TArgs &Args)
             tag.SetFileName(name);
             try {
                 tag.WriteToFile(allFields);
+                record->Written(name);
             } catch (const ETagOpenError &e) {
                 problem = "cannot write the tag: " + SysErrorMessage(e.ErrorCode);
             } catch (const std::exception &e) {

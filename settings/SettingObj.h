@@ -73,6 +73,11 @@ public:
     TPlaylistOptions PlaylistOptions() const;
     std::uint8_t PlaylistPaths = 0;
     bool PlainM3U = false;
+    // Rename Files: what takes the place of a character no name may hold, and whether
+    // the characters Windows refuses are replaced too. Stored once they differ from
+    // the defaults.
+    std::string RenameChar = "_";
+    bool RenameWindowsSafe = false;
 
     std::uint8_t PlayOptions = 0;  // bit n: option n; never stored
     std::int32_t LastPlayed = 0;   // the player control reads and writes it directly

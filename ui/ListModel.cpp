@@ -1,5 +1,6 @@
 #include "ui/ListModel.h"
 
+#include <algorithm>
 #include <array>
 
 #include <QCoreApplication>
@@ -7,6 +8,7 @@
 #include <QPalette>
 
 #include "model/MPEGAudio.h"
+#include "model/StatusText.h"
 #include "model/TextUtils.h"
 #include "platform/Locale.h"
 
@@ -50,7 +52,7 @@ std::string ListViewData(const TMPEGAudioList &List, int Row, int Column)
     case colTitle: return item.Info.Title;
     case colTime: return PlayingTimeText(item.Info.Duration, FormatSettings.TimeSeparator);
     case colBps: return item.FormatText("%BR%");
-    case colLength: return item.FormatText("%LM% MB");
+    case colLength: return FormatMegabytes(item.Info.FileLength, FormatSettings) + " MB";
     case colFileName: return item.GetFileName();
     default: return {};
     }
@@ -135,6 +137,14 @@ Qt::ItemFlags TListModel::flags(const QModelIndex &Index) const
     if (!Index.isValid())
         return Qt::NoItemFlags;
     return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemNeverHasChildren;
+}
+
+QString TListModel::WidestLengthText() const
+{
+    std::int64_t largest = 0;
+    for (int i = 0; m_List && i < std::min(m_Count, m_List->Count()); ++i)
+        largest = std::max(largest, m_List->GetItem(i)->Info.FileLength);
+    return QString::fromStdString(FormatMegabytes(largest, FormatSettings) + " MB");
 }
 
 int TListModel::ColumnWidth(int Column)

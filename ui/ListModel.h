@@ -39,6 +39,9 @@ public:
     QVariant headerData(int Section, Qt::Orientation Orientation, int Role = Qt::DisplayRole) const override;
     Qt::ItemFlags flags(const QModelIndex &Index) const override;
 
+    // The Length column's widest text: that of the largest file.
+    QString WidestLengthText() const;
+
     // Designed widths of the columns.
     static int ColumnWidth(int Column);
 

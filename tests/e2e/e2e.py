@@ -427,8 +427,11 @@ def id3v1_title(path):
 
 
 def dimension(size):
-    # The status bar's figure: megabytes to four significant digits.
-    return "%.4g" % (size / 1024 / 1024)
+    # The status bar's figure: megabytes with one decimal below a thousand, halves up.
+    if size == 0:
+        return "0"
+    tenths = (size * 10 + 524288) // 1048576
+    return f"{tenths // 10}.{tenths % 10}" if tenths < 10000 else f"{(tenths + 5) // 10:,}"
 
 
 def run(s):

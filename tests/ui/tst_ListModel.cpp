@@ -31,7 +31,7 @@ private slots:
         const TMPEGAudio &e = *list.GetItem(0);
         const QStringList row0{QStringLiteral("1"), QStringLiteral("Some Artist"), QStringLiteral("Some Title"),
                                QString::fromStdString(e.FormatText("%DF%")), QStringLiteral("128"),
-                               QString::fromStdString(e.FormatText("%LM%")) + QStringLiteral(" MB"),
+                               QStringLiteral("0.1 MB"),
                                QString::fromStdString(a)};
         for (int c = 0; c < ListColumnCount; ++c)
             QCOMPARE(model.index(0, c).data().toString(), row0[c]);
@@ -87,12 +87,13 @@ private slots:
     // A long path used to lose its end, the file name, first.
     void longPathsKeepTheirFileName()
     {
-        const QFontMetrics fm(QApplication::font());
+        // Measured as the view lays text out, in fractions of a pixel.
+        const QFontMetricsF fm(QApplication::font());
         const QString path = QStringLiteral("/home/me/Music/Some Artist/Some Album (Deluxe Edition)/07 The Song.mp3");
         const QString name = QStringLiteral("/07 The Song.mp3");
-        const int whole = fm.horizontalAdvance(path);
+        const int whole = qCeil(fm.horizontalAdvance(path));
         QCOMPARE(ElidePath(path, fm, whole), path);
-        for (int room : {whole - 1, whole / 2, fm.horizontalAdvance(QChar(0x2026) + name)}) {
+        for (int room : {whole - 1, whole / 2, qCeil(fm.horizontalAdvance(QChar(0x2026) + name))}) {
             const QString shown = ElidePath(path, fm, room);
             QVERIFY2(shown.endsWith(QChar(0x2026) + name), qPrintable(shown));
             QVERIFY2(fm.horizontalAdvance(shown) <= room, qPrintable(shown));
@@ -100,6 +101,28 @@ private slots:
         }
         // Not even the name fits: the view cuts the whole text.
         QCOMPARE(ElidePath(path, fm, 10), path);
+    }
+
+    // "music/tree…i…/a99933x.mp3": a path cut to fit by whole pixels could still be wider
+    // than its cell by a fraction, and the view cut it a second time. It fits exactly now,
+    // and a path once cut is not cut again.
+    void aPathIsCutOnceAtMost()
+    {
+        QFont font = QApplication::font();
+        font.setPointSizeF(9.7);  // advances of fractional pixels
+        const QFontMetricsF exact(font);
+        const QString path = QStringLiteral("/tmp/music/tree of the collection/interpret name/album i/a99933x.mp3");
+        const QString ellipsis(QChar(0x2026));
+        int cut = 0;
+        for (int room = 60; room < exact.horizontalAdvance(path) + 2; ++room) {
+            const QString shown = ElidePath(path, QFontMetrics(font), room);
+            if (shown == path)
+                continue;
+            ++cut;
+            QCOMPARE(shown.count(ellipsis), 1);
+            QVERIFY2(exact.horizontalAdvance(shown) <= room, qPrintable(QString::number(room) + QLatin1Char(' ') + shown));
+        }
+        QVERIFY(cut > 100);
     }
 
     void countFollowsOnlyWhenSet()
@@ -132,8 +155,7 @@ private slots:
         QCOMPARE(model.rowCount(), 100000);
         QCOMPARE(model.index(99999, colPos).data().toString(), QStringLiteral("100000"));
         QCOMPARE(model.index(99999, colFileName).data().toString(), QStringLiteral("/nowhere/99999.mp3"));
-        QCOMPARE(model.index(54321, colLength).data().toString(),
-                 QString::fromStdString(list.GetItem(54321)->FormatText("%LM% MB")));
+        QCOMPARE(model.index(54321, colLength).data().toString(), QStringLiteral("0 MB"));
 
         // A view of the whole list asks only for what it shows.
         struct TCounting : TListModel {

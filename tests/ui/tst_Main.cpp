@@ -253,10 +253,14 @@ private slots:
             {"ContPlay", "Winamp", "ContPlay", ""},
             {"RandPlay", "Winamp", "RandPlay", ""},
             {"Settings", "Setup", "Settings", ""},
+            {"RenameFiles", "Items", "Rename Files…", "Rename the selected files from their tags"},
+            {"TagsFromNames", "Items", "Tags from File Names…", "Fill the tags of the selected files from their names"},
+            {"NumberTracks", "Items", "Number Tracks…", "Number the selected files in list order"},
+            {"Undo", "Edit", "Undo", "Undo the last rename or tag write"},
         };
         for (const Row &r : rows)
             QTest::newRow(r.Name) << QString::fromLatin1(r.Name) << QString::fromLatin1(r.Category)
-                                  << QString::fromLatin1(r.Caption) << QString::fromLatin1(r.Hint);
+                                  << QString::fromUtf8(r.Caption) << QString::fromLatin1(r.Hint);
     }
 
     void commandTable()
@@ -287,9 +291,10 @@ private slots:
                                              QStringLiteral("&Player"), QStringLiteral("Se&tup"), QStringLiteral("&?")}));
         const char *expected[] = {
             "New|Open|Save|Save As…|-|Export List to HTML Format|Print|-|&Exit",
-            "Select &All|&Invert Selection|&Delete All|-|&Find String",
+            "Undo|-|Select &All|&Invert Selection|&Delete All|-|&Find String",
             "File|Directory",
-            "Edit Tag|Refresh|Find Moved Files…|-|Move First|Move Up|Move Down|Move Last|-|Duplicate|-|Delete|-|Organize Tape in Excel",
+            "Edit Tag|Refresh|Find Moved Files…|-|Move First|Move Up|Move Down|Move Last|-|Duplicate|-|Delete|-|Organize Tape in Excel|-|"
+            "Rename Files…|Tags from File Names…|Number Tracks…",
             "Sort by Artist|Sort by Title|Sort by Path/FileName|Adavanced Sort|Randomized",
             "Launch|Play|Pause|Stop|-|ContPlay|RandPlay",
             "Save Settings|Save tag not valid in list|Playlist &Files|Settings...",
@@ -485,6 +490,31 @@ private slots:
                 form.ListView->fontMetrics().horizontalAdvance(QStringLiteral("100000")) + 2 * margin);
     }
 
+    // A 4 GB file showed "4097. …" in its column, and the sum of large lists read as
+    // "3.178E04 MB": sizes read as a person reads them, and the column is as wide as its
+    // widest text.
+    void sizesReadTheSameInTheColumnAndTheStatusBar()
+    {
+        TScriptedDialogs dlg;
+        TMainForm form(&dlg);
+        form.AudioList->AddFile("/nowhere/small.mp3");
+        form.AudioList->AddFile("/nowhere/huge.mp3");
+        form.AudioList->GetItem(0)->Info.FileLength = 449000;
+        form.AudioList->GetItem(1)->Info.FileLength = std::int64_t(4295) * 1000 * 1000;
+        form.ListModel().SetCount();
+        QCOMPARE(form.ListModel().index(0, colLength).data().toString(), QStringLiteral("0.4 MB"));
+        QCOMPARE(form.ListModel().index(1, colLength).data().toString(), QStringLiteral("4,096 MB"));
+        const int margin = form.ListView->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, form.ListView) + 1;
+        QVERIFY(form.ListView->horizontalHeader()->sectionSize(colLength) >=
+                form.ListView->fontMetrics().horizontalAdvance(QStringLiteral("4,096 MB")) + 2 * margin);
+        form.SetSelectedRows({0});
+        form.AggiornaStatusBar();
+        QCOMPARE(kt::PanelText(form, 3), QStringLiteral("Time 00:00:00   Dimension 0.4 MB"));
+        form.SetSelectedRows({0, 1});
+        form.AggiornaStatusBar();
+        QCOMPARE(kt::PanelText(form, 3), QStringLiteral("Time 00:00:00   Dimension 4,097 MB"));
+    }
+
     void mouseClickUpdatesStatusBar()
     {
         TScriptedDialogs dlg;
@@ -598,29 +628,6 @@ private slots:
         QCOMPARE(offered, QStringLiteral("saved.m3u"));
     }
 
-    void generalNumberFormat_data()
-    {
-        QTest::addColumn<double>("value");
-        QTest::addColumn<QString>("text");
-        QTest::newRow("zero") << 0.0 << QStringLiteral("0");
-        QTest::newRow("half") << 0.5 << QStringLiteral("0.5");
-        QTest::newRow("rounded") << 3.14159 << QStringLiteral("3.142");
-        QTest::newRow("tens") << 12.5 << QStringLiteral("12.5");
-        QTest::newRow("negative") << -0.75 << QStringLiteral("-0.75");
-        QTest::newRow("four digits") << 1234.4 << QStringLiteral("1234");
-        QTest::newRow("rounds to five digits") << 9999.7 << QStringLiteral("1E04");
-        QTest::newRow("five digits") << 12345.0 << QStringLiteral("1.235E04");
-        QTest::newRow("small") << 0.00012345 << QStringLiteral("0.0001235");
-        QTest::newRow("tiny") << 0.000001 << QStringLiteral("1E-06");
-    }
-
-    void generalNumberFormat()
-    {
-        QFETCH(double, value);
-        QFETCH(QString, text);
-        QCOMPARE(QString::fromStdString(FormatGeneral4(value, CFormatSettings())), text);
-    }
-
     void dialogFiltersInQtForm()
     {
         QCOMPARE(QtFilter("M3U files (*.M3U)|*.M3U;*.m3u|All files (*.*)|*.*"),
@@ -635,7 +642,9 @@ private slots:
         TFormatSettings fs = CFormatSettings();
         fs.DecimalSeparator = ",";
         fs.LongTimeFormat = "h.nn.ss ampm";
-        QCOMPARE(FormatGeneral4(2.25, fs), std::string("2,25"));
+        fs.ThousandSeparator = ".";
+        QCOMPARE(FormatMegabytes(std::uint64_t(4500) * 1048576, fs), std::string("4.500"));
+        QCOMPARE(FormatMegabytes(std::uint64_t(2359296), fs), std::string("2,3"));
         QCOMPARE(FormatTimeOfDay(SecondsToTime(13 * 3600 + 5 * 60 + 9), fs), std::string("1.05.09 PM"));
         QCOMPARE(FormatTimeOfDay(1.0 + SecondsToTime(59), CFormatSettings()), std::string("00:00:59"));
     }
