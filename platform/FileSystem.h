@@ -47,6 +47,11 @@ std::string FileUrlToPath(std::string_view Url);
 // the name.
 std::string FileUrl(std::string_view Path);
 
+// Writes all Count bytes of Data at offset At of the open file Fd, going on after a short
+// write, so that a failure names its cause (a full disk, the file-size limit). 0 when all
+// were written, otherwise the errno of the write that failed.
+int WriteAllAt(int Fd, const void *Data, std::size_t Count, std::int64_t At);
+
 // Writes a file through a temporary file in the target's folder, renamed over the target
 // by Commit only when everything was written. Destroying it without a commit removes
 // the temporary file and leaves the target as it was.

@@ -387,7 +387,7 @@ void TMainForm::FindMovedExecute()
             found = FindMovedFiles(*AudioList, *folder);
             finished = true;
         },
-        nullptr, 0);
+        static_cast<const TMPEGAudioList *>(nullptr), 0);
     if (!finished)
         return;
     if (found.empty()) {
