@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <initializer_list>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -14,10 +15,15 @@
 // as one character. Positions are 1-based, as the template language counts them.
 
 // Length in bytes of the character that starts at byte Pos of Text (1 to 4; 0 at the end).
-// Appends the UTF-8 sequence of the code point CP.
-void AppendUtf8(std::string &Out, std::uint32_t CP);
-
 std::size_t Utf8CharLength(std::string_view Text, std::size_t Pos);
+// Length of the valid UTF-8 sequence that starts at byte Pos of Text (1 to 4), 0 when
+// the byte there does not start one (a stray continuation byte, an overlong form, a
+// surrogate, a code point above U+10FFFF, a cut sequence) or Pos is at the end.
+std::size_t ValidUtf8Length(std::string_view Text, std::size_t Pos);
+// Appends the UTF-8 sequence of the code point Code (at most U+10FFFF).
+void AppendUtf8(std::string &Out, std::uint32_t Code);
+// True when all of Text is well-formed UTF-8.
+bool IsValidUtf8(std::string_view Text);
 // Number of characters of Text.
 std::size_t Utf8Length(std::string_view Text);
 // The bytes of the first N characters of Text (all of Text when it is shorter).
@@ -64,6 +70,28 @@ std::string_view TrimTextView(std::string_view Text);
 int FieldCount(std::string_view Text, std::string_view Delimiters);
 std::string ExtractField(std::string_view Text, int N, std::string_view Delimiters);
 std::string_view ExtractFieldView(std::string_view Text, int N, std::string_view Delimiters);
+// The first Fields.size() fields at once, in one pass that stops after the last of them;
+// a missing field is empty, as ExtractFieldView gives it. Returns how many of them begin
+// within Text (FieldCount's, but that a lone delimiter begins one empty field). Inline: the template items split on every expansion, and with the delimiters
+// known where it is called the compiler makes the test a compare or two.
+inline std::size_t SplitFields(std::string_view Text, std::string_view Delimiters, std::span<std::string_view> Fields)
+{
+    std::size_t start = 0, found = 0;
+    for (std::string_view &field : Fields) {
+        std::size_t end = start;
+        for (; end < Text.size(); ++end) {
+            bool delimiter = false;
+            for (char d : Delimiters)
+                delimiter |= Text[end] == d;
+            if (delimiter)
+                break;
+        }
+        field = start < Text.size() ? Text.substr(start, end - start) : std::string_view{};
+        found += start < Text.size();
+        start = end + 1;
+    }
+    return found;
+}
 
 // N copies of the character C (one UTF-8 sequence); empty when N <= 0.
 std::string RepeatChar(std::string_view C, int N);

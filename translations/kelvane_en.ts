@@ -47,10 +47,6 @@
 <context>
     <name>Exception</name>
     <message>
-        <source>Cannot open file &quot;%1&quot;. %2</source>
-        <translation>Cannot open the file &quot;%1&quot;. %2</translation>
-    </message>
-    <message>
         <source>Unable to read %1: %2</source>
         <translation>Unable to read %1: %2</translation>
     </message>
@@ -639,12 +635,12 @@
 <context>
     <name>TMainForm</name>
     <message>
-        <source>M3U files (*.M3U)|*.M3U;*.m3u|All files (*.*)|*.*</source>
-        <translation>Playlists (*.M3U)|*.M3U;*.m3u|All files (*.*)|*.*</translation>
+        <source>Playlists (*.m3u, *.m3u8, *.pls, *.xspf)|*.m3u;*.M3U;*.m3u8;*.M3U8;*.pls;*.PLS;*.xspf;*.XSPF|All files (*.*)|*.*</source>
+        <translation>Playlists (*.m3u, *.m3u8, *.pls, *.xspf)|*.m3u;*.M3U;*.m3u8;*.M3U8;*.pls;*.PLS;*.xspf;*.XSPF|All files (*.*)|*.*</translation>
     </message>
     <message>
-        <source>WinAmp PlayList (*.M3U)|*.M3U|Text file (*.TXT)|*.TXT|All files (*.*)|*.*</source>
-        <translation>M3U playlist (*.M3U)|*.M3U|Text file (*.TXT)|*.TXT|All files (*.*)|*.*</translation>
+        <source>M3U playlist (*.m3u)|*.m3u|M3U playlist in UTF-8 (*.m3u8)|*.m3u8|PLS playlist (*.pls)|*.pls|XSPF playlist (*.xspf)|*.xspf|Text file (*.TXT)|*.TXT|All files (*.*)|*.*</source>
+        <translation>M3U playlist (*.m3u)|*.m3u|M3U playlist in UTF-8 (*.m3u8)|*.m3u8|PLS playlist (*.pls)|*.pls|XSPF playlist (*.xspf)|*.xspf|Text file (*.TXT)|*.TXT|All files (*.*)|*.*</translation>
     </message>
     <message>
         <source>Move First</source>
@@ -979,8 +975,60 @@
         <translation>The list could not be written to %1</translation>
     </message>
     <message>
+        <source>Entries missing or not MPEG audio files: %1. Keep them in the playlist? (No leaves them out.)</source>
+        <translation>Entries missing or not MPEG audio files: %1. Keep them in the playlist? (No leaves them out.)</translation>
+    </message>
+    <message>
         <source>Save As…</source>
         <translation>Save As…</translation>
+    </message>
+    <message>
+        <source>Find Moved Files…</source>
+        <translation>Find Moved Files…</translation>
+    </message>
+    <message>
+        <source>Look for the files of missing entries in a folder tree</source>
+        <translation>Look for the files of missing entries in a folder tree</translation>
+    </message>
+    <message>
+        <source>No entry of the list is missing.</source>
+        <translation>No entry of the list is missing.</translation>
+    </message>
+    <message>
+        <source>Find Moved Files</source>
+        <translation>Find Moved Files</translation>
+    </message>
+    <message>
+        <source>No file of the missing entries (%1) was found in %2.</source>
+        <translation>No file of the missing entries (%1) was found in %2.</translation>
+    </message>
+    <message>
+        <source>Found the files of %1 of the missing entries (%2):
+%3
+Relink them?</source>
+        <translation>Found the files of %1 of the missing entries (%2):
+%3
+Relink them?</translation>
+    </message>
+    <message>
+        <source>Plain M3U List (no #EXTM3U)</source>
+        <translation>Plain M3U List (no #EXTM3U)</translation>
+    </message>
+    <message>
+        <source>Paths Relative to the Playlist</source>
+        <translation>Paths Relative to the Playlist</translation>
+    </message>
+    <message>
+        <source>Full Paths</source>
+        <translation>Full Paths</translation>
+    </message>
+    <message>
+        <source>Relative Only Below the Playlist&apos;s Folder</source>
+        <translation>Relative Only Below the Playlist&apos;s Folder</translation>
+    </message>
+    <message>
+        <source>Playlist &amp;Files</source>
+        <translation>Playlist &amp;Files</translation>
     </message>
     <message>
         <source>Renaming stopped after %1 of %2 files: %3</source>

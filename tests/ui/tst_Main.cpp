@@ -293,11 +293,11 @@ private slots:
             "New|Open|Save|Save As…|-|Export List to HTML Format|Print|-|&Exit",
             "Undo|-|Select &All|&Invert Selection|&Delete All|-|&Find String",
             "File|Directory",
-            "Edit Tag|Refresh|-|Move First|Move Up|Move Down|Move Last|-|Duplicate|-|Delete|-|Organize Tape in Excel|-|"
+            "Edit Tag|Refresh|Find Moved Files…|-|Move First|Move Up|Move Down|Move Last|-|Duplicate|-|Delete|-|Organize Tape in Excel|-|"
             "Rename Files…|Tags from File Names…|Number Tracks…",
             "Sort by Artist|Sort by Title|Sort by Path/FileName|Adavanced Sort|Randomized",
             "Launch|Play|Pause|Stop|-|ContPlay|RandPlay",
-            "Save Settings|Save tag not valid in list|Settings...",
+            "Save Settings|Save tag not valid in list|Playlist &Files|Settings...",
             "Help|-|About",
         };
         for (int i = 0; i < top.size(); ++i)
