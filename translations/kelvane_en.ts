@@ -301,6 +301,45 @@
     </message>
 </context>
 <context>
+    <name>THelpForm</name>
+    <message>
+        <source>Kelvane Help</source>
+        <translation>Kelvane Help</translation>
+    </message>
+    <message>
+        <source>Kelvane keeps lists of MP3 files</source>
+        <translation>Kelvane keeps lists of MP3 files</translation>
+    </message>
+    <message>
+        <source>Each row is one file: its tag&apos;s artist and title, playing time, bit rate, size and path. Add files one by one, whole folder trees, or drop them on the window; open and save the list as a playlist; edit the tags; sort and shuffle the list; export it as an HTML page, print it, plan a cassette in a spreadsheet, and play it in the player.</source>
+        <translation>Each row is one file: its tag&apos;s artist and title, playing time, bit rate, size and path. Add files one by one, whole folder trees, or drop them on the window; open and save the list as a playlist; edit the tags; sort and shuffle the list; export it as an HTML page, print it, plan a cassette in a spreadsheet, and play it in the player.</translation>
+    </message>
+    <message>
+        <source>Muted rows are files without MPEG audio, or names where no file is; their tool tip says which.</source>
+        <translation>Muted rows are files without MPEG audio, or names where no file is; their tool tip says which.</translation>
+    </message>
+    <message>
+        <source>Main commands</source>
+        <translation>Main commands</translation>
+    </message>
+    <message>
+        <source>Double click a row to edit the tag of its file; Home and End go to the first and the last row; the right mouse button opens the row commands.</source>
+        <translation>Double click a row to edit the tag of its file; Home and End go to the first and the last row; the right mouse button opens the row commands.</translation>
+    </message>
+    <message>
+        <source>Settings</source>
+        <translation>Settings</translation>
+    </message>
+    <message>
+        <source>The settings (folders, the player, the sort keys, the window&apos;s place) are kept in %1. They are written when the window closes while Setup → Save Settings is ticked.</source>
+        <translation>The settings (folders, the player, the sort keys, the window&apos;s place) are kept in %1. They are written when the window closes while Options → Save Settings on Exit is ticked.</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Close</translation>
+    </message>
+</context>
+<context>
     <name>TListModel</name>
     <message>
         <source>Pos</source>
@@ -627,10 +666,6 @@
     <message>
         <source>Cancel</source>
         <translation>Cancel</translation>
-    </message>
-    <message>
-        <source>There is no help to use this very simple program.</source>
-        <translation>There is no help: the program is meant to be simple enough without it.</translation>
     </message>
     <message>
         <source>MP3 Files (*.MP3)|*.MP3;*.mp3|All Files (*.*)|*.*</source>

@@ -13,6 +13,7 @@
 #include <QFile>
 #include <QItemSelectionModel>
 #include <QLabel>
+#include <QMenu>
 #include <QMimeData>
 #include <QProgressBar>
 #include <QPushButton>
@@ -36,6 +37,7 @@
 #include "settings/SettingObj.h"
 #include "ui/About.h"
 #include "ui/FindDialog.h"
+#include "ui/HelpDialog.h"
 #include "ui/ListModel.h"
 #include "ui/ListView.h"
 
@@ -449,7 +451,23 @@ void TMainForm::BExitClick()
 
 void TMainForm::helpClick()
 {
-    m_Dialogs->Information(tr("There is no help to use this very simple program.").toStdString());
+    // One help window: a second Help brings it to the front.
+    if (auto *open = findChild<THelpForm *>()) {
+        open->raise();
+        open->activateWindow();
+        return;
+    }
+    auto in = [this](const char *Menu) { return findChild<QMenu *>(QString::fromLatin1(Menu)); };
+    const QList<QPair<const QMenu *, QAction *>> commands{
+        {in("File1"), New},        {in("File1"), Open},          {in("File1"), Save},
+        {in("File1"), SaveAs},     {in("File1"), ExportHTML},    {in("File1"), Print},
+        {in("Add1"), AddFile},     {in("Add1"), AddDir},         {in("Edit1"), SelectAll1},
+        {in("Edit1"), FindString1}, {in("Selected1"), EditTagA}, {in("Selected1"), Refresh},
+        {in("Selected1"), Delete}, {in("Selected1"), MakeTape},  {in("ArrangeList1"), AdavSort},
+        {in("Player1"), Play},     {in("Setup1"), Settings},     {in("File1"), Exit2},
+    };
+    auto *page = new THelpForm(commands, QFile::decodeName(QByteArray::fromStdString(RegistryFileName())), this);
+    page->show();
 }
 
 void TMainForm::about1Click()

@@ -22,6 +22,7 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QTranslator>
+#include <QTextBrowser>
 #include <QtTest>
 
 #include "output/PrintOptionsDialog.h"
@@ -35,6 +36,7 @@
 #include "tests/ui/UiTestSupport.h"
 #include "ui/About.h"
 #include "ui/FindDialog.h"
+#include "ui/HelpDialog.h"
 #include "ui/ListModel.h"
 #include "ui/SettingsDialog.h"
 #include "ui/SortDialog.h"
@@ -327,7 +329,12 @@ private slots:
         // A player folder without the player in it.
         m_Form->SettingObj->SetWAmPath(m_Dir->File(""));
         m_Form->Launch->trigger();
-        QCOMPARE(m_Dlg->Messages().size(), 9u);
+        QCOMPARE(m_Dlg->Messages().size(), 8u);
+        // Help is a page of its own now, in English.
+        auto *help = m_Form->findChild<THelpForm *>();
+        QVERIFY(help);
+        CheckWindow(help);
+        QVERIFY(help->HelpText->toPlainText().contains("Kelvane keeps lists of MP3 files"_q));
         QCOMPARE(m_Dlg->CallsOf("YesNoCancel").size(), 2u);
         QCOMPARE(m_Dlg->CallsOf("Open").size(), 1u);
         CheckDialogCalls();
@@ -396,7 +403,7 @@ private slots:
         for (const auto &t : setup.Recorder.Texts)
             if (t.Y < 300 || t.Y > 3000)
                 printed.push_back(t.Text);
-        QCOMPARE(printed.front(), std::string("MP3 list \"\""));
+        QCOMPARE(printed.front(), std::string("MP3 list"));
         QCOMPARE(printed.back(), std::string("page 1"));
         for (const std::string &t : printed)
             Known(QStringLiteral("printout"), t);
