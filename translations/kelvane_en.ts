@@ -473,7 +473,7 @@
     </message>
     <message>
         <source>Edit Tag</source>
-        <translation>Edit Tag</translation>
+        <translation>Edit Tag…</translation>
     </message>
     <message>
         <source>Organize Tape in Excel</source>
@@ -485,7 +485,7 @@
     </message>
     <message>
         <source>File</source>
-        <translation>File</translation>
+        <translation>File…</translation>
     </message>
     <message>
         <source>Add file to list</source>
@@ -493,7 +493,7 @@
     </message>
     <message>
         <source>Directory</source>
-        <translation>Folder</translation>
+        <translation>Folder…</translation>
     </message>
     <message>
         <source>Add files from directory</source>
@@ -509,7 +509,7 @@
     </message>
     <message>
         <source>Open</source>
-        <translation>Open</translation>
+        <translation>Open…</translation>
     </message>
     <message>
         <source>Save</source>
@@ -521,11 +521,11 @@
     </message>
     <message>
         <source>Export List to HTML Format</source>
-        <translation>Export List as HTML</translation>
+        <translation>Export List as HTML…</translation>
     </message>
     <message>
         <source>Print</source>
-        <translation>Print</translation>
+        <translation>Print…</translation>
     </message>
     <message>
         <source>Print List</source>
@@ -565,7 +565,7 @@
     </message>
     <message>
         <source>Adavanced Sort</source>
-        <translation>Advanced Sort...</translation>
+        <translation>Advanced Sort…</translation>
     </message>
     <message>
         <source>Randomized</source>
@@ -617,7 +617,7 @@
     </message>
     <message>
         <source>&amp;Find String</source>
-        <translation>&amp;Find...</translation>
+        <translation>&amp;Find…</translation>
     </message>
     <message>
         <source>Save Settings</source>
@@ -633,11 +633,11 @@
     </message>
     <message>
         <source>About</source>
-        <translation>About</translation>
+        <translation>About…</translation>
     </message>
     <message>
         <source>Find</source>
-        <translation>Find</translation>
+        <translation>Find…</translation>
     </message>
     <message>
         <source>find song or title</source>
@@ -649,7 +649,7 @@
     </message>
     <message>
         <source>Settings...</source>
-        <translation>Settings...</translation>
+        <translation>Settings…</translation>
     </message>
     <message>
         <source>&amp;Move</source>

@@ -17,6 +17,7 @@
 #include <QMimeData>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QScopeGuard>
 #include <QTableView>
 #include <QTimer>
@@ -131,8 +132,13 @@ void TMainForm::FormCreate()
     } catch (const Exception &e) {
         m_Dialogs->Error(ShownErrorText(e));
     }
-    // At first start the window is wide enough for the whole tool bar.
-    TWindowPos pos{400, 100, 100, static_cast<std::int16_t>(std::max(440, ToolBar1->sizeHint().width() + 8))};
+    // At first start the window takes two thirds of the screen it opens on, enough for a
+    // useful list (440 by 400 left about 220 pixels for the paths), and at least the
+    // whole tool bar.
+    const QRect screen = this->screen() ? this->screen()->availableGeometry() : QRect(0, 0, 800, 600);
+    const int width = std::max({440, ToolBar1->sizeHint().width() + 8, screen.width() * 2 / 3});
+    const int height = std::max(400, screen.height() * 2 / 3);
+    TWindowPos pos = MakeWindowPos(height, screen.x() + 100, screen.y() + 100, width);
     try {
         if (SettingObj->HasWindowPos("Main"))
             pos = SettingObj->ReadWindowPos("Main");

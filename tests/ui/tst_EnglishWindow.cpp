@@ -285,6 +285,18 @@ private slots:
         CloseWindow();
     }
 
+    // Items that open a dialog end in "…", the others do not.
+    void itemsThatOpenADialogEndInAnEllipsis()
+    {
+        const QChar ellipsis(0x2026);
+        for (QAction *a : {m_Form->Open, m_Form->SaveAs, m_Form->ExportHTML, m_Form->Print, m_Form->AddFile,
+                           m_Form->AddDir, m_Form->EditTagA, m_Form->FindString1, m_Form->AdavSort, m_Form->about1,
+                           m_Form->findChild<QAction *>(QStringLiteral("Settings1"))})
+            QVERIFY2(a->text().endsWith(ellipsis), qPrintable(a->text()));
+        for (QAction *a : {m_Form->New, m_Form->Save, m_Form->Delete, m_Form->Refresh, m_Form->Exit2})
+            QVERIFY2(!a->text().endsWith(ellipsis) && !a->text().endsWith("..."_q), qPrintable(a->text()));
+    }
+
     void menusToolBarListAndStatusBar()
     {
         FillList();
