@@ -82,8 +82,10 @@ int PlaylistSave(const TParsedArgs &Args)
         ReportError("playlist save: no file to save; " + playlist + " is left as it was");
         return ExitFailure;
     }
-    if (list.SaveToFile(playlist) != 0) {
-        ReportError("playlist save: " + playlist + ": cannot write the playlist; the old file, if any, is left as it was");
+    std::string why;
+    if (list.SaveToFile(playlist, &why) != 0) {
+        ReportError("playlist save: " + playlist + ": cannot write the playlist (" + why +
+                    "); the old file, if any, is left as it was");
         return ExitFailure;
     }
     return ok ? ExitOk : ExitFailure;

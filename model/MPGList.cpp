@@ -126,7 +126,7 @@ std::string PlaylistLine(std::string_view Path, std::string_view Folder)
     return std::string(line);
 }
 
-int TMPEGAudioList::SaveToFile(const std::string &FileName)
+int TMPEGAudioList::SaveToFile(const std::string &FileName, std::string *Why)
 {
     if (m_Items.empty())
         return -1;
@@ -147,7 +147,9 @@ int TMPEGAudioList::SaveToFile(const std::string &FileName)
         return 0;
     } catch (const EAbort &) {
         throw;
-    } catch (const Exception &) {
+    } catch (const Exception &e) {
+        if (Why)
+            *Why = WriteFailureReason(e);
         return -1;
     }
 }

@@ -202,7 +202,8 @@ public:
     // Appends an entry analysed elsewhere; returns its index.
     int Append(std::unique_ptr<TMPEGAudio> Item);
     void LoadFromFile(const std::string &FileName);
-    int SaveToFile(const std::string &FileName);
+    // Why: where given, the reason a failed write gives (WriteFailureReason).
+    int SaveToFile(const std::string &FileName, std::string *Why = nullptr);
     TMPEGAudio *GetItem(int Index) const;
     void Delete(int Index);
     void Clear();

@@ -310,8 +310,9 @@ void SaveToHTMFile(const TMPEGAudioList &List, const std::string &FileName, cons
         TSafeFileWriter out(FileName);
         out.Write(page);
         out.Commit();
-    } catch (const std::exception &) {
-        throw Exception(TErrorText(QT_TRANSLATE_NOOP("Exception", "TMP3FileList.SaveToHTMFile(): Unable to save to %1"),
-                                   {FileName}));
+    } catch (const std::exception &e) {
+        throw Exception(TErrorText(
+            QT_TRANSLATE_NOOP("Exception", "TMP3FileList.SaveToHTMFile(): Unable to save to %1: %2"),
+            {FileName, WriteFailureReason(e)}));
     }
 }

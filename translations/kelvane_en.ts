@@ -32,10 +32,6 @@
         <translation>The time is out of range</translation>
     </message>
     <message>
-        <source>TMP3FileList.SaveToHTMFile(): Unable to save to %1</source>
-        <translation>Unable to save the page to %1</translation>
-    </message>
-    <message>
         <source>TQtPrintCanvas.BeginDoc(): Unable to start printing on &quot;%1&quot;</source>
         <translation>Unable to start printing on &quot;%1&quot;</translation>
     </message>
@@ -122,6 +118,10 @@
     <message>
         <source>The spreadsheet program did not show %1 (%2).</source>
         <translation>The spreadsheet program did not show %1 (%2).</translation>
+    </message>
+    <message>
+        <source>TMP3FileList.SaveToHTMFile(): Unable to save to %1: %2</source>
+        <translation>Unable to save the page to %1: %2</translation>
     </message>
 </context>
 <context>
@@ -768,10 +768,6 @@
         <translation>Save the changes to the list?</translation>
     </message>
     <message>
-        <source>Error writing list to file: %1</source>
-        <translation>The list could not be written to %1</translation>
-    </message>
-    <message>
         <source>Save As…</source>
         <translation>Save As…</translation>
     </message>
@@ -796,6 +792,10 @@ Save it somewhere else?</translation>
     <message>
         <source>The workbook could not be saved as %1: %2</source>
         <translation>The workbook could not be saved as %1: %2</translation>
+    </message>
+    <message>
+        <source>Error writing list to file: %1 (%2)</source>
+        <translation>The list could not be written to %1: %2</translation>
     </message>
 </context>
 <context>

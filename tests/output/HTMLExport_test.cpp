@@ -478,7 +478,9 @@ TEST_F(HTMLExport, AFailedSaveNamesTheFileAndLeavesTheOldPage)
         SaveToHTMFile(list, missing, "x", "");
         ADD_FAILURE() << "no error";
     } catch (const Exception &e) {
-        EXPECT_STREQ(e.what(), ("TMP3FileList.SaveToHTMFile(): Unable to save to " + missing).c_str());
+        // With the system's reason, which used to be left out.
+        EXPECT_STREQ(e.what(),
+                     ("TMP3FileList.SaveToHTMFile(): Unable to save to " + missing + ": No such file or directory").c_str());
     }
 
     // A write that fails part way (the file-size limit stands in for a full disk).

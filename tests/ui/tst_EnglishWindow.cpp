@@ -383,7 +383,8 @@ private slots:
         m_Dlg->Answer(std::string("My list"));
         m_Dlg->Answer(std::string(""));
         m_Form->ExportHTML->trigger();
-        QCOMPARE(m_Dlg->Messages(), std::vector<std::string>{"Error: Unable to save the page to " + page});
+        QCOMPARE(m_Dlg->Messages(),
+                 std::vector<std::string>{"Error: Unable to save the page to " + page + ": No such file or directory"});
         CheckDialogCalls();
         ExpectNoProblems();
     }
