@@ -20,6 +20,7 @@
 #include <QShowEvent>
 #include <QVBoxLayout>
 
+#include "model/BatchTags.h"
 #include "model/EditorText.h"
 #include "model/MPGTools.h"
 #include "model/StatusText.h"
@@ -421,7 +422,14 @@ void TSinTagEd::OkClick()
         a.SetGenre(static_cast<std::uint8_t>(cbGenre->currentIndex()));
     a.SetTrack(static_cast<std::uint8_t>(TrackNumber(Utf8(ebTrack->text())) & 0xFF));
     a.SetComment(Utf8(ebComment->text()));
-    if (a.WriteTag() != 0)
+    int result = 0;
+    {
+        TJournal journal;
+        TTagWriteJournal record(journal, "tag", "Edit Tag", {a.GetFileName()});
+        result = a.WriteTag();
+        record.Written(a.GetFileName());
+    }
+    if (result != 0)
         m_List.Dialogs().Warning(FormatUtf8(tr("Error writing tag to file: %1"), {a.GetFileName()}));
     // The list's rows of this file show what it holds now.
     m_List.RereadFile(a.GetFileName());
@@ -441,7 +449,14 @@ void TSinTagEd::btnRemoveClick()
 {
     if (!m_List.Dialogs().ConfirmYesNo(tr("Are you sure you want to remove tag from this file?").toStdString()))
         return;
-    if (TagAudio->RemoveTag() != 0)
+    int result = 0;
+    {
+        TJournal journal;
+        TTagWriteJournal record(journal, "untag", "Remove Tag", {TagAudio->GetFileName()}, true);
+        result = TagAudio->RemoveTag();
+        record.Written(TagAudio->GetFileName());
+    }
+    if (result != 0)
         m_List.Dialogs().Warning(FormatUtf8(tr("Error removing tag to file: %1"), {TagAudio->GetFileName()}));
     m_List.RereadFile(TagAudio->GetFileName());
     Reload();

@@ -389,9 +389,16 @@ void TMainForm::RunLong(const std::function<void()> &Work, const TMPEGAudioList 
     }
 }
 
+void TMainForm::RunLong(const std::function<void()> &Work, const std::size_t *Done, int Total)
+{
+    m_ProgressDone = Done;
+    auto forget = qScopeGuard([this] { m_ProgressDone = nullptr; });
+    RunLong(Work, static_cast<const TMPEGAudioList *>(nullptr), Total);
+}
+
 void TMainForm::UpdateProgress()
 {
-    const int n = m_ProgressList ? m_ProgressList->Count() : 0;
+    const int n = m_ProgressList ? m_ProgressList->Count() : m_ProgressDone ? static_cast<int>(*m_ProgressDone) : 0;
     ProgressCount->setText(QCoreApplication::translate("TStatusWords", "%1 files").arg(n));
     if (m_ProgressTotal > 0)
         ProgressBar->setValue(std::min(n, m_ProgressTotal));

@@ -8,6 +8,7 @@
 
 #include <QMainWindow>
 
+#include "model/Journal.h"
 #include "platform/Dialogs.h"
 #include "platform/Spreadsheet.h"
 #include "tags/ListBrowser.h"
@@ -53,6 +54,7 @@ public:
     QAction *SortArtist, *SortTitle, *SortPatName, *AdavSort, *Randomized;
     QAction *Launch, *Play, *Pause, *Stop, *ContPlay, *RandPlay;
     QAction *Settings;
+    QAction *RenameFiles, *TagsFromNames, *NumberTracks, *Undo;
 
     // Menu items and tool buttons with handlers of their own.
     QAction *Exit2, *SelectAll1, *InvertSelection2, *DeleteAll1, *FindString1;
@@ -127,6 +129,11 @@ public:
     void SettingsExecute();
     // Tag commands (ui/MainTags.cpp).
     void EditTagAExecute();
+    // Batch commands over the selection and Undo (ui/MainBatch.cpp).
+    void RenameFilesExecute();
+    void TagsFromNamesExecute();
+    void NumberTracksExecute();
+    void UndoExecute();
     // Output commands (ui/MainOutput.cpp).
     void ExportHTMLExecute();
     void PrintExecute();
@@ -206,7 +213,16 @@ private:
     // Runs Work as a long operation: busy cursor, progress and Cancel in the status bar,
     // commands held back. Cancel ends Work quietly; the entries added so far stay.
     void RunLong(const std::function<void()> &Work, const TMPEGAudioList *Progress, int Total);
+    // The same with the count of files done so far as the progress.
+    void RunLong(const std::function<void()> &Work, const std::size_t *Done, int Total);
     void UpdateProgress();
+    // Runs a batch tool with progress and Cancel: Run gets the progress to hand on.
+    TBatchResult RunBatch(const std::function<TBatchResult(const TBatchProgress &)> &Run, std::size_t Total);
+    // The list's entries follow renamed files; written files are read again.
+    // Tags from File Names and Number Tracks (TBatchForm::TTool), journalled as Kind.
+    void TagToolExecute(int Tool, const char *Kind);
+    void FollowFiles(const std::vector<std::pair<std::string, std::string>> &Renamed,
+                     const std::vector<std::string> &Written);
     // The Move commands: at the edge its message, a block of rows refused, else the move.
     void MoveSelected(bool AtEdge, const QString &EdgeMessage, int Target);
     void AddDroppedFile(const std::string &Name);
@@ -238,6 +254,7 @@ private:
     TListModel *m_Model;
     TQtPump *m_Pump = nullptr;
     const TMPEGAudioList *m_ProgressList = nullptr;
+    const std::size_t *m_ProgressDone = nullptr;
     int m_ProgressTotal = 0;
     bool m_CloseRequested = false;
     bool m_Closed = false;

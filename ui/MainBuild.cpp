@@ -126,6 +126,18 @@ constexpr TActionRow ActionRows[] = {
      &TMainForm::RandPlayExecute},
     {&TMainForm::Settings, "Settings", "Setup", QT_TRANSLATE_NOOP("TMainForm", "Settings"), "", nullptr, {},
      &TMainForm::SettingsExecute},
+    {&TMainForm::RenameFiles, "RenameFiles", "Items", QT_TRANSLATE_NOOP("TMainForm", "Rename Files…"),
+     QT_TRANSLATE_NOOP("TMainForm", "Rename the selected files from their tags"), nullptr, {},
+     &TMainForm::RenameFilesExecute},
+    {&TMainForm::TagsFromNames, "TagsFromNames", "Items", QT_TRANSLATE_NOOP("TMainForm", "Tags from File Names…"),
+     QT_TRANSLATE_NOOP("TMainForm", "Fill the tags of the selected files from their names"), nullptr, {},
+     &TMainForm::TagsFromNamesExecute},
+    {&TMainForm::NumberTracks, "NumberTracks", "Items", QT_TRANSLATE_NOOP("TMainForm", "Number Tracks…"),
+     QT_TRANSLATE_NOOP("TMainForm", "Number the selected files in list order"), nullptr, {},
+     &TMainForm::NumberTracksExecute},
+    {&TMainForm::Undo, "Undo", "Edit", QT_TRANSLATE_NOOP("TMainForm", "Undo"),
+     QT_TRANSLATE_NOOP("TMainForm", "Undo the last rename or tag write"), "edit-undo", QKeySequence::Undo,
+     &TMainForm::UndoExecute},
 
     {&TMainForm::Exit2, "Exit2", nullptr, QT_TRANSLATE_NOOP("TMainForm", "&Exit"), "", "application-exit",
      Qt::CTRL | Qt::Key_Q, &TMainForm::Exit2Click},
@@ -203,6 +215,8 @@ void TMainForm::CreateMenus()
     file->addAction(Exit2);
 
     QMenu *edit = menu("Edit1", QT_TR_NOOP("&Edit"));
+    edit->addAction(Undo);
+    edit->addSeparator();
     edit->addActions({SelectAll1, InvertSelection2, DeleteAll1});
     edit->addSeparator();
     edit->addAction(FindString1);
@@ -220,6 +234,8 @@ void TMainForm::CreateMenus()
     selected->addAction(Delete);
     selected->addSeparator();
     selected->addAction(MakeTape);
+    selected->addSeparator();
+    selected->addActions({RenameFiles, TagsFromNames, NumberTracks});
 
     QMenu *arrange = menu("ArrangeList1", QT_TR_NOOP("A&rrange List"));
     arrange->addActions({SortArtist, SortTitle, SortPatName, AdavSort, Randomized});

@@ -52,12 +52,12 @@ TEST(FormatMegabytes, OneDecimalBelowAThousandWholeMegabytesGroupedAbove)
         {0, "0"},
         {1, "0.0"},
         {MiB / 20 - 1, "0.0"},
-        {MiB / 20 + 1, "0.1"},  // halves round up
+        {(MiB + 19) / 20, "0.1"},  // halves round up (MiB / 20 is cut below the half)
         {449000, "0.4"},
         {MiB / 2, "0.5"},
         {3 * MiB + MiB / 2, "3.5"},
         {999 * MiB + MiB * 9 / 10, "999.9"},
-        {999 * MiB + MiB * 95 / 100 + 1, "1,000"},
+        {999 * MiB + (MiB * 95 + 99) / 100, "1,000"},
         {4096 * MiB, "4,096"},
         {std::uint64_t(33323581440), "31,780"},
         {std::uint64_t(1) << 62, "4,398,046,511,104"},

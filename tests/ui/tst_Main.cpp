@@ -263,10 +263,14 @@ private slots:
             {"ContPlay", "Winamp", "ContPlay", ""},
             {"RandPlay", "Winamp", "RandPlay", ""},
             {"Settings", "Setup", "Settings", ""},
+            {"RenameFiles", "Items", "Rename Files…", "Rename the selected files from their tags"},
+            {"TagsFromNames", "Items", "Tags from File Names…", "Fill the tags of the selected files from their names"},
+            {"NumberTracks", "Items", "Number Tracks…", "Number the selected files in list order"},
+            {"Undo", "Edit", "Undo", "Undo the last rename or tag write"},
         };
         for (const Row &r : rows)
             QTest::newRow(r.Name) << QString::fromLatin1(r.Name) << QString::fromLatin1(r.Category)
-                                  << QString::fromLatin1(r.Caption) << QString::fromLatin1(r.Hint);
+                                  << QString::fromUtf8(r.Caption) << QString::fromLatin1(r.Hint);
     }
 
     void commandTable()
@@ -297,9 +301,10 @@ private slots:
                                              QStringLiteral("&Player"), QStringLiteral("Se&tup"), QStringLiteral("&?")}));
         const char *expected[] = {
             "New|Open|Save|Save As…|-|Export List to HTML Format|Print|-|&Exit",
-            "Select &All|&Invert Selection|&Delete All|-|&Find String",
+            "Undo|-|Select &All|&Invert Selection|&Delete All|-|&Find String",
             "File|Directory",
-            "Edit Tag|Refresh|-|Move First|Move Up|Move Down|Move Last|-|Duplicate|-|Delete|-|Organize Tape in Excel",
+            "Edit Tag|Refresh|-|Move First|Move Up|Move Down|Move Last|-|Duplicate|-|Delete|-|Organize Tape in Excel|-|"
+            "Rename Files…|Tags from File Names…|Number Tracks…",
             "Sort by Artist|Sort by Title|Sort by Path/FileName|Adavanced Sort|Randomized",
             "Launch|Play|Pause|Stop|-|ContPlay|RandPlay",
             "Save Settings|Save tag not valid in list|Settings...",
