@@ -25,9 +25,10 @@ packages=(
   # that calculates it; a desktop's full Calc serves as well as the headless one; python3
   # also decodes an exported page strictly as Windows-1252
   python3 "libreoffice-calc|libreoffice-calc-nogui"
-  # the private session buses of the tests and the real player they drive (mpv with its
-  # MPRIS plugin)
-  dbus-daemon dbus-bin mpv mpv-mpris
+  # the private session buses of the tests and the real players they drive: Audacious,
+  # the program's player (its plugins bring the SDL output that plays without a sound
+  # card), and mpv with its MPRIS plugin
+  dbus-daemon dbus-bin audacious audacious-plugins mpv mpv-mpris
   # the window's own icons (SVG) and the screenshot of docs/ under a virtual X server
   libqt6svg6 xvfb xauth fonts-dejavu-core
   # the tape planner's picture: its two printed pages set side by side

@@ -54,8 +54,8 @@ done
 
 rows <<'ROWS'
 # the subcommands and the options of every one
-kelvane-cli <Tab>                         | export-html format info multitag playlist sort tag tape untag
-kelvane-cli pl<Tab>                       | playlist
+kelvane-cli <Tab>                         | export-html format info multitag player playlist sort tag tape untag
+kelvane-cli pl<Tab>                       | player playlist
 kelvane-cli playlist <Tab>                | save show
 kelvane-cli --<Tab>                       | --help --jobs
 kelvane-cli --jobs 4 in<Tab>              | info

@@ -40,8 +40,8 @@ done
 }
 
 rows <<'ROWS'
-kelvane-cli <Tab>                         | info format sort playlist tag untag multitag export-html tape
-kelvane-cli pl<Tab>                       | playlist
+kelvane-cli <Tab>                         | info format sort playlist tag untag multitag export-html tape player
+kelvane-cli pl<Tab>                       | playlist player
 kelvane-cli playlist <Tab>                | show save
 kelvane-cli --<Tab>                       | --help --jobs
 kelvane-cli --jobs 4 in<Tab>              | info
