@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <dirent.h>
 #include <filesystem>
@@ -309,4 +310,26 @@ void TSafeFileWriter::Commit()
     if (rename(m_TempName.c_str(), m_Target.c_str()) != 0)
         throw FileError(TFileAction::Replace, m_Target, errno);
     m_Committed = true;
+}
+
+int RenameNoReplace(const std::string &From, const std::string &To)
+{
+    if (renameat2(AT_FDCWD, From.c_str(), AT_FDCWD, To.c_str(), RENAME_NOREPLACE) == 0)
+        return 0;
+    const int err = errno;
+    if (err != EINVAL && err != ENOSYS)
+        return err;
+    struct stat st;
+    if (lstat(To.c_str(), &st) == 0)
+        return EEXIST;
+    return rename(From.c_str(), To.c_str()) == 0 ? 0 : errno;
+}
+
+void SyncFolder(const std::string &Folder)
+{
+    const int fd = open(Folder.empty() ? "." : Folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    fsync(fd);
+    close(fd);
 }

@@ -5,6 +5,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/File.h"  // WriteAllAt, for the callers of descriptors of their own
+
 // True when Name is an existing regular file (a folder is not a file).
 bool FileExists(const std::string &Name);
 bool DirectoryExists(const std::string &Name);
@@ -72,3 +74,11 @@ private:
     std::string m_Buffer;
     bool m_Committed = false;
 };
+
+// Renames From to To unless To exists (renameat2 with RENAME_NOREPLACE; where the file
+// system cannot tell, a check just before rename(2)). Never copies: across file systems
+// the result is EXDEV. 0 on success, otherwise the errno.
+int RenameNoReplace(const std::string &From, const std::string &To);
+
+// Syncs the folder Folder, so that names made or removed in it last.
+void SyncFolder(const std::string &Folder);
