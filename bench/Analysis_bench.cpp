@@ -1,8 +1,13 @@
 // Analysis of a folder of small MP3 files, warm cache: TMPEGAudio::SetFileName per file,
 // against the bare cost of the system calls any reader needs (stat, open, the first 4
-// bytes, the last 128, close) and against TagLib reading the same files.
+// bytes, the last 128, close) and against TagLib reading the same files. The "cover" set
+// is the lame file behind an ID3v2 tag with a 300 kB picture, as taggers write them: the
+// analysis jumps over the tag, so it reads no more bytes than without one.
 
+#include <fstream>
+#include <iterator>
 #include <memory>
+#include <random>
 #include <sys/stat.h>
 
 #include "bench/BenchSupport.h"
@@ -36,6 +41,63 @@ std::unique_ptr<TFileSet> MakeSyntheticSet()
     return set;
 }
 
+constexpr int CoverFileCount = 500;
+constexpr std::size_t CoverSize = 300 * 1024;
+
+// An ID3v2.3 tag with a title and a front cover of Size bytes that look like a picture's.
+std::string CoverTag(std::size_t Size)
+{
+    auto frame = [](const char *Id, const std::string &Data) {
+        std::string f(Id, 4);
+        for (int shift = 24; shift >= 0; shift -= 8)
+            f += static_cast<char>(Data.size() >> shift);
+        return f + std::string(2, '\0') + Data;
+    };
+    std::string picture = std::string(1, '\0') + "image/jpeg" + std::string(1, '\0') + '\3' + std::string(1, '\0');
+    std::mt19937 rng(7);
+    for (std::size_t i = 0; i < Size; ++i)
+        picture += static_cast<char>(rng() >> 24);
+    const std::string body = frame("TIT2", std::string(1, '\0') + "Cover") + frame("APIC", picture);
+    const std::size_t n = body.size();
+    std::string tag = "ID3";
+    tag += {'\3', '\0', '\0', static_cast<char>(n >> 21 & 127), static_cast<char>(n >> 14 & 127),
+            static_cast<char>(n >> 7 & 127), static_cast<char>(n & 127)};
+    return tag + body;
+}
+
+std::unique_ptr<TFileSet> MakeCoverSet(const TFileSet &Lame)
+{
+    auto set = std::make_unique<TFileSet>();
+    set->Name = "cover";
+    set->Source = "300 kB ID3v2 + " + Lame.Source;
+    const std::string tag = CoverTag(CoverSize);
+    std::ifstream in(Lame.Paths.at(0), std::ios::binary);
+    const std::string stream((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    for (int i = 0; i < CoverFileCount; ++i) {
+        char name[32];
+        std::snprintf(name, sizeof name, "cover%04d.mp3", i + 1);
+        std::string path = set->Dir.File(name);
+        std::ofstream(path, std::ios::binary) << tag << stream;
+        set->Paths.push_back(std::move(path));
+    }
+    return set;
+}
+
+// Bytes and read calls of this process so far, as the kernel counts them.
+std::pair<double, double> ReadSoFar()
+{
+    std::ifstream io("/proc/self/io");
+    std::string key;
+    double value = 0, bytes = 0, calls = 0;
+    while (io >> key >> value) {
+        if (key == "rchar:")
+            bytes = value;
+        else if (key == "syscr:")
+            calls = value;
+    }
+    return {bytes, calls};
+}
+
 void SetFileCounters(benchmark::State &State, const TFileSet &Set)
 {
     auto files = static_cast<double>(Set.Paths.size());
@@ -60,6 +122,18 @@ void BM_Kelvane(benchmark::State &State, const TFileSet *Set)
     State.SetLabel(Set->Source);
     // A model that rejects the fixture would be measured on the wrong path.
     State.counters["valid"] = valid;
+    // One more pass, not timed, to count what the analysis reads of each file.
+    // Reading /proc/self/io is a read too: the cost of one look is taken off.
+    const auto look = ReadSoFar();
+    const auto before = ReadSoFar();
+    for (const auto &p : Set->Paths) {
+        TMPEGAudio a;
+        a.SetFileName(p);
+    }
+    const auto after = ReadSoFar();
+    const auto files = static_cast<double>(Set->Paths.size());
+    State.counters["bytes_read"] = (after.first - before.first - (before.first - look.first)) / files;
+    State.counters["reads"] = (after.second - before.second - (before.second - look.second)) / files;
 }
 
 void BM_Bare(benchmark::State &State, const TFileSet *Set)
@@ -118,8 +192,11 @@ std::vector<std::unique_ptr<TFileSet>> g_Sets;
 void Register()
 {
     g_Sets.push_back(MakeSyntheticSet());
-    if (auto lame = kb::MakeLameSet(FileCount))
+    if (auto lame = kb::MakeLameSet(FileCount)) {
+        auto cover = MakeCoverSet(*lame);
         g_Sets.push_back(std::move(lame));
+        g_Sets.push_back(std::move(cover));
+    }
     for (const auto &set : g_Sets) {
         kb::WarmCache(set->Paths);
         const TFileSet *s = set.get();
@@ -151,6 +228,16 @@ void Targets(const kb::TResults &Results)
                             figure + ", " + kb::Fixed(ratio, 2) + "x bare (" +
                                 kb::Fixed(bare->RealNs / files / 1000, 2) + " us/file)",
                             "<= 2x bare", ratio <= 2.0);
+        }
+        const kb::TResult *plain = Results.Find("Analysis/Kelvane/lame");
+        if (set->Name == "cover" && plain) {
+            const double withCover = own->Counters.at("bytes_read"), without = plain->Counters.at("bytes_read");
+            kb::PrintTarget("Analysis/cover bytes read",
+                            kb::Fixed(withCover, 0) + " bytes in " + kb::Fixed(own->Counters.at("reads"), 1) +
+                                " reads per file with a 300 kB ID3v2 cover, " + kb::Fixed(without, 0) + " in " +
+                                kb::Fixed(plain->Counters.at("reads"), 1) + " without",
+                            "no more than without the cover but the tag's 10-byte header",
+                            withCover <= without + 10);
         }
         if (tl) {
             double ratio = tl->RealNs / own->RealNs;

@@ -128,7 +128,9 @@ int TagCommand(const TArgs &Args)
 {
     std::vector<TOptionDef> options = TagFieldOptions;
     options.push_back({"track", true});
+    options.push_back({"v1-only", false});
     const TParsedArgs args = ParseArgs("tag", Args, options);
+    SetKeepId3v2InStep(!args.Has("v1-only"));
     if (args.Operands.empty())
         throw EUsageError("tag: no FILE given");
     if (args.Operands.size() > 1)
@@ -151,7 +153,7 @@ int TagCommand(const TArgs &Args)
         return ExitFailure;
     }
     if (auto v = args.Value("title"))
-        audio.Info.Title = LeftText(*v, 30);
+        audio.SetTitle(*v);
     if (auto v = args.Value("artist"))
         audio.SetArtist(*v);
     if (auto v = args.Value("album"))
@@ -217,7 +219,9 @@ int MultiTagCommand(const TArgs &Args)
 {
     std::vector<TOptionDef> options = TagFieldOptions;
     options.push_back({"all-fields", false});
+    options.push_back({"v1-only", false});
     const TParsedArgs args = ParseArgs("multitag", Args, options);
+    SetKeepId3v2InStep(!args.Has("v1-only"));
     if (args.Operands.empty())
         throw EUsageError("multitag: no FILE given");
 
@@ -263,6 +267,41 @@ int MultiTagCommand(const TArgs &Args)
         }
     }
     return ExitOk;
+}
+
+int SyncV1Command(const TArgs &Args)
+{
+    const TParsedArgs args = ParseArgs("sync-v1", Args, {});
+    if (args.Operands.empty())
+        throw EUsageError("sync-v1: no FILE given");
+    bool ok = true;
+    for (const std::string &name : args.Operands) {
+        TMPEGAudio audio;
+        if (!AnalyseOperand("sync-v1", name, audio)) {
+            ok = false;
+            continue;
+        }
+        if (!audio.IsValid()) {
+            ReportInvalid("sync-v1", name, audio, "; no tag written");
+            ok = false;
+            continue;
+        }
+        try {
+            // The ID3v2 texts go (cut) into ID3v1; the ID3v2 tag is not touched.
+            const std::optional<int> result = audio.FillId3v1FromId3v2();
+            if (!result) {
+                ReportError("sync-v1: " + name + ": no ID3v2 tag with texts; left as it was");
+                ok = false;
+            } else if (*result != 0) {
+                ReportError("sync-v1: " + name + ": cannot write the tag: " + FileResultText(*result));
+                ok = false;
+            }
+        } catch (const Exception &e) {
+            ReportError("sync-v1: " + name + ": " + e.what());
+            ok = false;
+        }
+    }
+    return ok ? ExitOk : ExitFailure;
 }
 
 int ExportHtmlCommand(const TArgs &Args)

@@ -3,12 +3,15 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "model/Cp1252.h"
+#include "model/FrameHeader.h"
 #include "model/Id3v1.h"
+#include "model/Id3v2.h"
 #include "model/ShortText.h"
 #include "model/TextUtils.h"
 #include "platform/Errors.h"
@@ -55,6 +58,18 @@ struct TMPEGInfo {
     TShortText<16> Year;   // at most 4 characters, raw (NULs included)
 };
 
+// Which tag's texts an entry shows: the ID3v1 tag alone, the ID3v2 tag where the file
+// has no ID3v1 tag, or the ID3v2 tag wherever it has texts.
+enum class TTagChoice : std::uint8_t { V1Only, V2Fallback, V2First };
+// The choice of this process (the window's "Tags" setting, the CLI's --tags); analysis
+// applies it to every entry it reads.
+void SetTagChoice(TTagChoice Choice);
+TTagChoice GetTagChoice();
+// Whether a tag write also writes the same fields into the file's ID3v2 tag ("Keep ID3v2
+// in step"); on unless turned off.
+void SetKeepId3v2InStep(bool On);
+bool GetKeepId3v2InStep();
+
 // FileDate of a file whose last change was at UnixSeconds, and back.
 std::int64_t EncodeFileDate(std::int64_t UnixSeconds);
 std::int64_t FileDateToUnix(std::int64_t FileDate);
@@ -66,11 +81,11 @@ extern const std::array<const char *, 4> VersionNames;
 extern const std::array<const char *, 4> LayerNames;
 extern const std::array<const char *, 4> ModeNames;
 extern const std::array<const char *, 80> GenreNames;
+// The ID3v1 code of a genre name, 255 when it has none.
+std::uint8_t GenreCode(const std::string &Name);
 
 // Fills the header fields of Info from the header word W; returns the validity test.
 bool DecodeHeader(std::uint32_t W, TMPEGInfo &Info);
-std::uint16_t CalcFrameLength(std::uint8_t Version, std::uint8_t Layer, std::int32_t BitRate,
-                              std::int32_t SampleRate, std::uint8_t Padding);
 // The validity test of IsValid and DecodeHeader.
 bool IsValidInfo(const TMPEGInfo &Info);
 
@@ -103,6 +118,19 @@ public:
     bool IsUnreadable() const { return Info.Found == TFileFound::Unreadable; }
     // A file read that holds no valid MPEG audio frame header.
     bool IsNotAudio() const { return Info.Found == TFileFound::Read && !IsValid(); }
+
+    // The texts of the file's ID3v2 tag; null when the file starts with none.
+    const TId3v2Texts *GetId3v2() const { return m_Tag2 ? &m_Tag2->V2 : nullptr; }
+    bool HasId3v1() const { return Info.Header == "TAG"; }
+    // False for a file whose ID3v2 tag was not read for texts ("ID3v1 only"): another
+    // choice needs the file read again.
+    bool Id3v2TextsRead() const { return !m_Tag2 || m_Tag2->TextsRead; }
+    // True when Info's texts are those of the ID3v2 tag.
+    bool ShowsId3v2() const { return m_Tag2 && m_Tag2->Shown; }
+    // Puts the texts of the tag Choice picks into Info; V1Only brings back what ID3v1 gave.
+    void ChooseTags(TTagChoice Choice);
+    // The tags the file carries: "V1", "V2", "V1 V2" or "".
+    std::string GetTagsText() const;
     std::string GetValidText(const std::string &YesText, const std::string &NoText) const;
     std::string GetCopyrightText(const std::string &YesText, const std::string &NoText) const;
     std::string GetOriginalText(const std::string &YesText, const std::string &NoText) const;
@@ -113,8 +141,10 @@ public:
     std::string GetLayerText() const;
     double GetDurationTime() const;
 
-    // Field setters: each stores its value (cut to the field's capacity in characters)
-    // and recomputes MacroResult. None touches the file.
+    // Field setters: each stores its value (cut to the field's capacity in characters,
+    // unless the file's ID3v2 tag is kept in step, which takes it whole) and recomputes
+    // MacroResult. None touches the file.
+    void SetTitle(const std::string &Value);
     void SetArtist(const std::string &Value);
     void SetAlbum(const std::string &Value);
     void SetYear(const std::string &Value);
@@ -126,6 +156,10 @@ public:
     // the errno of a failed open otherwise; a failure after the open raises EInOutError.
     int WriteTag();
     int RemoveTag();
+    // "Fill ID3v1 from ID3v2": the ID3v1 tag gets the ID3v2 tag's texts (cut to its
+    // fields); the ID3v2 tag stays as it is. False, with nothing written, when the file's
+    // ID3v2 tag has no texts; otherwise WriteTag's result.
+    std::optional<int> FillId3v1FromId3v2();
 
     // Template expansion over the members; never touches the file.
     std::string FormatText(std::string_view Template) const;
@@ -151,6 +185,28 @@ private:
         std::string Result;
     };
     std::unique_ptr<TMacro> m_Macro;
+
+    // What the ID3v1 tag gave Info (title, artist, album, year, comment, genre, track),
+    // kept beside the ID3v2 texts so that the choice can change without a read.
+    struct TV1Texts {
+        std::string Title, Artist, Album, Comment;
+        TShortText<16> Year;
+        std::uint8_t Genre = 255;
+        std::uint8_t Track = 0;
+    };
+    // Only files with an ID3v2 tag carry this.
+    struct TSecondTag {
+        TId3v2Texts V2;
+        TV1Texts V1;
+        bool Shown = false;
+        bool TextsRead = false;  // false when only the header was looked at
+    };
+    std::unique_ptr<TSecondTag> m_Tag2;
+    std::string FieldText(const std::string &Value, std::size_t Size) const;
+    // Reads the ID3v2 tag at the start of the file into m_Tag2 and applies the choice.
+    void ReadId3v2(class TByteSource &Source);
+    // The fields of Info that differ from what the entry showed, for the ID3v2 tag.
+    struct TId3v2Change Id3v2ChangeOf() const;
 };
 
 // A template read once, for expanding it over many files (the sort keys); the result is

@@ -6,32 +6,15 @@
 #include <sys/stat.h>
 #include <utility>
 
+#include "model/AudioStream.h"
+#include "model/FrameHeader.h"
+#include "model/Id3v2Header.h"
 #include "model/Id3v1.h"
 #include "platform/File.h"
 #include "platform/FileSystem.h"
 #include "platform/VolumeLabel.h"
 
 namespace {
-
-// Sampling frequencies by version (1, 2, 3) and index; index 3 is reserved.
-constexpr std::array<std::array<std::int32_t, 4>, 4> SampleRates = {{
-    {0, 0, 0, 0},
-    {44100, 48000, 32000, 0},  // MPEG-1
-    {22050, 24000, 16000, 0},  // MPEG-2
-    {11025, 12000, 8000, 0},   // MPEG 2.5
-}};
-
-// Bit rates in kbit/s by index; index 0 is free format and 15 forbidden, both 0 here.
-constexpr std::array<std::array<std::int32_t, 16>, 3> BitRatesV1 = {{
-    {0, 32, 64, 96, 128, 160, 192, 224, 256, 288, 320, 352, 384, 416, 448, 0},  // MPEG-1 layer I
-    {0, 32, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320, 384, 0},     // MPEG-1 layer II
-    {0, 32, 40, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320, 0},      // MPEG-1 layer III
-}};
-constexpr std::array<std::array<std::int32_t, 16>, 3> BitRatesV2 = {{
-    {0, 32, 48, 56, 64, 80, 96, 112, 128, 144, 160, 176, 192, 224, 256, 0},  // MPEG-2/2.5 layer I
-    {0, 8, 16, 24, 32, 40, 48, 56, 64, 80, 96, 112, 128, 144, 160, 0},       // MPEG-2/2.5 layer II
-    {0, 8, 16, 24, 32, 40, 48, 56, 64, 80, 96, 112, 128, 144, 160, 0},       // MPEG-2/2.5 layer III
-}};
 
 constexpr std::uint16_t MaxDuration = 65535;
 
@@ -44,19 +27,8 @@ std::uint16_t EstimateDuration(std::int64_t fileLength, std::int32_t bitRate)
     return static_cast<std::uint16_t>(std::min<std::int64_t>(seconds, MaxDuration));
 }
 
-std::uint32_t BigEndian32(const unsigned char *p)
-{
-    return (std::uint32_t(p[0]) << 24) | (std::uint32_t(p[1]) << 16) | (std::uint32_t(p[2]) << 8) | p[3];
-}
-
-bool IsSync(const unsigned char *p)
-{
-    // The frame sync is the first eleven bits: 0xFF and the top three bits of the next byte.
-    return p[0] == 0xFF && (p[1] & 0xE0) == 0xE0;
-}
-
 // A read-only file read through a growing buffer. Reads past the open raise EInOutError.
-class TFileReader {
+class TFileReader : public TByteSource {
 public:
     TFileReader(const TFile &file, std::int64_t size) : m_File(file), m_Size(size)
     {
@@ -71,10 +43,10 @@ public:
     TFileReader(const TFileReader &) = delete;
     TFileReader &operator=(const TFileReader &) = delete;
 
-    std::int64_t Size() const { return m_Size; }
+    std::int64_t Size() const override { return m_Size; }
 
     // At least min(Count, Size - Pos) bytes from Pos; the pointer stays good until the next call.
-    const unsigned char *At(std::int64_t pos, std::size_t count, std::size_t &available)
+    const unsigned char *At(std::int64_t pos, std::size_t count, std::size_t &available) override
     {
         if (pos < m_Start || pos + static_cast<std::int64_t>(count) > m_Start + static_cast<std::int64_t>(m_Length)) {
             if (pos >= m_Start && pos < m_Start + static_cast<std::int64_t>(m_Length) && m_Length > 0)
@@ -85,6 +57,24 @@ public:
         return m_Buffer.data() + (pos - m_Start);
     }
 
+    // Count bytes at Pos into Out, false where the file ends before. When little is left
+    // from Pos on, all of it is read at once for the search to come; otherwise only these
+    // bytes are read, so that a look at a tag's header does not read the tag.
+    bool Peek(std::int64_t pos, std::size_t count, unsigned char *out)
+    {
+        if (pos + static_cast<std::int64_t>(count) > m_Size)
+            return false;
+        const auto end = [&] { return m_Start + static_cast<std::int64_t>(m_Length); };
+        const bool small = m_Size - pos <= static_cast<std::int64_t>(SmallFile);
+        if (pos < m_Start || pos + static_cast<std::int64_t>(count) > end())
+            Fill(pos, small ? static_cast<std::size_t>(m_Size - pos) : count);
+        if (pos + static_cast<std::int64_t>(count) > end())
+            return false;
+        std::memcpy(out, m_Buffer.data() + (pos - m_Start), count);
+        if (!small)
+            m_Length = 0;  // the search starts with a chunk of its own
+        return true;
+    }
 private:
     static std::vector<unsigned char> &ThreadBuffer()
     {
@@ -94,6 +84,7 @@ private:
 
     static constexpr std::size_t FirstChunk = 4096;
     static constexpr std::size_t MaxChunk = 1 << 20;
+    static constexpr std::size_t SmallFile = 2 * FirstChunk;
 
     void Fill(std::int64_t pos, std::size_t count)
     {
@@ -125,50 +116,6 @@ void PumpRange(std::int64_t from, std::int64_t to)
         PumpMessages();
 }
 
-// Byte offset of the Xing header in a frame: right after the side information.
-std::size_t XingOffset(const TMPEGInfo &h)
-{
-    bool mono = h.Mode == 3;
-    if (h.Version == 1)
-        return mono ? 21 : 36;
-    return mono ? 13 : 21;
-}
-
-std::uint32_t SamplesPerFrame(const TMPEGInfo &h)
-{
-    if (h.Layer == 1)
-        return 384;
-    if (h.Layer == 2 || h.Version == 1)
-        return 1152;
-    return 576;
-}
-
-// The playing time a VBR header of the frame at Pos states; -1 when it has none.
-std::int64_t VbrDuration(TFileReader &reader, std::int64_t pos, const TMPEGInfo &first)
-{
-    if (first.SampleRate <= 0)
-        return -1;
-    auto frames = [&](std::int64_t at, const char *id, std::size_t countOffset, bool flagged) -> std::int64_t {
-        std::size_t need = countOffset + 4;
-        if (at + static_cast<std::int64_t>(need) > reader.Size())
-            return -1;
-        std::size_t avail = 0;
-        const unsigned char *p = reader.At(at, need, avail);
-        if (avail < need || std::memcmp(p, id, 4) != 0)
-            return -1;
-        if (flagged && !(BigEndian32(p + 4) & 1u))
-            return -1;
-        std::uint32_t count = BigEndian32(p + countOffset);
-        return count == 0 ? -1 : static_cast<std::int64_t>(count);
-    };
-    std::int64_t count = frames(pos + static_cast<std::int64_t>(XingOffset(first)), "Xing", 8, true);
-    if (count < 0)
-        count = frames(pos + 36, "VBRI", 14, false);
-    if (count < 0)
-        return -1;
-    return count * SamplesPerFrame(first) / first.SampleRate;
-}
-
 // The first of [Q, End) that starts the frame sync, null when none does.
 const unsigned char *FindSync(const unsigned char *q, const unsigned char *end)
 {
@@ -176,7 +123,7 @@ const unsigned char *FindSync(const unsigned char *q, const unsigned char *end)
         q = static_cast<const unsigned char *>(std::memchr(q, 0xFF, static_cast<std::size_t>(end - q)));
         if (!q)
             return nullptr;
-        if (IsSync(q))
+        if (FrameHeader::HasSync(q))
             return q;
         ++q;
     }
@@ -217,13 +164,12 @@ std::int64_t NextSyncWindow(TFileReader &reader, std::int64_t from, std::int64_t
 }
 
 // Whether the header decoded into Info, of the frame at H, is followed by a valid header
-// where that frame ends. Then Info holds the second header's fields and First the first's.
-bool AcceptPair(TFileReader &reader, std::int64_t h, TMPEGInfo &Info, TMPEGInfo &First)
+// where that frame ends. Then Info holds the second header's fields.
+bool AcceptPair(TFileReader &reader, std::int64_t h, TMPEGInfo &Info)
 {
-    First = Info;
     std::size_t avail = 0;
     const unsigned char *p = reader.At(h + Info.FrameLength, 4, avail);
-    return avail >= 4 && DecodeHeader(BigEndian32(p), Info);
+    return avail >= 4 && DecodeHeader(FrameHeader::Word(p), Info);
 }
 
 // The ID3v1 block at the end of the file; without one the title is the file's name.
@@ -244,53 +190,22 @@ void ReadTag(TFileReader &reader, TMPEGInfo &Info)
 
 }  // namespace
 
-std::uint16_t CalcFrameLength(std::uint8_t Version, std::uint8_t Layer, std::int32_t BitRate,
-                              std::int32_t SampleRate, std::uint8_t Padding)
-{
-    if (SampleRate <= 0 || Layer == 0)
-        return 0;
-    std::int64_t r = static_cast<std::int64_t>(BitRate) * 1000;
-    std::int64_t length;
-    if (Layer == 1)
-        length = (12 * r / SampleRate + Padding) * 4;
-    else if (Layer == 2 || Version == 1)
-        length = 144 * r / SampleRate + Padding;
-    else
-        length = 72 * r / SampleRate + Padding;
-    return static_cast<std::uint16_t>(length);
-}
-
 bool DecodeHeader(std::uint32_t W, TMPEGInfo &Info)
 {
-    Info.Version = Info.Layer = 0;
-    Info.SampleRate = Info.BitRate = 0;
-    Info.Mode = Info.Copyright = Info.Original = Info.ErrorProt = Info.Padding = 0;
-    Info.FrameLength = 0;
-
-    if ((W & 0xFFE00000u) != 0xFFE00000u)
-        return false;
-    // Version ID, bits 20-19: 00 MPEG 2.5, 01 reserved, 10 MPEG-2, 11 MPEG-1.
-    static constexpr std::array<std::uint8_t, 4> Versions = {3, 0, 2, 1};
-    Info.Version = Versions[(W >> 19) & 3];
-    if (Info.Version == 0)
-        return IsValidInfo(Info);
-
-    unsigned layerBits = (W >> 17) & 3;
-    Info.Layer = layerBits == 0 ? 0 : static_cast<std::uint8_t>(4 - layerBits);
-    unsigned sampleIndex = (W >> 10) & 3;
-    Info.SampleRate = SampleRates[Info.Version][sampleIndex];
-    Info.ErrorProt = ((W >> 16) & 1) == 0 ? 1 : 0;
-    Info.Copyright = (W >> 3) & 1;
-    Info.Original = (W >> 2) & 1;
-    Info.Mode = (W >> 6) & 3;
-    Info.Padding = (W >> 9) & 1;
-
-    unsigned bitRateIndex = (W >> 12) & 15;
-    if (Info.Layer != 0)
-        Info.BitRate = (Info.Version == 1 ? BitRatesV1 : BitRatesV2)[Info.Layer - 1][bitRateIndex];
-
-    Info.Duration = EstimateDuration(Info.FileLength, Info.BitRate);
-    Info.FrameLength = CalcFrameLength(Info.Version, Info.Layer, Info.BitRate, Info.SampleRate, Info.Padding);
+    TFrameHeader h;
+    FrameHeader::Decode(W, h);
+    Info.Version = h.Version;
+    Info.Layer = h.Layer;
+    Info.SampleRate = h.SampleRate;
+    Info.BitRate = h.BitRate;
+    Info.Mode = h.Mode;
+    Info.Copyright = h.Copyright;
+    Info.Original = h.Original;
+    Info.ErrorProt = h.ErrorProt;
+    Info.Padding = h.Padding;
+    Info.FrameLength = h.FrameLength;
+    if (Info.Version != 0)
+        Info.Duration = EstimateDuration(Info.FileLength, Info.BitRate);
     return IsValidInfo(Info);
 }
 
@@ -300,6 +215,7 @@ void TMPEGAudio::ReadInfo()
     FirstValidHeader = 0;
     FileDateTime = 0;
     ResetInfo();
+    m_Tag2.reset();
     Info.FileName = ExpandFileName(name);
 
     auto finish = [&] { RefreshMacro(); };
@@ -347,44 +263,64 @@ void TMPEGAudio::ReadInfo()
         Info.FileName = ExpandFileName(name);
         restore();
     };
-    std::int64_t pos = 0;  // the end of the bytes examined
-    for (;;) {
-        // The 4-byte window ends at Pos; only a window that starts with the sync bits can
-        // decode, so the search goes from one such window to the next.
-        std::size_t avail = 0;
-        const unsigned char *p = reader.At(pos, 4, avail);
-        if (avail < 4)
-            break;
-        std::int64_t h = pos;  // start of the window
-        pos += 4;
-        bool decoded = DecodeHeader(BigEndian32(p), Info);
-        while (!decoded && pos < fileLength) {
-            h = NextSyncWindow(reader, h + 1, pos);
-            if (h < 0)
-                break;
-            p = reader.At(h, 4, avail);
-            decoded = DecodeHeader(BigEndian32(p), Info);
-        }
-        FirstValidHeader = h;
-
-        if (decoded && h + Info.FrameLength + 4 <= fileLength) {
-            TMPEGInfo first;
-            if (AcceptPair(reader, h, Info, first)) {
-                // The fields kept are those of the pair's second header.
-                const std::int64_t vbr = VbrDuration(reader, h, first);
-                if (vbr >= 0)
-                    Info.Duration = static_cast<std::uint16_t>(std::min<std::int64_t>(vbr, MaxDuration));
-                ReadTag(reader, Info);
-                return finish();
+    // Whether a frame pair is found at Start or later; then Info holds the second header's
+    // fields.
+    auto search = [&](std::int64_t start) {
+        std::int64_t pos = start;  // the end of the bytes examined
+        for (;;) {
+            // The 4-byte window ends at Pos; only a window that starts with the sync bits can
+            // decode, so the search goes from one such window to the next.
+            std::size_t avail = 0;
+            const unsigned char *p = reader.At(pos, 4, avail);
+            if (avail < 4)
+                return false;
+            std::int64_t h = pos;  // start of the window
+            pos += 4;
+            bool decoded = DecodeHeader(FrameHeader::Word(p), Info);
+            while (!decoded && pos < fileLength) {
+                h = NextSyncWindow(reader, h + 1, pos);
+                if (h < 0)
+                    break;
+                p = reader.At(h, 4, avail);
+                decoded = DecodeHeader(FrameHeader::Word(p), Info);
             }
-            restart();
-            pos = h + 1;
-        } else {
-            restart();
-            FirstValidHeader = fileLength + 1;
+            FirstValidHeader = h;
+
+            if (decoded && h + Info.FrameLength + 4 <= fileLength) {
+                if (AcceptPair(reader, h, Info))
+                    return true;
+                restart();
+                pos = h + 1;
+            } else {
+                restart();
+                FirstValidHeader = fileLength + 1;
+            }
+            if (pos >= fileLength || fileLength - pos < 4)
+                return false;
         }
-        if (pos >= fileLength || fileLength - pos < 4)
-            break;
+    };
+    // The search jumps over the ID3v2 tags at the start, reading only their headers. When
+    // nothing follows them, the tag may be damaged: the whole file is searched then.
+    const std::int64_t tagsEnd = Id3v2Header::TagsEnd(
+        fileLength, [&](std::int64_t at, unsigned char *out) { return reader.Peek(at, Id3v2Header::Size, out); });
+    bool found = search(tagsEnd);
+    if (!found && tagsEnd > 0) {
+        restart();
+        found = search(0);
+    }
+    if (found) {
+        // The fields kept are those of the pair's second header; the playing time and the bit
+        // rate are of the audio alone.
+        const std::int64_t h = FirstValidHeader;
+        TFrameHeader firstHeader;
+        std::size_t avail = 0;
+        FrameHeader::Decode(FrameHeader::Word(reader.At(h, 4, avail)), firstHeader);
+        const AudioStream::TFigures figures =
+            AudioStream::Measure(reader, h, AudioStream::AudioEnd(reader, h), firstHeader, Info.BitRate);
+        Info.Duration = static_cast<std::uint16_t>(std::min<std::int64_t>(figures.Seconds, MaxDuration));
+        Info.BitRate = figures.BitRate;
+        ReadTag(reader, Info);
+        ReadId3v2(reader);
     }
     finish();
 }

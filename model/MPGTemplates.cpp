@@ -125,6 +125,7 @@ struct TTemplateItem {
     std::string_view Item;  // the whole item, for Verbatim
     std::string CharValue;  // for Char
     int Width = -1;         // -1: the value as it is
+    bool WidthIsDefault = false;
     char Letter = 'L';
     std::string_view Fill = " ";
 };
@@ -209,6 +210,7 @@ void ParseItem(std::string_view item, TTemplateItem &parsed)
         return;
     }
     parsed.Width = width == 0 ? defaults.Width : width;
+    parsed.WidthIsDefault = width == 0;
     parsed.Letter = letter;
     std::array<std::string_view, 4> byComma;  // the fill is the fourth field at commas only
     if (options)
@@ -297,10 +299,8 @@ std::string_view TMPEGAudio::KeyValue(int KeyIndex, std::string &Storage) const
     case TKey::Track: return own(std::to_string(I.Track));
     case TKey::Duration: return own(std::to_string(I.Duration));
     case TKey::DurationComma: return own(FormatGrouped(I.Duration));
-    case TKey::DurationForm: {
-        TDateTimeParts t = DecodeDateTime(SecondsToTime(I.Duration));
-        return own(TwoDigits(t.Minute) + FormatSettings.TimeSeparator + TwoDigits(t.Second));
-    }
+    // "mm:ss", and "h:mm:ss" from one hour on.
+    case TKey::DurationForm: return own(PlayingTimeText(I.Duration, FormatSettings.TimeSeparator));
     case TKey::Length: return own(std::to_string(I.FileLength));
     case TKey::FileDate: {
         TDateTimeParts t = DecodeDateTime(FileDateTime);
@@ -350,10 +350,15 @@ void TMPEGAudio::AppendItem(std::string &Out, const TTemplateItem &Parsed) const
     case TTemplateItem::Char: value = Parsed.CharValue; break;
     case TTemplateItem::Field: value = KeyValue(static_cast<int>(Parsed.Key), storage); break;
     }
-    if (Parsed.Width < 0)
+    int width = Parsed.Width;
+    // The default width of a playing time is that of "mm:ss"; from one hour on it widens
+    // so that the hours stay. A width the template gives is kept.
+    if (Parsed.WidthIsDefault && Parsed.Kind == TTemplateItem::Field && Parsed.Key == TKey::DurationForm)
+        width = std::max(width, static_cast<int>(Utf8Length(value)));
+    if (width < 0)
         Out += value;
     else
-        AppendAligned(Out, value, Parsed.Width, Parsed.Fill, Parsed.Letter);
+        AppendAligned(Out, value, width, Parsed.Fill, Parsed.Letter);
 }
 
 std::string TMPEGAudio::FormatText(std::string_view Template) const

@@ -292,3 +292,21 @@ std::string AlignCenter(std::string_view Text, int N, std::string_view Fill)
     out += RepeatChar(Fill, missing - missing / 2);
     return out;
 }
+void AppendUtf8(std::string &Out, std::uint32_t CP)
+{
+    if (CP < 0x80) {
+        Out += static_cast<char>(CP);
+    } else if (CP < 0x800) {
+        Out += static_cast<char>(0xC0 | (CP >> 6));
+        Out += static_cast<char>(0x80 | (CP & 0x3F));
+    } else if (CP < 0x10000) {
+        Out += static_cast<char>(0xE0 | (CP >> 12));
+        Out += static_cast<char>(0x80 | ((CP >> 6) & 0x3F));
+        Out += static_cast<char>(0x80 | (CP & 0x3F));
+    } else {
+        Out += static_cast<char>(0xF0 | (CP >> 18));
+        Out += static_cast<char>(0x80 | ((CP >> 12) & 0x3F));
+        Out += static_cast<char>(0x80 | ((CP >> 6) & 0x3F));
+        Out += static_cast<char>(0x80 | (CP & 0x3F));
+    }
+}

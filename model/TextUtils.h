@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <initializer_list>
 #include <span>
 #include <string>
@@ -14,6 +15,9 @@
 // as one character. Positions are 1-based, as the template language counts them.
 
 // Length in bytes of the character that starts at byte Pos of Text (1 to 4; 0 at the end).
+// Appends the UTF-8 sequence of the code point CP.
+void AppendUtf8(std::string &Out, std::uint32_t CP);
+
 std::size_t Utf8CharLength(std::string_view Text, std::size_t Pos);
 // Number of characters of Text.
 std::size_t Utf8Length(std::string_view Text);

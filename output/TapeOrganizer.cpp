@@ -135,9 +135,10 @@ void OrganizeTape(const TTapeListView &ListView, TSpreadsheetProgram *Program, c
         caption.Merge(false);
         CentredBold(caption);
     }
-    app.Range("E2", "E25").SetNumberFormat("mm:ss");
-    app.Range("J3", "J17").SetNumberFormat("mm:ss");
-    app.Range("N3", "N17").SetNumberFormat("mm:ss");
+    // Hours elapsed, not the hour of a day: a side of more than an hour sums right.
+    app.Range("E2", "E25").SetNumberFormat(TapeTimeFormat);
+    app.Range("J3", "J17").SetNumberFormat(TapeTimeFormat);
+    app.Range("N3", "N17").SetNumberFormat(TapeTimeFormat);
     app.Range("A1", "E1").Font().SetBold(true);
 
     // 14-16: the totals.
@@ -147,7 +148,7 @@ void OrganizeTape(const TTapeListView &ListView, TSpreadsheetProgram *Program, c
     app.Range("J18", "J18").SetFormulaR1C1("=SUM(R[-15]C:R[-1]C)");
     app.Range("N18", "N18").SetFormulaR1C1("=SUM(R[-15]C:R[-1]C)");
     for (const char *total : {"E26", "J18", "N18"})
-        app.Range(total, total).SetNumberFormat("mm:ss");
+        app.Range(total, total).SetNumberFormat(TapeTimeFormat);
 
     // 17: the grid of the song table, the counts, the panels and the totals.
     Borders(app, "A1", "E25", true);

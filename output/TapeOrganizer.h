@@ -47,6 +47,8 @@ struct TTapeListView {
 
 // "hh:mm:ss" of a playing time in whole seconds: 245 gives "00:04:05".
 std::string TapeTimeText(int Seconds);
+// The number format of the planner's times and side totals: the hours elapsed.
+constexpr const char *TapeTimeFormat = "[h]:mm:ss";
 
 // The application the last planner was built in; each OrganizeTape replaces it.
 extern std::unique_ptr<TExcelApplication> ExcelApp;

@@ -89,13 +89,19 @@ std::string GeneralText(double Value)
     return buffer;
 }
 
-// A time format of h, hh, m, mm, s, ss; other characters stand as they are.
+// A time format of h, hh, m, mm, s, ss, and [h] for the hours elapsed, past a day too;
+// other characters stand as they are.
 std::string TimeText(double Value, std::string_view Format)
 {
     const long long total = std::llround(Value * 86400.0);
     const long long parts[3] = {total / 3600 % 24, total / 60 % 60, total % 60};
     std::string out;
     for (std::size_t i = 0; i < Format.size();) {
+        if (Format.substr(i, 3) == "[h]" || Format.substr(i, 3) == "[H]") {
+            out += std::to_string(total / 3600);
+            i += 3;
+            continue;
+        }
         const char c = static_cast<char>(std::tolower(static_cast<unsigned char>(Format[i])));
         const int part = c == 'h' ? 0 : c == 'm' ? 1 : c == 's' ? 2 : -1;
         if (part < 0) {

@@ -127,7 +127,20 @@ int TFile::Read(void *Data, std::size_t Count, std::size_t &Got)
 
 int TFile::WriteAt(const void *Data, std::size_t Count, std::int64_t At)
 {
-    return WriteAllAt(m_Fd, Data, Count, At);
+    const auto *bytes = static_cast<const unsigned char *>(Data);
+    std::size_t done = 0;
+    while (done < Count) {
+        const ssize_t n =
+            ::pwrite(m_Fd, bytes + done, Count - done, static_cast<off_t>(At + static_cast<std::int64_t>(done)));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return LastError();
+        if (n == 0)
+            return EIO;  // no progress and no reason given
+        done += static_cast<std::size_t>(n);
+    }
+    return 0;
 }
 
 int TFile::ReadAll(std::string &Data, std::size_t MaxSize)
@@ -192,22 +205,4 @@ TTailWrite WriteTailBlock(TFile &File, const void *Block, std::size_t Count, std
     if (result.Error)
         result.CutError = File.Truncate(Size);
     return result;
-}
-
-int WriteAllAt(int Fd, const void *Data, std::size_t Count, std::int64_t At)
-{
-    const auto *bytes = static_cast<const unsigned char *>(Data);
-    std::size_t done = 0;
-    while (done < Count) {
-        const ssize_t n =
-            ::pwrite(Fd, bytes + done, Count - done, static_cast<off_t>(At + static_cast<std::int64_t>(done)));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            return LastError();
-        if (n == 0)
-            return EIO;  // no progress and no reason given
-        done += static_cast<std::size_t>(n);
-    }
-    return 0;
 }

@@ -61,10 +61,6 @@ private:
     struct stat m_OpenStatus {};
 };
 
-// TFile::WriteAt for a descriptor opened elsewhere: all Count bytes of Data at offset At,
-// going on after a short write; 0, or the errno of the write that failed.
-int WriteAllAt(int Fd, const void *Data, std::size_t Count, std::int64_t At);
-
 // How a block at the end of a file was written (WriteTailBlock).
 struct TTailWrite {
     int Error = 0;     // of the write; 0 when the block is in place

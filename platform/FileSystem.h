@@ -5,8 +5,6 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/File.h"  // WriteAllAt, for the callers of descriptors of their own
-
 // True when Name is an existing regular file (a folder is not a file).
 bool FileExists(const std::string &Name);
 bool DirectoryExists(const std::string &Name);

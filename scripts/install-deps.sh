@@ -16,8 +16,12 @@ packages=(
   libxlsxwriter-dev
   # tests and benchmarks
   googletest libgtest-dev libgmock-dev libbenchmark-dev
-  # fixture encoder and the reference tag reader of the benchmarks
-  lame libtag1-dev
+  # fixture encoder; TagLib writes the ID3v2 tag and is the reference reader of the tests
+  # and benchmarks; the decoder whose length the playing-time tests measure against
+  lame libtag1-dev ffmpeg
+  # real taggers that write the ID3v2 fixtures of the tests (eyeD3, mutagen's mid3v2; ffmpeg
+  # above)
+  eyed3 python3-mutagen
   # the printout's font (metric-compatible with Times New Roman), reading back its PDF,
   # and the browser that opens an exported page
   fonts-liberation poppler-utils chromium

@@ -155,14 +155,6 @@
         <translation>The settings file %1 could not be read (line %2: %3) and could not be moved aside (%4). The default settings apply, and no settings are saved until the file is moved.</translation>
     </message>
     <message>
-        <source>The settings file %1 could not be read (%2). It was kept as %3 and the default settings apply.</source>
-        <translation>The settings file %1 could not be read (%2). It was kept as %3, and the default settings apply.</translation>
-    </message>
-    <message>
-        <source>The settings file %1 could not be read (%2) and could not be renamed aside (%3). The default settings apply, and no settings are saved until it is moved.</source>
-        <translation>The settings file %1 could not be read (%2) and could not be moved aside (%3). The default settings apply, and no settings are saved until the file is moved.</translation>
-    </message>
-    <message>
         <source>The template has an item without its closing &quot;%&quot;: %1</source>
         <translation>The template has an item without its closing &quot;%&quot;: %1</translation>
     </message>
@@ -199,12 +191,16 @@
         <translation>No tag was written: these files cannot be read: %1</translation>
     </message>
     <message>
-        <source>Unable to open %1: %2</source>
-        <translation>Unable to open %1: %2</translation>
+        <source>The settings file %1 could not be read (%2). It was kept as %3 and the default settings apply.</source>
+        <translation>The settings file %1 could not be read (%2). It was kept as %3, and the default settings apply.</translation>
     </message>
     <message>
-        <source>Unable to create the folder %1: %2</source>
-        <translation>Unable to create the folder %1: %2</translation>
+        <source>The settings file %1 could not be read (%2) and could not be renamed aside (%3). The default settings apply, and no settings are saved until it is moved.</source>
+        <translation>The settings file %1 could not be read (%2) and could not be moved aside (%3). The default settings apply, and no settings are saved until the file is moved.</translation>
+    </message>
+    <message>
+        <source>Unable to open %1: %2</source>
+        <translation>Unable to open %1: %2</translation>
     </message>
     <message>
         <source>There is nothing to undo</source>
@@ -229,6 +225,10 @@
     <message>
         <source>The spreadsheet program did not show %1 (%2).</source>
         <translation>The spreadsheet program did not show %1 (%2).</translation>
+    </message>
+    <message>
+        <source>Unable to create the folder %1: %2</source>
+        <translation>Unable to create the folder %1: %2</translation>
     </message>
 </context>
 <context>
@@ -443,6 +443,14 @@
         <source>More than one file selected</source>
         <translation>More than one file selected</translation>
     </message>
+    <message>
+        <source>Fill ID3v1 from ID3v2</source>
+        <translation>Fill ID3v1 from ID3v2</translation>
+    </message>
+    <message>
+        <source>Each selected file&apos;s ID3v1 tag gets the texts of its ID3v2 tag</source>
+        <translation>Each selected file&apos;s ID3v1 tag gets the texts of its ID3v2 tag</translation>
+    </message>
 </context>
 <context>
     <name>TFindForm</name>
@@ -575,6 +583,10 @@
     <message>
         <source>Not MPEG audio: no valid frame header in this file.</source>
         <translation>Not MPEG audio: no valid frame header in this file.</translation>
+    </message>
+    <message>
+        <source>Tags</source>
+        <translation>Tags</translation>
     </message>
 </context>
 <context>
@@ -1037,6 +1049,10 @@ Save it somewhere else?</translation>
         <translation>The workbook could not be saved as %1: %2</translation>
     </message>
     <message>
+        <source>Unknown single-byte code page: %1</source>
+        <translation>Unknown single-byte code page: %1</translation>
+    </message>
+    <message>
         <source>No player program is set: name one in Setup, Settings.</source>
         <translation>No player program is set: name one in Setup → Settings.</translation>
     </message>
@@ -1174,6 +1190,30 @@ Save it somewhere else?</translation>
     <message>
         <source>Cancel</source>
         <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>ID3v1 only</source>
+        <translation>ID3v1 only</translation>
+    </message>
+    <message>
+        <source>ID3v2 where there is no ID3v1</source>
+        <translation>ID3v2 where there is no ID3v1</translation>
+    </message>
+    <message>
+        <source>ID3v2 first</source>
+        <translation>ID3v2 first</translation>
+    </message>
+    <message>
+        <source>Tags</source>
+        <translation>Tags</translation>
+    </message>
+    <message>
+        <source>Keep ID3v2 in step</source>
+        <translation>Keep ID3v2 in step</translation>
+    </message>
+    <message>
+        <source>ID3v1 code page</source>
+        <translation>ID3v1 code page</translation>
     </message>
     <message>
         <source>any MPRIS 2 player on the bus</source>

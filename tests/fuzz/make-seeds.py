@@ -44,6 +44,20 @@ vbri = b"VBRI" + struct.pack(">HHHII", 1, 0, 75, 400000, 900) + b"\0" * 8
 put("analysis", "vbri", frame(MPEG1, 417, at=36, payload=vbri) + frame(MPEG1, 417))
 put("analysis", "pair-and-tag", frame(MPEG1, 417) * 2 + tag_block("Title", "Artist", "Album", "1999", "x", 3, 12))
 put("analysis", "short", b"\xff\xfb\x90\x00\xff\xfb")
+# Tags around the audio: two ID3v2 tags (the second of version 4 with a footer) in front,
+# an APEv2 tag with its header and an ID3v1 block behind; and a tag whose size runs past
+# the end of the file.
+def id3v2(major, body, flags=0, size=None):
+    n = len(body) if size is None else size
+    head = bytes([major, 0, flags, n >> 21 & 127, n >> 14 & 127, n >> 7 & 127, n & 127])
+    return b"ID3" + head + body + (b"3DI" + head if flags & 0x10 else b"")
+def apev2(items):
+    def block(flags):
+        return b"APETAGEX" + struct.pack("<IIII", 2000, len(items) + 32, 1, flags) + b"\0" * 8
+    return block(0xA0000000) + items + block(0x80000000)
+put("analysis", "tags-around", id3v2(3, b"\0" * 40) + id3v2(4, b"\0" * 20, 0x10) + frame(MPEG1, 417) * 4
+    + apev2(struct.pack("<II", 4, 0) + b"Title\0Tone") + tag_block("Title", "Artist", "Album", "1999", "x", 3, 12))
+put("analysis", "tag-past-the-end", id3v2(3, b"\0" * 40, size=100000) + frame(MPEG1, 417) * 3)
 
 # Templates: the text up to the first NUL; after it the fields of the file.
 fields = (bytes([8, 7]) + struct.pack(">H", 245) + (4321987).to_bytes(6, "big") + bytes([1, 3])
@@ -90,3 +104,31 @@ for n, (row, column, formula) in enumerate([
         (1048576, 1, "\x00\x01\x05\x00\x02\x09\x01\x0a\x8a\x00\x00\x05\x03\x0b\x0c\x04\x07ab\"c\x00\x05\x02\x00")]):
     put("r1c1", "formula-%d" % n, (row - 1).to_bytes(3, "big") + (column - 1).to_bytes(2, "big")
         + formula.encode("latin-1"))
+
+# ID3v2 tags: v2.2, v2.3 (unsynchronised, with an extended header) and v2.4 (footer, a
+# frame with a data length indicator), a picture between the texts, and a real file's.
+def syncsafe(n):
+    return bytes([(n >> 21) & 0x7F, (n >> 14) & 0x7F, (n >> 7) & 0x7F, n & 0x7F])
+
+
+def id3_frame(version, fid, body, flags=0):
+    if version == 2:
+        return fid.encode() + len(body).to_bytes(3, "big") + body
+    size = len(body).to_bytes(4, "big") if version == 3 else syncsafe(len(body))
+    return fid.encode() + size + flags.to_bytes(2, "big") + body
+
+
+def id3_tag(version, flags, frames, padding=0, footer=False):
+    body = frames + b"\0" * padding
+    head = bytes([version, 0, flags]) + syncsafe(len(body))
+    return b"ID3" + head + body + (b"3DI" + head if footer else b"")
+
+
+put("id3v2", "v22", id3_tag(2, 0, id3_frame(2, "TT2", b"\0Title") + id3_frame(2, "TCO", b"\0(13)")
+                            + id3_frame(2, "COM", b"\0eng\0comment") + id3_frame(2, "TRK", b"\x003/12"), 8))
+put("id3v2", "v23-unsync-ext", id3_tag(3, 0xC0, (b"\0\0\0\x06\0\0\0\0\0\0" + id3_frame(3, "TIT2", b"\x01\xff\xfeT\0\xff\0")
+                                               + id3_frame(3, "TYER", b"\x001999")).replace(b"\xff", b"\xff\0"), 4))
+put("id3v2", "v24-footer", id3_tag(4, 0x10, id3_frame(4, "TPE1", b"\0\0\0\x04\x03Art", 0x01)
+                                   + id3_frame(4, "APIC", b"\0image/jpeg\0\x03\0" + b"\xff\xd8" * 200)
+                                   + id3_frame(4, "TDRC", b"\x032004-05-06") + id3_frame(4, "TCON", b"\x038\0Lo-Fi"), 0, True))
+shutil.copy(os.path.join(DATA, "id3v2-mpeg2-24k-dual.mp3"), os.path.join(HERE, "corpus", "id3v2", "lame-v23"))

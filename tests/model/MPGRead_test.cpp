@@ -714,12 +714,10 @@ TEST_F(ReadInfoTest, SparseFilesOfGigabytes)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.Name);
         const std::string path = m_Dir.File("huge.mp3");
-        kt::WriteBytes(path, kt::Frames(c.W, c.FrameLength, 2));
-        const int fd = open(path.c_str(), O_WRONLY);
-        ASSERT_GE(fd, 0);
-        const int rc = ftruncate(fd, c.Size);
-        close(fd);
-        if (rc != 0)
+        // The stream's rate is sampled at a few places, so a file of one rate is measured
+        // from its size without being read through.
+        const bool written = kt::WriteSparseStream(path, kt::Frames(c.W, c.FrameLength, 2), c.Size);
+        if (!written)
             GTEST_SKIP() << "the temporary folder cannot hold a file of " << c.Size << " bytes";
         const TMPEGAudio a = ::Analyse(path);
         EXPECT_TRUE(a.IsValid());
@@ -798,9 +796,10 @@ TEST_F(ReadInfoTest, DurationFromTheFrameCountOfTheFirstFrame)
         {"MPEG-2 mono: VBRI at 36 too", VbrFile(mpeg2MonoCrc, {"VBRI", 36, 0, 1'000}), 26},
         {"sample count beyond 32 bits saturates", VbrFile(mpeg1Stereo48k, {"Xing", 36, 0x0F, 3'800'000}),
          65'535},
-        {"no frame-count flag: estimate", VbrFile(mpeg1Stereo, {"Xing", 36, 0x0E, 10'000}), 4},
-        {"CBR Info header: estimate", VbrFile(mpeg1Stereo, {"Info", 36, 0x0F, 10'000}), 4},
-        {"Xing in the second frame only: estimate", VbrFile(mpeg1Stereo, {"Xing", 36, 0x0F, 10'000}, 1), 4},
+        {"CBR Info header", VbrFile(mpeg1Stereo, {"Info", 36, 0x0F, 10'000}), 261},
+        // Without a count the ten frames are what plays, not the zeros after them.
+        {"no frame-count flag: the frames counted", VbrFile(mpeg1Stereo, {"Xing", 36, 0x0E, 10'000}), 0},
+        {"Xing in the second frame only: the frames counted", VbrFile(mpeg1Stereo, {"Xing", 36, 0x0F, 10'000}, 1), 0},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.Name);
@@ -872,18 +871,21 @@ TEST(ReadInfoFixtures, LameFiles)
         int Duration;
     };
     // CBR durations are size × 8 ÷ bit rate; the VBR ones come from the Xing frame count
-    // (86 × 1152 ÷ 44100 and 117 × 576 ÷ 22050), where the size would give 1 and 2.
+    // (86 × 1152 ÷ 44100 and 117 × 576 ÷ 22050), where the size would give 1 and 2, and
+    // their bit rates are the average over the frames after the Xing frame.
     const Case cases[] = {
         {"cbr-mpeg1-128k-stereo.mp3", 1, 3, 44100, 128, 0, 0, 0, 1, 418, 0, 1},
         {"cbr-mpeg2-22k-mono.mp3", 2, 3, 22050, 24, 3, 0, 0, 1, 79, 0, 2},
         {"cbr-mpeg25-8k-mono-crc.mp3", 3, 3, 8000, 8, 3, 1, 0, 1, 72, 0, 3},
         {"info-mpeg1-48k-joint.mp3", 1, 3, 48000, 64, 1, 0, 0, 1, 192, 0, 1},
-        {"vbr-mpeg1-stereo.mp3", 1, 3, 44100, 56, 0, 0, 0, 1, 182, 0, 2},
-        {"vbr-mpeg2-mono-crc.mp3", 2, 3, 22050, 24, 3, 1, 0, 1, 78, 0, 3},
+        {"vbr-mpeg1-stereo.mp3", 1, 3, 44100, 48, 0, 0, 0, 1, 182, 0, 2},
+        {"vbr-mpeg2-mono-crc.mp3", 2, 3, 22050, 17, 3, 1, 0, 1, 78, 0, 3},
         {"id3v1-mpeg1-32k-mono.mp3", 1, 3, 32000, 32, 3, 0, 1, 1, 144, 0, 1},
         // FF FE byte-order marks inside the ID3v2 block look like layer I headers
         {"id3v2-mpeg2-24k-dual.mp3", 2, 3, 24000, 64, 2, 0, 0, 0, 192, 143, 1},
     };
+    // The ID3v1 fields as the file gives them, with no ID3v2 texts in their place.
+    const kt::ScopedTagChoice v1Only(TTagChoice::V1Only);
     for (const auto &c : cases) {
         SCOPED_TRACE(c.File);
         const std::string path = kt::DataPath(c.File);

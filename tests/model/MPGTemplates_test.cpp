@@ -84,7 +84,7 @@ TEST_F(TemplateTest, EveryKeyAtItsDefault)
         {"TRACK", "TR", "  5"},
         {"DURATION", "D", "3725"},
         {"DURATIONCOMMA", "DC", "3,725"},
-        {"DURATIONFORM", "DF", "02:05"},
+        {"DURATIONFORM", "DF", "1:02:05"},
         {"LENGTH", "L", "  3670016"},
         {"FILEDATE", "FD", "03.02.2001"},
         {"FILETIME", "FT", "04:05:07"},
@@ -273,7 +273,13 @@ TEST_F(TemplateTest, ValuesOfOtherFiles)
         {"%DF%", "00:00", [](TMPEGAudio &a) { a.Info.Duration = 0; }},
         {"%DF%", "00:59", [](TMPEGAudio &a) { a.Info.Duration = 59; }},
         {"%DF%", "59:59", [](TMPEGAudio &a) { a.Info.Duration = 3599; }},
-        {"%DF%", "12:15", [](TMPEGAudio &a) { a.Info.Duration = 65535; }},
+        {"%DF%", "1:00:00", [](TMPEGAudio &a) { a.Info.Duration = 3600; }},
+        {"%DF%", "1:10:00", [](TMPEGAudio &a) { a.Info.Duration = 4200; }},
+        {"%DF%", "18:12:15", [](TMPEGAudio &a) { a.Info.Duration = 65535; }},
+        // A width the template gives still cuts; the default one widens for the hours.
+        {"%DF,R,4%", "1:10", [](TMPEGAudio &a) { a.Info.Duration = 4200; }},
+        {"%DF,R,0%", "1:10:00", [](TMPEGAudio &a) { a.Info.Duration = 4200; }},
+        {"%DF,R,0%", "04:05", [](TMPEGAudio &a) { a.Info.Duration = 245; }},
         {"%D,T% %DC,T%", "65535 65,535", [](TMPEGAudio &a) { a.Info.Duration = 65535; }},
         {"%DC%", "    0", [](TMPEGAudio &a) { a.Info.Duration = 0; }},
         {"%SRK%", "48.0", [](TMPEGAudio &a) { a.Info.SampleRate = 48000; }},
@@ -342,13 +348,13 @@ TEST_F(TemplateTest, SeparatorsComeFromFormatSettings)
     // character each in the alignment.
     const TFormatSettings wide{"\u202F", "\u066B", "\u00B7", "hh:nn:ss"};
     const Case cases[] = {
-        {german, "%DC%|%DF%|%FT%|%FD%", "3.725|02.05|04.05.07|03.02.2001"},
+        {german, "%DC%|%DF%|%FT%|%FD%", "3.725|1.02.05|04.05.07|03.02.2001"},
         {german, "%LC%|%LKC%|%LM%|%SRK%", "   3.670.016|   3.584|  3,5|44,1"},
         {german, "%LM% MB", "  3,5 MB"},
         // Plain numbers have no separators.
         {german, "%D%|%L%|%SR%|%LK%", "3725|  3670016|44100|  3584"},
         {wide, "%LC%|%LM%", "   3\u202F670\u202F016|  3\u066B5"},
-        {wide, "%DF%|%FT%", "02\u00B705|04\u00B705\u00B707"},
+        {wide, "%DF%|%FT%", "1\u00B702\u00B705|04\u00B705\u00B707"},
     };
     const TMPEGAudio a = SampleAudio();
     for (const Case &c : cases) {

@@ -380,8 +380,7 @@ TEST_F(HTMLExport, SumsAreWideAndTimesKeepTheirHours)
     TMPEGAudioList list;
     for (const char *n : {"big1.mp3", "big2.mp3"}) {
         const std::string path = Dir.File(n);
-        kt::WriteBytes(path, kt::ReadBytes(kt::DataPath("cbr-mpeg1-128k-stereo.mp3")));
-        ASSERT_EQ(truncate(path.c_str(), 3LL << 30), 0);
+        ASSERT_TRUE(kt::WriteSparseStream(path, kt::ReadBytes(kt::DataPath("cbr-mpeg1-128k-stereo.mp3")), 3LL << 30));
         list.AddFile(path);
     }
     ASSERT_EQ(list.GetItem(0)->Info.Duration, 65535);

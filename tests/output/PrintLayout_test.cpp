@@ -27,11 +27,14 @@ std::string Describe(const std::vector<TText> &Texts)
 }
 
 // A lame fixture with Junk zero bytes after the audio and an ID3v1 tag.
-std::string WriteTagged(const std::string &Path, const char *Fixture, std::size_t Junk, const std::string &Artist,
+std::string WriteTagged(const std::string &Path, const char *Fixture, int Copies, const std::string &Artist,
                         const std::string &Title)
 {
-    kt::Bytes data = kt::ReadBytes(kt::DataPath(Fixture));
-    data.resize(data.size() + Junk, 0);
+    // Copies of a CBR stream one after the other play as one stream that many times long.
+    const kt::Bytes stream = kt::ReadBytes(kt::DataPath(Fixture));
+    kt::Bytes data;
+    for (int i = 0; i < Copies; ++i)
+        data.insert(data.end(), stream.begin(), stream.end());
     const kt::Bytes tag = kt::TagBlock(Title, Artist, "", "", "", 0, 255);
     data.insert(data.end(), tag.begin(), tag.end());
     std::filesystem::create_directories(std::filesystem::path(Path).parent_path());
@@ -99,7 +102,7 @@ TEST(PrintLayout, EveryTextIsCutToItsColumn)
     const std::string folder = dir.File(std::string(60, 'f'));
     const std::string artist = "An Artist With A Very Long Name";
     TMPEGAudioList list;
-    list.AddFile(WriteTagged(folder + "/track.mp3", "cbr-mpeg1-128k-stereo.mp3", 0, artist, "T"));
+    list.AddFile(WriteTagged(folder + "/track.mp3", "cbr-mpeg1-128k-stereo.mp3", 1, artist, "T"));
     list.GetItem(0)->Info.Duration = 65535;
     kt::TRecordingCanvas canvas(2400, 3300);
     const std::string playlist = "/lists/" + std::string(200, 'p') + "/rock.m3u";
@@ -159,7 +162,7 @@ TEST(PrintLayout, ATitleLineHoldsItsSixTextsAt300)
 {
     kt::TempDir dir;
     TMPEGAudioList list;
-    list.AddFile(WriteTagged(dir.File("one.mp3"), "cbr-mpeg1-128k-stereo.mp3", 0, "The Artist", "The Title"));
+    list.AddFile(WriteTagged(dir.File("one.mp3"), "cbr-mpeg1-128k-stereo.mp3", 1, "The Artist", "The Title"));
     const TMPEGAudio &a = *list.GetItem(0);
     kt::TRecordingCanvas canvas(2400, 3300);
     canvas.CharWidth = 5;  // narrow enough for the whole temporary path
@@ -183,7 +186,7 @@ TEST(PrintLayout, ATitleLineHoldsItsSixTextsAt300)
 TEST(PrintLayout, LinesStep60AndBreakBeforeALineBelowHeightLess160)
 {
     kt::TempDir dir;
-    const std::string file = WriteTagged(dir.File("t.mp3"), "cbr-mpeg1-128k-stereo.mp3", 0, "A", "T");
+    const std::string file = WriteTagged(dir.File("t.mp3"), "cbr-mpeg1-128k-stereo.mp3", 1, "A", "T");
     struct {
         int H;
         int Titles;
@@ -223,10 +226,10 @@ TEST(PrintLayout, TheSevenOrders)
     kt::TempDir dir;
     // Four files whose title, artist, time, bit rate, size and name (without folder) all
     // order differently; the folders order as the list does not.
-    const std::string a = WriteTagged(dir.File("1/y.mp3"), "cbr-mpeg1-128k-stereo.mp3", 0, "Kilo", "Delta");
-    const std::string b = WriteTagged(dir.File("2/x.mp3"), "cbr-mpeg2-22k-mono.mp3", 0, "Mike", "Alpha");
-    const std::string c = WriteTagged(dir.File("3/z.mp3"), "cbr-mpeg25-8k-mono-crc.mp3", 20000, "Lima", "Charlie");
-    const std::string d = WriteTagged(dir.File("4/w.mp3"), "info-mpeg1-48k-joint.mp3", 40000, "Juliet", "Bravo");
+    const std::string a = WriteTagged(dir.File("1/y.mp3"), "cbr-mpeg1-128k-stereo.mp3", 1, "Kilo", "Delta");
+    const std::string b = WriteTagged(dir.File("2/x.mp3"), "cbr-mpeg2-22k-mono.mp3", 1, "Mike", "Alpha");
+    const std::string c = WriteTagged(dir.File("3/z.mp3"), "cbr-mpeg25-8k-mono-crc.mp3", 7, "Lima", "Charlie");
+    const std::string d = WriteTagged(dir.File("4/w.mp3"), "id3v1-mpeg1-32k-mono.mp3", 10, "Juliet", "Bravo");
     const std::vector<std::string> onScreen = {c, a, d, b};
 
     auto info = [](const std::string &Name) {
@@ -303,7 +306,7 @@ TEST(PrintLayout, AnErrorInTheMiddleAbortsTheJobAndPassesOn)
 {
     kt::TempDir dir;
     TMPEGAudioList list;
-    list.AddFile(WriteTagged(dir.File("t.mp3"), "cbr-mpeg1-128k-stereo.mp3", 0, "A", "T"));
+    list.AddFile(WriteTagged(dir.File("t.mp3"), "cbr-mpeg1-128k-stereo.mp3", 1, "A", "T"));
     TFailingCanvas canvas;
     EXPECT_THROW(PrintList(list, canvas, ""), Exception);
     EXPECT_EQ(canvas.Aborted, 1);

@@ -84,7 +84,7 @@ TEST_F(TapeTest, SelectedRowsThreeSevenAndTenFillTheSongTable)
     EXPECT_NEAR(Seconds(s.Cell("E3")), 66, 1e-6);
     EXPECT_NEAR(Seconds(s.Cell("E4")), 3723, 1e-6);
     for (int r = 2; r <= 25; ++r)
-        EXPECT_EQ(s.Cell(Cell('E', r)).NumberFormat, "mm:ss") << r;
+        EXPECT_EQ(s.Cell(Cell('E', r)).NumberFormat, TapeTimeFormat) << r;
 
     // The formulas as stored, in A1 notation.
     EXPECT_EQ(s.Cell("A26").Formula, "24-COUNTBLANK(A2:A25)");
@@ -108,14 +108,14 @@ TEST_F(TapeTest, SelectedRowsThreeSevenAndTenFillTheSongTable)
     for (int r = 3; r <= 17; ++r) {
         EXPECT_EQ(s.Cell(Cell('G', r)).Value, std::to_string(r - 2));
         EXPECT_EQ(s.Cell(Cell('K', r)).Value, std::to_string(r - 2));
-        EXPECT_EQ(s.Cell(Cell('J', r)).NumberFormat, "mm:ss");
-        EXPECT_EQ(s.Cell(Cell('N', r)).NumberFormat, "mm:ss");
+        EXPECT_EQ(s.Cell(Cell('J', r)).NumberFormat, TapeTimeFormat);
+        EXPECT_EQ(s.Cell(Cell('N', r)).NumberFormat, TapeTimeFormat);
     }
     EXPECT_EQ(s.Cell("H18").Kind, "-");
     for (const char *total : {"D26", "I18", "M18"})
         EXPECT_EQ(s.Cell(total).Value, "totale") << total;
     for (const char *total : {"E26", "J18", "N18"})
-        EXPECT_EQ(s.Cell(total).NumberFormat, "mm:ss") << total;
+        EXPECT_EQ(s.Cell(total).NumberFormat, TapeTimeFormat) << total;
 
     // The panels' captions.
     EXPECT_EQ(s.Merges, (std::vector<std::string>{"G2:J2", "K2:N2"}));
@@ -226,6 +226,7 @@ TEST_F(TapeTest, ASpreadsheetProgramFillsThePanelsFromThePositions)
     MakeList(4);
     List.GetItem(0)->Info.Duration = 245;
     List.GetItem(2)->Info.Duration = 3723;
+    List.GetItem(3)->Info.Duration = 3600;
     OrganizeTape(TTapeListView{List, {0, 1, 2, 3}}, nullptr);
     TExcelApplication &app = *ExcelApp;
     app.Range("A2", "A2").SetValue("3");   // song 1 at position 3 of side A
@@ -240,15 +241,16 @@ TEST_F(TapeTest, ASpreadsheetProgramFillsThePanelsFromThePositions)
     EXPECT_EQ(shown.At("B26"), "1");
     EXPECT_EQ(shown.At("H5"), "Title 1");
     EXPECT_EQ(shown.At("I5"), "Artist 1");
-    EXPECT_EQ(shown.At("J5"), "04:05");
+    EXPECT_EQ(shown.At("J5"), "0:04:05");
     EXPECT_EQ(shown.At("H3"), "Title 4");
-    EXPECT_EQ(shown.At("J3"), "01:03");
-    EXPECT_EQ(shown.At("J18"), "05:08");
-    // Side B: artist, title, time; an hour shows as its minutes and seconds.
+    EXPECT_EQ(shown.At("J3"), "1:00:00");
+    // Side A runs over an hour, and its total says so.
+    EXPECT_EQ(shown.At("J18"), "1:04:05");
+    // Side B: artist, title, time; an hour shows its hours, and so does the side's total.
     EXPECT_EQ(shown.At("L4"), "Artist 3");
     EXPECT_EQ(shown.At("M4"), "Title 3");
-    EXPECT_EQ(shown.At("N4"), "02:03");
-    EXPECT_EQ(shown.At("N18"), "02:03");
+    EXPECT_EQ(shown.At("N4"), "1:02:03");
+    EXPECT_EQ(shown.At("N18"), "1:02:03");
     for (int r = 3; r <= 17; ++r) {
         if (r != 3 && r != 5) {
             for (char c : {'H', 'I', 'J'})

@@ -128,6 +128,20 @@ TEST_F(WorkbookTest, AutoFitCountsShownTextsOnly)
     EXPECT_EQ(Sheet().DisplayText({1, 2}), "04:05");
 }
 
+TEST_F(WorkbookTest, ElapsedHoursGoPastADay)
+{
+    const std::pair<const char *, const char *> cases[] = {
+        {"00:04:05", "0:04:05"}, {"01:02:03", "1:02:03"}, {"30:00:00", "30:00:00"}};
+    int row = 1;
+    for (auto [typed, shown] : cases) {
+        const std::string cell = "A" + std::to_string(row);
+        App.Range(cell, cell).SetValue(typed);
+        App.Range(cell, cell).SetNumberFormat("[h]:mm:ss");
+        EXPECT_EQ(Sheet().DisplayText({row, 1}), shown) << typed;
+        ++row;
+    }
+}
+
 TEST_F(WorkbookTest, RangesByName)
 {
     EXPECT_EQ(App.ActiveCell().Rect().First, (TCellAddress{1, 1}));

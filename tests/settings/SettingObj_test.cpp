@@ -156,7 +156,7 @@ TEST_F(SettingObjTest, WithoutAStoredKeyNothingChangesAndNothingIsWritten)
     }
 }
 
-TEST_F(SettingObjTest, CloseWritesThePlacementAndTheSevenValues)
+TEST_F(SettingObjTest, CloseWritesThePlacementAndTheTenValues)
 {
     // The order of a program start, then of a close with "Save Settings" ticked.
     {
@@ -181,6 +181,9 @@ TEST_F(SettingObjTest, CloseWritesThePlacementAndTheSevenValues)
                                     "\"HTMPath\"=\"\"\r\n"
                                     "\"SavNotVal\"=dword:00000001\r\n"
                                     "\"LastPlayed\"=dword:00000000\r\n"
+                                    "\"Tags\"=dword:00000001\r\n"
+                                    "\"KeepID3v2\"=dword:00000001\r\n"
+                                    "\"ID3v1CodePage\"=\"WINDOWS-1252\"\r\n"
                                     "\"Player\"=\"audacious\"\r\n"
                                     "\"PlayerProgram\"=\"\"\r\n"
                                     "\r\n");
@@ -409,4 +412,25 @@ TEST_F(SettingObjTest, AnUnparsableFileGivesTheDefaultsOneMessageAndIsKept)
     TSettingObj next;
     next.Load();
     EXPECT_EQ(next.MP3Path(), "/opt/kelvane/");
+}
+
+TEST_F(SettingObjTest, TheTagSettingsComeBackAndReachTheModel)
+{
+    const kt::ScopedTagChoice restore(TTagChoice::V2Fallback);
+    {
+        TSettingObj s;
+        s.SetTags(TTagChoice::V2First);
+        s.SetKeepId3v2InStep(false);
+        EXPECT_EQ(GetTagChoice(), TTagChoice::V2First);
+        EXPECT_FALSE(GetKeepId3v2InStep());
+        s.Save();
+    }
+    SetTagChoice(TTagChoice::V1Only);
+    SetKeepId3v2InStep(true);
+    TSettingObj next;
+    next.Load();
+    EXPECT_EQ(next.Tags(), TTagChoice::V2First);
+    EXPECT_EQ(GetTagChoice(), TTagChoice::V2First);
+    EXPECT_FALSE(GetKeepId3v2InStep());
+    SetKeepId3v2InStep(true);
 }

@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include "model/MPEGAudio.h"
 #include "tags/TagBlock.h"
 
 extern char **environ;
@@ -28,6 +29,19 @@ ScopedFileCopy::ScopedFileCopy(const std::string &FixtureName)
 std::string DataPath(const std::string &FixtureName)
 {
     return std::string(KELVANE_TEST_DATA) + "/" + FixtureName;
+}
+
+bool WriteSparseStream(const std::string &Path, const Bytes &Stream, std::int64_t Size)
+{
+    WriteBytes(Path, Stream);
+    const int fd = open(Path.c_str(), O_WRONLY);
+    if (fd < 0)
+        return false;
+    bool ok = ftruncate(fd, Size) == 0;
+    for (std::int64_t quarter = 1; ok && quarter < 4; ++quarter)
+        ok = pwrite(fd, Stream.data(), Stream.size(), Size * quarter / 4) == static_cast<ssize_t>(Stream.size());
+    close(fd);
+    return ok;
 }
 
 RunResult RunProgram(const std::vector<std::string> &Args, const std::string &Stdin)
@@ -123,6 +137,16 @@ ScopedEnv::~ScopedEnv()
         setenv(m_Name.c_str(), m_Old.c_str(), 1);
     else
         unsetenv(m_Name.c_str());
+}
+
+ScopedTagChoice::ScopedTagChoice(TTagChoice Choice) : m_Old(GetTagChoice())
+{
+    SetTagChoice(Choice);
+}
+
+ScopedTagChoice::~ScopedTagChoice()
+{
+    SetTagChoice(m_Old);
 }
 
 }  // namespace kt

@@ -33,6 +33,11 @@ struct RunResult {
 };
 RunResult RunProgram(const std::vector<std::string> &Args, const std::string &Stdin = {});
 
+// A file of Size bytes, mostly a hole, with Stream at its start and at each quarter: one
+// stream of one bit rate to an analysis that samples the rate at a few places. False when
+// the folder cannot hold a file of that size.
+bool WriteSparseStream(const std::string &Path, const Bytes &Stream, std::int64_t Size);
+
 // Caps the size of files this process may write while it lives; a write past the cap is
 // cut short or refused with EFBIG instead of raising SIGXFSZ. Root ignores permission
 // bits, so this is how the tests make a write fail.
@@ -72,6 +77,23 @@ private:
 }  // namespace kt
 
 struct TTagData;
+enum class TTagChoice : std::uint8_t;
+
+namespace kt {
+
+// The tag choice of the process while it lives (the window's "Tags" setting).
+class ScopedTagChoice {
+public:
+    explicit ScopedTagChoice(TTagChoice Choice);
+    ~ScopedTagChoice();
+    ScopedTagChoice(const ScopedTagChoice &) = delete;
+    ScopedTagChoice &operator=(const ScopedTagChoice &) = delete;
+
+private:
+    TTagChoice m_Old;
+};
+
+}  // namespace kt
 
 namespace kt {
 
