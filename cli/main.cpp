@@ -55,15 +55,31 @@ Subcommands:
       TEMPLATE without "%" leaves the order as given.
       --descending  the largest key first.
 
-  playlist show PLAYLIST
-      Reads PLAYLIST (one path per line, full or relative to the playlist's
-      folder) and prints the full path of every entry, one per line.
+  playlist show [--null | --json] PLAYLIST
+      Reads PLAYLIST, whatever wrote it (extended M3U, a plain list, PLS or
+      XSPF, told by what it holds; Windows lists with "\" and Windows-1252
+      lines; file:// URLs), and prints the full path of every entry, one per
+      line. Missing files and entries that name no file (a stream's URL) are
+      entries too.
+      --null  each name followed by a NUL byte instead of a line break, so
+              that any name reads back.
+      --json  one JSON object per entry: name, kind (file, invalid, missing,
+              url, nofile), artist, title, seconds.
 
-  playlist save PLAYLIST FILE...
-      Writes the files to PLAYLIST, one per line, relative to the playlist's
-      folder where they lie below it; a name holding a line break is written
-      as its file:// URL. Files that are not valid MPEG audio are left out.
-      PLAYLIST is replaced only once it was written completely.
+  playlist save [--plain] [--paths MODE] PLAYLIST FILE...
+      Writes the files to PLAYLIST in the kind its extension names: ".pls"
+      PLS version 2, ".xspf" XSPF, any other extended M3U ("#EXTM3U", an
+      "#EXTINF" line before each entry; UTF-8). Paths are relative to the
+      playlist's folder ("../" too) with "/"; a name holding a line break is
+      written as its file:// URL. Files that are not valid MPEG audio are left
+      out. PLAYLIST is replaced only once it was written completely.
+      --plain       ".m3u" as one path per line, without "#EXTM3U".
+      --paths MODE  relative (the default), absolute, or below (relative only
+                    for files in the playlist's folder or below it).
+
+  playlist convert [--plain] [--paths MODE] IN OUT
+      Reads the playlist IN and writes every entry, missing ones too, to OUT
+      in the kind OUT's extension names; the options are those of save.
 
   tag FILE [--title T] [--artist A] [--album B] [--year Y] [--comment C]
            [--genre N] [--track N] [--v1-only]

@@ -12,6 +12,7 @@
 #include "model/FrameHeader.h"
 #include "model/Id3v1.h"
 #include "model/Id3v2.h"
+#include "model/Playlist.h"
 #include "model/ShortText.h"
 #include "model/TextUtils.h"
 #include "platform/Errors.h"
@@ -89,6 +90,24 @@ bool DecodeHeader(std::uint32_t W, TMPEGInfo &Info);
 // The validity test of IsValid and DecodeHeader.
 bool IsValidInfo(const TMPEGInfo &Info);
 
+// What a playlist said of an entry besides its file's name. Kept only for the entries a
+// save cannot write from the file itself: those whose file is missing, and those that
+// name no file (a stream's URL, a line with a NUL, a line longer than any path).
+struct TPlaylistEntry {
+    enum class TKind : std::uint8_t {
+        Missing,  // a file's name, the file not there
+        Url,      // another scheme's URL: written back as it was read
+        NoFile,   // names no file at all
+    };
+    TKind Kind = TKind::Missing;
+    TPlaylistFormat From = TPlaylistFormat::M3U;  // what Line is: a line's path or URL, or a URI
+    std::string Line;    // the entry's text as read (an M3U line, PLS value, XSPF location)
+    std::string Folder;  // the folder of the playlist it was read from, with its "/"
+    std::string ExtInf;  // what followed "#EXTINF:", when an M3U line had one
+    std::string Title;   // the title the playlist gave (for M3U "artist - title")
+    std::int32_t Seconds = -1;  // the length the playlist gave; -1 for none
+};
+
 // The widest an item may be aligned to; a larger width counts as one that is not a
 // number, so a typing slip cannot ask for gigabytes of fill.
 constexpr int MaxItemWidth = 4096;
@@ -105,6 +124,8 @@ public:
     TMPEGInfo Info;
     double FileDateTime = 0;
     std::int64_t FirstValidHeader = 0;
+    // Set by a playlist read for an entry it must be able to write back; null otherwise.
+    std::unique_ptr<TPlaylistEntry> Listed;
 
     void SetFileName(const std::string &Name);
     const std::string &GetFileName() const { return Info.FileName; }
@@ -231,18 +252,15 @@ private:
     std::vector<std::unique_ptr<struct TTemplateItem>> m_Items;
 };
 
-// The playlist line naming the file Path: relative when Path lies below Folder (which
-// ends in "/"; an empty Folder gives full names). A name the reader would take apart or
-// misread (one holding a line break, or one that begins like a URL) is written as its
-// "file://" URL, which the reader decodes.
+// The plain playlist line naming the file Path: relative when Path lies below Folder
+// (which ends in "/"; an empty Folder gives full names). A name the reader would take
+// apart or misread (one holding a line break, one that begins like a URL or with "#") is
+// written as its "file://" URL, which the reader decodes.
 std::string PlaylistLine(std::string_view Path, std::string_view Folder);
-// The file a playlist line in Folder names: the path of a file:// URL, else the line as a
-// path relative to Folder; empty for an empty line and for a "#" line that names no file.
-std::string PlaylistLinePath(std::string_view Line, const std::string &Folder);
-// The name Refresh reads Item again under, as a playlist written to Folder and read back
-// would give it; empty when the entry does not come back, which without KeepInvalid is
-// also the case for an entry without a valid header.
-std::string RefreshName(const TMPEGAudio &Item, bool KeepInvalid, const std::string &Folder);
+// The name Refresh reads Item again under; empty when the entry is not read again: one
+// that names no file (kept as it is), and without KeepInvalid one that is there but has
+// no valid header (left out). A missing entry is looked for again.
+std::string RefreshName(const TMPEGAudio &Item, bool KeepInvalid);
 
 class TMPEGAudioList {
 public:
@@ -257,8 +275,14 @@ public:
     int AddFile(const std::string &FileName);
     // Appends an entry analysed elsewhere; returns its index.
     int Append(std::unique_ptr<TMPEGAudio> Item);
+    // Reads a playlist of any kind (M3U, PLS, XSPF, told by what it holds), appending
+    // one entry per entry of the file, missing files and entries that name no file too.
     void LoadFromFile(const std::string &FileName);
-    int SaveToFile(const std::string &FileName);
+    // Writes the list in the kind its extension names; LeftOut counts the entries that
+    // were not written (those Options leave out, and the few no playlist can hold); Why,
+    // where given, gets the reason a failed write gives (WriteFailureReason).
+    int SaveToFile(const std::string &FileName, const TPlaylistOptions &Options = {}, int *LeftOut = nullptr,
+                   std::string *Why = nullptr);
     TMPEGAudio *GetItem(int Index) const;
     void Delete(int Index);
     void Clear();
@@ -269,3 +293,8 @@ public:
 private:
     std::vector<std::unique_ptr<TMPEGAudio>> m_Items;
 };
+
+// Every entry of From read again by name into Into, as Refresh does: entries that name no
+// file are copied, missing ones keep what their playlist said while they are missing.
+// Without KeepInvalid, files that are there without a valid header are left out.
+void RefreshInto(const TMPEGAudioList &From, TMPEGAudioList &Into, bool KeepInvalid);

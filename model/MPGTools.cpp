@@ -249,6 +249,7 @@ const std::string &TMPEGAudio::MacroResult() const
 
 TMPEGAudio::TMPEGAudio(const TMPEGAudio &Other)
     : Info(Other.Info), FileDateTime(Other.FileDateTime), FirstValidHeader(Other.FirstValidHeader),
+      Listed(Other.Listed ? std::make_unique<TPlaylistEntry>(*Other.Listed) : nullptr),
       m_Macro(Other.m_Macro ? std::make_unique<TMacro>(*Other.m_Macro) : nullptr),
       m_Tag2(Other.m_Tag2 ? std::make_unique<TSecondTag>(*Other.m_Tag2) : nullptr)
 {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <exception>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -36,6 +37,10 @@ std::string ExtractFilePath(std::string_view Path);
 // The extension of the name part, with its point (".mp3"), empty when there is none.
 std::string ExtractFileExt(std::string_view Path);
 
+// Text with every "%" and two hexadecimal digits replaced by the byte they stand for.
+std::string PercentDecode(std::string_view Text);
+// Path with every byte but letters, digits, "-", ".", "_", "~" and "/" percent-encoded.
+std::string PercentEncodePath(std::string_view Path);
 // A "file:" URL's local path, percent-decoded; empty when Url is not a local file URL.
 std::string FileUrlToPath(std::string_view Url);
 // A "file://" URL of the full path Path: every byte but letters, digits, "-", ".", "_",
@@ -46,6 +51,10 @@ std::string FileUrl(std::string_view Path);
 // Writes a file through a temporary file in the target's folder, renamed over the target
 // by Commit only when everything was written. Destroying it without a commit removes
 // the temporary file and leaves the target as it was.
+// Why a write failed, as the system words it ("No space left on device", "Permission
+// denied", "not a regular file"), for an error of TSafeFileWriter; what() for another.
+std::string WriteFailureReason(const std::exception &Failure);
+
 class TSafeFileWriter {
 public:
     // A Target that is a symbolic link has the file it points at replaced; the link stays.

@@ -33,6 +33,8 @@ packages=(
   # the program's player (its plugins bring the SDL output that plays without a sound
   # card), and mpv with its MPRIS plugin
   dbus-daemon dbus-bin audacious audacious-plugins mpv mpv-mpris
+  # the playlists we write checked by real readers: mpv (above) and xmllint for XSPF
+  libxml2-utils
   # the window's own icons (SVG) and the screenshot of docs/ under a virtual X server
   libqt6svg6 xvfb xauth fonts-dejavu-core
   # the tape planner's picture: its two printed pages set side by side

@@ -160,6 +160,21 @@ void TSettingObj::Load()
         m_Player = reg.ReadString("Player");
     if (reg.ValueExists("PlayerProgram"))
         m_PlayerProgram = reg.ReadString("PlayerProgram");
+    if (reg.ValueExists("PlaylistPaths")) {
+        const std::int32_t paths = reg.ReadInteger("PlaylistPaths");
+        PlaylistPaths = paths >= 0 && paths <= 2 ? static_cast<std::uint8_t>(paths) : 0;
+    }
+    if (reg.ValueExists("PlainM3U"))
+        PlainM3U = reg.ReadInteger("PlainM3U") != 0;
+}
+
+TPlaylistOptions TSettingObj::PlaylistOptions() const
+{
+    TPlaylistOptions options;
+    options.Paths = static_cast<TPlaylistPaths>(PlaylistPaths <= 2 ? PlaylistPaths : 0);
+    options.PlainM3U = PlainM3U;
+    options.KeepInvalid = m_SavNotVal;
+    return options;
 }
 
 void TSettingObj::Save()
@@ -183,6 +198,8 @@ void TSettingObj::Save()
     reg.WriteString("ID3v1CodePage", m_Id3v1CodePage);
     reg.WriteString("Player", m_Player);
     reg.WriteString("PlayerProgram", m_PlayerProgram);
+    reg.WriteInteger("PlaylistPaths", PlaylistPaths);
+    reg.WriteInteger("PlainM3U", PlainM3U ? 1 : 0);
 }
 
 TWindowPos TSettingObj::ReadWindowPos(const std::string &Name)

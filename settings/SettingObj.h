@@ -4,6 +4,7 @@
 #include <string>
 
 #include "model/MPEGAudio.h"
+#include "model/Playlist.h"
 
 // The main window's placement as stored: four signed 16-bit values, 8 bytes little-endian.
 struct TWindowPos {
@@ -79,6 +80,11 @@ public:
     void TogglePlayOption(std::uint8_t Option);
     bool HasPlayOption(std::uint8_t Option) const;
 
+    // How a playlist is written: PlaylistPaths (0 relative, "../" too; 1 full paths; 2
+    // relative only below the playlist's folder) and PlainM3U (".m3u" without "#EXTM3U").
+    TPlaylistOptions PlaylistOptions() const;
+    std::uint8_t PlaylistPaths = 0;
+    bool PlainM3U = false;
     // Rename Files: what takes the place of a character no name may hold, and whether
     // the characters Windows refuses are replaced too. Stored once they differ from
     // the defaults.

@@ -47,10 +47,6 @@
 <context>
     <name>Exception</name>
     <message>
-        <source>Cannot open file &quot;%1&quot;. %2</source>
-        <translation>Cannot open the file &quot;%1&quot;. %2</translation>
-    </message>
-    <message>
         <source>Unable to read %1: %2</source>
         <translation>Unable to read %1: %2</translation>
     </message>
@@ -73,10 +69,6 @@
     <message>
         <source>Invalid argument to time encode</source>
         <translation>The time is out of range</translation>
-    </message>
-    <message>
-        <source>TMP3FileList.SaveToHTMFile(): Unable to save to %1</source>
-        <translation>Unable to save the page to %1</translation>
     </message>
     <message>
         <source>TQtPrintCanvas.BeginDoc(): Unable to start printing on &quot;%1&quot;</source>
@@ -229,6 +221,10 @@
     <message>
         <source>Unable to create the folder %1: %2</source>
         <translation>Unable to create the folder %1: %2</translation>
+    </message>
+    <message>
+        <source>TMP3FileList.SaveToHTMFile(): Unable to save to %1: %2</source>
+        <translation>Unable to save the page to %1: %2</translation>
     </message>
 </context>
 <context>
@@ -543,6 +539,45 @@
     </message>
 </context>
 <context>
+    <name>THelpForm</name>
+    <message>
+        <source>Kelvane Help</source>
+        <translation>Kelvane Help</translation>
+    </message>
+    <message>
+        <source>Kelvane keeps lists of MP3 files</source>
+        <translation>Kelvane keeps lists of MP3 files</translation>
+    </message>
+    <message>
+        <source>Each row is one file: its tag&apos;s artist and title, playing time, bit rate, size and path. Add files one by one, whole folder trees, or drop them on the window; open and save the list as a playlist; edit the tags; sort and shuffle the list; export it as an HTML page, print it, plan a cassette in a spreadsheet, and play it in the player.</source>
+        <translation>Each row is one file: its tag&apos;s artist and title, playing time, bit rate, size and path. Add files one by one, whole folder trees, or drop them on the window; open and save the list as a playlist; edit the tags; sort and shuffle the list; export it as an HTML page, print it, plan a cassette in a spreadsheet, and play it in the player.</translation>
+    </message>
+    <message>
+        <source>Muted rows are files without MPEG audio, or names where no file is; their tool tip says which.</source>
+        <translation>Muted rows are files without MPEG audio, or names where no file is; their tool tip says which.</translation>
+    </message>
+    <message>
+        <source>Main commands</source>
+        <translation>Main commands</translation>
+    </message>
+    <message>
+        <source>Double click a row to edit the tag of its file; Home and End go to the first and the last row; the right mouse button opens the row commands.</source>
+        <translation>Double click a row to edit the tag of its file; Home and End go to the first and the last row; the right mouse button opens the row commands.</translation>
+    </message>
+    <message>
+        <source>Settings</source>
+        <translation>Settings</translation>
+    </message>
+    <message>
+        <source>The settings (folders, the player, the sort keys, the window&apos;s place) are kept in %1. They are written when the window closes while Setup → Save Settings is ticked.</source>
+        <translation>The settings (folders, the player, the sort keys, the window&apos;s place) are kept in %1. They are written when the window closes while Options → Save Settings on Exit is ticked.</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Close</translation>
+    </message>
+</context>
+<context>
     <name>TListModel</name>
     <message>
         <source>Pos</source>
@@ -639,12 +674,12 @@
 <context>
     <name>TMainForm</name>
     <message>
-        <source>M3U files (*.M3U)|*.M3U;*.m3u|All files (*.*)|*.*</source>
-        <translation>Playlists (*.M3U)|*.M3U;*.m3u|All files (*.*)|*.*</translation>
+        <source>Playlists (*.m3u, *.m3u8, *.pls, *.xspf)|*.m3u;*.M3U;*.m3u8;*.M3U8;*.pls;*.PLS;*.xspf;*.XSPF|All files (*.*)|*.*</source>
+        <translation>Playlists (*.m3u, *.m3u8, *.pls, *.xspf)|*.m3u;*.M3U;*.m3u8;*.M3U8;*.pls;*.PLS;*.xspf;*.XSPF|All files (*.*)|*.*</translation>
     </message>
     <message>
-        <source>WinAmp PlayList (*.M3U)|*.M3U|Text file (*.TXT)|*.TXT|All files (*.*)|*.*</source>
-        <translation>M3U playlist (*.M3U)|*.M3U|Text file (*.TXT)|*.TXT|All files (*.*)|*.*</translation>
+        <source>M3U playlist (*.m3u)|*.m3u|M3U playlist in UTF-8 (*.m3u8)|*.m3u8|PLS playlist (*.pls)|*.pls|XSPF playlist (*.xspf)|*.xspf|Text file (*.TXT)|*.TXT|All files (*.*)|*.*</source>
+        <translation>M3U playlist (*.m3u)|*.m3u|M3U playlist in UTF-8 (*.m3u8)|*.m3u8|PLS playlist (*.pls)|*.pls|XSPF playlist (*.xspf)|*.xspf|Text file (*.TXT)|*.TXT|All files (*.*)|*.*</translation>
     </message>
     <message>
         <source>Move First</source>
@@ -680,7 +715,7 @@
     </message>
     <message>
         <source>Edit Tag</source>
-        <translation>Edit Tag</translation>
+        <translation>Edit Tag…</translation>
     </message>
     <message>
         <source>Organize Tape in Excel</source>
@@ -692,7 +727,7 @@
     </message>
     <message>
         <source>File</source>
-        <translation>File</translation>
+        <translation>File…</translation>
     </message>
     <message>
         <source>Add file to list</source>
@@ -700,7 +735,7 @@
     </message>
     <message>
         <source>Directory</source>
-        <translation>Folder</translation>
+        <translation>Folder…</translation>
     </message>
     <message>
         <source>Add files from directory</source>
@@ -716,7 +751,7 @@
     </message>
     <message>
         <source>Open</source>
-        <translation>Open</translation>
+        <translation>Open…</translation>
     </message>
     <message>
         <source>Save</source>
@@ -728,11 +763,11 @@
     </message>
     <message>
         <source>Export List to HTML Format</source>
-        <translation>Export List as HTML</translation>
+        <translation>Export List as HTML…</translation>
     </message>
     <message>
         <source>Print</source>
-        <translation>Print</translation>
+        <translation>Print…</translation>
     </message>
     <message>
         <source>Print List</source>
@@ -772,7 +807,7 @@
     </message>
     <message>
         <source>Adavanced Sort</source>
-        <translation>Advanced Sort...</translation>
+        <translation>Advanced Sort…</translation>
     </message>
     <message>
         <source>Randomized</source>
@@ -824,7 +859,7 @@
     </message>
     <message>
         <source>&amp;Find String</source>
-        <translation>&amp;Find...</translation>
+        <translation>&amp;Find…</translation>
     </message>
     <message>
         <source>Save Settings</source>
@@ -840,11 +875,11 @@
     </message>
     <message>
         <source>About</source>
-        <translation>About</translation>
+        <translation>About…</translation>
     </message>
     <message>
         <source>Find</source>
-        <translation>Find</translation>
+        <translation>Find…</translation>
     </message>
     <message>
         <source>find song or title</source>
@@ -856,7 +891,7 @@
     </message>
     <message>
         <source>Settings...</source>
-        <translation>Settings...</translation>
+        <translation>Settings…</translation>
     </message>
     <message>
         <source>&amp;Move</source>
@@ -873,10 +908,6 @@
     <message>
         <source>Cancel</source>
         <translation>Cancel</translation>
-    </message>
-    <message>
-        <source>There is no help to use this very simple program.</source>
-        <translation>There is no help: the program is meant to be simple enough without it.</translation>
     </message>
     <message>
         <source>MP3 Files (*.MP3)|*.MP3;*.mp3|All Files (*.*)|*.*</source>
@@ -975,12 +1006,60 @@
         <translation>Save the changes to the list?</translation>
     </message>
     <message>
-        <source>Error writing list to file: %1</source>
-        <translation>The list could not be written to %1</translation>
+        <source>Entries missing or not MPEG audio files: %1. Keep them in the playlist? (No leaves them out.)</source>
+        <translation>Entries missing or not MPEG audio files: %1. Keep them in the playlist? (No leaves them out.)</translation>
     </message>
     <message>
         <source>Save As…</source>
         <translation>Save As…</translation>
+    </message>
+    <message>
+        <source>Find Moved Files…</source>
+        <translation>Find Moved Files…</translation>
+    </message>
+    <message>
+        <source>Look for the files of missing entries in a folder tree</source>
+        <translation>Look for the files of missing entries in a folder tree</translation>
+    </message>
+    <message>
+        <source>No entry of the list is missing.</source>
+        <translation>No entry of the list is missing.</translation>
+    </message>
+    <message>
+        <source>Find Moved Files</source>
+        <translation>Find Moved Files</translation>
+    </message>
+    <message>
+        <source>No file of the missing entries (%1) was found in %2.</source>
+        <translation>No file of the missing entries (%1) was found in %2.</translation>
+    </message>
+    <message>
+        <source>Found the files of %1 of the missing entries (%2):
+%3
+Relink them?</source>
+        <translation>Found the files of %1 of the missing entries (%2):
+%3
+Relink them?</translation>
+    </message>
+    <message>
+        <source>Plain M3U List (no #EXTM3U)</source>
+        <translation>Plain M3U List (no #EXTM3U)</translation>
+    </message>
+    <message>
+        <source>Paths Relative to the Playlist</source>
+        <translation>Paths Relative to the Playlist</translation>
+    </message>
+    <message>
+        <source>Full Paths</source>
+        <translation>Full Paths</translation>
+    </message>
+    <message>
+        <source>Relative Only Below the Playlist&apos;s Folder</source>
+        <translation>Relative Only Below the Playlist&apos;s Folder</translation>
+    </message>
+    <message>
+        <source>Playlist &amp;Files</source>
+        <translation>Playlist &amp;Files</translation>
     </message>
     <message>
         <source>Renaming stopped after %1 of %2 files: %3</source>
@@ -1051,6 +1130,10 @@ Save it somewhere else?</translation>
     <message>
         <source>Unknown single-byte code page: %1</source>
         <translation>Unknown single-byte code page: %1</translation>
+    </message>
+    <message>
+        <source>Error writing list to file: %1 (%2)</source>
+        <translation>The list could not be written to %1: %2</translation>
     </message>
     <message>
         <source>No player program is set: name one in Setup, Settings.</source>

@@ -492,7 +492,7 @@ TEST(CliPlaylist, SaveWritesPathsRelativeToItsFolderAndShowReadsThemBack)
     const std::string inside = CopyFixture(dir, "cbr-mpeg2-22k-mono.mp3", "sub/x.mp3");
     const std::string outside = CopyFixture(other, "vbr-mpeg1-stereo.mp3", "y.mp3");
     const std::string list = dir.File("list.m3u");
-    auto r = Cli({"playlist", "save", list, inside, outside});
+    auto r = Cli({"playlist", "save", "--plain", "--paths", "below", list, inside, outside});
     ASSERT_EQ(r.Status, 0) << r.Err;
     EXPECT_EQ(r.Err, "");
     EXPECT_EQ(kt::ReadText(list), "sub/x.mp3\r\n" + outside + "\r\n");
@@ -511,7 +511,7 @@ TEST(CliPlaylist, SaveReportsWhatItLeavesOutAndFailsWithoutTouchingTheOldList)
     const std::string list = dir.File("list.m3u");
 
     // The invalid file is left out of the list, and said so.
-    auto r = Cli({"playlist", "save", list, good, junk});
+    auto r = Cli({"playlist", "save", "--plain", list, good, junk});
     ExpectOneLineError(r, 1, "invalid file");
     EXPECT_NE(r.Err.find("junk.mp3"), std::string::npos) << r.Err;
     EXPECT_EQ(kt::ReadText(list), "cbr-mpeg2-22k-mono.mp3\r\n");
@@ -832,7 +832,8 @@ TEST(CliHelp, DescribesEverySubcommandAndOption)
         EXPECT_EQ(r.Err, "");
         for (const char *word :
              {"info [--json] FILE", "format [--json] TEMPLATE FILE", "sort [--descending] TEMPLATE",
-              "playlist show PLAYLIST", "playlist save PLAYLIST FILE", "tag FILE", "untag FILE",
+              "playlist show [--null | --json] PLAYLIST", "playlist save [--plain] [--paths MODE] PLAYLIST FILE",
+              "playlist convert [--plain] [--paths MODE] IN OUT", "tag FILE", "untag FILE",
               "multitag [--all-fields]", "--title", "--artist", "--album", "--year", "--comment",
               "--genre", "--track", "U+FFFD", "Exit status"})
             EXPECT_NE(r.Out.find(word), std::string::npos) << word;

@@ -271,29 +271,47 @@ void FuzzPlaylist(const std::uint8_t *Data, std::size_t Size)
     }
 
     const std::string_view text(reinterpret_cast<const char *>(Data), Size);
-    std::size_t breaks = 0;
+    // An entry is a line, or an XSPF track.
+    std::size_t pieces = 1;
     for (char c : text)
-        breaks += c == '\r' || c == '\n';
-    Check(static_cast<std::size_t>(list.Count()) <= breaks + 1, "more entries than lines");
+        pieces += c == '\r' || c == '\n';
+    for (std::size_t at = 0; (at = text.find("</track>", at)) != std::string_view::npos; ++at)
+        ++pieces;
+    Check(static_cast<std::size_t>(list.Count()) <= pieces, "more entries than lines and tracks");
 
     std::vector<std::string> valid;
     for (int k = 0; k < list.Count(); ++k) {
         const TMPEGAudio *item = list.GetItem(k);
-        Check(!item->GetFileName().empty() && item->GetFileName()[0] == '/', "an entry without a full path");
+        const bool namesFile = !item->Listed || item->Listed->Kind == TPlaylistEntry::TKind::Missing;
+        if (namesFile)
+            Check(!item->GetFileName().empty() && item->GetFileName()[0] == '/', "an entry without a full path");
+        else
+            Check(!item->IsValid(), "an entry that names no file is valid");
+        Check(item->GetFileName().find('\0') == std::string::npos, "a name with a NUL, which opens another file");
         if (item->IsValid())
             valid.push_back(item->GetFileName());
     }
     if (valid.empty())
         return;
 
-    const std::string saved = Scratch().File("saved.m3u");
-    Check(list.SaveToFile(saved) == 0, "a list with valid entries was not saved");
-    TMPEGAudioList again;
-    again.LoadFromFile(saved);
-    std::vector<std::string> names;
-    for (int k = 0; k < again.Count(); ++k)
-        names.push_back(again.GetItem(k)->GetFileName());
-    Check(names == valid, "the saved list reads back to other entries");
+    // Every format keeps the valid entries, and with every entry kept the names.
+    for (const char *name : {"saved.m3u", "saved.pls", "saved.xspf"}) {
+        const std::string saved = Scratch().File(name);
+        Check(list.SaveToFile(saved) == 0, std::string("a list with valid entries was not saved as ") + name);
+        TMPEGAudioList again;
+        again.LoadFromFile(saved);
+        std::vector<std::string> names;
+        for (int k = 0; k < again.Count(); ++k)
+            names.push_back(again.GetItem(k)->GetFileName());
+        Check(names == valid, std::string("the saved list reads back to other entries from ") + name);
+
+        int leftOut = 0;
+        Check(list.SaveToFile(saved, {TPlaylistPaths::Relative, false, true}, &leftOut) == 0,
+              std::string("the whole list was not saved as ") + name);
+        TMPEGAudioList whole;
+        whole.LoadFromFile(saved);
+        Check(whole.Count() + leftOut == list.Count(), std::string("entries lost in ") + name);
+    }
 }
 
 void FuzzSettingsFile(const std::uint8_t *Data, std::size_t Size)

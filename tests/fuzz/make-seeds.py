@@ -74,6 +74,12 @@ put("playlist", "plain", "valid.mp3\r\nvalid.mp3\r\n")
 put("playlist", "extended", "#EXTM3U\n#EXTINF:12,Artist - Title\nvalid.mp3\n\nmissing.mp3\n")
 put("playlist", "bom-and-dots", "\ufeff./sub/../valid.mp3\r\n/nowhere/x.mp3\rvalid.mp3")
 put("playlist", "url", "file:///nowhere/a%20b.mp3\nfile://localhost/tmp\nhttp://x/y.mp3\n")
+put("playlist", "windows", b"#EXTM3U\r\n#EXTINF:5,Caf\xe9\r\n.\\valid.mp3\r\nsub\\..\\valid.mp3\r\n")
+put("playlist", "pls", "[playlist]\nFile2=valid.mp3\nTitle2=A - B\nLength2=3\nFile1=missing.mp3\nNumberOfEntries=2\nVersion=2\n")
+put("playlist", "xspf", '<?xml version="1.0"?><playlist xmlns="http://xspf.org/ns/0/"><trackList>'
+    '<track><location>valid.mp3</location><title>T &amp; U</title><duration>3000</duration></track>'
+    '<track><location>http://x/s</location></track><track><location>a%00b</location></track>'
+    '</trackList></playlist>')
 
 # Settings files as the program writes them, and as an editor may leave them.
 put("settings", "written",

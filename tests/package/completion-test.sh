@@ -56,7 +56,7 @@ rows <<'ROWS'
 # the subcommands and the options of every one
 kelvane-cli <Tab>                         | export-html format info multitag number player playlist rename sort sync-v1 tag tags-from-names tape undo untag
 kelvane-cli pl<Tab>                       | player playlist
-kelvane-cli playlist <Tab>                | save show
+kelvane-cli playlist <Tab>                | convert save show
 kelvane-cli --<Tab>                       | --help --id3v1-encoding --jobs --tags
 kelvane-cli --jobs 4 in<Tab>              | info
 # a subcommand's own options, the value of an option left to the user

@@ -42,7 +42,7 @@ done
 rows <<'ROWS'
 kelvane-cli <Tab>                         | info format sort playlist tag untag multitag sync-v1 export-html tape rename tags-from-names number undo player
 kelvane-cli pl<Tab>                       | playlist player
-kelvane-cli playlist <Tab>                | show save
+kelvane-cli playlist <Tab>                | show save convert
 kelvane-cli --<Tab>                       | --help --tags --id3v1-encoding --jobs
 kelvane-cli --jobs 4 in<Tab>              | info
 kelvane-cli info --<Tab>                  | --help --tags --id3v1-encoding --jobs --json

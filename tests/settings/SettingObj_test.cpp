@@ -167,6 +167,8 @@ TEST_F(SettingObjTest, CloseWritesThePlacementAndTheTenValues)
         s.SetSavNotVal(true);
         s.Load();
         s.TogglePlayOption(1);
+        s.PlaylistPaths = 2;
+        s.PlainM3U = true;
         s.WriteWindowPos("Main", MakeWindowPos(400, -8, 100, 440));
         s.Save();
     }
@@ -186,6 +188,8 @@ TEST_F(SettingObjTest, CloseWritesThePlacementAndTheTenValues)
                                     "\"ID3v1CodePage\"=\"WINDOWS-1252\"\r\n"
                                     "\"Player\"=\"audacious\"\r\n"
                                     "\"PlayerProgram\"=\"\"\r\n"
+                                    "\"PlaylistPaths\"=dword:00000002\r\n"
+                                    "\"PlainM3U\"=dword:00000001\r\n"
                                     "\r\n");
 
     // The next start sees them all; an empty stored path comes back as one separator.
@@ -199,6 +203,9 @@ TEST_F(SettingObjTest, CloseWritesThePlacementAndTheTenValues)
     EXPECT_TRUE(next.SavNotVal());
     EXPECT_EQ(next.LastPlayed, 0);
     EXPECT_EQ(next.PlayOptions, 0);
+    EXPECT_EQ(next.PlaylistPaths, 2);
+    EXPECT_TRUE(next.PlainM3U);
+    EXPECT_EQ(next.PlaylistOptions().Paths, TPlaylistPaths::BelowFolder);
     ExpectPos(next.ReadWindowPos("Main"), 400, -8, 100, 440);
 }
 
