@@ -308,11 +308,13 @@ void TMPEGAudio::ReadInfo()
         TFrameHeader firstHeader;
         std::size_t avail = 0;
         FrameHeader::Decode(FrameHeader::Word(reader.At(h, 4, avail)), firstHeader);
-        const AudioStream::TFigures figures =
-            AudioStream::Measure(reader, h, AudioStream::AudioEnd(reader, h), firstHeader, Info.BitRate);
+        // In the order of the file's buffers: the first frame, the tail, then the samples.
+        const AudioStream::TFrameCount count = AudioStream::HeaderFrameCount(reader, h, firstHeader);
+        const std::int64_t end = AudioStream::AudioEnd(reader, h);
+        ReadTag(reader, Info);
+        const AudioStream::TFigures figures = AudioStream::Measure(reader, h, end, firstHeader, Info.BitRate, count);
         Info.Duration = static_cast<std::uint16_t>(std::min<std::int64_t>(figures.Seconds, MaxDuration));
         Info.BitRate = figures.BitRate;
-        ReadTag(reader, Info);
     }
     finish();
 }
