@@ -30,6 +30,8 @@ int UntagCommand(const TArgs &Args);
 int MultiTagCommand(const TArgs &Args);
 int ExportHtmlCommand(const TArgs &Args);
 int TapeCommand(const TArgs &Args);
+// cli/CliPlayer.cpp: the player link; the only subcommand that uses the session bus.
+int PlayerCommand(const TArgs &Args);
 
 // The record of one analysed file: one JSON object, and "Name: value" lines.
 std::string InfoJson(const TMPEGAudio &Audio);

@@ -19,7 +19,7 @@ constexpr const char HelpText[] = R"(Usage: kelvane-cli SUBCOMMAND [OPTION...] A
 
 Analyses MP3 files (the first valid pair of MPEG audio frame headers, the playing
 time, the 128-byte ID3v1 tag), expands text templates, sorts, reads and writes
-playlists and writes ID3v1 tags.
+playlists, writes ID3v1 tags and drives the outside player.
 
 Subcommands:
   info [--json] FILE...
@@ -113,6 +113,18 @@ Subcommands:
       audio is reported and listed with what could be read. More than 24
       files are a wrong command line.
 
+  player launch|play FILE|pause|stop|status [--player NAME]
+      Drives the outside player on the session bus as the window does. launch
+      starts the player's program (from the PATH) and waits until it answers;
+      play FILE empties the player's playlist, hands it FILE and starts it;
+      pause and stop do what they say; status prints Playing, Paused or
+      Stopped, or "no player" with exit status 1. Without a player on the bus
+      (or one that does not answer within 250 ms) every action fails; so does
+      play when the player answers the hand-over with an error, which is shown.
+      --player NAME  audacious (the default: through its own interface), mpv,
+                     vlc, strawberry, or mpris (the first MPRIS 2 player on the
+                     bus)
+
   --help, -h
       Shows this text.
 
@@ -158,6 +170,8 @@ int RunCommand(const TArgs &Args)
         return ExportHtmlCommand(rest);
     if (command == "tape")
         return TapeCommand(rest);
+    if (command == "player")
+        return PlayerCommand(rest);
     if (!command.empty() && command[0] == '-')
         throw EUsageError("unknown option '" + command + "'");
     throw EUsageError("unknown subcommand '" + command + "'");

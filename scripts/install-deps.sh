@@ -26,9 +26,10 @@ packages=(
   # that calculates it; a desktop's full Calc serves as well as the headless one; python3
   # also decodes an exported page strictly as Windows-1252
   python3 "libreoffice-calc|libreoffice-calc-nogui"
-  # the private session buses of the tests and the real player they drive (mpv with its
-  # MPRIS plugin)
-  dbus-daemon dbus-bin mpv mpv-mpris
+  # the private session buses of the tests and the real players they drive: Audacious,
+  # the program's player (its plugins bring the SDL output that plays without a sound
+  # card), and mpv with its MPRIS plugin
+  dbus-daemon dbus-bin audacious audacious-plugins mpv mpv-mpris
   # the window's own icons (SVG) and the screenshot of docs/ under a virtual X server
   libqt6svg6 xvfb xauth fonts-dejavu-core
   # the tape planner's picture: its two printed pages set side by side
@@ -36,6 +37,11 @@ packages=(
   # the window driven end to end: a window manager, keys and clicks, the key map, the
   # accessibility bus read from Debian's Python (screenshots with imagemagick, above)
   openbox xdotool x11-xserver-utils x11-utils python3-dbus at-spi2-core
+  # the Debian package (make deb and its test): dpkg-shlibdeps and dpkg-deb, and file,
+  # which CPack asks which installed files are programs; then the distribution's checkers
+  # of the package, the manual pages, the desktop entry and the metainfo, and the two
+  # shells whose Tab completion the completion tests drive
+  dpkg-dev file lintian man-db desktop-file-utils appstream bash-completion zsh
 )
 for extra in "$@"; do
   case "$extra" in

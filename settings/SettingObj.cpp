@@ -119,6 +119,10 @@ void TSettingObj::Load()
         m_SavNotVal = reg.ReadInteger("SavNotVal") != 0;
     if (reg.ValueExists("LastPlayed"))
         LastPlayed = reg.ReadInteger("LastPlayed");
+    if (reg.ValueExists("Player"))
+        m_Player = reg.ReadString("Player");
+    if (reg.ValueExists("PlayerProgram"))
+        m_PlayerProgram = reg.ReadString("PlayerProgram");
 }
 
 void TSettingObj::Save()
@@ -133,6 +137,8 @@ void TSettingObj::Save()
     reg.WriteString("HTMPath", m_HTMPath);
     reg.WriteInteger("SavNotVal", m_SavNotVal ? 1 : 0);
     reg.WriteInteger("LastPlayed", LastPlayed);
+    reg.WriteString("Player", m_Player);
+    reg.WriteString("PlayerProgram", m_PlayerProgram);
 }
 
 TWindowPos TSettingObj::ReadWindowPos(const std::string &Name)

@@ -41,10 +41,18 @@ public:
     const std::string &HTMPath() const { return m_HTMPath; }
     bool SavNotVal() const { return m_SavNotVal; }
 
+    // The player to drive, by the name the player link knows it under ("audacious",
+    // "mpv", ...), and the program Launch starts for it; empty: the player's own. Neither
+    // is a path, and neither gains a separator.
+    void SetPlayer(const std::string &Name) { m_Player = Name; }
+    void SetPlayerProgram(const std::string &Program) { m_PlayerProgram = Program; }
+    const std::string &Player() const { return m_Player; }
+    const std::string &PlayerProgram() const { return m_PlayerProgram; }
+
     // Stored values replace the current ones; a missing key or value changes nothing. A
     // value of the wrong type raises ERegistryException; values read before it stay.
     void Load();
-    // Writes the five paths, SavNotVal and LastPlayed; nothing when the key cannot be
+    // Writes the five paths, SavNotVal, LastPlayed and the player; nothing when the key cannot be
     // created. A failed write raises ERegistryException.
     void Save();
     // The placement stored under Name, at most 8 bytes read over the defaults
@@ -68,4 +76,7 @@ private:
     std::string m_WAmPath;
     std::string m_HTMPath;
     bool m_SavNotVal = true;
+    // A settings file from before the choice of player reads as Audacious.
+    std::string m_Player = "audacious";
+    std::string m_PlayerProgram;
 };

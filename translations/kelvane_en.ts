@@ -681,10 +681,6 @@
         <translation>Source of all the files (may be left empty):</translation>
     </message>
     <message>
-        <source>TMain.LaunchExecute(): Unable to execute WinAmp</source>
-        <translation>The player program could not be started.</translation>
-    </message>
-    <message>
         <source>&amp;File</source>
         <translation>&amp;File</translation>
     </message>
@@ -723,6 +719,32 @@
     <message>
         <source>Error writing list to file: %1</source>
         <translation>The list could not be written to %1</translation>
+    </message>
+    <message>
+        <source>No player program is set: name one in Setup, Settings.</source>
+        <translation>No player program is set: name one in Setup → Settings.</translation>
+    </message>
+    <message>
+        <source>The player %1 did not take the file %2: %3</source>
+        <translation>The player %1 did not take the file %2: %3</translation>
+    </message>
+    <message>
+        <source>TMain.LaunchExecute(): Unable to execute %1 from the PATH: %2</source>
+        <translation>The player program %1 could not be started from the PATH: %2</translation>
+    </message>
+    <message>
+        <source>TMain.LaunchExecute(): Unable to execute %1 in the folder %2: %3</source>
+        <translation>The player program %1 could not be started from the folder %2: %3</translation>
+    </message>
+    <message>
+        <source>TMain.LaunchExecute(): Unable to execute %1: %2</source>
+        <translation>The player program %1 could not be started: %2</translation>
+    </message>
+    <message>
+        <source>Not found, so not added:
+%1</source>
+        <translation>Not found, so not added:
+%1</translation>
     </message>
 </context>
 <context>
@@ -836,6 +858,46 @@
     <message>
         <source>Cancel</source>
         <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>any MPRIS 2 player on the bus</source>
+        <translation>any MPRIS 2 player on the bus</translation>
+    </message>
+    <message>
+        <source>Player</source>
+        <translation>Player</translation>
+    </message>
+    <message>
+        <source>The folder %1 does not exist.</source>
+        <translation>The folder %1 does not exist.</translation>
+    </message>
+    <message>
+        <source>Audacious</source>
+        <translation>Audacious</translation>
+    </message>
+    <message>
+        <source>mpv</source>
+        <translation>mpv</translation>
+    </message>
+    <message>
+        <source>VLC</source>
+        <translation>VLC</translation>
+    </message>
+    <message>
+        <source>Strawberry</source>
+        <translation>Strawberry</translation>
+    </message>
+    <message>
+        <source>Program</source>
+        <translation>Program</translation>
+    </message>
+    <message>
+        <source>%1 (the player&apos;s own)</source>
+        <translation>%1 (the player&apos;s own)</translation>
+    </message>
+    <message>
+        <source>(the program to start)</source>
+        <translation>(the program to start)</translation>
     </message>
 </context>
 <context>
@@ -1168,6 +1230,17 @@
     <message>
         <source>Tape Organizer by the Kelvane developers</source>
         <translation>Tape Organizer by the Kelvane developers</translation>
+    </message>
+</context>
+<context>
+    <name>main</name>
+    <message>
+        <source>Keeps lists of MP3 files and edits their tags.</source>
+        <translation>Keeps lists of MP3 files and edits their tags.</translation>
+    </message>
+    <message>
+        <source>MP3 files and folders to add (folders with their subfolders), or one playlist to open.</source>
+        <translation>MP3 files and folders to add (folders with their subfolders), or one playlist to open.</translation>
     </message>
 </context>
 </TS>

@@ -36,7 +36,7 @@
 #include "platform/QtSpreadsheet.h"
 #include "platform/Registry.h"
 #include "platform/Translation.h"
-#include "player/WAIPC.h"
+#include "player/PlayerLink.h"
 #include "settings/SettingObj.h"
 #include "ui/About.h"
 #include "ui/FindDialog.h"

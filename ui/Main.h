@@ -138,8 +138,15 @@ public:
     void ContPlayExecute();
     void RandPlayExecute();
     void TimerPlayTimer();
-    // The bus name of the player that Launch starts.
-    static QString PlayerBusName();
+    // The bus name of the player of the settings (empty: the first MPRIS 2 player).
+    QString PlayerBusName() const;
+    // The next command addresses the player of the settings, which may have changed.
+    void ForgetPlayer();
+
+    // What the program was started with, into the new window's list (ui/MainStart.cpp):
+    // files and folder trees are added, and the entries of playlists; a single playlist
+    // opens as the list, named after it. Names not found are reported together at the end.
+    void OpenStartNames(const std::vector<std::string> &Names);
 
     // True when the list was written.
     bool SaveList(const std::string &FileName);
@@ -211,6 +218,9 @@ private:
     // Sorts by the list's sort settings and shows the new order.
     void SortRows();
     TWAIPC &Player();
+    // Empties the player's list, hands it the file of Row and starts it. An error answer
+    // is told once and ends continuous play's polling; false then.
+    bool HandOver(int Row);
     void CreatePlayTimer();
     // Selects only Row, shows it and updates the status bar.
     void ShowPlayedRow(int Row);

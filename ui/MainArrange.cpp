@@ -129,9 +129,12 @@ void TMainForm::RandomizedExecute()
 void TMainForm::SettingsExecute()
 {
     TSetForm form(*m_Dialogs, this);
+    form.ShowValues(SettingObj->WAmPath(), SettingObj->Player(), SettingObj->PlayerProgram());
     if (form.exec() != QDialog::Accepted)
         return;
-    const std::string folder = form.FolderName();
-    if (!folder.empty() && DirectoryExists(folder))
-        SettingObj->SetWAmPath(folder);
+    // The form refused a folder that does not exist; an empty one means the PATH.
+    SettingObj->SetWAmPath(form.FolderName());
+    SettingObj->SetPlayer(form.PlayerName());
+    SettingObj->SetPlayerProgram(form.ProgramName());
+    ForgetPlayer();
 }

@@ -2,17 +2,27 @@
 // continuous or random play driven by TimerPlay.
 #include "ui/Main.h"
 
+#include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <random>
 
+#include <unistd.h>
+
+#include <QCoreApplication>
 #include <QFile>
 #include <QItemSelectionModel>
 #include <QProcess>
+#include <QStandardPaths>
+#include <QStringList>
 #include <QTableView>
 #include <QTimer>
 
 #include "model/MPEGAudio.h"
-#include "player/WAIPC.h"
+#include "model/PlayOrder.h"
+#include "platform/Translation.h"
+#include "player/PlayerLink.h"
+#include "player/Players.h"
 #include "settings/SettingObj.h"
 #include "ui/ListModel.h"
 
@@ -23,36 +33,37 @@ constexpr std::uint8_t RandomPlay = 2;
 // How long Play waits for a freshly launched player before it hands over the file.
 constexpr int LaunchWait = 2000;  // ms
 
-const char *const PlayerProgram = "audacious";
-
-// The entry after Last, wrapping to the first; with Random any entry but Last, when
-// there is another. A LastPlayed left from a longer list counts from its remainder.
-int NextPlayIndex(int Last, int Count, bool Random, std::mt19937 &Generator)
+// Why Program cannot be started, or empty when it looks as if it can: a name without a
+// "/" is looked for on PATH, as the process start does.
+std::string WhyNotStartable(const std::string &Program)
 {
-    if (!Random)
-        return static_cast<int>(((static_cast<long long>(Last) + 1) % Count + Count) % Count);
-    if (Count == 1)
-        return 0;
-    std::uniform_int_distribution<int> pick(0, Count - 1);
-    int k = pick(Generator);
-    while (k == Last)
-        k = pick(Generator);
-    return k;
+    if (Program.find('/') == std::string::npos)
+        return QStandardPaths::findExecutable(QFile::decodeName(QByteArray::fromStdString(Program))).isEmpty()
+                   ? std::strerror(ENOENT)
+                   : std::string();
+    if (::access(Program.c_str(), X_OK) != 0)
+        return std::strerror(errno);
+    return {};
 }
 
 }  // namespace
 
-QString TMainForm::PlayerBusName()
+QString TMainForm::PlayerBusName() const
 {
-    return QStringLiteral("org.mpris.MediaPlayer2.") + QString::fromLatin1(PlayerProgram);
+    return QString::fromLatin1(PlayerNamed(SettingObj->Player()).BusName);
 }
 
 TWAIPC &TMainForm::Player()
 {
     // Made at first use: a window that never plays never connects to the bus.
     if (!m_Player)
-        m_Player = std::make_unique<TWAIPC>(PlayerBusName());
+        m_Player = std::make_unique<TWAIPC>(PlayerNamed(SettingObj->Player()));
     return *m_Player;
+}
+
+void TMainForm::ForgetPlayer()
+{
+    m_Player.reset();
 }
 
 void TMainForm::CreatePlayTimer()
@@ -65,11 +76,57 @@ void TMainForm::CreatePlayTimer()
 
 void TMainForm::LaunchExecute()
 {
+    const TPlayerInfo &info = PlayerNamed(SettingObj->Player());
+    const std::string program = SettingObj->PlayerProgram().empty() ? info.Program : SettingObj->PlayerProgram();
+    if (program.empty()) {
+        m_Dialogs->Warning(tr("No player program is set: name one in Setup, Settings.").toStdString());
+        return;
+    }
     // A folder left empty comes back from the settings as "/": the player is then on PATH.
+    // A program named by its full path needs no folder.
     const std::string &folder = SettingObj->WAmPath();
-    const std::string program = (folder.empty() || folder == "/") ? PlayerProgram : folder + PlayerProgram;
-    if (!QProcess::startDetached(QFile::decodeName(QByteArray::fromStdString(program)), {}))
-        m_Dialogs->Warning(tr("TMain.LaunchExecute(): Unable to execute WinAmp").toStdString());
+    const bool onPath = folder.empty() || folder == "/";
+    const bool fullPath = program.front() == '/';
+    const std::string path = onPath || fullPath ? program : folder + program;
+    std::string reason = WhyNotStartable(path);
+    if (reason.empty()) {
+        QProcess process;
+        process.setProgram(QFile::decodeName(QByteArray::fromStdString(path)));
+        QStringList arguments;
+        for (const char *a : info.Arguments)
+            arguments << QString::fromLatin1(a);
+        process.setArguments(arguments);
+        if (process.startDetached())
+            return;
+        reason = process.errorString().toStdString();
+    }
+    if (fullPath)
+        m_Dialogs->Warning(FormatUtf8(tr("TMain.LaunchExecute(): Unable to execute %1: %2"), {path, reason}));
+    else if (onPath)
+        m_Dialogs->Warning(FormatUtf8(tr("TMain.LaunchExecute(): Unable to execute %1 from the PATH: %2"), {path, reason}));
+    else
+        m_Dialogs->Warning(
+            FormatUtf8(tr("TMain.LaunchExecute(): Unable to execute %1 in the folder %2: %3"), {program, folder, reason}));
+}
+
+bool TMainForm::HandOver(int Row)
+{
+    TWAIPC &player = Player();
+    player.WAClearList();
+    const std::string &file = AudioList->GetItem(Row)->GetFileName();
+    if (!player.WAPlayFile(file)) {
+        // Telling it again at every tick helps nobody: continuous play waits for Play.
+        TimerPlay->stop();
+        const TPlayerInfo &info = PlayerNamed(SettingObj->Player());
+        // The first MPRIS 2 player on the bus goes by the name it was found under.
+        const std::string name = info.BusName[0] ? QCoreApplication::translate("TSetForm", info.Caption).toStdString()
+                                                 : player.FoundName().toStdString();
+        m_Dialogs->Warning(FormatUtf8(tr("The player %1 did not take the file %2: %3"),
+                                      {name, file, player.ErrorText().toStdString()}));
+        return false;
+    }
+    player.WAStartPlay();
+    return true;
 }
 
 void TMainForm::PlayExecute()
@@ -92,10 +149,7 @@ void TMainForm::PlayExecute()
         ShowPlayedRow(0);
     else
         ListView->scrollTo(ListModel().index(first, 0), QAbstractItemView::EnsureVisible);
-    player.WAClearList();
-    player.WAPlayFile(AudioList->GetItem(SettingObj->LastPlayed)->GetFileName());
-    player.WAStartPlay();
-    if (continuous)
+    if (HandOver(SettingObj->LastPlayed) && continuous)
         TimerPlay->start();
 }
 
@@ -152,9 +206,11 @@ void TMainForm::TimerPlayTimer()
     const int k = NextPlayIndex(SettingObj->LastPlayed, AudioList->Count(), SettingObj->HasPlayOption(RandomPlay),
                                 m_PlayRandom);
     SettingObj->LastPlayed = k;
-    player.WAClearList();
-    player.WAPlayFile(AudioList->GetItem(k)->GetFileName());
-    player.WAStartPlay();
+    // The hand-over may wait for the player, repainting meanwhile: no tick may start
+    // another row before it is done.
+    TimerPlay->stop();
+    if (HandOver(k))
+        TimerPlay->start();
     ShowPlayedRow(k);
 }
 

@@ -3,6 +3,7 @@
 #include <optional>
 
 #include <QAction>
+#include <QComboBox>
 #include <QFile>
 #include <QIcon>
 #include <QLabel>
@@ -14,6 +15,8 @@
 #include "platform/Dialogs.h"
 #include "platform/FileSystem.h"
 #include "platform/FormKit.h"
+#include "platform/Translation.h"
+#include "player/Players.h"
 
 TSetForm::TSetForm(TDialogs &Dialogs, QWidget *Parent) : QDialog(Parent), m_Dialogs(Dialogs)
 {
@@ -29,18 +32,56 @@ TSetForm::TSetForm(TDialogs &Dialogs, QWidget *Parent) : QDialog(Parent), m_Dial
     DEwapathButton->setObjectName(QStringLiteral("DEwapathButton"));
     DEwapathButton->setToolTip(tr("Browse"));
 
+    cbPlayer = new QComboBox(this);
+    cbPlayer->setObjectName(QStringLiteral("cbPlayer"));
+    for (const TPlayerInfo &p : KnownPlayers())
+        cbPlayer->addItem(tr(p.Caption), QString::fromLatin1(p.Name));
+    PlayerLabel = BuddyLabel(this, "PlayerLabel", tr("Player"), cbPlayer);
+    ebPlayerProgram = NamedLineEdit(this, "ebPlayerProgram");
+    ProgramLabel = BuddyLabel(this, "ProgramLabel", tr("Program"), ebPlayerProgram);
+    // Left empty, the field stands for the player's own program, which it shows greyed.
+    auto showOwnProgram = [this] {
+        const char *own = KnownPlayers()[static_cast<std::size_t>(cbPlayer->currentIndex())].Program;
+        ebPlayerProgram->setPlaceholderText(*own ? tr("%1 (the player's own)").arg(QString::fromLatin1(own))
+                                                 : tr("(the program to start)"));
+    };
+    connect(cbPlayer, &QComboBox::currentIndexChanged, this, showOwnProgram);
+    showOwnProgram();
+
     Button1 = NamedPushButton(this, "Button1", tr("Apply"));
     Button2 = NamedPushButton(this, "Button2", tr("Cancel"));
 
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(WinAmpPath);
     layout->addWidget(DEwapath);
+    layout->addWidget(PlayerLabel);
+    layout->addWidget(cbPlayer);
+    layout->addWidget(ProgramLabel);
+    layout->addWidget(ebPlayerProgram);
     layout->addStretch();
     layout->addLayout(AcceptCancelRow(Button1, Button2));
 
     connect(DEwapathButton, &QAction::triggered, this, [this] { DEwapathButtonClick(); });
     connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
     connect(Button2, &QPushButton::clicked, this, [this] { Button2Click(); });
+}
+
+void TSetForm::ShowValues(const std::string &Folder, const std::string &Player, const std::string &Program)
+{
+    // The settings keep "no folder" as a lone separator.
+    DEwapath->setText(Folder == "/" ? QString() : QFile::decodeName(QByteArray::fromStdString(Folder)));
+    cbPlayer->setCurrentIndex(static_cast<int>(&PlayerNamed(Player) - KnownPlayers().data()));
+    ebPlayerProgram->setText(QFile::decodeName(QByteArray::fromStdString(Program)));
+}
+
+std::string TSetForm::PlayerName() const
+{
+    return cbPlayer->currentData().toString().toStdString();
+}
+
+std::string TSetForm::ProgramName() const
+{
+    return QFile::encodeName(ebPlayerProgram->text()).toStdString();
 }
 
 std::string TSetForm::FolderName() const
@@ -60,6 +101,13 @@ void TSetForm::DEwapathButtonClick()
 
 void TSetForm::Button1Click()
 {
+    // A folder that is not there would only make Launch fail later, with less said.
+    const std::string folder = FolderName();
+    if (!folder.empty() && !DirectoryExists(folder)) {
+        m_Dialogs.Warning(FormatUtf8(tr("The folder %1 does not exist."), {folder}));
+        DEwapath->setFocus();
+        return;
+    }
     accept();
 }
 

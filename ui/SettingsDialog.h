@@ -5,13 +5,15 @@
 #include <QDialog>
 
 class QAction;
+class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
 class TDialogs;
 
-// "SetForm": the player's folder, the one setting with no other way in. The field starts
-// empty; the caller decides what to do with its text after Accepted.
+// "SetForm": the player's folder, the player to drive and the program Launch starts for
+// it. The fields start with the values the caller shows; Apply refuses a folder that does
+// not exist, and the caller stores the values after Accepted.
 class TSetForm : public QDialog {
     Q_OBJECT
 
@@ -23,10 +25,21 @@ public:
     QLineEdit *DEwapath;
     // The button at the end of DEwapath that opens the folder browser.
     QAction *DEwapathButton;
+    QLabel *PlayerLabel;
+    // The players the link knows, each with its name as item data.
+    QComboBox *cbPlayer;
+    QLabel *ProgramLabel;
+    // Empty: the chosen player's own program, which the field shows as its placeholder.
+    QLineEdit *ebPlayerProgram;
     QPushButton *Button1, *Button2;
 
+    // Shows the stored values: a folder ("/" or empty for none), a player name (an unknown
+    // one shows Audacious) and a program.
+    void ShowValues(const std::string &Folder, const std::string &Player, const std::string &Program);
     // The text of DEwapath as a file name.
     std::string FolderName() const;
+    std::string PlayerName() const;
+    std::string ProgramName() const;
 
     void DEwapathButtonClick();
     void Button1Click();

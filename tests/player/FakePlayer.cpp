@@ -1,9 +1,10 @@
 // A stand-in MPRIS 2 player for the tests: it owns the bus name given on its command line,
 // writes every call that a player acts on to a log file, one line each and in the order
 // received, and follows play, pause and stop in its play state. The test sets the state
-// through org.kelvane.FakePlayer.SetStatus (a song that ended is "Stopped").
+// through org.kelvane.FakePlayer.SetStatus (a song that ended is "Stopped"). With
+// --refuse-open it answers OpenUri with the error Audacious's MPRIS plugin gives.
 //
-//   kelvane-fake-player BUSNAME LOGFILE [--no-tracklist]
+//   kelvane-fake-player BUSNAME LOGFILE [--no-tracklist] [--refuse-open]
 #include <cstdio>
 
 #include <QCoreApplication>
@@ -19,7 +20,8 @@ namespace {
 
 class TFakePlayer : public QDBusVirtualObject {
 public:
-    TFakePlayer(const QString &LogFile, bool TrackList) : m_Log(LogFile), m_TrackList(TrackList)
+    TFakePlayer(const QString &LogFile, bool TrackList, bool RefuseOpen)
+        : m_Log(LogFile), m_TrackList(TrackList), m_RefuseOpen(RefuseOpen)
     {
         m_Log.open(QIODevice::Append | QIODevice::Unbuffered);
         m_Tracks = {QDBusObjectPath(QStringLiteral("/org/kelvane/Track/1")),
@@ -37,7 +39,8 @@ public:
         if (m_TrackList)
             xml += QStringLiteral(
                 "<interface name=\"org.mpris.MediaPlayer2.TrackList\"><method name=\"RemoveTrack\">"
-                "<arg type=\"o\" direction=\"in\"/></method><property name=\"Tracks\" type=\"ao\" "
+                "<arg type=\"o\" direction=\"in\"/></method><method name=\"AddTrack\"><arg type=\"s\" "
+                "direction=\"in\"/><arg type=\"o\" direction=\"in\"/><arg type=\"b\" direction=\"in\"/></method><property name=\"Tracks\" type=\"ao\" "
                 "access=\"read\"/><property name=\"CanEditTracks\" type=\"b\" access=\"read\"/></interface>");
         return xml;
     }
@@ -66,18 +69,34 @@ public:
             return true;
         }
         if (iface == QStringLiteral("org.mpris.MediaPlayer2.TrackList")) {
-            Log(member + QLatin1Char(' ') + args.value(0).value<QDBusObjectPath>().path());
+            if (member == QStringLiteral("AddTrack"))
+                Log(member + QLatin1Char(' ') + args.value(0).toString() + QLatin1Char(' ') +
+                    args.value(1).value<QDBusObjectPath>().path() + QLatin1Char(' ') +
+                    (args.value(2).toBool() ? QStringLiteral("true") : QStringLiteral("false")));
+            else
+                Log(member + QLatin1Char(' ') + args.value(0).value<QDBusObjectPath>().path());
             if (!m_TrackList) {
                 refuse();
                 return true;
             }
-            if (member == QStringLiteral("RemoveTrack"))
+            if (member == QStringLiteral("RemoveTrack")) {
                 m_Tracks.removeAll(args.value(0).value<QDBusObjectPath>());
+            } else if (member == QStringLiteral("AddTrack")) {
+                m_Tracks << QDBusObjectPath(QStringLiteral("/org/kelvane/Track/%1").arg(++m_Opened + 2));
+                if (args.value(2).toBool())
+                    m_Status = QStringLiteral("Playing");
+            }
             reply();
             return true;
         }
         if (iface == QStringLiteral("org.mpris.MediaPlayer2.Player")) {
             Log(args.isEmpty() ? member : member + QLatin1Char(' ') + args.value(0).toString());
+            if (member == QStringLiteral("OpenUri") && m_RefuseOpen) {
+                Connection.send(Message.createErrorReply(
+                    QStringLiteral("org.freedesktop.DBus.Error.UnknownMethod"),
+                    QStringLiteral("No such method \u201cOpenUri\u201d")));
+                return true;
+            }
             if (member == QStringLiteral("OpenUri")) {
                 m_Tracks = {QDBusObjectPath(QStringLiteral("/org/kelvane/Track/%1").arg(++m_Opened + 2))};
                 m_Status = QStringLiteral("Playing");
@@ -117,6 +136,7 @@ private:
 
     QFile m_Log;
     bool m_TrackList;
+    bool m_RefuseOpen;
     QString m_Status = QStringLiteral("Stopped");
     QList<QDBusObjectPath> m_Tracks;
     int m_Opened = 0;
@@ -129,11 +149,12 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
     if (args.size() < 3) {
-        std::fprintf(stderr, "usage: kelvane-fake-player BUSNAME LOGFILE [--no-tracklist]\n");
+        std::fprintf(stderr, "usage: kelvane-fake-player BUSNAME LOGFILE [--no-tracklist] [--refuse-open]\n");
         return 2;
     }
     QDBusConnection bus = QDBusConnection::sessionBus();
-    TFakePlayer player(args[2], !args.contains(QStringLiteral("--no-tracklist")));
+    TFakePlayer player(args[2], !args.contains(QStringLiteral("--no-tracklist")),
+                       args.contains(QStringLiteral("--refuse-open")));
     if (!bus.registerVirtualObject(QStringLiteral("/org/mpris/MediaPlayer2"), &player) ||
         !bus.registerService(args[1])) {
         std::fprintf(stderr, "kelvane-fake-player: cannot take %s\n", qPrintable(args[1]));

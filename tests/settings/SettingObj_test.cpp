@@ -181,6 +181,8 @@ TEST_F(SettingObjTest, CloseWritesThePlacementAndTheSevenValues)
                                     "\"HTMPath\"=\"\"\r\n"
                                     "\"SavNotVal\"=dword:00000001\r\n"
                                     "\"LastPlayed\"=dword:00000000\r\n"
+                                    "\"Player\"=\"audacious\"\r\n"
+                                    "\"PlayerProgram\"=\"\"\r\n"
                                     "\r\n");
 
     // The next start sees them all; an empty stored path comes back as one separator.
@@ -208,6 +210,8 @@ TEST_F(SettingObjTest, AllStoredValuesRoundTrip)
         s.SetHTMPath("/home/ann/Web\npages");
         s.SetSavNotVal(false);
         s.LastPlayed = -1;
+        s.SetPlayer("mpv");
+        s.SetPlayerProgram("/opt/mpv/bin/mpv");
         s.Save();
     }
     TSettingObj s;
@@ -219,6 +223,8 @@ TEST_F(SettingObjTest, AllStoredValuesRoundTrip)
     EXPECT_EQ(s.HTMPath(), "/home/ann/Web\npages/");
     EXPECT_FALSE(s.SavNotVal());
     EXPECT_EQ(s.LastPlayed, -1);
+    EXPECT_EQ(s.Player(), "mpv");
+    EXPECT_EQ(s.PlayerProgram(), "/opt/mpv/bin/mpv");
 }
 
 TEST_F(SettingObjTest, LoadFixesStoredPathsAndReadsAnyNonZeroSavNotValAsTrue)
@@ -237,6 +243,9 @@ TEST_F(SettingObjTest, LoadFixesStoredPathsAndReadsAnyNonZeroSavNotValAsTrue)
     EXPECT_EQ(s.WAmPath(), "/old/wam/");
     EXPECT_TRUE(s.SavNotVal());
     EXPECT_EQ(s.LastPlayed, 12);
+    // A file from before the choice of player: Audacious, its own program.
+    EXPECT_EQ(s.Player(), "audacious");
+    EXPECT_EQ(s.PlayerProgram(), "");
 
     s.Save();
     EXPECT_NE(kt::ReadText(File()).find("\"SavNotVal\"=dword:00000001\r\n"), std::string::npos);

@@ -1,5 +1,6 @@
-// The player commands against the fake player, which owns the player's bus name on the
-// private bus the test runs on: launch, play, pause, stop, continuous and random play.
+// The player commands against the fake player, which owns the bus name of the chosen
+// player (mpv) on the private bus the test runs on: launch, play, pause, stop, continuous
+// and random play, a refused file; and continuous play with a real Audacious.
 #include <filesystem>
 
 #include <QAction>
@@ -11,7 +12,7 @@
 #include <QtTest>
 
 #include "model/MPEGAudio.h"
-#include "player/WAIPC.h"
+#include "player/PlayerLink.h"
 #include "settings/SettingObj.h"
 #include "tests/player/PlayerTestSupport.h"
 #include "tests/ui/UiTestSupport.h"
@@ -22,6 +23,8 @@ using namespace kt::literals;
 
 namespace {
 
+const QString FakeBusName = QStringLiteral("org.mpris.MediaPlayer2.mpv");
+
 // A stand-in for the player program in Folder: it notes that it ran in Marker and, with
 // a LogFile, becomes the fake player after a moment, as a real player takes a while to
 // show up on the bus.
@@ -29,9 +32,8 @@ void WriteProgram(const std::string &Folder, const std::string &Marker, const st
 {
     std::string script = "#!/bin/sh\necho \"$0\" > '" + Marker + "'\n";
     if (!LogFile.empty())
-        script += "sleep 0.5\nexec '" KELVANE_FAKE_PLAYER "' " + TMainForm::PlayerBusName().toStdString() + " '" +
-                  LogFile + "'\n";
-    const std::string path = Folder + "/audacious";
+        script += "sleep 0.5\nexec '" KELVANE_FAKE_PLAYER "' " + FakeBusName.toStdString() + " '" + LogFile + "'\n";
+    const std::string path = Folder + "/mpv";
     kt::WriteText(path, script);
     std::filesystem::permissions(path, std::filesystem::perms::owner_all);
 }
@@ -54,28 +56,44 @@ private slots:
         m_Form->TimerPlay->setInterval(3600 * 1000);
         // Launch finds no player program unless a test provides one.
         m_Form->SettingObj->SetWAmPath(m_Dir->File("no-player"));
+        m_Form->SettingObj->SetPlayer("mpv");
+        QCOMPARE(m_Form->PlayerBusName(), FakeBusName);
     }
 
     void cleanup()
     {
         m_Fake.reset();
-        kt::EndOwnerOf(TMainForm::PlayerBusName());
+        kt::EndOwnerOf(FakeBusName);
+        if (m_AudaciousLaunched)
+            kt::EndOwnerOf(kt::TAudacious::BusName());
+        m_AudaciousLaunched = false;
         CloseWindow();
     }
 
     void launchStartsThePlayerProgram_data()
     {
         QTest::addColumn<QString>("where");
-        QTest::addColumn<bool>("starts");
-        QTest::newRow("from the player folder") << "folder"_q << true;
-        QTest::newRow("from PATH when the folder is empty") << "PATH"_q << true;
-        QTest::newRow("from a folder without it") << "missing"_q << false;
+        QTest::addColumn<QString>("program");  // the settings' program; "$BIN" stands for the folder
+        QTest::addColumn<QString>("message");  // "" when it starts; "$DIR" stands for the test's folder
+        QTest::newRow("from the player folder") << "folder"_q << ""_q << ""_q;
+        QTest::newRow("from PATH when the folder is empty") << "PATH"_q << ""_q << ""_q;
+        QTest::newRow("the program of the settings, by its full path") << "missing"_q << "$BIN/mpv"_q << ""_q;
+        QTest::newRow("from a folder without it")
+            << "missing"_q << ""_q
+            << "TMain.LaunchExecute(): Unable to execute mpv in the folder $DIR/none/: No such file or directory"_q;
+        QTest::newRow("not on PATH")
+            << "PATH"_q << "no-such-player"_q
+            << "TMain.LaunchExecute(): Unable to execute no-such-player from the PATH: No such file or directory"_q;
+        QTest::newRow("a full path without it")
+            << "folder"_q << "$DIR/gone/mpv"_q
+            << "TMain.LaunchExecute(): Unable to execute $DIR/gone/mpv: No such file or directory"_q;
     }
 
     void launchStartsThePlayerProgram()
     {
         QFETCH(QString, where);
-        QFETCH(bool, starts);
+        QFETCH(QString, program);
+        QFETCH(QString, message);
         const std::string marker = m_Dir->File("ran");
         const std::string bin = m_Dir->File("bin");
         std::filesystem::create_directory(bin);
@@ -84,13 +102,17 @@ private slots:
         kt::ScopedEnv env("PATH", path.c_str());
         // An empty folder comes back from the settings as "/".
         m_Form->SettingObj->SetWAmPath(where == "folder"_q ? bin : where == "PATH"_q ? "" : m_Dir->File("none"));
+        program.replace("$BIN"_q, kt::Q(bin));
+        program.replace("$DIR"_q, kt::Q(m_Dir->Path()));
+        message.replace("$DIR"_q, kt::Q(m_Dir->Path()));
+        m_Form->SettingObj->SetPlayerProgram(program.toStdString());
         m_Form->Launch->trigger();
-        if (starts) {
+        if (message.isEmpty()) {
             QTRY_VERIFY(std::filesystem::exists(marker));
             QVERIFY(m_Dlg->Calls.empty());
         } else {
-            QCOMPARE(m_Dlg->Messages(),
-                     std::vector<std::string>{"Warning: TMain.LaunchExecute(): Unable to execute WinAmp"});
+            // The message names what it tried and why that failed.
+            QCOMPARE(m_Dlg->Messages(), std::vector<std::string>{"Warning: " + message.toStdString()});
             QVERIFY(!std::filesystem::exists(marker));
         }
     }
@@ -116,7 +138,7 @@ private slots:
         }
         m_Form->SetSelectedRows({1});
         m_Form->Play->trigger();
-        QVERIFY(kt::WaitForName(TMainForm::PlayerBusName(), true));
+        QVERIFY(kt::WaitForName(FakeBusName, true));
         QCOMPARE(m_Form->SettingObj->LastPlayed, 1);
         QCOMPARE(m_Form->TimerPlay->isActive(), continuous);
         if (continuous) {
@@ -135,7 +157,8 @@ private slots:
         StartFake();
         m_Form->Play->trigger();
         QTRY_COMPARE(Calls(), (QStringList{"RemoveTrack /org/kelvane/Track/1"_q, "RemoveTrack /org/kelvane/Track/2"_q,
-                                           "OpenUri "_q + Url(0), "Play"_q}));
+                                           "AddTrack "_q + Url(0) + " /org/mpris/MediaPlayer2/TrackList/NoTrack true"_q,
+                                           "Play"_q}));
         QCOMPARE(m_Form->SelectedRows(), std::vector<int>{0});
         QCOMPARE(m_Form->SettingObj->LastPlayed, 0);
         // Continuous play is off: the timer stays off.
@@ -296,6 +319,75 @@ private slots:
         QCOMPARE(Opened(), QStringList());
     }
 
+    void aFileThePlayerRefusesIsToldOnceAndHoldsContinuousPlay()
+    {
+        m_Fake = std::make_unique<kt::TFakePlayer>(FakeBusName, m_Log, kt::TFakePlayer::RefusesOpen);
+        QVERIFY(m_Fake->Started());
+        m_Fake->SetStatus("Playing"_q);
+        m_Form->ContPlay->trigger();
+        QVERIFY(m_Form->TimerPlay->isActive());
+        m_Form->SetSelectedRows({1});
+        m_Form->Play->trigger();
+        const std::string file = m_Form->AudioList->GetItem(1)->GetFileName();
+        QCOMPARE(m_Dlg->Messages(), std::vector<std::string>{"Warning: The player mpv did not take the file " + file +
+                                                             ": No such method \u201cOpenUri\u201d"});
+        // Not started, and the timer does not try again by itself.
+        QVERIFY(!m_Form->TimerPlay->isActive());
+        QVERIFY(m_Form->ContPlay->isChecked());
+        QTest::qWait(100);
+        QCOMPARE(Calls(), QStringList{"OpenUri "_q + Url(1)});
+    }
+
+    void continuousPlayWalksTheListInAudacious()
+    {
+        if (kt::TAudacious::Program().isEmpty())
+            QSKIP("audacious is not installed (scripts/install-deps.sh installs it)");
+        // Three fixtures of 1.1, 2.5 and 3 seconds, as rows 0 to 2.
+        const char *const fixtures[] = {"cbr-mpeg1-128k-stereo.mp3", "cbr-mpeg2-22k-mono.mp3",
+                                        "cbr-mpeg25-8k-mono-crc.mp3"};
+        m_Form->AudioList->Clear();
+        for (const char *f : fixtures)
+            m_Form->AudioList->AddFile(kt::DataPath(f));
+        m_Form->ListModel().SetCount();
+        // Launch starts the player from its folder, as a user's would.
+        const std::string bin = m_Dir->File("bin");
+        std::filesystem::create_directory(bin);
+        kt::TAudacious::WriteLauncher(kt::Q(bin), kt::Q(m_Dir->File("audacious-home")));
+        m_Form->SettingObj->SetWAmPath(bin);
+        m_Form->SettingObj->SetPlayer("audacious");
+        m_Form->ForgetPlayer();
+        m_Form->Launch->trigger();
+        QVERIFY(kt::WaitForName(kt::TAudacious::BusName(), true, 30));
+        // End it with the test.
+        m_AudaciousLaunched = true;
+        QVERIFY(kt::TAudacious::UseDummyOutput());
+
+        m_Form->TimerPlay->setInterval(200);
+        m_Form->ContPlay->trigger();
+        m_Form->SetSelectedRows({0});
+        m_Form->Play->trigger();
+        QVERIFY(m_Form->TimerPlay->isActive());
+        // What Audacious plays, each file once as it comes, until the third has played.
+        QStringList played;
+        QElapsedTimer waited;
+        waited.start();
+        while (waited.elapsed() < 30000 && played.size() < 4) {
+            // The song may end between the two questions: an empty name is no entry.
+            const QString now = kt::TAudacious::Status() == "playing"_q ? kt::TAudacious::CurrentFile() : QString();
+            if (!now.isEmpty() && (played.isEmpty() || played.constLast() != now)) {
+                played << now;
+                QVERIFY(kt::TAudacious::Length() <= 1);
+            }
+            QTest::qWait(50);
+        }
+        QVERIFY(m_Dlg->Calls.empty());
+        QCOMPARE(played.mid(0, 4), (QStringList{Url(0), Url(1), Url(2), Url(0)}));
+        m_Form->Stop->trigger();
+        QTRY_COMPARE(kt::TAudacious::Status(), "stopped"_q);
+        QVERIFY(!m_Form->TimerPlay->isActive());
+        m_Form->TimerPlay->setInterval(3600 * 1000);
+    }
+
     void lastPlayedIsStoredAtClose()
     {
         StartFake();
@@ -308,7 +400,7 @@ private slots:
 private:
     void StartFake()
     {
-        m_Fake = std::make_unique<kt::TFakePlayer>(TMainForm::PlayerBusName(), m_Log);
+        m_Fake = std::make_unique<kt::TFakePlayer>(FakeBusName, m_Log);
         QVERIFY(m_Fake->Started());
     }
 
@@ -334,8 +426,8 @@ private:
     {
         QStringList urls;
         for (const QString &c : Calls())
-            if (c.startsWith("OpenUri "_q))
-                urls << c.mid(8);
+            if (c.startsWith("OpenUri "_q) || c.startsWith("AddTrack "_q))
+                urls << c.section(QLatin1Char(' '), 1, 1);
         return urls;
     }
 
@@ -343,6 +435,7 @@ private:
 
     QString m_Log;
     std::unique_ptr<kt::TFakePlayer> m_Fake;
+    bool m_AudaciousLaunched = false;
 };
 
 QTEST_MAIN(tst_MainPlayer)

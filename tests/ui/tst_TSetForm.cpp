@@ -1,8 +1,9 @@
-// The settings dialog with the command that stores its folder, the About box and Help.
+// The settings dialog with the command that stores its values, the About box and Help.
 #include <functional>
 
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -48,15 +49,30 @@ private slots:
     }
     void cleanup() { CloseWindow(); }
 
-    void dialogShowsAnEmptyFolderField()
+    void dialogShowsTheStoredValues()
     {
         TSetForm form(*m_Dlg, m_Form.get());
         QCOMPARE(form.windowTitle(), QStringLiteral("SetForm"));
         QCOMPARE(form.size(), QSize(329, 223));
         QCOMPARE(form.WinAmpPath->text(), QStringLiteral("WinAmpPath"));
-        QCOMPARE(form.DEwapath->text(), QString());
         QCOMPARE(form.Button1->text(), QStringLiteral("Apply"));
         QCOMPARE(form.Button2->text(), QStringLiteral("Cancel"));
+        QStringList players;
+        for (int i = 0; i < form.cbPlayer->count(); ++i)
+            players << form.cbPlayer->itemData(i).toString();
+        QCOMPARE(players, (QStringList{QStringLiteral("audacious"), QStringLiteral("mpv"), QStringLiteral("vlc"),
+                                       QStringLiteral("strawberry"), QStringLiteral("mpris")}));
+
+        form.ShowValues("/old/player/", "vlc", "/opt/vlc/bin/vlc");
+        QCOMPARE(form.DEwapath->text(), QStringLiteral("/old/player/"));
+        QCOMPARE(form.cbPlayer->currentText(), QStringLiteral("VLC"));
+        QCOMPARE(form.ebPlayerProgram->text(), QStringLiteral("/opt/vlc/bin/vlc"));
+        QCOMPARE(form.ebPlayerProgram->placeholderText(), QStringLiteral("vlc (the player's own)"));
+        // No folder is kept as "/"; a name the link does not know shows Audacious.
+        form.ShowValues("/", "winamp", "");
+        QCOMPARE(form.DEwapath->text(), QString());
+        QCOMPARE(form.PlayerName(), std::string("audacious"));
+        QCOMPARE(form.ebPlayerProgram->placeholderText(), QStringLiteral("audacious (the player's own)"));
 
         // The button opens the folder browser, at the folder typed when there is one.
         m_Dlg->Answer(std::string("/chosen/folder"));
@@ -73,22 +89,24 @@ private slots:
 
     void settingsStoresOnlyAnExistingFolder_data()
     {
-        QTest::addColumn<QString>("text");   // "$DIR" stands for an existing folder
-        QTest::addColumn<QString>("close");  // "Apply", "Cancel", "close box", "browse" (then Apply)
-        QTest::addColumn<QString>("stored");  // "$DIR/" or the old value
-        QTest::newRow("empty") << "" << "Apply" << "/old/player/";
-        QTest::newRow("missing folder") << "$DIR/nope" << "Apply" << "/old/player/";
-        QTest::newRow("a file") << "$DIR/file.mp3" << "Apply" << "/old/player/";
-        QTest::newRow("existing folder") << "$DIR" << "Apply" << "$DIR/";
-        QTest::newRow("with its delimiter") << "$DIR/" << "Apply" << "$DIR/";
-        QTest::newRow("chosen in the browser") << "" << "browse" << "$DIR/";
-        QTest::newRow("Cancel") << "$DIR" << "Cancel" << "/old/player/";
-        QTest::newRow("close box") << "$DIR" << "close box" << "/old/player/";
+        QTest::addColumn<QString>("text");     // "$DIR" stands for an existing folder
+        QTest::addColumn<QString>("close");    // "Apply", "Cancel", "close box", "browse" (then Apply)
+        QTest::addColumn<bool>("refused");     // Apply said that the folder does not exist
+        QTest::addColumn<QString>("stored");   // "$DIR/" or the old value
+        QTest::newRow("empty: the PATH") << "" << "Apply" << false << "/";
+        QTest::newRow("missing folder") << "$DIR/nope" << "Apply" << true << "/old/player/";
+        QTest::newRow("a file") << "$DIR/file.mp3" << "Apply" << true << "/old/player/";
+        QTest::newRow("existing folder") << "$DIR" << "Apply" << false << "$DIR/";
+        QTest::newRow("with its delimiter") << "$DIR/" << "Apply" << false << "$DIR/";
+        QTest::newRow("chosen in the browser") << "" << "browse" << false << "$DIR/";
+        QTest::newRow("Cancel") << "$DIR" << "Cancel" << false << "/old/player/";
+        QTest::newRow("close box") << "$DIR" << "close box" << false << "/old/player/";
     }
     void settingsStoresOnlyAnExistingFolder()
     {
         QFETCH(QString, text);
         QFETCH(QString, close);
+        QFETCH(bool, refused);
         QFETCH(QString, stored);
         const QString dir = QString::fromStdString(m_Dir->Path());
         kt::WriteText(m_Dir->File("file.mp3"), "x");
@@ -98,9 +116,10 @@ private slots:
             m_Dlg->Answer(m_Dir->Path());
 
         bool shown = false;
+        bool stayed = false;
         WhenShown<TSetForm>(
             [&](TSetForm &F) {
-                QCOMPARE(F.DEwapath->text(), QString());
+                QCOMPARE(F.DEwapath->text(), QStringLiteral("/old/player/"));
                 F.DEwapath->setText(text);
                 if (close == QStringLiteral("browse"))
                     F.DEwapathButton->trigger();
@@ -110,23 +129,54 @@ private slots:
                     F.close();
                 else
                     F.Button1->click();
+                // A refused folder keeps the dialog open with what was typed.
+                stayed = F.isVisible() && F.DEwapath->text() == text;
+                if (stayed)
+                    F.Button2->click();
             },
             &shown);
         m_Form->Settings->trigger();
         QVERIFY(shown);
+        QCOMPARE(stayed, refused);
         QCOMPARE(QString::fromStdString(m_Form->SettingObj->WAmPath()), stored);
-        QVERIFY(m_Dlg->Messages().empty());
+        if (refused)
+            QCOMPARE(m_Dlg->Messages(), std::vector<std::string>{"Warning: The folder " + text.toStdString() +
+                                                                 " does not exist."});
+        else
+            QVERIFY(m_Dlg->Messages().empty());
         QVERIFY(m_Form->findChildren<TSetForm *>().isEmpty());
 
-        // Opened again, the field is empty whatever was stored.
+        // Opened again, the field shows what is stored.
         WhenShown<TSetForm>(
             [&](TSetForm &F) {
-                QCOMPARE(F.DEwapath->text(), QString());
+                QCOMPARE(F.DEwapath->text(), stored == QStringLiteral("/") ? QString() : stored);
                 F.Button2->click();
             },
             &shown);
         m_Form->Settings->trigger();
         QVERIFY(shown);
+    }
+
+    void settingsStoresThePlayerAndItsProgram()
+    {
+        QCOMPARE(m_Form->SettingObj->Player(), std::string("audacious"));
+        QCOMPARE(m_Form->PlayerBusName(), QStringLiteral("org.atheme.audacious"));
+        bool shown = false;
+        WhenShown<TSetForm>(
+            [&](TSetForm &F) {
+                QCOMPARE(F.cbPlayer->currentText(), QStringLiteral("Audacious"));
+                F.cbPlayer->setCurrentIndex(F.cbPlayer->findData(QStringLiteral("mpv")));
+                F.ebPlayerProgram->setText(QStringLiteral("/opt/mpv/mpv"));
+                // The stored folder is gone: Apply would refuse it.
+                F.DEwapath->clear();
+                F.Button1->click();
+            },
+            &shown);
+        m_Form->Settings->trigger();
+        QVERIFY(shown);
+        QCOMPARE(m_Form->SettingObj->Player(), std::string("mpv"));
+        QCOMPARE(m_Form->SettingObj->PlayerProgram(), std::string("/opt/mpv/mpv"));
+        QCOMPARE(m_Form->PlayerBusName(), QStringLiteral("org.mpris.MediaPlayer2.mpv"));
     }
 
     void aboutShowsTheProgramAndCloses()

@@ -1,8 +1,7 @@
-// The player link against the fake player and against a real one (mpv with its MPRIS
-// plugin), all on the private bus the test runs on.
-#include "player/WAIPC.h"
+// The player link against the fake player and against real ones (Audacious through its
+// own interface, mpv with its MPRIS plugin), all on the private bus the test runs on.
+#include "player/PlayerLink.h"
 
-#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -12,6 +11,7 @@
 #include <QStandardPaths>
 #include <QThread>
 
+#include "player/Players.h"
 #include "tests/player/PlayerTestSupport.h"
 #include "tests/support/TestSupport.h"
 
@@ -23,17 +23,7 @@ QString FakeName()
            QString::fromLatin1(testing::UnitTest::GetInstance()->current_test_info()->name());
 }
 
-// Asks again until Want comes or Seconds have passed; returns the last answer.
-int Eventually(const std::function<int()> &Ask, int Want, int Seconds = 10)
-{
-    QDeadlineTimer deadline(Seconds * 1000);
-    int got = Ask();
-    while (got != Want && !deadline.hasExpired()) {
-        QThread::msleep(50);
-        got = Ask();
-    }
-    return got;
-}
+using kt::Eventually;
 
 class WAIPCFake : public testing::Test {
 protected:
@@ -78,10 +68,12 @@ TEST_F(WAIPCFake, ClearPlayAndCommandsReachThePlayerInTheOrderSent)
     link.WAStartPlay();
     link.WAPause();
     link.WAStop();
+    // The emptied track list takes the file first.
     const QStringList want{
         QStringLiteral("RemoveTrack /org/kelvane/Track/1"),
         QStringLiteral("RemoveTrack /org/kelvane/Track/2"),
-        QStringLiteral("OpenUri file:///music/My%20Band/01%20%231%20100%25.mp3"),
+        QStringLiteral("AddTrack file:///music/My%20Band/01%20%231%20100%25.mp3 "
+                       "/org/mpris/MediaPlayer2/TrackList/NoTrack true"),
         QStringLiteral("Play"),
         QStringLiteral("Pause"),
         QStringLiteral("Stop"),
@@ -92,9 +84,55 @@ TEST_F(WAIPCFake, ClearPlayAndCommandsReachThePlayerInTheOrderSent)
     EXPECT_EQ(fake.Calls(), want);
 }
 
+TEST_F(WAIPCFake, AFileGoesAfterTheLastTrackOrThroughOpenUriWithoutTrackList)
+{
+    {
+        kt::TFakePlayer fake(FakeName(), Log);
+        ASSERT_TRUE(fake.Started());
+        TWAIPC link(FakeName());
+        EXPECT_TRUE(link.WAPlayFile("/a.mp3"));
+        EXPECT_TRUE(link.ErrorText().isEmpty());
+        EXPECT_EQ(fake.Calls(), QStringList{QStringLiteral("AddTrack file:///a.mp3 /org/kelvane/Track/2 true")});
+    }
+    QFile::remove(Log);
+    kt::TFakePlayer fake(FakeName(), Log, kt::TFakePlayer::NoTrackList);
+    ASSERT_TRUE(fake.Started());
+    TWAIPC link(FakeName());
+    EXPECT_TRUE(link.WAPlayFile("/a.mp3"));
+    EXPECT_EQ(fake.Calls(), QStringList{QStringLiteral("OpenUri file:///a.mp3")});
+}
+
+TEST_F(WAIPCFake, AnErrorAnswerToTheHandOverIsAFailureWithItsReason)
+{
+    kt::TFakePlayer fake(FakeName(), Log, kt::TFakePlayer::RefusesOpen);
+    ASSERT_TRUE(fake.Started());
+    TWAIPC link(FakeName());
+    EXPECT_FALSE(link.WAPlayFile("/a.mp3"));
+    EXPECT_EQ(link.ErrorText(), QStringLiteral("No such method \u201cOpenUri\u201d"));
+    EXPECT_FALSE(link.WAHandle.isEmpty());
+    // A hung player is no player, not a refusal.
+    fake.Hang();
+    EXPECT_TRUE(link.WAPlayFile("/a.mp3"));
+    EXPECT_TRUE(link.ErrorText().isEmpty());
+    fake.Resume();
+}
+
+TEST_F(WAIPCFake, WithoutABusNameTheFirstMprisPlayerOnTheBusIsTheOne)
+{
+    TWAIPC link(QString{});
+    link.WAFindWindow();
+    EXPECT_TRUE(link.WAHandle.isEmpty());
+    kt::TFakePlayer second(QStringLiteral("org.mpris.MediaPlayer2.zz_second"), Log);
+    kt::TFakePlayer first(QStringLiteral("org.mpris.MediaPlayer2.aa_first"), Log);
+    ASSERT_TRUE(first.Started() && second.Started());
+    link.WAFindWindow();
+    EXPECT_FALSE(link.WAHandle.isEmpty());
+    EXPECT_EQ(link.FoundName(), QStringLiteral("org.mpris.MediaPlayer2.aa_first"));
+}
+
 TEST_F(WAIPCFake, ClearingAPlayerWithoutTrackListSendsNothing)
 {
-    kt::TFakePlayer fake(FakeName(), Log, false);
+    kt::TFakePlayer fake(FakeName(), Log, kt::TFakePlayer::NoTrackList);
     ASSERT_TRUE(fake.Started());
     TWAIPC link(FakeName());
     link.WAClearList();
@@ -133,6 +171,51 @@ TEST(WAIPCFileUrl, PercentEncodesEveryByteButUnreservedOnesAndSlashes)
     };
     for (const auto &[name, url] : rows)
         EXPECT_EQ(TWAIPC::FileUrl(name).toStdString(), url) << name;
+}
+
+// Debian's Audacious as it ships, through its own interface; the checks read what it holds
+// through that interface and through its MPRIS 2 plugin.
+class WAIPCAudacious : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (kt::TAudacious::Program().isEmpty())
+            GTEST_SKIP() << "audacious is not installed (scripts/install-deps.sh installs it)";
+        Player = std::make_unique<kt::TAudacious>(QString::fromStdString(Dir.Path()));
+        ASSERT_TRUE(Player->Started()) << Player->Why() << ", see " << Dir.File("audacious.log");
+    }
+    static QString Url(const char *Fixture) { return TWAIPC::FileUrl(kt::DataPath(Fixture)); }
+
+    kt::TempDir Dir;
+    std::unique_ptr<kt::TAudacious> Player;
+    TWAIPC Link{PlayerNamed("audacious")};
+};
+
+TEST_F(WAIPCAudacious, PlaysExactlyTheChosenFilePausesAndStops)
+{
+    // Something in its playlist already: the file must replace it, not join it.
+    kt::TAudacious::Ask(QStringLiteral("AddUrl"), {Url("cbr-mpeg1-128k-stereo.mp3")});
+    // It adds on a thread of its own, after the answer.
+    ASSERT_EQ(Eventually([] { return kt::TAudacious::Length(); }, 1), 1);
+    Link.WAClearList();
+    EXPECT_EQ(kt::TAudacious::Length(), 0);
+    ASSERT_TRUE(Link.WAPlayFile(kt::DataPath("cbr-mpeg25-8k-mono-crc.mp3"))) << Link.ErrorText().toStdString();
+    Link.WAStartPlay();
+    EXPECT_EQ(Eventually([&] { return Link.WAIsPlaying(); }, 1), 1);
+    EXPECT_EQ(Eventually([] { return kt::TAudacious::MprisProperty(QStringLiteral("PlaybackStatus")).toString(); },
+                         QStringLiteral("Playing")),
+              QStringLiteral("Playing"));
+    EXPECT_EQ(Eventually([] { return kt::TAudacious::MprisUrl(); }, Url("cbr-mpeg25-8k-mono-crc.mp3")),
+              Url("cbr-mpeg25-8k-mono-crc.mp3"));
+    EXPECT_EQ(kt::TAudacious::CurrentFile(), Url("cbr-mpeg25-8k-mono-crc.mp3"));
+    EXPECT_EQ(kt::TAudacious::Length(), 1);
+    Link.WAPause();
+    EXPECT_EQ(Eventually([&] { return Link.WAIsPlaying(); }, 3), 3);
+    Link.WAStop();
+    EXPECT_EQ(Eventually([&] { return Link.WAIsPlaying(); }, 0), 0);
+    EXPECT_EQ(kt::TAudacious::Status(), QStringLiteral("stopped"));
+    Link.WAClearList();
+    EXPECT_EQ(kt::TAudacious::Length(), 0);
 }
 
 // mpv's MPRIS plugin, as Debian installs it.

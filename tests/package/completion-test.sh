@@ -1,0 +1,106 @@
+#!/usr/bin/env bash
+# The bash completion of kelvane-cli against the kelvane-cli that was built:
+#   completion-test.sh COMPLETION KELVANE-CLI [bash_completion]
+# Each row types a command line in a folder of sample files, presses Tab and compares what
+# is offered. With bash-completion's own script given, its _filedir does the file names;
+# without it, the completion's fallback does.
+set -uo pipefail
+completion=$(realpath "$1") cli=$(realpath "$2") framework=${3-}
+forms=$(dirname "$(realpath "$0")")/usage-forms.txt
+
+work=$(mktemp -d /tmp/kelvane-completion.XXXXXX)
+trap 'rm -rf "$work"' EXIT
+mkdir -p "$work/bin" "$work/files/sub dir"
+ln -s "$cli" "$work/bin/kelvane-cli"
+cd "$work/files" || exit 2
+touch a.mp3 B.MP3 list.m3u radio.PLS mix.xspf notes.txt page.html plan.xlsx
+
+export PATH="$work/bin:$PATH"
+if [[ -n $framework ]]; then
+    # shellcheck disable=SC1090
+    source "$framework"
+fi
+# shellcheck disable=SC1090
+source "$completion"
+
+# The words offered for LINE (Tab at its end), sorted and on one line.
+offered()
+{
+    local line=$1
+    read -r -a COMP_WORDS <<<"$line"
+    [[ $line == *" " ]] && COMP_WORDS+=("")
+    COMP_CWORD=$((${#COMP_WORDS[@]} - 1))
+    COMP_LINE=$line COMP_POINT=${#line}
+    COMPREPLY=()
+    _kelvane_cli kelvane-cli "${COMP_WORDS[COMP_CWORD]}" "${COMP_WORDS[COMP_CWORD - 1]}"
+    printf '%s\n' "${COMPREPLY[@]}" | sort | tr '\n' ' ' | sed 's/ $//'
+}
+
+failures=0
+# Reads rows "line | what is offered" and counts the wrong ones.
+rows()
+{
+while IFS='|' read -r line expected; do
+    [[ -z $line || $line == \#* ]] && continue
+    line=${line%"${line##*[![:space:]]}"} expected=${expected#"${expected%%[![:space:]]*}"}
+    line=${line%<Tab>}
+    got=$(offered "$line")
+    if [[ $got != "$expected" ]]; then
+        echo "FAIL: '$line' offered '$got', expected '$expected'"
+        failures=$((failures + 1))
+    fi
+done
+}
+
+rows <<'ROWS'
+# the subcommands and the options of every one
+kelvane-cli <Tab>                         | export-html format info multitag player playlist sort tag tape untag
+kelvane-cli pl<Tab>                       | player playlist
+kelvane-cli playlist <Tab>                | save show
+kelvane-cli --<Tab>                       | --help --jobs
+kelvane-cli --jobs 4 in<Tab>              | info
+# a subcommand's own options, the value of an option left to the user
+kelvane-cli info --<Tab>                  | --help --jobs --json
+kelvane-cli tag a.mp3 --t<Tab>            | --title --track
+kelvane-cli multitag --a<Tab>             | --album --all-fields --artist
+kelvane-cli tag a.mp3 --title <Tab>       |
+kelvane-cli export-html --title <Tab>     |
+# operands by kind: MP3 files, playlists, pages, workbooks, and folders to go on in
+kelvane-cli info <Tab>                    | B.MP3 a.mp3 sub dir
+kelvane-cli info a.mp3 <Tab>              | B.MP3 a.mp3 sub dir
+kelvane-cli --jobs 2 info <Tab>           | B.MP3 a.mp3 sub dir
+kelvane-cli playlist show <Tab>           | list.m3u mix.xspf radio.PLS sub dir
+kelvane-cli playlist save <Tab>           | list.m3u mix.xspf radio.PLS sub dir
+kelvane-cli playlist save x.m3u <Tab>     | B.MP3 a.mp3 sub dir
+kelvane-cli export-html --title T <Tab>   | page.html sub dir
+kelvane-cli export-html o.html a.mp3 <Tab>| B.MP3 a.mp3 sub dir
+kelvane-cli tape <Tab>                    | plan.xlsx sub dir
+kelvane-cli tag a.mp3 <Tab>               |
+# a template is a text; after "--" an option's name is a file name
+kelvane-cli format <Tab>                  |
+kelvane-cli sort --descending %A% <Tab>   | B.MP3 a.mp3 sub dir
+kelvane-cli info -- <Tab>                 | B.MP3 a.mp3 sub dir
+ROWS
+
+# Forms of synopsis the program's usage text does not hold yet (usage-forms.txt): options
+# given as alternatives, operands of a kind without a name of its own (any file), a
+# subcommand without operands.
+rm "$work/bin/kelvane-cli"  # the link to the real one
+printf '#!/bin/sh\nexec cat \047%s\047\n' "$forms" >"$work/bin/kelvane-cli"
+chmod +x "$work/bin/kelvane-cli"
+unset _kelvane_cli_usage
+rows <<'ROWS'
+kelvane-cli <Tab>                         | playlist rename undo
+kelvane-cli playlist show --<Tab>         | --help --json --null
+kelvane-cli playlist show --json <Tab>    | list.m3u mix.xspf radio.PLS sub dir
+kelvane-cli playlist convert --paths <Tab>|
+kelvane-cli playlist convert x <Tab>      | B.MP3 a.mp3 list.m3u mix.xspf notes.txt page.html plan.xlsx radio.PLS sub dir
+kelvane-cli rename --replace _ %T% <Tab>  | B.MP3 a.mp3 sub dir
+kelvane-cli undo --<Tab>                  | --help --list
+kelvane-cli undo <Tab>                    |
+ROWS
+if ((failures)); then
+    echo "$failures completion(s) wrong"
+    exit 1
+fi
+echo "completion: every row offered what it should"
