@@ -21,8 +21,10 @@ bool SameStream(const TFrameHeader &A, const TFrameHeader &B)
 }
 
 // Whether a frame of the stream Like starts at Pos and ends at End or where another one
-// starts. Then Header holds its fields.
-bool FrameAt(TByteSource &Source, std::int64_t Pos, std::int64_t End, const TFrameHeader &Like, TFrameHeader &Header)
+// starts. Then Header holds its fields, and Following, when given, those of the frame after
+// it (Header's own at the end).
+bool FrameAt(TByteSource &Source, std::int64_t Pos, std::int64_t End, const TFrameHeader &Like, TFrameHeader &Header,
+             TFrameHeader *Following = nullptr)
 {
     if (Pos + static_cast<std::int64_t>(FrameHeader::Size) > End)
         return false;
@@ -31,19 +33,21 @@ bool FrameAt(TByteSource &Source, std::int64_t Pos, std::int64_t End, const TFra
     if (avail < FrameHeader::Size || !FrameHeader::Decode(FrameHeader::Word(p), Header) || !SameStream(Header, Like))
         return false;
     const std::int64_t next = Pos + Header.FrameLength;
-    if (next == End)
-        return true;
     TFrameHeader following;
+    TFrameHeader &after = Following ? *Following : following;
+    if (next == End) {
+        after = Header;
+        return true;
+    }
     if (next + static_cast<std::int64_t>(FrameHeader::Size) > End)
         return false;
     p = Source.At(next, FrameHeader::Size, avail);
-    return avail >= FrameHeader::Size && FrameHeader::Decode(FrameHeader::Word(p), following) &&
-           SameStream(following, Like);
+    return avail >= FrameHeader::Size && FrameHeader::Decode(FrameHeader::Word(p), after) && SameStream(after, Like);
 }
 
 // The first frame of the stream Like at From or later, below Limit; -1 when there is none.
 std::int64_t NextFrame(TByteSource &Source, std::int64_t From, std::int64_t Limit, std::int64_t End,
-                       const TFrameHeader &Like, TFrameHeader &Header)
+                       const TFrameHeader &Like, TFrameHeader &Header, TFrameHeader *Following = nullptr)
 {
     Limit = std::min(Limit, End - static_cast<std::int64_t>(FrameHeader::Size) + 1);
     for (std::int64_t at = From; at < Limit;) {
@@ -59,7 +63,7 @@ std::int64_t NextFrame(TByteSource &Source, std::int64_t From, std::int64_t Limi
             continue;
         }
         const std::int64_t candidate = at + (q - p);
-        if (FrameHeader::HasSync(q) && FrameAt(Source, candidate, End, Like, Header))
+        if (FrameHeader::HasSync(q) && FrameAt(Source, candidate, End, Like, Header, Following))
             return candidate;
         at = candidate + 1;
     }
@@ -95,14 +99,11 @@ bool SampledRatesAgree(TByteSource &Source, std::int64_t Start, std::int64_t End
     const std::int64_t plainLength = CalcFrameLength(First.Version, First.Layer, BitRate, First.SampleRate, 0);
     for (int i = 1; i <= SamplePlaces; ++i) {
         const std::int64_t place = Start + (End - Start) * i / (SamplePlaces + 1);
-        TFrameHeader h;
-        const std::int64_t at = NextFrame(Source, place, place + SampleReach, End, First, h);
-        if (at < 0 || h.BitRate != BitRate)
+        TFrameHeader h, next;
+        const std::int64_t at = NextFrame(Source, place, place + SampleReach, End, First, h, &next);
+        if (at < 0 || h.BitRate != BitRate || next.BitRate != BitRate)
             return false;
         if (!OnTheGrid(at - Start, exactLength, slack, plainLength, slot))
-            return false;
-        TFrameHeader next;
-        if (at + h.FrameLength < End && FrameAt(Source, at + h.FrameLength, End, First, next) && next.BitRate != BitRate)
             return false;
     }
     return true;
