@@ -75,6 +75,7 @@ public:
             m_Length = 0;  // the search starts with a chunk of its own
         return true;
     }
+
 private:
     static std::vector<unsigned char> &ThreadBuffer()
     {
