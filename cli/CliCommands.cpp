@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "cli/CliFiles.h"
+#include "model/BatchTags.h"
 #include "model/MPEGAudio.h"
 #include "output/HTMLExport.h"
 #include "output/TapeOrganizer.h"
@@ -165,7 +166,10 @@ int TagCommand(const TArgs &Args)
         audio.SetTrack(trackValue);
     int result = 0;
     try {
+        TJournal journal;
+        TTagWriteJournal record(journal, "tag", "tag " + name, {name});
         result = audio.WriteTag();
+        record.Written(name);
     } catch (const Exception &e) {
         ReportError("tag: " + name + ": " + e.what());
         return ExitFailure;
@@ -194,7 +198,10 @@ int UntagCommand(const TArgs &Args)
     }
     int result = 0;
     try {
+        TJournal journal;
+        TTagWriteJournal record(journal, "untag", "untag " + name, {name}, true);
         result = audio.RemoveTag();
+        record.Written(name);
     } catch (const Exception &e) {
         ReportError("untag: " + name + ": " + e.what());
         return ExitFailure;
@@ -226,6 +233,14 @@ int MultiTagCommand(const TArgs &Args)
     const bool allFields = args.Has("all-fields");
 
     const std::size_t total = args.Operands.size();
+    TJournal journal;
+    std::unique_ptr<TTagWriteJournal> record;
+    try {
+        record = std::make_unique<TTagWriteJournal>(journal, "multitag", "multitag", args.Operands);
+    } catch (const Exception &e) {
+        ReportError("multitag: " + std::string(e.what()) + "; no tag written");
+        return ExitFailure;
+    }
     for (std::size_t n = 0; n < total; ++n) {
         const std::string &name = args.Operands[n];
         // The reasons name the system's cause, as tag gives them.
@@ -234,6 +249,7 @@ int MultiTagCommand(const TArgs &Args)
             tag.SetFileName(name);
             try {
                 tag.WriteToFile(allFields);
+                record->Written(name);
             } catch (const ETagOpenError &e) {
                 problem = "cannot write the tag: " + SysErrorMessage(e.ErrorCode);
             } catch (const std::exception &e) {

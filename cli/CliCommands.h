@@ -30,6 +30,10 @@ int UntagCommand(const TArgs &Args);
 int MultiTagCommand(const TArgs &Args);
 int ExportHtmlCommand(const TArgs &Args);
 int TapeCommand(const TArgs &Args);
+int RenameCommand(const TArgs &Args);
+int TagsFromNamesCommand(const TArgs &Args);
+int NumberCommand(const TArgs &Args);
+int UndoCommand(const TArgs &Args);
 // cli/CliPlayer.cpp: the player link; the only subcommand that uses the session bus.
 int PlayerCommand(const TArgs &Args);
 

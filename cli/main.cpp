@@ -113,6 +113,40 @@ Subcommands:
       audio is reported and listed with what could be read. More than 24
       files are a wrong command line.
 
+  rename [--dry-run] [--windows-safe] [--replace C] TEMPLATE FILE...
+      Renames each FILE to the expansion of TEMPLATE (the items of format) in
+      its folder, keeping its extension; a "/" of TEMPLATE makes folders below
+      the file's folder. A "/" or NUL that a field brings is written as C ("_"
+      by default). Names that two files would share, names of existing files,
+      name parts of more than 255 bytes or empty ones, and folders on another
+      file system are reported, and then nothing is renamed. Files are renamed
+      (never copied, never over another file) after the journal noted every
+      change; playlists that name the files are not changed.
+      --dry-run       prints "OLD -> NEW" for every file that would move.
+      --windows-safe  also replaces the characters Windows refuses: <>:"\|?*
+                      and the control characters.
+      --replace C     the text that takes the place of such a character.
+
+  tags-from-names [--dry-run] PATTERN FILE...
+      Reads fields from each FILE's name (without folder and extension) by
+      PATTERN, such as "%A% - %T%" or "%N%. %T%" (%T% title, %A% artist, %ALB%
+      album, %Y% year, %CMNT% comment, %N% or %TR% track, %*% any text), and
+      writes them into its ID3v1 tag; the other fields stay. A name that does
+      not match is reported and its file left as it is.
+      --dry-run  prints the tag each file would get.
+
+  number [--dry-run] [--start N] [--per-folder] FILE...
+      Sets the track numbers of the files to N, N+1, ... (N is 1 by default)
+      in the order given; with --per-folder the count starts again at N in
+      each folder. A number past 255 is refused before anything is written.
+      --dry-run  prints the tag each file would get.
+
+  undo [--list]
+      Reverts the last rename, tags-from-names, number or tag write (of
+      kelvane-cli or the window) as a whole, from the journal in $XDG_STATE_HOME/kelvane
+      (~/.local/state/kelvane), which keeps the last 20 operations. A file that
+      changed since (its size or time) is named, and then nothing is undone.
+      --list  lists the operations of the journal, the last one last.
   player launch|play FILE|pause|stop|status [--player NAME]
       Drives the outside player on the session bus as the window does. launch
       starts the player's program (from the PATH) and waits until it answers;
@@ -170,6 +204,14 @@ int RunCommand(const TArgs &Args)
         return ExportHtmlCommand(rest);
     if (command == "tape")
         return TapeCommand(rest);
+    if (command == "rename")
+        return RenameCommand(rest);
+    if (command == "tags-from-names")
+        return TagsFromNamesCommand(rest);
+    if (command == "number")
+        return NumberCommand(rest);
+    if (command == "undo")
+        return UndoCommand(rest);
     if (command == "player")
         return PlayerCommand(rest);
     if (!command.empty() && command[0] == '-')

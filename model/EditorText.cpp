@@ -5,20 +5,6 @@
 #include "model/TextUtils.h"
 #include "platform/Locale.h"
 
-std::string MegabyteFigure(std::int64_t Bytes)
-{
-    // Tenths of a mebibyte, halves rounded away from zero.
-    const bool negative = Bytes < 0;
-    const std::int64_t magnitude = negative ? -Bytes : Bytes;
-    const std::int64_t tenths = (magnitude * 10 + 524288) / 1048576;
-    std::string out = negative && tenths > 0 ? "-" : "";
-    if (tenths / 10 > 0)
-        out += std::to_string(tenths / 10);
-    if (tenths % 10 > 0)
-        out += FormatSettings.DecimalSeparator + std::to_string(tenths % 10);
-    return out;
-}
-
 std::string FormatDayTime(double DateTime)
 {
     const TDateTimeParts t = DecodeDateTime(DateTime);

@@ -5,10 +5,6 @@
 
 // The figures of the single-file editor's memo and its track field.
 
-// The "##.#" figure of Bytes in mebibytes: at most one decimal, no leading zero before
-// the decimal separator, no decimal part when it would be zero (0.5 gives ".5", 4 gives
-// "4", 0 gives nothing). The separator is the user's.
-std::string MegabyteFigure(std::int64_t Bytes);
 // A date-time value (days since 30 December 1899) as "d.m.yyyy hh:nn:ss", and its time
 // of day as "hh:nn:ss", with the user's time separator.
 std::string FormatDayTime(double DateTime);

@@ -15,6 +15,14 @@
 #include "platform/Errors.h"
 #include "platform/MessagePump.h"
 
+// What the last reading found at an entry's file name.
+enum class TFileFound : std::uint8_t {
+    NotRead,     // never read
+    Read,        // a regular file, read
+    Missing,     // no file there
+    Unreadable,  // a file there that could not be opened
+};
+
 // One audio file's analysed data: its decoded frame header, its ID3v1 tag fields and
 // its file attributes. Texts are UTF-8.
 struct TMPEGInfo {
@@ -43,6 +51,7 @@ struct TMPEGInfo {
     std::uint8_t Original = 0;
     std::uint8_t ErrorProt = 0;  // 1 when the frames carry a CRC
     std::uint8_t Padding = 0;
+    TFileFound Found = TFileFound::NotRead;
     TShortText<3> Header;  // "TAG" after a tag was read, otherwise "BAD"
     TShortText<16> Year;   // at most 4 characters, raw (NULs included)
 };
@@ -87,6 +96,12 @@ public:
     void ResetInfo();
 
     bool IsValid() const { return IsValidInfo(Info); }
+    // No file at the entry's name at the last reading.
+    bool IsMissing() const { return Info.Found == TFileFound::Missing; }
+    // A file there, but not one that can be opened.
+    bool IsUnreadable() const { return Info.Found == TFileFound::Unreadable; }
+    // A file read that holds no valid MPEG audio frame header.
+    bool IsNotAudio() const { return Info.Found == TFileFound::Read && !IsValid(); }
     std::string GetValidText(const std::string &YesText, const std::string &NoText) const;
     std::string GetCopyrightText(const std::string &YesText, const std::string &NoText) const;
     std::string GetOriginalText(const std::string &YesText, const std::string &NoText) const;

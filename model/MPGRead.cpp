@@ -232,10 +232,14 @@ void TMPEGAudio::ReadInfo()
     }
     if (!exists) {
         Info.Title = LeftText("[not found: " + ExtractFileName(name) + "]", 30);
+        Info.Found = TFileFound::Missing;
         return finish();
     }
-    if (openError != 0)
+    if (openError != 0) {
+        Info.Found = TFileFound::Unreadable;
         return finish();  // there but not readable: not valid, no message
+    }
+    Info.Found = TFileFound::Read;
     if (st.st_size <= 5)
         return finish();
 
@@ -243,6 +247,7 @@ void TMPEGAudio::ReadInfo()
     const std::string volume = LeftText(GetVolumeLabelOfDevice(st.st_dev), 20);
     const std::int64_t fileLength = st.st_size;
     auto restore = [&] {
+        Info.Found = TFileFound::Read;
         Info.FileDate = fileDate;
         Info.VolumeLabel = volume;
         Info.FileLength = fileLength;

@@ -1,9 +1,7 @@
 #include "model/StatusText.h"
 
+#include <algorithm>
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
-#include <cstring>
 
 #include "model/MPEGAudio.h"
 #include "model/TextUtils.h"
@@ -89,57 +87,21 @@ std::string FormatTimeSum(std::uint64_t Seconds, const TFormatSettings &Settings
                        static_cast<long>(Seconds % 60), Settings.LongTimeFormat, Seconds < 86400);
 }
 
-std::string FormatGeneral4(double Value, const TFormatSettings &Settings)
+std::string FormatMegabytes(std::uint64_t Bytes, const TFormatSettings &Settings)
 {
-    if (Value == 0 || !std::isfinite(Value))
-        return Value == 0 ? "0" : std::to_string(Value);
-    // Fifteen significant digits first, as a double is shown, then four, rounding half up:
-    // 12345 gives 1.235E04.
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%.14e", std::fabs(Value));
-    std::string digits;
-    for (const char *p = buf; *p && *p != 'e'; ++p)
-        if (*p >= '0' && *p <= '9')
-            digits += *p;
-    int exponent = std::atoi(std::strchr(buf, 'e') + 1);
-    int four = std::stoi(digits.substr(0, 4));
-    if (digits[4] >= '5' && ++four == 10000) {
-        four = 1000;
-        ++exponent;
-    }
-    std::string mantissa = std::to_string(four);
-    mantissa.insert(1, ".");
-    if (Value < 0)
-        mantissa.insert(0, "-");
+    if (Bytes == 0)
+        return "0";
+    constexpr std::uint64_t MiB = 1048576;
+    // Tenths, halves up, without the overflow of Bytes * 10.
+    const std::uint64_t tenths = Bytes / MiB * 10 + (Bytes % MiB * 10 + MiB / 2) / MiB;
+    if (tenths < 10000)
+        return std::to_string(tenths / 10) + Settings.DecimalSeparator + std::to_string(tenths % 10);
+    return FormatGrouped(static_cast<long long>((tenths + 5) / 10), Settings.ThousandSeparator);
+}
 
-    auto stripZeros = [](std::string s) {
-        if (s.find('.') != std::string::npos) {
-            while (!s.empty() && s.back() == '0')
-                s.pop_back();
-            if (!s.empty() && s.back() == '.')
-                s.pop_back();
-        }
-        return s;
-    };
-
-    std::string out;
-    if (std::fabs(Value) >= 0.00001 && exponent < 4) {
-        // The four digits with the point moved by the exponent.
-        std::string d = std::to_string(four);
-        if (exponent >= 0) {
-            d.insert(static_cast<std::size_t>(exponent) + 1, ".");
-        } else {
-            d.insert(0, static_cast<std::size_t>(-exponent - 1), '0');
-            d.insert(0, "0.");
-        }
-        out = (Value < 0 ? "-" : "") + stripZeros(d);
-    } else {
-        out = stripZeros(mantissa) + "E" + (exponent < 0 ? "-" : "") + Digits(std::abs(exponent), true);
-    }
-    const std::size_t point = out.find('.');
-    if (point != std::string::npos)
-        out.replace(point, 1, Settings.DecimalSeparator);
-    return out;
+std::string FormatMegabytes(std::int64_t Bytes, const TFormatSettings &Settings)
+{
+    return FormatMegabytes(static_cast<std::uint64_t>(Bytes < 0 ? 0 : Bytes), Settings);
 }
 
 TStatusTexts ComputeStatusTexts(const TMPEGAudioList &List, const std::vector<int> &SelectedRows,
@@ -149,15 +111,14 @@ TStatusTexts ComputeStatusTexts(const TMPEGAudioList &List, const std::vector<in
     t.Files = FormatArgs(Words.Files, {std::to_string(List.Count())});
     t.Selected = FormatArgs(Words.Selected, {std::to_string(SelectedRows.size())});
     std::uint64_t seconds = 0;  // whole seconds add up exactly
-    double bytes = 0;
+    std::uint64_t bytes = 0;
     for (int row : SelectedRows) {
         if (row < 0 || row >= List.Count())
             continue;
         const TMPEGAudio *item = List.GetItem(row);
         seconds += item->Info.Duration;
-        bytes += static_cast<double>(item->Info.FileLength);
+        bytes += static_cast<std::uint64_t>(std::max<std::int64_t>(item->Info.FileLength, 0));
     }
-    t.Summary =
-        FormatArgs(Words.Summary, {FormatTimeSum(seconds, Settings), FormatGeneral4(bytes / 1024 / 1024, Settings)});
+    t.Summary = FormatArgs(Words.Summary, {FormatTimeSum(seconds, Settings), FormatMegabytes(bytes, Settings)});
     return t;
 }

@@ -17,10 +17,11 @@ std::string FormatTimeOfDay(double Value, const TFormatSettings &Settings);
 // marker is left out.
 std::string FormatTimeSum(std::uint64_t Seconds, const TFormatSettings &Settings);
 
-// A number with four significant digits: fixed notation without trailing zeros while the
-// value is at least 0.00001 and has at most four digits before the point, otherwise
-// scientific notation with at least two exponent digits ("1.235E04"); zero is "0".
-std::string FormatGeneral4(double Value, const TFormatSettings &Settings);
+// A size in mebibytes as a person reads it: one decimal below 1,000 ("0.4", "999.9"),
+// whole ones with thousands separators from there ("4,096", "31,780"); nothing is "0".
+// Halves round up. The list, the status bar, the editor and the outputs all show it.
+std::string FormatMegabytes(std::uint64_t Bytes, const TFormatSettings &Settings);
+std::string FormatMegabytes(std::int64_t Bytes, const TFormatSettings &Settings);
 
 // The fixed words of the status bar, "%1" and "%2" standing for the figures. The window
 // passes them translated.

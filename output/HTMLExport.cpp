@@ -98,7 +98,7 @@ void TitleRow(TLines &Body, const TMPEGAudio &Audio)
     Add(Body, 8, {"<td align=\"right\" width=\"14%\"><font size=\"2\">", HTMLEscape(Audio.GetModeText()),
                   "</font></td>"});
     Add(Body, 8, {"<td align=\"right\" width=\"16%\" bgcolor=\"#800080\"><font color=\"#FFBF00\" size=\"2\">",
-                  HTMLEscape(Audio.FormatText("%LM% MB")), "</font></td>"});
+                  HTMLEscape(FormatMegabytes(info.FileLength, FormatSettings) + " MB"), "</font></td>"});
     Add(Body, 6, {"</tr>"});
     Add(Body, 0);
 }

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "model/MPEGAudio.h"
+#include "model/StatusText.h"
 #include "model/TextUtils.h"
 #include "platform/Locale.h"
 
@@ -125,7 +126,7 @@ void PrintList(const TMPEGAudioList &List, TPrintCanvas &Canvas, const std::stri
             cell(1, audio.Info.Title);
             cell(2, PlayingTimeText(audio.Info.Duration, FormatSettings.TimeSeparator));
             cell(3, audio.FormatText("%BR%"));
-            cell(4, audio.FormatText("%LM% MB"));
+            cell(4, FormatMegabytes(audio.Info.FileLength, FormatSettings) + " MB");
             cell(5, audio.GetFileName(), true);
             y += PrintLineStep;
         }

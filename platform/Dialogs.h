@@ -16,6 +16,7 @@ struct TFileDialogOptions {
     bool MultiSelect = false;
     bool OverwritePrompt = false;
     // The first file chosen when the dialog was last confirmed; the caller keeps it up to date.
+    // A Save dialog opens with it filled in.
     std::string FileName;
 };
 

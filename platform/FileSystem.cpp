@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <dirent.h>
 #include <filesystem>
@@ -209,6 +210,23 @@ std::string FileUrl(std::string_view Path)
     return out;
 }
 
+int WriteAllAt(int Fd, const void *Data, std::size_t Count, std::int64_t At)
+{
+    const auto *bytes = static_cast<const unsigned char *>(Data);
+    std::size_t done = 0;
+    while (done < Count) {
+        const ssize_t n = pwrite(Fd, bytes + done, Count - done, static_cast<off_t>(At + static_cast<std::int64_t>(done)));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return errno;
+        if (n == 0)
+            return EIO;  // no progress and no reason given
+        done += static_cast<std::size_t>(n);
+    }
+    return 0;
+}
+
 namespace {
 
 // The name a write to Name replaces: a symbolic link is followed, through a chain of
@@ -309,4 +327,26 @@ void TSafeFileWriter::Commit()
     if (rename(m_TempName.c_str(), m_Target.c_str()) != 0)
         throw FileError(TFileAction::Replace, m_Target, errno);
     m_Committed = true;
+}
+
+int RenameNoReplace(const std::string &From, const std::string &To)
+{
+    if (renameat2(AT_FDCWD, From.c_str(), AT_FDCWD, To.c_str(), RENAME_NOREPLACE) == 0)
+        return 0;
+    const int err = errno;
+    if (err != EINVAL && err != ENOSYS)
+        return err;
+    struct stat st;
+    if (lstat(To.c_str(), &st) == 0)
+        return EEXIST;
+    return rename(From.c_str(), To.c_str()) == 0 ? 0 : errno;
+}
+
+void SyncFolder(const std::string &Folder)
+{
+    const int fd = open(Folder.empty() ? "." : Folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    fsync(fd);
+    close(fd);
 }

@@ -43,6 +43,11 @@ std::string FileUrlToPath(std::string_view Url);
 // the name.
 std::string FileUrl(std::string_view Path);
 
+// Writes all Count bytes of Data at offset At of the open file Fd, going on after a short
+// write, so that a failure names its cause (a full disk, the file-size limit). 0 when all
+// were written, otherwise the errno of the write that failed.
+int WriteAllAt(int Fd, const void *Data, std::size_t Count, std::int64_t At);
+
 // Writes a file through a temporary file in the target's folder, renamed over the target
 // by Commit only when everything was written. Destroying it without a commit removes
 // the temporary file and leaves the target as it was.
@@ -72,3 +77,11 @@ private:
     std::string m_Buffer;
     bool m_Committed = false;
 };
+
+// Renames From to To unless To exists (renameat2 with RENAME_NOREPLACE; where the file
+// system cannot tell, a check just before rename(2)). Never copies: across file systems
+// the result is EXDEV. 0 on success, otherwise the errno.
+int RenameNoReplace(const std::string &From, const std::string &To);
+
+// Syncs the folder Folder, so that names made or removed in it last.
+void SyncFolder(const std::string &Folder);

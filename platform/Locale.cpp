@@ -101,6 +101,11 @@ void LoadFormatSettings()
 
 std::string FormatGrouped(long long Value)
 {
+    return FormatGrouped(Value, FormatSettings.ThousandSeparator);
+}
+
+std::string FormatGrouped(long long Value, const std::string &Separator)
+{
     std::string digits = std::to_string(Value);
     std::string out;
     std::size_t start = 0;
@@ -110,7 +115,7 @@ std::string FormatGrouped(long long Value)
     }
     for (std::size_t i = start; i < digits.size(); ++i) {
         if (i > start && (digits.size() - i) % 3 == 0)
-            out += FormatSettings.ThousandSeparator;
+            out += Separator;
         out += digits[i];
     }
     return out;

@@ -19,8 +19,10 @@ TFormatSettings CFormatSettings();
 // LC_TIME, LANG); the C/POSIX locale, or one that cannot be loaded, gives CFormatSettings().
 TFormatSettings FormatSettingsFromLocale();
 
-// Value with the thousands separator of FormatSettings between groups of three digits.
+// Value with the thousands separator of FormatSettings (or Separator) between groups of
+// three digits.
 std::string FormatGrouped(long long Value);
+std::string FormatGrouped(long long Value, const std::string &Separator);
 
 // FormatSettings := FormatSettingsFromLocale().
 void LoadFormatSettings();

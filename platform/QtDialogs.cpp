@@ -153,6 +153,9 @@ std::optional<std::string> TQtDialogs::SaveFile(const TFileDialogOptions &Option
     dlg.setFileMode(QFileDialog::AnyFile);
     if (!Options.OverwritePrompt)
         dlg.setOption(QFileDialog::DontConfirmOverwrite);
+    // The file saved last is offered again, in its own folder.
+    if (!Options.FileName.empty())
+        dlg.selectFile(QFile::decodeName(QByteArray::fromStdString(Options.FileName)));
     if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty())
         return std::nullopt;
     return FileNameBytes(dlg.selectedFiles().front());

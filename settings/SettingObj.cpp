@@ -119,6 +119,10 @@ void TSettingObj::Load()
         m_SavNotVal = reg.ReadInteger("SavNotVal") != 0;
     if (reg.ValueExists("LastPlayed"))
         LastPlayed = reg.ReadInteger("LastPlayed");
+    if (reg.ValueExists("RenameChar"))
+        RenameChar = reg.ReadString("RenameChar");
+    if (reg.ValueExists("RenameWindowsSafe"))
+        RenameWindowsSafe = reg.ReadInteger("RenameWindowsSafe") != 0;
     if (reg.ValueExists("Player"))
         m_Player = reg.ReadString("Player");
     if (reg.ValueExists("PlayerProgram"))
@@ -137,6 +141,10 @@ void TSettingObj::Save()
     reg.WriteString("HTMPath", m_HTMPath);
     reg.WriteInteger("SavNotVal", m_SavNotVal ? 1 : 0);
     reg.WriteInteger("LastPlayed", LastPlayed);
+    if (RenameChar != "_" || reg.ValueExists("RenameChar"))
+        reg.WriteString("RenameChar", RenameChar);
+    if (RenameWindowsSafe || reg.ValueExists("RenameWindowsSafe"))
+        reg.WriteInteger("RenameWindowsSafe", RenameWindowsSafe ? 1 : 0);
     reg.WriteString("Player", m_Player);
     reg.WriteString("PlayerProgram", m_PlayerProgram);
 }

@@ -66,6 +66,12 @@ public:
     void TogglePlayOption(std::uint8_t Option);
     bool HasPlayOption(std::uint8_t Option) const;
 
+    // Rename Files: what takes the place of a character no name may hold, and whether
+    // the characters Windows refuses are replaced too. Stored once they differ from
+    // the defaults.
+    std::string RenameChar = "_";
+    bool RenameWindowsSafe = false;
+
     std::uint8_t PlayOptions = 0;  // bit n: option n; never stored
     std::int32_t LastPlayed = 0;   // the player control reads and writes it directly
 

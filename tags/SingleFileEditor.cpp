@@ -20,8 +20,10 @@
 #include <QShowEvent>
 #include <QVBoxLayout>
 
+#include "model/BatchTags.h"
 #include "model/EditorText.h"
 #include "model/MPEGAudio.h"
+#include "model/StatusText.h"
 #include "platform/Dialogs.h"
 #include "platform/FormKit.h"
 #include "platform/Locale.h"
@@ -309,7 +311,7 @@ void TSinTagEd::FillMemo()
     const std::string yes = tr("Yes").toStdString();
     const std::string no = tr("No").toStdString();
     const std::string lines[] = {
-        FormatUtf8(tr("Length: %1 (%2MB)"), {std::to_string(i.FileLength), MegabyteFigure(i.FileLength)}),
+        FormatUtf8(tr("Length: %1 (%2MB)"), {FormatGrouped(i.FileLength), FormatMegabytes(i.FileLength, FormatSettings)}),
         FormatUtf8(tr("Duration: %1 (%2 sec)"), {FormatClockTime(a.GetDurationTime()), std::to_string(i.Duration)}),
         FormatUtf8(tr("Sample rate: %1Hz"), {std::to_string(i.SampleRate)}),
         FormatUtf8(tr("Bit rate: %1kbps"), {std::to_string(i.BitRate)}),
@@ -367,7 +369,14 @@ void TSinTagEd::OkClick()
         a.SetGenre(static_cast<std::uint8_t>(cbGenre->currentIndex()));
     a.SetTrack(static_cast<std::uint8_t>(TrackNumber(Utf8(ebTrack->text())) & 0xFF));
     a.SetComment(Utf8(ebComment->text()));
-    if (a.WriteTag() != 0)
+    int result = 0;
+    {
+        TJournal journal;
+        TTagWriteJournal record(journal, "tag", "Edit Tag", {a.GetFileName()});
+        result = a.WriteTag();
+        record.Written(a.GetFileName());
+    }
+    if (result != 0)
         m_List.Dialogs().Warning(FormatUtf8(tr("Error writing tag to file: %1"), {a.GetFileName()}));
     // The list's rows of this file show what it holds now.
     m_List.RereadFile(a.GetFileName());
@@ -387,7 +396,14 @@ void TSinTagEd::btnRemoveClick()
 {
     if (!m_List.Dialogs().ConfirmYesNo(tr("Are you sure you want to remove tag from this file?").toStdString()))
         return;
-    if (TagAudio->RemoveTag() != 0)
+    int result = 0;
+    {
+        TJournal journal;
+        TTagWriteJournal record(journal, "untag", "Remove Tag", {TagAudio->GetFileName()}, true);
+        result = TagAudio->RemoveTag();
+        record.Written(TagAudio->GetFileName());
+    }
+    if (result != 0)
         m_List.Dialogs().Warning(FormatUtf8(tr("Error removing tag to file: %1"), {TagAudio->GetFileName()}));
     m_List.RereadFile(TagAudio->GetFileName());
     Reload();

@@ -2,6 +2,49 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="en" sourcelanguage="en">
 <context>
+    <name>Batch</name>
+    <message>
+        <source>&quot;%1&quot; is not a folder</source>
+        <translation>&quot;%1&quot; is not a folder</translation>
+    </message>
+    <message>
+        <source>A part of the new name is empty or &quot;.&quot; or &quot;..&quot;</source>
+        <translation>A part of the new name is empty or &quot;.&quot; or &quot;..&quot;</translation>
+    </message>
+    <message>
+        <source>The name &quot;%1&quot; is longer than 255 bytes</source>
+        <translation>The name &quot;%1&quot; is longer than 255 bytes</translation>
+    </message>
+    <message>
+        <source>The new path is longer than 4,095 bytes</source>
+        <translation>The new path is longer than 4,095 bytes</translation>
+    </message>
+    <message>
+        <source>The file is no longer there</source>
+        <translation>The file is no longer there</translation>
+    </message>
+    <message>
+        <source>The same new name as %1</source>
+        <translation>The same new name as %1</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; exists already</source>
+        <translation>&quot;%1&quot; exists already</translation>
+    </message>
+    <message>
+        <source>The new folder is on another file system; files are renamed, never copied</source>
+        <translation>The new folder is on another file system; files are renamed, never copied</translation>
+    </message>
+    <message>
+        <source>The name does not match the pattern</source>
+        <translation>The name does not match the pattern</translation>
+    </message>
+    <message>
+        <source>Track %1 does not fit: the tag holds 1 to 255</source>
+        <translation>Track %1 does not fit: the tag holds 1 to 255</translation>
+    </message>
+</context>
+<context>
     <name>Exception</name>
     <message>
         <source>Cannot open file &quot;%1&quot;. %2</source>
@@ -64,10 +107,6 @@
         <translation>Unable to replace %1: %2</translation>
     </message>
     <message>
-        <source>Unable to start a spreadsheet program (LibreOffice Calc or xdg-open) to show %1</source>
-        <translation>Unable to start a spreadsheet program (LibreOffice Calc or xdg-open) to show %1</translation>
-    </message>
-    <message>
         <source>Failed to get data for &apos;%1&apos;</source>
         <translation>The setting &apos;%1&apos; could not be read</translation>
     </message>
@@ -124,12 +163,72 @@
         <translation>The settings file %1 could not be read (%2) and could not be moved aside (%3). The default settings apply, and no settings are saved until the file is moved.</translation>
     </message>
     <message>
+        <source>The template has an item without its closing &quot;%&quot;: %1</source>
+        <translation>The template has an item without its closing &quot;%&quot;: %1</translation>
+    </message>
+    <message>
+        <source>Nothing was renamed: %1 names conflict</source>
+        <translation>Nothing was renamed: %1 names conflict</translation>
+    </message>
+    <message>
+        <source>Nothing was renamed: these files are no longer there: %1</source>
+        <translation>Nothing was renamed: these files are no longer there: %1</translation>
+    </message>
+    <message>
+        <source>The pattern has an item without its closing &quot;%&quot;: %1</source>
+        <translation>The pattern has an item without its closing &quot;%&quot;: %1</translation>
+    </message>
+    <message>
+        <source>The pattern names an unknown field: %1</source>
+        <translation>The pattern names an unknown field: %1</translation>
+    </message>
+    <message>
+        <source>The pattern names a field twice: %1</source>
+        <translation>The pattern names a field twice: %1</translation>
+    </message>
+    <message>
+        <source>Two fields of the pattern need a text between them: %1</source>
+        <translation>Two fields of the pattern need a text between them: %1</translation>
+    </message>
+    <message>
+        <source>The pattern names no field: %1</source>
+        <translation>The pattern names no field: %1</translation>
+    </message>
+    <message>
+        <source>No tag was written: these files cannot be read: %1</source>
+        <translation>No tag was written: these files cannot be read: %1</translation>
+    </message>
+    <message>
         <source>Unable to open %1: %2</source>
         <translation>Unable to open %1: %2</translation>
     </message>
     <message>
         <source>Unable to create the folder %1: %2</source>
         <translation>Unable to create the folder %1: %2</translation>
+    </message>
+    <message>
+        <source>There is nothing to undo</source>
+        <translation>There is nothing to undo</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; cannot be undone: these files changed since: %2</source>
+        <translation>&quot;%1&quot; cannot be undone: these files changed since: %2</translation>
+    </message>
+    <message>
+        <source>Unable to rename %1: %2</source>
+        <translation>Unable to rename %1: %2</translation>
+    </message>
+    <message>
+        <source>Unable to remove %1: %2</source>
+        <translation>Unable to remove %1: %2</translation>
+    </message>
+    <message>
+        <source>No spreadsheet program (LibreOffice Calc or xdg-open) is installed to show %1.</source>
+        <translation>No spreadsheet program (LibreOffice Calc or xdg-open) is installed to show %1.</translation>
+    </message>
+    <message>
+        <source>The spreadsheet program did not show %1 (%2).</source>
+        <translation>The spreadsheet program did not show %1 (%2).</translation>
     </message>
 </context>
 <context>
@@ -153,6 +252,133 @@
     <message>
         <source>OK</source>
         <translation>OK</translation>
+    </message>
+</context>
+<context>
+    <name>TBatchForm</name>
+    <message>
+        <source>File</source>
+        <translation>File</translation>
+    </message>
+    <message>
+        <source>New name</source>
+        <translation>New name</translation>
+    </message>
+    <message>
+        <source>Problem</source>
+        <translation>Problem</translation>
+    </message>
+    <message>
+        <source>Title</source>
+        <translation>Title</translation>
+    </message>
+    <message>
+        <source>Artist</source>
+        <translation>Artist</translation>
+    </message>
+    <message>
+        <source>Album</source>
+        <translation>Album</translation>
+    </message>
+    <message>
+        <source>Year</source>
+        <translation>Year</translation>
+    </message>
+    <message>
+        <source>Track</source>
+        <translation>Track</translation>
+    </message>
+    <message>
+        <source>(unchanged)</source>
+        <translation>(unchanged)</translation>
+    </message>
+    <message>
+        <source>Rename Files</source>
+        <translation>Rename Files</translation>
+    </message>
+    <message>
+        <source>Tags from File Names</source>
+        <translation>Tags from File Names</translation>
+    </message>
+    <message>
+        <source>Number Tracks</source>
+        <translation>Number Tracks</translation>
+    </message>
+    <message>
+        <source>First number:</source>
+        <translation>First number:</translation>
+    </message>
+    <message>
+        <source>Start again in each folder</source>
+        <translation>Start again in each folder</translation>
+    </message>
+    <message>
+        <source>Template:</source>
+        <translation>Template:</translation>
+    </message>
+    <message>
+        <source>Pattern:</source>
+        <translation>Pattern:</translation>
+    </message>
+    <message>
+        <source>%T% title, %A% artist, %ALB% album, %Y% year, %CMNT% comment, %N% track, %*% any text</source>
+        <translation>%T% title, %A% artist, %ALB% album, %Y% year, %CMNT% comment, %N% track, %*% any text</translation>
+    </message>
+    <message>
+        <source>&quot;/&quot; makes a folder; the extension stays. %A,T% is the artist without the padding of %A%.</source>
+        <translation>&quot;/&quot; makes a folder; the extension stays. %A,T% is the artist without the padding of %A%.</translation>
+    </message>
+    <message>
+        <source>Put in place of &quot;/&quot;:</source>
+        <translation>Put in place of &quot;/&quot;:</translation>
+    </message>
+    <message>
+        <source>Replace the characters Windows refuses as well (&lt;&gt;:&quot;\|?*)</source>
+        <translation>Replace the characters Windows refuses as well (&lt;&gt;:&quot;\|?*)</translation>
+    </message>
+    <message>
+        <source>Rename</source>
+        <translation>Rename</translation>
+    </message>
+    <message>
+        <source>Write Tags</source>
+        <translation>Write Tags</translation>
+    </message>
+    <message>
+        <source>Number</source>
+        <translation>Number</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>%1 of %2 files cannot be renamed as shown; nothing is renamed until every problem is gone.</source>
+        <translation>%1 of %2 files cannot be renamed as shown; nothing is renamed until every problem is gone.</translation>
+    </message>
+    <message>
+        <source>%1 of %2 files get a new name.</source>
+        <translation>%1 of %2 files get a new name.</translation>
+    </message>
+    <message>
+        <source>Playlists saved with the old names are not changed.</source>
+        <translation>Playlists saved with the old names are not changed.</translation>
+    </message>
+    <message>
+        <source>%1 of %2 names match; the tags of the others stay as they are.</source>
+        <translation>%1 of %2 names match; the tags of the others stay as they are.</translation>
+    </message>
+    <message>
+        <source>%1 files get no number: the tag holds 1 to 255.</source>
+        <translation>%1 files get no number: the tag holds 1 to 255.</translation>
+    </message>
+    <message>
+        <source>%1 files get their track number.</source>
+        <translation>%1 files get their track number.</translation>
+    </message>
+    <message>
+        <source>Edit → Undo brings the old state back.</source>
+        <translation>Edit → Undo brings the old state back.</translation>
     </message>
 </context>
 <context>
@@ -226,7 +452,7 @@
     </message>
     <message>
         <source>Find:</source>
-        <translation>Find:</translation>
+        <translation>Find in file names:</translation>
     </message>
     <message>
         <source>Next</source>
@@ -255,6 +481,14 @@
     <message>
         <source>No matches found for this string</source>
         <translation>No file name contains this text.</translation>
+    </message>
+    <message>
+        <source>Part of a file name or folder</source>
+        <translation>Part of a file name or folder</translation>
+    </message>
+    <message>
+        <source>No other file name contains this text.</source>
+        <translation>No other file name contains this text.</translation>
     </message>
 </context>
 <context>
@@ -329,6 +563,18 @@
     <message>
         <source>File Name &amp; Path</source>
         <translation>Path and file name</translation>
+    </message>
+    <message>
+        <source>Not found: no file has this name.</source>
+        <translation>Not found: no file has this name.</translation>
+    </message>
+    <message>
+        <source>Cannot be read: the file could not be opened.</source>
+        <translation>Cannot be read: the file could not be opened.</translation>
+    </message>
+    <message>
+        <source>Not MPEG audio: no valid frame header in this file.</source>
+        <translation>Not MPEG audio: no valid frame header in this file.</translation>
     </message>
 </context>
 <context>
@@ -719,6 +965,76 @@
     <message>
         <source>Error writing list to file: %1</source>
         <translation>The list could not be written to %1</translation>
+    </message>
+    <message>
+        <source>Save As…</source>
+        <translation>Save As…</translation>
+    </message>
+    <message>
+        <source>Renaming stopped after %1 of %2 files: %3</source>
+        <translation>Renaming stopped after %1 of %2 files: %3</translation>
+    </message>
+    <message>
+        <source>Writing the tags stopped after %1 of %2 files: %3</source>
+        <translation>Writing the tags stopped after %1 of %2 files: %3</translation>
+    </message>
+    <message>
+        <source>There is nothing to undo.</source>
+        <translation>There is nothing to undo.</translation>
+    </message>
+    <message>
+        <source>Rename Files…</source>
+        <translation>Rename Files…</translation>
+    </message>
+    <message>
+        <source>Rename the selected files from their tags</source>
+        <translation>Rename the selected files from their tags</translation>
+    </message>
+    <message>
+        <source>Tags from File Names…</source>
+        <translation>Tags from File Names…</translation>
+    </message>
+    <message>
+        <source>Fill the tags of the selected files from their names</source>
+        <translation>Fill the tags of the selected files from their names</translation>
+    </message>
+    <message>
+        <source>Number Tracks…</source>
+        <translation>Number Tracks…</translation>
+    </message>
+    <message>
+        <source>Number the selected files in list order</source>
+        <translation>Number the selected files in list order</translation>
+    </message>
+    <message>
+        <source>Undo</source>
+        <translation>Undo</translation>
+    </message>
+    <message>
+        <source>Undo the last rename or tag write</source>
+        <translation>Undo the last rename or tag write</translation>
+    </message>
+    <message>
+        <source>%1
+
+The workbook is at %2.
+Save it somewhere else?</source>
+        <translation>%1
+
+The workbook is at %2.
+Save it somewhere else?</translation>
+    </message>
+    <message>
+        <source>Save the workbook as</source>
+        <translation>Save the Workbook As</translation>
+    </message>
+    <message>
+        <source>Workbooks (*.xlsx)|*.xlsx|All files (*.*)|*.*</source>
+        <translation>Workbooks (*.xlsx)|*.xlsx|All files (*.*)|*.*</translation>
+    </message>
+    <message>
+        <source>The workbook could not be saved as %1: %2</source>
+        <translation>The workbook could not be saved as %1: %2</translation>
     </message>
     <message>
         <source>No player program is set: name one in Setup, Settings.</source>

@@ -69,14 +69,13 @@ TFindForm::TFindForm(TListBrowser &List, QWidget *Parent)
     setWindowTitle(tr("FindForm"));
     setAttribute(Qt::WA_DeleteOnClose);
 
+    // In the dialog's own type: a bold, larger label stood out from everything else.
     Label1 = new QLabel(tr("Find:"), this);
     Label1->setObjectName(QStringLiteral("Label1"));
-    QFont big = Label1->font();
-    big.setBold(true);
-    big.setPointSizeF(big.pointSizeF() * 1.25);
-    Label1->setFont(big);
     Edit1 = new QLineEdit(this);
     Edit1->setObjectName(QStringLiteral("Edit1"));
+    // What is searched: the rows' file names with their folders, not the tags.
+    Edit1->setPlaceholderText(tr("Part of a file name or folder"));
     Edit1->setMinimumWidth(240);
     Label1->setBuddy(Edit1);
 
@@ -159,9 +158,23 @@ void TFindForm::NextClick()
             return;
         const std::string text = Edit1->text().toStdString();
         const bool caseSensitive = CaseSen->isChecked();
-        const int found = SearchRows(count, FirstSelectedRow(selection), DirectionItemIndex() == dirDown, [&](int Row) {
-            return FindMatches(list->GetItem(Row)->GetFileName(), text, caseSensitive);
-        });
+        const bool down = DirectionItemIndex() == dirDown;
+        auto matches = [&](int Row) { return FindMatches(list->GetItem(Row)->GetFileName(), text, caseSensitive); };
+        const int first = FirstSelectedRow(selection);
+        int found = SearchRows(count, first, down, matches);
+        if (found < 0) {
+            // The pass stops short of one row. With a selection it is the selected row: when
+            // that matches, it was the last match, not "none". Without one it is a row never
+            // tested, which is searched too.
+            const bool selected = first >= 0 && first < count;
+            const int stop = selected ? first : (down ? count - 1 : 0);
+            if (selected && matches(stop)) {
+                m_List.Dialogs().Information(tr("No other file name contains this text.").toStdString());
+                return;
+            }
+            if (!selected && matches(stop))
+                found = stop;
+        }
         if (found < 0) {
             m_List.Dialogs().Information(tr("No matches found for this string").toStdString());
             return;

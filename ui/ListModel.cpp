@@ -1,10 +1,14 @@
 #include "ui/ListModel.h"
 
+#include <algorithm>
 #include <array>
 
 #include <QCoreApplication>
+#include <QGuiApplication>
+#include <QPalette>
 
 #include "model/MPEGAudio.h"
+#include "model/StatusText.h"
 #include "model/TextUtils.h"
 #include "platform/Locale.h"
 
@@ -28,6 +32,17 @@ constexpr std::array<TColumnInfo, ListColumnCount> Columns{{
 
 }  // namespace
 
+QString EntryFault(const TMPEGAudio &Entry)
+{
+    if (Entry.IsMissing())
+        return QCoreApplication::translate("TListModel", "Not found: no file has this name.");
+    if (Entry.IsUnreadable())
+        return QCoreApplication::translate("TListModel", "Cannot be read: the file could not be opened.");
+    if (Entry.IsNotAudio())
+        return QCoreApplication::translate("TListModel", "Not MPEG audio: no valid frame header in this file.");
+    return {};
+}
+
 std::string ListViewData(const TMPEGAudioList &List, int Row, int Column)
 {
     const TMPEGAudio &item = *List.GetItem(Row);
@@ -37,7 +52,7 @@ std::string ListViewData(const TMPEGAudioList &List, int Row, int Column)
     case colTitle: return item.Info.Title;
     case colTime: return PlayingTimeText(item.Info.Duration, FormatSettings.TimeSeparator);
     case colBps: return item.FormatText("%BR%");
-    case colLength: return item.FormatText("%LM% MB");
+    case colLength: return FormatMegabytes(item.Info.FileLength, FormatSettings) + " MB";
     case colFileName: return item.GetFileName();
     default: return {};
     }
@@ -82,14 +97,26 @@ QVariant TListModel::data(const QModelIndex &Index, int Role) const
         return {};
     if (Role == Qt::TextAlignmentRole)
         return static_cast<int>(Columns[static_cast<std::size_t>(Index.column())].Align | Qt::AlignVCenter);
-    if (Role != Qt::DisplayRole && Role != Qt::ToolTipRole)
+    if (Role != Qt::DisplayRole && Role != Qt::ToolTipRole && Role != Qt::ForegroundRole)
         return {};
     // The count is the one last set; the list may have shrunk since (an operation that
     // stopped halfway).
     if (!m_List || Index.row() >= m_List->Count())
         return {};
-    if (Role == Qt::ToolTipRole && Index.column() != colFileName)
-        return {};
+    const TMPEGAudio &entry = *m_List->GetItem(Index.row());
+    // A row without audio is muted, and its tool tip says why.
+    if (Role == Qt::ForegroundRole) {
+        if (EntryFault(entry).isEmpty())
+            return {};
+        return QGuiApplication::palette().color(QPalette::Disabled, QPalette::Text);
+    }
+    if (Role == Qt::ToolTipRole) {
+        const QString fault = EntryFault(entry);
+        if (Index.column() != colFileName)
+            return fault.isEmpty() ? QVariant() : QVariant(fault);
+        const QString path = QString::fromStdString(entry.GetFileName());
+        return fault.isEmpty() ? path : path + QLatin1Char('\n') + fault;
+    }
     return QString::fromStdString(ListViewData(*m_List, Index.row(), Index.column()));
 }
 
@@ -110,6 +137,14 @@ Qt::ItemFlags TListModel::flags(const QModelIndex &Index) const
     if (!Index.isValid())
         return Qt::NoItemFlags;
     return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemNeverHasChildren;
+}
+
+QString TListModel::WidestLengthText() const
+{
+    std::int64_t largest = 0;
+    for (int i = 0; m_List && i < std::min(m_Count, m_List->Count()); ++i)
+        largest = std::max(largest, m_List->GetItem(i)->Info.FileLength);
+    return QString::fromStdString(FormatMegabytes(largest, FormatSettings) + " MB");
 }
 
 int TListModel::ColumnWidth(int Column)

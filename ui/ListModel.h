@@ -3,11 +3,17 @@
 #include <string>
 
 #include <QAbstractTableModel>
+#include <QString>
 
+class TMPEGAudio;
 class TMPEGAudioList;
 
 // The seven columns of the main list.
 enum TListColumn { colPos, colArtist, colTitle, colTime, colBps, colLength, colFileName, ListColumnCount };
+
+// Why an entry's row is muted: no file, a file that cannot be opened, or one without
+// MPEG audio; empty for an entry of audio (or one never read).
+QString EntryFault(const TMPEGAudio &Entry);
 
 // The text of one cell of row Row (entry Row of List), produced afresh on every call.
 std::string ListViewData(const TMPEGAudioList &List, int Row, int Column);
@@ -32,6 +38,9 @@ public:
     QVariant data(const QModelIndex &Index, int Role = Qt::DisplayRole) const override;
     QVariant headerData(int Section, Qt::Orientation Orientation, int Role = Qt::DisplayRole) const override;
     Qt::ItemFlags flags(const QModelIndex &Index) const override;
+
+    // The Length column's widest text: that of the largest file.
+    QString WidestLengthText() const;
 
     // Designed widths of the columns.
     static int ColumnWidth(int Column);

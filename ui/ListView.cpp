@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include <QApplication>
+#include <QFontMetricsF>
 #include <QHeaderView>
 #include <QStyle>
 #include <QStyledItemDelegate>
@@ -25,15 +26,23 @@ protected:
         const QStyle *style = view ? view->style() : QApplication::style();
         const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1;
         const int room = Option->rect.width() - 2 * margin;
-        if (room > 0)
-            Option->text = ElidePath(Option->text, Option->fontMetrics, room);
+        if (room <= 0)
+            return;
+        const QString shown = ElidePath(Option->text, QFontMetricsF(Option->font), room);
+        // Cut once: the view must not cut the cut text again.
+        if (shown != Option->text) {
+            Option->text = shown;
+            Option->textElideMode = Qt::ElideNone;
+        }
     }
 };
 
 }  // namespace
 
-QString ElidePath(const QString &Path, const QFontMetrics &Metrics, int Room)
+QString ElidePath(const QString &Path, const QFontMetricsF &Metrics, int Room)
 {
+    // Measured in fractions of a pixel, as the view lays the text out: a text that fits by
+    // whole pixels only would be cut a second time.
     const qsizetype slash = Path.lastIndexOf(QLatin1Char('/'));
     if (slash <= 0 || Metrics.horizontalAdvance(Path) <= Room)
         return Path;
@@ -63,17 +72,35 @@ TListView::TListView(QWidget *Parent) : QTableView(Parent)
 void TListView::setModel(QAbstractItemModel *Model)
 {
     QTableView::setModel(Model);
-    if (Model)
-        connect(Model, &QAbstractItemModel::modelReset, this, &TListView::FitPosColumn);
+    if (!Model)
+        return;
+    connect(Model, &QAbstractItemModel::modelReset, this, &TListView::FitPosColumn);
+    // Rows read again may have grown.
+    if (dynamic_cast<TListModel *>(Model)) {
+        connect(Model, &QAbstractItemModel::modelReset, this, &TListView::FitLengthColumn);
+        connect(Model, &QAbstractItemModel::dataChanged, this, &TListView::FitLengthColumn);
+    }
+}
+
+int TListView::CellWidth(const QString &Text) const
+{
+    const int margin = style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1;
+    return fontMetrics().horizontalAdvance(Text) + 2 * margin + 2;
 }
 
 void TListView::FitPosColumn()
 {
-    // The text of a cell has the focus frame's margin on either side.
-    const int margin = style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1;
-    const int needed = fontMetrics().horizontalAdvance(QString::number(model()->rowCount())) + 2 * margin + 2;
+    const int needed = CellWidth(QString::number(model()->rowCount()));
     if (horizontalHeader()->sectionSize(colPos) < needed)
         horizontalHeader()->resizeSection(colPos, needed);
+}
+
+void TListView::FitLengthColumn()
+{
+    const auto *rows = dynamic_cast<const TListModel *>(model());
+    const int needed = rows ? CellWidth(rows->WidestLengthText()) : 0;
+    if (horizontalHeader()->sectionSize(colLength) < needed)
+        horizontalHeader()->resizeSection(colLength, needed);
 }
 
 QModelIndex TListView::moveCursor(CursorAction Action, Qt::KeyboardModifiers Modifiers)

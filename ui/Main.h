@@ -8,6 +8,7 @@
 
 #include <QMainWindow>
 
+#include "model/Journal.h"
 #include "platform/Dialogs.h"
 #include "platform/Spreadsheet.h"
 #include "tags/ListBrowser.h"
@@ -21,6 +22,7 @@ class QTableView;
 class QToolBar;
 class QTimer;
 class QToolButton;
+class ESpreadsheetNotShown;
 class TListModel;
 struct TTapeTexts;
 class TMPEGAudioList;
@@ -46,12 +48,13 @@ public:
     QAction *MoveTop, *MoveUp, *MoveDown, *MoveBottom;
     QAction *Delete, *Duplicate, *EditTagA, *MakeTape;
     QAction *AddFile, *AddDir;
-    QAction *New, *Open, *Save, *ExportHTML, *Print;
+    QAction *New, *Open, *Save, *SaveAs, *ExportHTML, *Print;
     QAction *SelectAll, *InvertSelection, *DeleteAll, *Find;
     QAction *Refresh;
     QAction *SortArtist, *SortTitle, *SortPatName, *AdavSort, *Randomized;
     QAction *Launch, *Play, *Pause, *Stop, *ContPlay, *RandPlay;
     QAction *Settings;
+    QAction *RenameFiles, *TagsFromNames, *NumberTracks, *Undo;
 
     // Menu items and tool buttons with handlers of their own.
     QAction *Exit2, *SelectAll1, *InvertSelection2, *DeleteAll1, *FindString1;
@@ -92,7 +95,9 @@ public:
     void NewExecute();
     void DeleteAll1Click();
     void OpenExecute();
+    // Save writes the list back to its playlist; without one, or for Save As, it asks.
     void SaveExecute();
+    void SaveAsExecute();
     void AddFileExecute();
     void AddDirExecute();
     void WMDropFiles(const std::vector<std::string> &Names);
@@ -124,10 +129,17 @@ public:
     void SettingsExecute();
     // Tag commands (ui/MainTags.cpp).
     void EditTagAExecute();
+    // Batch commands over the selection and Undo (ui/MainBatch.cpp).
+    void RenameFilesExecute();
+    void TagsFromNamesExecute();
+    void NumberTracksExecute();
+    void UndoExecute();
     // Output commands (ui/MainOutput.cpp).
     void ExportHTMLExecute();
     void PrintExecute();
     void MakeTapeExecute();
+    // The planner was written but not shown: says where it is and offers to save it elsewhere.
+    void OfferWorkbook(const ESpreadsheetNotShown &Failure);
     // The planner's fixed texts in the user's language.
     static TTapeTexts TapeTexts();
     // Player commands (ui/MainPlayer.cpp).
@@ -201,13 +213,24 @@ private:
     // Runs Work as a long operation: busy cursor, progress and Cancel in the status bar,
     // commands held back. Cancel ends Work quietly; the entries added so far stay.
     void RunLong(const std::function<void()> &Work, const TMPEGAudioList *Progress, int Total);
+    // The same with the count of files done so far as the progress.
+    void RunLong(const std::function<void()> &Work, const std::size_t *Done, int Total);
     void UpdateProgress();
+    // Runs a batch tool with progress and Cancel: Run gets the progress to hand on.
+    TBatchResult RunBatch(const std::function<TBatchResult(const TBatchProgress &)> &Run, std::size_t Total);
+    // The list's entries follow renamed files; written files are read again.
+    // Tags from File Names and Number Tracks (TBatchForm::TTool), journalled as Kind.
+    void TagToolExecute(int Tool, const char *Kind);
+    void FollowFiles(const std::vector<std::pair<std::string, std::string>> &Renamed,
+                     const std::vector<std::string> &Written);
     // The Move commands: at the edge its message, a block of rows refused, else the move.
     void MoveSelected(bool AtEdge, const QString &EdgeMessage, int Target);
     void AddDroppedFile(const std::string &Name);
     void LoadPlaylist(const std::string &FileName);
-    // The Save command; true when the list was written.
-    bool SaveAs();
+    // Save As: asks for the playlist, the current one filled in; true when the list was written.
+    bool SaveToChosenFile();
+    // Save: back to the list's playlist without asking, else as Save As.
+    bool SaveToPlaylist();
     // The list now differs from its playlist; the caption shows it.
     void ListChanged();
     // The list is what FileName holds now (empty: a new list).
@@ -231,6 +254,7 @@ private:
     TListModel *m_Model;
     TQtPump *m_Pump = nullptr;
     const TMPEGAudioList *m_ProgressList = nullptr;
+    const std::size_t *m_ProgressDone = nullptr;
     int m_ProgressTotal = 0;
     bool m_CloseRequested = false;
     bool m_Closed = false;

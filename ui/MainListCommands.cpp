@@ -45,6 +45,13 @@ void TMainForm::LoadPlaylist(const std::string &FileName)
     m_PlaylistName = FileName;
     ListChanged();
     bool finished = false;
+    // A list read in part is no longer that playlist: Save must not write the part over it.
+    auto partial = qScopeGuard([&] {
+        if (!finished) {
+            m_PlaylistName.clear();
+            UpdateCaption();
+        }
+    });
     RunLong(
         [&] {
             AudioList->Clear();
@@ -73,14 +80,30 @@ void TMainForm::OpenExecute()
 
 void TMainForm::SaveExecute()
 {
-    SaveAs();
+    SaveToPlaylist();
 }
 
-bool TMainForm::SaveAs()
+void TMainForm::SaveAsExecute()
+{
+    SaveToChosenFile();
+}
+
+bool TMainForm::SaveToPlaylist()
+{
+    if (m_PlaylistName.empty() || AudioList->Count() == 0)
+        return SaveToChosenFile();
+    if (!SaveList(m_PlaylistName))
+        return false;
+    ListIsFile(m_PlaylistName);
+    return true;
+}
+
+bool TMainForm::SaveToChosenFile()
 {
     if (AudioList->Count() == 0)
         return false;
     SaveDlg.InitialDir = SettingObj->M3UPath();
+    SaveDlg.FileName = m_PlaylistName;
     const std::optional<std::string> name = m_Dialogs->SaveFile(SaveDlg);
     if (!name)
         return false;

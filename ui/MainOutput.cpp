@@ -2,6 +2,7 @@
 // tape planner from the selected rows.
 #include "ui/Main.h"
 
+#include <filesystem>
 #include <functional>
 
 #include <QApplication>
@@ -14,6 +15,7 @@
 #include "output/TapeOrganizer.h"
 #include "platform/FileSystem.h"
 #include "platform/MessagePump.h"
+#include "platform/Spreadsheet.h"
 #include "platform/Translation.h"
 #include "settings/SettingObj.h"
 
@@ -113,7 +115,33 @@ void TMainForm::MakeTapeExecute()
         m_Dialogs->Information(TranslatedUtf8("TTapeTexts", TooManySongsMessage));
         return;
     }
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    auto restore = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
-    OrganizeTape(TTapeListView{*AudioList, std::move(rows)}, Spreadsheet, TapeTexts());
+    try {
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        auto restore = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
+        OrganizeTape(TTapeListView{*AudioList, std::move(rows)}, Spreadsheet, TapeTexts());
+    } catch (const ESpreadsheetNotShown &e) {
+        OfferWorkbook(e);
+    }
+}
+
+void TMainForm::OfferWorkbook(const ESpreadsheetNotShown &Failure)
+{
+    // The workbook was written but nobody shows it: say where it is, and let it go elsewhere.
+    const std::string question = FormatUtf8(tr("%1\n\nThe workbook is at %2.\nSave it somewhere else?"),
+                                            {ShownErrorText(Failure), Failure.FileName});
+    if (!m_Dialogs->ConfirmYesNo(question))
+        return;
+    TFileDialogOptions dlg;
+    dlg.Title = tr("Save the workbook as").toStdString();
+    dlg.Filter = tr("Workbooks (*.xlsx)|*.xlsx|All files (*.*)|*.*").toStdString();
+    dlg.DefaultExt = "xlsx";
+    dlg.OverwritePrompt = true;
+    dlg.InitialDir = SettingObj->M3UPath();
+    const std::optional<std::string> target = m_Dialogs->SaveFile(dlg);
+    if (!target)
+        return;
+    std::error_code ec;
+    std::filesystem::copy_file(Failure.FileName, *target, std::filesystem::copy_options::overwrite_existing, ec);
+    if (ec)
+        m_Dialogs->Warning(FormatUtf8(tr("The workbook could not be saved as %1: %2"), {*target, ec.message()}));
 }

@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QScopeGuard>
 
+#include "model/BatchTags.h"
 #include "model/MPEGAudio.h"
 #include "platform/FileSystem.h"
 #include "tags/MultiFileEditor.h"
@@ -36,10 +37,17 @@ void TMainForm::EditTagAExecute()
             // the files before it keep their new tags, and their rows show them.
             std::vector<int> written;
             auto reread = qScopeGuard([&] { RereadRows(written); });
+            std::vector<std::string> files;
+            for (int row : SelectedRows())
+                files.push_back(ListViewData(row, colFileName));
+            // Journalled first, all files in one operation, which Undo reverts whole.
+            TJournal journal;
+            TTagWriteJournal record(journal, "tag", "Edit Tag", files);
             for (int row : SelectedRows()) {
                 tag.SetFileName(ListViewData(row, colFileName));
                 written.push_back(row);
                 tag.WriteToFile(allFields);
+                record.Written(tag.FileName);
             }
         }
     }

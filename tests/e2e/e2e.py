@@ -427,8 +427,11 @@ def id3v1_title(path):
 
 
 def dimension(size):
-    # The status bar's figure: megabytes to four significant digits.
-    return "%.4g" % (size / 1024 / 1024)
+    # The status bar's figure: megabytes with one decimal below a thousand, halves up.
+    if size == 0:
+        return "0"
+    tenths = (size * 10 + 524288) // 1048576
+    return f"{tenths // 10}.{tenths % 10}" if tenths < 10000 else f"{(tenths + 5) // 10:,}"
 
 
 def run(s):
@@ -640,15 +643,22 @@ def run(s):
     s.shot("printed")
     s.picture_of_printout(pdf)
 
-    log("quit with unsaved changes: Cancel, then Yes and a new name")
+    log("Save As a new name, then quit with unsaved changes: Cancel, then Yes, which saves back")
     s.xdo("windowactivate", "--sync", main)
     s.click_row(0)
     s.wait_status(4, 1, "a row to duplicate")
     s.choose("Selected", "Duplicate", key="alt+s")
     s.wait_status(4 + 1, 1, "after Duplicate")
     s.wait_for(lambda: s.title(main) == "*saved.m3u - Kelvane", lambda: f"the caption {s.title(main)!r}")
+    second = os.path.join(s.tmp, "second.m3u")
+    s.keys("ctrl+shift+s")
+    s.answer("^Save As", second, "save-as-dialog", exclude=(main,), replace=True)
+    s.wait_for(lambda: s.title(main) == "second.m3u - Kelvane", lambda: f"the caption after Save As: {s.title(main)!r}")
+    check(s.cli("playlist", "show", second).splitlines() == [kept[0]] + kept, "the playlist saved as")
+    s.choose("Selected", "Duplicate", key="alt+s")
+    s.wait_status(4 + 2, 1, "after the second Duplicate")
     edited = [r[6] for r in s.rows()]
-    check(edited == [kept[0]] + kept, f"rows after Duplicate {edited}")
+    check(edited == [kept[0], kept[0]] + kept, f"rows after Duplicate {edited}")
     # A placement and a setting that the next start must bring back.
     s.xdo("windowsize", "--sync", main, "760", "460")
     s.xdo("windowmove", "--sync", main, "220", "140")
@@ -667,8 +677,6 @@ def run(s):
     s.keys("ctrl+q")
     ask = s.wait_window("^Kelvane$", exclude=(main,))
     s.keys("alt+y")
-    second = os.path.join(s.tmp, "second.m3u")
-    s.answer("^Save As", second, "save-on-quit", exclude=(main, ask))
     s.wait_for(lambda: s.app.poll() is not None, "the program to end")
     check(s.app.returncode == 0, f"the program ended with {s.app.returncode}")
     check(s.cli("playlist", "show", second).splitlines() == edited, "the playlist saved on quit")

@@ -12,28 +12,6 @@ namespace {
 
 using EditorText = kt::CLocaleTest;
 
-TEST_F(EditorText, MegabyteFigureRoundsToTenthsAndDropsZeros)
-{
-    struct Case {
-        std::int64_t Bytes;
-        std::string Want;
-    } cases[] = {
-        {524288, ".5"},          // no leading zero
-        {4194304, "4"},          // no decimal part when it is zero
-        {3735552, "3.6"},        // 3.5625 rounds up
-        {3711959, "3.5"},        // 3.54 rounds down
-        {12939428, "12.3"},
-        {52428, ""},             // below .05: nothing at all
-        {52429, ".1"},           // .05 rounds up
-        {0, ""},
-        {-3735552, "-3.6"},
-    };
-    for (const auto &c : cases)
-        EXPECT_EQ(MegabyteFigure(c.Bytes), c.Want) << c.Bytes;
-    FormatSettings.DecimalSeparator = ",";
-    EXPECT_EQ(MegabyteFigure(524288), ",5");
-}
-
 TEST_F(EditorText, TrackNumberReadsDecimalAndHexadecimalWithin32Bits)
 {
     struct Case {

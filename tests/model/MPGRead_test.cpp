@@ -4,6 +4,7 @@
 #include <ctime>
 #include <fcntl.h>
 #include <filesystem>
+#include <functional>
 #include <limits>
 #include <string>
 #include <sys/stat.h>
@@ -550,6 +551,44 @@ TEST_F(ReadInfoTest, AnalysingAgainStartsFromTheDefaults)
     EXPECT_EQ(a.Info.FileLength, 0);
     ExpectNoTagFields(a);
     EXPECT_EQ(a.MacroResult(), "[not found: gone.mp3]");
+}
+
+// The list marks the rows of entries without audio; each tells why.
+TEST_F(ReadInfoTest, WhatTheReadingFoundAtTheName)
+{
+    struct Case {
+        const char *Name;
+        std::function<void(const std::string &)> Make;
+        bool Missing, Unreadable, NotAudio;
+    };
+    const Case cases[] = {
+        {"audio.mp3", [](const std::string &N) { kt::WriteBytes(N, kt::Frames(kMpeg1, 417, 2)); }, false, false, false},
+        {"text.mp3", [](const std::string &N) { kt::WriteBytes(N, Filler(500)); }, false, false, true},
+        {"empty.mp3", [](const std::string &N) { kt::WriteBytes(N, {}); }, false, false, true},
+        {"gone.mp3", [](const std::string &) {}, true, false, false},
+        {"folder.mp3", [](const std::string &N) { fs::create_directory(N); }, true, false, false},
+        {"locked.mp3",
+         [](const std::string &N) {
+             kt::WriteBytes(N, kt::Frames(kMpeg1, 417, 2));
+             fs::permissions(N, fs::perms::none);
+         },
+         false, geteuid() != 0, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        c.Make(m_Dir.File(c.Name));
+        const TMPEGAudio a = ::Analyse(m_Dir.File(c.Name));
+        EXPECT_EQ(a.IsMissing(), c.Missing);
+        EXPECT_EQ(a.IsUnreadable(), c.Unreadable);
+        EXPECT_EQ(a.IsNotAudio(), c.NotAudio);
+    }
+    // An entry never read is none of them, and a new reading forgets the last one.
+    TMPEGAudio fresh;
+    EXPECT_FALSE(fresh.IsMissing() || fresh.IsUnreadable() || fresh.IsNotAudio());
+    fresh.SetFileName(m_Dir.File("gone.mp3"));
+    EXPECT_TRUE(fresh.IsMissing());
+    fresh.SetFileName(m_Dir.File("audio.mp3"));
+    EXPECT_FALSE(fresh.IsMissing() || fresh.IsNotAudio());
 }
 
 // ---------------------------------------------------------------------------------------

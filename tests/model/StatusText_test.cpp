@@ -40,6 +40,52 @@ TEST(FormatTimeSum, CountsHoursBeyondADay)
         EXPECT_EQ(FormatTimeSum(c.Seconds, WithTimeFormat(c.Format)), c.Expected) << c.Seconds << " " << c.Format;
 }
 
+// "3.178E04" for 100,000 rows and "0.4282" for a row the list showed as 0.4 MB: sizes
+// read the same way in every place, at every size.
+TEST(FormatMegabytes, OneDecimalBelowAThousandWholeMegabytesGroupedAbove)
+{
+    constexpr std::uint64_t MiB = 1048576;
+    const struct {
+        std::uint64_t Bytes;
+        const char *Want;
+    } cases[] = {
+        {0, "0"},
+        {1, "0.0"},
+        {MiB / 20 - 1, "0.0"},
+        {(MiB + 19) / 20, "0.1"},  // halves round up (MiB / 20 is cut below the half)
+        {449000, "0.4"},
+        {MiB / 2, "0.5"},
+        {3 * MiB + MiB / 2, "3.5"},
+        {999 * MiB + MiB * 9 / 10, "999.9"},
+        {999 * MiB + (MiB * 95 + 99) / 100, "1,000"},
+        {4096 * MiB, "4,096"},
+        {std::uint64_t(33323581440), "31,780"},
+        {std::uint64_t(1) << 62, "4,398,046,511,104"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(FormatMegabytes(c.Bytes, CFormatSettings()), c.Want) << c.Bytes;
+    EXPECT_EQ(FormatMegabytes(std::int64_t(-5), CFormatSettings()), "0");
+    TFormatSettings de = CFormatSettings();
+    de.DecimalSeparator = ",";
+    de.ThousandSeparator = ".";
+    EXPECT_EQ(FormatMegabytes(std::uint64_t(449000), de), "0,4");
+    EXPECT_EQ(FormatMegabytes(4096 * MiB, de), "4.096");
+}
+
+// 100,000 rows of a third of a megabyte: the sum in whole megabytes, grouped.
+TEST(ComputeStatusTexts, ALargeSelectionsSizeReadsAsMegabytes)
+{
+    TMPEGAudioList list;
+    std::vector<int> rows;
+    for (int i = 0; i < 100000; ++i) {
+        list.AddFile("/nowhere/f.mp3");
+        list.GetItem(i)->Info.FileLength = 333235;
+        rows.push_back(i);
+    }
+    EXPECT_EQ(ComputeStatusTexts(list, rows, CFormatSettings()).Summary, "Time 00:00:00   Dimension 31,780 MB");
+    EXPECT_EQ(ComputeStatusTexts(list, {0}, CFormatSettings()).Summary, "Time 00:00:00   Dimension 0.3 MB");
+}
+
 TEST(ComputeStatusTexts, TheTimeOfTheSelectionKeepsItsHours)
 {
     TMPEGAudioList list;

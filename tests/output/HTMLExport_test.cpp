@@ -159,7 +159,7 @@ TEST_F(HTMLExport, OneTitleGivesThePageLineByLine)
         "        <td align=\"right\" width=\"12%\"><font size=\"2\">44100</font></td>",
         "        <td align=\"right\" width=\"14%\"><font size=\"2\">Stereo</font></td>",
         "        <td align=\"right\" width=\"16%\" bgcolor=\"#800080\"><font color=\"#FFBF00\" size=\"2\">"
-        "  0.0 MB</font></td>",
+        "0.0 MB</font></td>",
         "      </tr>",
         "",
         "    </table>",

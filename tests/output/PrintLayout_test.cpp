@@ -177,7 +177,7 @@ TEST(PrintLayout, ATitleLineHoldsItsSixTextsAt300)
                         {1, 1, x[1], 300, "The Title", font},
                         {1, 1, x[2], 300, a.FormatText("%DF%"), font},
                         {1, 1, x[3], 300, "128", font},
-                        {1, 1, x[4], 300, "  0.0 MB", font},
+                        {1, 1, x[4], 300, "0.0 MB", font},
                         {1, 1, x[5], 300, a.GetFileName(), font},
                     }))
         << Describe(line);

@@ -54,7 +54,7 @@ done
 
 rows <<'ROWS'
 # the subcommands and the options of every one
-kelvane-cli <Tab>                         | export-html format info multitag player playlist sort tag tape untag
+kelvane-cli <Tab>                         | export-html format info multitag number player playlist rename sort tag tags-from-names tape undo untag
 kelvane-cli pl<Tab>                       | player playlist
 kelvane-cli playlist <Tab>                | save show
 kelvane-cli --<Tab>                       | --help --jobs

@@ -40,7 +40,7 @@ done
 }
 
 rows <<'ROWS'
-kelvane-cli <Tab>                         | info format sort playlist tag untag multitag export-html tape player
+kelvane-cli <Tab>                         | info format sort playlist tag untag multitag export-html tape rename tags-from-names number undo player
 kelvane-cli pl<Tab>                       | playlist player
 kelvane-cli playlist <Tab>                | show save
 kelvane-cli --<Tab>                       | --help --jobs

@@ -131,7 +131,7 @@ void RecordingSpreadsheet::Open(const std::string &FileName)
     FolderModes.push_back(st.st_mode & 07777);
     Opened.push_back(FileName);
     if (Fail)
-        throw Exception("Unable to start a spreadsheet program");
+        throw ESpreadsheetNotShown(FileName, TErrorText("No spreadsheet program to show %1", {FileName}));
 }
 
 }  // namespace kt

@@ -31,7 +31,7 @@ private slots:
         const TMPEGAudio &e = *list.GetItem(0);
         const QStringList row0{QStringLiteral("1"), QStringLiteral("Some Artist"), QStringLiteral("Some Title"),
                                QString::fromStdString(e.FormatText("%DF%")), QStringLiteral("128"),
-                               QString::fromStdString(e.FormatText("%LM%")) + QStringLiteral(" MB"),
+                               QStringLiteral("0.1 MB"),
                                QString::fromStdString(a)};
         for (int c = 0; c < ListColumnCount; ++c)
             QCOMPARE(model.index(0, c).data().toString(), row0[c]);
@@ -50,15 +50,50 @@ private slots:
         QCOMPARE(model.index(0, colTime).data().toString(), QStringLiteral("18:12:15"));
     }
 
+    // A file without MPEG audio, and an entry whose file is gone, used to look like valid
+    // files without a tag (only 0 kbps and 00:00 told): their rows are muted and the
+    // tool tip says why.
+    void rowsWithoutAudioAreMutedAndSayWhy()
+    {
+        kt::TempDir dir;
+        const std::string audio = kt::WriteMp3(dir.File("a.mp3"));
+        const std::string text = dir.File("notes.mp3");
+        kt::WriteText(text, std::string(600, 'x'));
+        const std::string gone = dir.File("gone.mp3");
+        TMPEGAudioList list;
+        for (const std::string &name : {audio, text, gone})
+            list.AddFile(name);
+        TListModel model;
+        model.SetList(&list);
+        const QString why[] = {QString(), QStringLiteral("Not MPEG audio: no valid frame header in this file."),
+                               QStringLiteral("Not found: no file has this name.")};
+        const std::string names[] = {audio, text, gone};
+        for (int row = 0; row < 3; ++row) {
+            const QString path = QString::fromStdString(names[row]);
+            for (int c = 0; c < ListColumnCount; ++c) {
+                const QModelIndex i = model.index(row, c);
+                QCOMPARE(i.data(Qt::ForegroundRole).isValid(), !why[row].isEmpty());
+                if (c == colFileName)
+                    QCOMPARE(i.data(Qt::ToolTipRole).toString(),
+                             why[row].isEmpty() ? path : path + QLatin1Char('\n') + why[row]);
+                else
+                    QCOMPARE(i.data(Qt::ToolTipRole).toString(), why[row]);
+            }
+        }
+        QCOMPARE(model.index(1, colArtist).data(Qt::ForegroundRole).value<QColor>(),
+                 QGuiApplication::palette().color(QPalette::Disabled, QPalette::Text));
+    }
+
     // A long path used to lose its end, the file name, first.
     void longPathsKeepTheirFileName()
     {
-        const QFontMetrics fm(QApplication::font());
+        // Measured as the view lays text out, in fractions of a pixel.
+        const QFontMetricsF fm(QApplication::font());
         const QString path = QStringLiteral("/home/me/Music/Some Artist/Some Album (Deluxe Edition)/07 The Song.mp3");
         const QString name = QStringLiteral("/07 The Song.mp3");
-        const int whole = fm.horizontalAdvance(path);
+        const int whole = qCeil(fm.horizontalAdvance(path));
         QCOMPARE(ElidePath(path, fm, whole), path);
-        for (int room : {whole - 1, whole / 2, fm.horizontalAdvance(QChar(0x2026) + name)}) {
+        for (int room : {whole - 1, whole / 2, qCeil(fm.horizontalAdvance(QChar(0x2026) + name))}) {
             const QString shown = ElidePath(path, fm, room);
             QVERIFY2(shown.endsWith(QChar(0x2026) + name), qPrintable(shown));
             QVERIFY2(fm.horizontalAdvance(shown) <= room, qPrintable(shown));
@@ -66,6 +101,28 @@ private slots:
         }
         // Not even the name fits: the view cuts the whole text.
         QCOMPARE(ElidePath(path, fm, 10), path);
+    }
+
+    // "music/tree…i…/a99933x.mp3": a path cut to fit by whole pixels could still be wider
+    // than its cell by a fraction, and the view cut it a second time. It fits exactly now,
+    // and a path once cut is not cut again.
+    void aPathIsCutOnceAtMost()
+    {
+        QFont font = QApplication::font();
+        font.setPointSizeF(9.7);  // advances of fractional pixels
+        const QFontMetricsF exact(font);
+        const QString path = QStringLiteral("/tmp/music/tree of the collection/interpret name/album i/a99933x.mp3");
+        const QString ellipsis(QChar(0x2026));
+        int cut = 0;
+        for (int room = 60; room < exact.horizontalAdvance(path) + 2; ++room) {
+            const QString shown = ElidePath(path, QFontMetrics(font), room);
+            if (shown == path)
+                continue;
+            ++cut;
+            QCOMPARE(shown.count(ellipsis), 1);
+            QVERIFY2(exact.horizontalAdvance(shown) <= room, qPrintable(QString::number(room) + QLatin1Char(' ') + shown));
+        }
+        QVERIFY(cut > 100);
     }
 
     void countFollowsOnlyWhenSet()
@@ -98,8 +155,7 @@ private slots:
         QCOMPARE(model.rowCount(), 100000);
         QCOMPARE(model.index(99999, colPos).data().toString(), QStringLiteral("100000"));
         QCOMPARE(model.index(99999, colFileName).data().toString(), QStringLiteral("/nowhere/99999.mp3"));
-        QCOMPARE(model.index(54321, colLength).data().toString(),
-                 QString::fromStdString(list.GetItem(54321)->FormatText("%LM% MB")));
+        QCOMPARE(model.index(54321, colLength).data().toString(), QStringLiteral("0 MB"));
 
         // A view of the whole list asks only for what it shows.
         struct TCounting : TListModel {

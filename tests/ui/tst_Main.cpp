@@ -4,6 +4,7 @@
 #include <QHeaderView>
 #include <QMenu>
 #include <QFileDialog>
+#include <QLineEdit>
 #include <QMenuBar>
 #include <QProxyStyle>
 #include <QScrollBar>
@@ -252,10 +253,14 @@ private slots:
             {"ContPlay", "Winamp", "ContPlay", ""},
             {"RandPlay", "Winamp", "RandPlay", ""},
             {"Settings", "Setup", "Settings", ""},
+            {"RenameFiles", "Items", "Rename Files…", "Rename the selected files from their tags"},
+            {"TagsFromNames", "Items", "Tags from File Names…", "Fill the tags of the selected files from their names"},
+            {"NumberTracks", "Items", "Number Tracks…", "Number the selected files in list order"},
+            {"Undo", "Edit", "Undo", "Undo the last rename or tag write"},
         };
         for (const Row &r : rows)
             QTest::newRow(r.Name) << QString::fromLatin1(r.Name) << QString::fromLatin1(r.Category)
-                                  << QString::fromLatin1(r.Caption) << QString::fromLatin1(r.Hint);
+                                  << QString::fromUtf8(r.Caption) << QString::fromLatin1(r.Hint);
     }
 
     void commandTable()
@@ -285,17 +290,18 @@ private slots:
                                              QStringLiteral("&Selected"), QStringLiteral("A&rrange List"),
                                              QStringLiteral("&Player"), QStringLiteral("Se&tup"), QStringLiteral("&?")}));
         const char *expected[] = {
-            "New|Open|Save|-|Export List to HTML Format|Print|-|&Exit",
-            "Select &All|&Invert Selection|&Delete All|-|&Find String",
+            "New|Open|Save|Save As…|-|Export List to HTML Format|Print|-|&Exit",
+            "Undo|-|Select &All|&Invert Selection|&Delete All|-|&Find String",
             "File|Directory",
-            "Edit Tag|Refresh|-|Move First|Move Up|Move Down|Move Last|-|Duplicate|-|Delete|-|Organize Tape in Excel",
+            "Edit Tag|Refresh|-|Move First|Move Up|Move Down|Move Last|-|Duplicate|-|Delete|-|Organize Tape in Excel|-|"
+            "Rename Files…|Tags from File Names…|Number Tracks…",
             "Sort by Artist|Sort by Title|Sort by Path/FileName|Adavanced Sort|Randomized",
             "Launch|Play|Pause|Stop|-|ContPlay|RandPlay",
             "Save Settings|Save tag not valid in list|Settings...",
             "Help|-|About",
         };
         for (int i = 0; i < top.size(); ++i)
-            QCOMPARE(Captions(top[i]->menu()->actions()).join(QLatin1Char('|')), QString::fromLatin1(expected[i]));
+            QCOMPARE(Captions(top[i]->menu()->actions()).join(QLatin1Char('|')), QString::fromUtf8(expected[i]));
         QCOMPARE(Captions(form.PopupMenu1->actions()).join(QLatin1Char('|')),
                  QStringLiteral("Edit Tag|Refresh|-|Invert Selection|-|&Move|-|Duplicate|-|Delete"));
         QMenu *move = form.findChild<QMenu *>(QStringLiteral("Move1"));
@@ -484,6 +490,31 @@ private slots:
                 form.ListView->fontMetrics().horizontalAdvance(QStringLiteral("100000")) + 2 * margin);
     }
 
+    // A 4 GB file showed "4097. …" in its column, and the sum of large lists read as
+    // "3.178E04 MB": sizes read as a person reads them, and the column is as wide as its
+    // widest text.
+    void sizesReadTheSameInTheColumnAndTheStatusBar()
+    {
+        TScriptedDialogs dlg;
+        TMainForm form(&dlg);
+        form.AudioList->AddFile("/nowhere/small.mp3");
+        form.AudioList->AddFile("/nowhere/huge.mp3");
+        form.AudioList->GetItem(0)->Info.FileLength = 449000;
+        form.AudioList->GetItem(1)->Info.FileLength = std::int64_t(4295) * 1000 * 1000;
+        form.ListModel().SetCount();
+        QCOMPARE(form.ListModel().index(0, colLength).data().toString(), QStringLiteral("0.4 MB"));
+        QCOMPARE(form.ListModel().index(1, colLength).data().toString(), QStringLiteral("4,096 MB"));
+        const int margin = form.ListView->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, form.ListView) + 1;
+        QVERIFY(form.ListView->horizontalHeader()->sectionSize(colLength) >=
+                form.ListView->fontMetrics().horizontalAdvance(QStringLiteral("4,096 MB")) + 2 * margin);
+        form.SetSelectedRows({0});
+        form.AggiornaStatusBar();
+        QCOMPARE(kt::PanelText(form, 3), QStringLiteral("Time 00:00:00   Dimension 0.4 MB"));
+        form.SetSelectedRows({0, 1});
+        form.AggiornaStatusBar();
+        QCOMPARE(kt::PanelText(form, 3), QStringLiteral("Time 00:00:00   Dimension 4,097 MB"));
+    }
+
     void mouseClickUpdatesStatusBar()
     {
         TScriptedDialogs dlg;
@@ -562,27 +593,39 @@ private slots:
         QCOMPARE(startFolder(form.Open), stored);
     }
 
-    void generalNumberFormat_data()
+    // A name typed without an extension used to be saved as "name.M3U"; Save As opened
+    // with an empty name.
+    void saveAsAddsM3uAndOffersTheCurrentName()
     {
-        QTest::addColumn<double>("value");
-        QTest::addColumn<QString>("text");
-        QTest::newRow("zero") << 0.0 << QStringLiteral("0");
-        QTest::newRow("half") << 0.5 << QStringLiteral("0.5");
-        QTest::newRow("rounded") << 3.14159 << QStringLiteral("3.142");
-        QTest::newRow("tens") << 12.5 << QStringLiteral("12.5");
-        QTest::newRow("negative") << -0.75 << QStringLiteral("-0.75");
-        QTest::newRow("four digits") << 1234.4 << QStringLiteral("1234");
-        QTest::newRow("rounds to five digits") << 9999.7 << QStringLiteral("1E04");
-        QTest::newRow("five digits") << 12345.0 << QStringLiteral("1.235E04");
-        QTest::newRow("small") << 0.00012345 << QStringLiteral("0.0001235");
-        QTest::newRow("tiny") << 0.000001 << QStringLiteral("1E-06");
-    }
-
-    void generalNumberFormat()
-    {
-        QFETCH(double, value);
-        QFETCH(QString, text);
-        QCOMPARE(QString::fromStdString(FormatGeneral4(value, CFormatSettings())), text);
+        TMainForm form;  // the desktop's dialogs
+        form.AudioList->AddFile("/nowhere/a.mp3");
+        const QString dir = QString::fromStdString(m_Config->Path());
+        form.SettingObj->SetM3UPath(m_Config->Path());
+        QString offered;
+        auto answer = [&](QAction *Command, const QString &Typed) {
+            kt::OnModal([&, Typed](QWidget *W) {
+                auto *fd = qobject_cast<QFileDialog *>(W);
+                auto *name = fd ? fd->findChild<QLineEdit *>(QStringLiteral("fileNameEdit")) : nullptr;
+                if (!name) {
+                    W->close();
+                    return;
+                }
+                offered = name->text();
+                if (Typed.isEmpty()) {
+                    fd->reject();
+                    return;
+                }
+                name->setText(Typed);
+                static_cast<QDialog *>(fd)->accept();  // QFileDialog::accept reads the name box
+            });
+            Command->trigger();
+        };
+        answer(form.Save, QStringLiteral("saved"));
+        QCOMPARE(offered, QString());
+        QCOMPARE(QString::fromStdString(form.PlaylistName()), dir + QStringLiteral("/saved.m3u"));
+        QVERIFY(QFile::exists(dir + QStringLiteral("/saved.m3u")));
+        answer(form.SaveAs, QString());
+        QCOMPARE(offered, QStringLiteral("saved.m3u"));
     }
 
     void dialogFiltersInQtForm()
@@ -599,7 +642,9 @@ private slots:
         TFormatSettings fs = CFormatSettings();
         fs.DecimalSeparator = ",";
         fs.LongTimeFormat = "h.nn.ss ampm";
-        QCOMPARE(FormatGeneral4(2.25, fs), std::string("2,25"));
+        fs.ThousandSeparator = ".";
+        QCOMPARE(FormatMegabytes(std::uint64_t(4500) * 1048576, fs), std::string("4.500"));
+        QCOMPARE(FormatMegabytes(std::uint64_t(2359296), fs), std::string("2,3"));
         QCOMPARE(FormatTimeOfDay(SecondsToTime(13 * 3600 + 5 * 60 + 9), fs), std::string("1.05.09 PM"));
         QCOMPARE(FormatTimeOfDay(1.0 + SecondsToTime(59), CFormatSettings()), std::string("00:00:59"));
     }

@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMimeData>
 #include <QPushButton>
 #include <QTableView>
@@ -381,7 +382,8 @@ private slots:
         QCOMPARE(save.size(), std::size_t(1));
         QCOMPARE(save[0].Options.Filter,
                  std::string("WinAmp PlayList (*.M3U)|*.M3U|Text file (*.TXT)|*.TXT|All files (*.*)|*.*"));
-        QCOMPARE(save[0].Options.DefaultExt, std::string("M3U"));
+        // A name typed without an extension gets ".m3u", the extension playlists have here.
+        QCOMPARE(save[0].Options.DefaultExt, std::string("m3u"));
         QVERIFY(!save[0].Options.OverwritePrompt);
         QCOMPARE(kt::ReadText(target), a + "\r\n" + m_Dir->File("gone.mp3") + "\r\n");
         QCOMPARE(m_Form->SettingObj->M3UPath(), m_Dir->Path() + "/");
@@ -389,7 +391,6 @@ private slots:
         // A name with a line break is one line, as its URL, and reads back as one entry.
         const std::string broken = m_Dir->File("two\nlines.mp3");
         m_Form->AudioList->AddFile(broken);
-        m_Dlg->Answer(target);
         m_Form->Save->trigger();
         QCOMPARE(kt::ReadText(target), a + "\r\n" + m_Dir->File("gone.mp3") + "\r\n" + FileUrl(broken) + "\r\n");
         TMPEGAudioList back;
@@ -413,14 +414,80 @@ private slots:
         m_Form->AudioList->Delete(1);
         kt::WriteText(m_Dir->File("out2.m3u"), "old\r\n");
         m_Dlg->Answer(m_Dir->File("out2.m3u"));
-        m_Form->SaveExecute();
+        m_Form->SaveAsExecute();
         QCOMPARE(kt::ReadText(m_Dir->File("out2.m3u")), std::string());
     }
 
     void saveNeedsEntries()
     {
         m_Form->Save->trigger();
+        m_Form->SaveAs->trigger();
         QVERIFY(m_Dlg->Calls.empty());
+    }
+
+    // Save used to open the dialog, with an empty name, every time. It writes the list
+    // back to the playlist it came from or was last saved as; Save As asks, the current
+    // playlist filled in.
+    void saveWritesBackAndSaveAsAsks()
+    {
+        QCOMPARE(m_Form->SaveAs->text(), QStringLiteral("Save As…"));
+        QCOMPARE(m_Form->SaveAs->shortcut(), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
+        QVERIFY(m_Form->findChild<QMenu *>(QStringLiteral("File1"))->actions().contains(m_Form->SaveAs));
+        const std::string a = kt::WriteMp3(m_Dir->File("a.mp3"));
+        const std::string b = kt::WriteMp3(m_Dir->File("b.mp3"));
+        m_Dlg->Answer(Names{a, b});
+        m_Form->AddFile->trigger();
+        const std::string first = m_Dir->File("first.m3u");
+        m_Dlg->Answer(first);
+        m_Form->Save->trigger();
+        QCOMPARE(m_Dlg->CallsOf("Save").size(), std::size_t(1));
+        QVERIFY(m_Dlg->CallsOf("Save")[0].Options.FileName.empty());
+
+        m_Form->SetSelectedRows({1});
+        m_Form->MoveUp->trigger();
+        m_Form->Save->trigger();
+        QCOMPARE(m_Dlg->CallsOf("Save").size(), std::size_t(1));
+        QCOMPARE(kt::ReadText(first), b + "\r\n" + a + "\r\n");
+        QVERIFY(!m_Form->Modified());
+
+        const std::string second = m_Dir->File("second.m3u");
+        m_Dlg->Answer(second);
+        m_Form->SaveAs->trigger();
+        QCOMPARE(m_Dlg->CallsOf("Save").size(), std::size_t(2));
+        QCOMPARE(m_Dlg->CallsOf("Save")[1].Options.FileName, first);
+        QCOMPARE(m_Form->PlaylistName(), second);
+        QCOMPARE(kt::ReadText(second), b + "\r\n" + a + "\r\n");
+        // Save As cancelled keeps the playlist.
+        m_Form->SaveAs->trigger();
+        QCOMPARE(m_Form->PlaylistName(), second);
+
+        // An opened playlist is the one Save writes, and the question before New too.
+        m_Form->New->trigger();
+        m_Dlg->Answer(Names{first});
+        m_Form->Open->trigger();
+        m_Form->SetSelectedRows({1});
+        m_Form->MoveUp->trigger();
+        m_Dlg->Answer(TYesNoCancel::Yes);
+        m_Form->New->trigger();
+        QCOMPARE(m_Dlg->CallsOf("Save").size(), std::size_t(3));
+        QCOMPARE(kt::ReadText(first), a + "\r\n" + b + "\r\n");
+        QCOMPARE(m_Form->AudioList->Count(), 0);
+        QVERIFY(m_Dlg->Answers.empty());
+        QVERIFY(m_Dlg->Messages().empty());
+    }
+
+    // A playlist whose reading failed halfway is not written over by Save with the part.
+    void aPlaylistReadInPartIsNotSavedOver()
+    {
+        AddMissing(*m_Form, 1);
+        m_Dlg->Answer(Names{m_Dir->File("missing.m3u")});
+        m_Form->Open->trigger();
+        QCOMPARE(m_Dlg->CallsOf("Error").size(), std::size_t(1));
+        QVERIFY(m_Form->PlaylistName().empty());
+        AddMissing(*m_Form, 1);
+        m_Form->Save->trigger();
+        QCOMPARE(m_Dlg->CallsOf("Save").size(), std::size_t(1));
+        QVERIFY(!QFile::exists(QString::fromStdString(m_Dir->File("missing.m3u"))));
     }
 
     void addFileLendsTheOpenDialog()

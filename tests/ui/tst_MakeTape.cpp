@@ -3,9 +3,14 @@
 #include <filesystem>
 
 #include <QAction>
+#include <QDir>
+#include <QProcess>
+#include <QScopeGuard>
 #include <QtTest>
 
 #include "platform/Errors.h"
+#include "platform/FileSystem.h"
+#include "platform/QtSpreadsheet.h"
 #include "platform/Spreadsheet.h"
 #include "tests/support/XlsxSupport.h"
 #include "tests/ui/ScriptedDialogs.h"
@@ -72,15 +77,106 @@ private slots:
         QCOMPARE(kt::ReadXlsx(m_Program->Opened[0]).Cell("C25").Value, std::string("Title 24"));
     }
 
-    void aProgramThatCannotStartGoesToTheErrorBox()
+    // With no program to show it, the workbook used to wait in a private folder without
+    // a word. The message names it and offers to save it elsewhere.
+    void aWorkbookNotShownIsOfferedForSaving()
     {
         m_Program->Fail = true;
         m_Form->SetSelectedRows({0});
+        const std::string target = m_Dir->path().toStdString() + "/planner.xlsx";
+        m_Dialogs.Answer(true);
+        m_Dialogs.Answer(target);
         m_Form->MakeTape->trigger();
-        QCOMPARE(m_Dialogs.Messages(), std::vector<std::string>{"Error: Unable to start a spreadsheet program"});
+        const auto asked = m_Dialogs.CallsOf("YesNo");
+        QCOMPARE(asked.size(), std::size_t(1));
+        const std::string file = m_Program->Opened.at(0);
+        QCOMPARE(asked[0].Text, "No spreadsheet program to show " + file + "\n\nThe workbook is at " + file +
+                                    ".\nSave it somewhere else?");
+        const auto save = m_Dialogs.CallsOf("Save");
+        QCOMPARE(save.size(), std::size_t(1));
+        QCOMPARE(save[0].Options.DefaultExt, std::string("xlsx"));
+        QCOMPARE(kt::ReadXlsx(target).Cell("C2").Value, std::string("Title 1"));
+        QVERIFY(m_Dialogs.Messages().empty());
+        // No: nothing more is asked.
+        m_Form->MakeTape->trigger();
+        QCOMPARE(m_Dialogs.CallsOf("YesNo").size(), std::size_t(2));
+        QCOMPARE(m_Dialogs.CallsOf("Save").size(), std::size_t(1));
+    }
+
+    // A program that ends at once with an error (a build without a window) has not shown
+    // the file: the next one is tried, and when none shows it the error says why.
+    void aProgramThatEndsAtOnceWithAnErrorHasNotShownTheFile()
+    {
+        const std::string bin = m_Dir->path().toStdString() + "/bin";
+        QDir().mkpath(QString::fromStdString(bin));
+        Script(bin + "/fails", "echo 'Unspecified Application Error' >&2; exit 77");
+        Script(bin + "/hands-over", "exit 0");
+        const QByteArray path = qgetenv("PATH");
+        auto restore = qScopeGuard([&] { qputenv("PATH", path); });
+        qputenv("PATH", QByteArray::fromStdString(bin));
+        const std::string file = PrivateWorkbook();
+        {
+            TQtSpreadsheet none({"fails", "not-installed"});
+            try {
+                none.Open(file);
+                QFAIL("shown");
+            } catch (const ESpreadsheetNotShown &e) {
+                QCOMPARE(e.FileName, file);
+                QCOMPARE(std::string(e.what()), "The spreadsheet program did not show " + file + " (" + bin +
+                                                    "/fails: exit code 77).");
+            }
+            TQtSpreadsheet nothing({"not-installed"});
+            QVERIFY_THROWS_EXCEPTION(ESpreadsheetNotShown, nothing.Open(file));
+            TQtSpreadsheet second({"fails", "hands-over"});
+            second.Open(file);
+        }
+        // The program handed the file over and ended: its private folder goes with the window.
+        QVERIFY(!std::filesystem::exists(std::filesystem::path(file).parent_path()));
+    }
+
+    // The private folders stayed behind after Quit. Only one whose workbook is still open
+    // (a process holds it, or LibreOffice's lock file lies beside it) is kept.
+    void aWorkbookStillOpenKeepsItsFolder()
+    {
+        const std::string file = PrivateWorkbook();
+        QVERIFY(!FileInUse(file));
+        QProcess holder;
+        holder.start(QStringLiteral("sh"), {QStringLiteral("-c"), QStringLiteral("exec 3<\"$0\"; echo held; exec sleep 30"),
+                                            QString::fromStdString(file)});
+        QVERIFY(holder.waitForReadyRead(5000));
+        QVERIFY(FileInUse(file));
+        {
+            TQtSpreadsheet program({"true"});
+            program.Open(file);
+        }
+        QVERIFY(std::filesystem::exists(file));
+        holder.kill();
+        holder.waitForFinished();
+        QVERIFY(!FileInUse(file));
+        const std::string lock = std::filesystem::path(file).parent_path() / ".~lock.Tape1.xlsx#";
+        kt::WriteText(lock, "user");
+        QVERIFY(FileInUse(file));
+        std::filesystem::remove(lock);
+        {
+            TQtSpreadsheet program({"true"});
+            program.Open(file);
+        }
+        QVERIFY(!std::filesystem::exists(std::filesystem::path(file).parent_path()));
     }
 
 private:
+    static void Script(const std::string &Path, const std::string &Body)
+    {
+        kt::WriteText(Path, "#!/bin/sh\n" + Body + "\n");
+        std::filesystem::permissions(Path, std::filesystem::perms::owner_all);
+    }
+    static std::string PrivateWorkbook()
+    {
+        const std::string file = CreatePrivateTempFolder("kelvane-test-tape-") + "/Tape1.xlsx";
+        kt::WriteText(file, "workbook");
+        return file;
+    }
+
     std::unique_ptr<kt::ScopedConfigHome> m_Config;
     std::unique_ptr<QTemporaryDir> m_Dir;
     TScriptedDialogs m_Dialogs;

@@ -291,7 +291,7 @@ private slots:
         QCOMPARE(heading(), "MP3 List \"" + playlist + "\"");
 
         dlg.Answer(base + "/saved.m3u");
-        form.Save->trigger();
+        form.SaveAs->trigger();
         QCOMPARE(heading(), "MP3 List \"" + base + "/saved.m3u\"");
 
         form.New->trigger();

@@ -150,26 +150,36 @@ private slots:
         QVERIFY(m_Dlg->Calls.empty());
     }
 
-    void rowsNeverTestedGiveTheMessage_data()
+    // After the last match "No file name contains this text." used to show although the
+    // selected row contained it, and without a selection the row the pass stops short
+    // of was never found. The selected row is the last match now; the other is searched.
+    void theRowThePassStopsShortOfIsTestedLast_data()
     {
         QTest::addColumn<Rows>("selected");
         QTest::addColumn<bool>("down");
         QTest::addColumn<QString>("text");
         QTest::addColumn<int>("found");  // -1: the message
-        QTest::newRow("own row") << Rows{4} << true << "song4" << -1;
-        QTest::newRow("own row, up") << Rows{4} << false << "song4" << -1;
-        QTest::newRow("none, down skips the last") << Rows{} << true << "song9" << -1;
-        QTest::newRow("none, up skips the first") << Rows{} << false << "song0" << -1;
-        QTest::newRow("none, down") << Rows{} << true << "song0" << 0;
-        QTest::newRow("none, up") << Rows{} << false << "song9" << 9;
-        QTest::newRow("wraps down") << Rows{8} << true << "song2" << 2;
+        QTest::addColumn<QString>("message");
+        const QString other = QStringLiteral("No other file name contains this text.");
+        const QString none = QString::fromLatin1(NoMatch);
+        QTest::newRow("own row") << Rows{4} << true << "song4" << -1 << other;
+        QTest::newRow("own row, up") << Rows{4} << false << "song4" << -1 << other;
+        QTest::newRow("own row of several") << Rows{4, 6} << true << "song4" << -1 << other;
+        QTest::newRow("nowhere") << Rows{4} << true << "song44" << -1 << none;
+        QTest::newRow("nowhere, none selected") << Rows{} << true << "song44" << -1 << none;
+        QTest::newRow("none, down finds the last") << Rows{} << true << "song9" << 9 << QString();
+        QTest::newRow("none, up finds the first") << Rows{} << false << "song0" << 0 << QString();
+        QTest::newRow("none, down") << Rows{} << true << "song0" << 0 << QString();
+        QTest::newRow("none, up") << Rows{} << false << "song9" << 9 << QString();
+        QTest::newRow("wraps down") << Rows{8} << true << "song2" << 2 << QString();
     }
-    void rowsNeverTestedGiveTheMessage()
+    void theRowThePassStopsShortOfIsTestedLast()
     {
         QFETCH(Rows, selected);
         QFETCH(bool, down);
         QFETCH(QString, text);
         QFETCH(int, found);
+        QFETCH(QString, message);
         AddSongs(10);
         TFindForm *find = OpenFind();
         m_Form->SetSelectedRows(selected);
@@ -177,12 +187,22 @@ private slots:
         find->Edit1->setText(text);
         find->Next->click();
         if (found < 0) {
-            QCOMPARE(m_Dlg->Messages(), std::vector<std::string>{std::string("Information: ") + NoMatch});
+            QCOMPARE(m_Dlg->Messages(), std::vector<std::string>{"Information: " + message.toStdString()});
             QCOMPARE(m_Form->SelectedRows(), selected);
         } else {
             QVERIFY(m_Dlg->Calls.empty());
             QCOMPARE(m_Form->SelectedRows(), Rows{found});
         }
+    }
+
+    // The label was bold and larger than the rest, and nothing said what is searched.
+    void theDialogSaysItSearchesFileNamesInItsOwnType()
+    {
+        AddSongs(2);
+        TFindForm *find = OpenFind();
+        QCOMPARE(find->Edit1->placeholderText(), QStringLiteral("Part of a file name or folder"));
+        QCOMPARE(find->Label1->font(), find->Edit1->font());
+        QVERIFY(!find->Label1->font().bold());
     }
 
     void caseSensitiveMatchesTheNamesOwnCapitals()

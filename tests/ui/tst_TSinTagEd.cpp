@@ -258,7 +258,7 @@ private slots:
         QTest::addColumn<QString>("fixture");
         QTest::addColumn<QStringList>("lines");
         QTest::newRow("mono, copyright") << "id3v1-mpeg1-32k-mono.mp3"_q
-                                         << QStringList{"Length: 4304 (MB)"_q,
+                                         << QStringList{"Length: 4,304 (0.0MB)"_q,
                                                         "Duration: 00:00:01 (1 sec)"_q,
                                                         "Sample rate: 32000Hz"_q,
                                                         "Bit rate: 32kbps"_q,
@@ -269,7 +269,7 @@ private slots:
                                                         "Modified: 5.3.2024 07:08:09"_q,
                                                         "Valid: Yes"_q};
         QTest::newRow("MPEG 2.5 with CRC") << "cbr-mpeg25-8k-mono-crc.mp3"_q
-                                           << QStringList{"Length: 3168 (MB)"_q,
+                                           << QStringList{"Length: 3,168 (0.0MB)"_q,
                                                           "Duration: 00:00:03 (3 sec)"_q,
                                                           "Sample rate: 8000Hz"_q,
                                                           "Bit rate: 8kbps"_q,
@@ -280,7 +280,7 @@ private slots:
                                                           "Modified: 5.3.2024 07:08:09"_q,
                                                           "Valid: Yes"_q};
         QTest::newRow("dual channel, not original") << "id3v2-mpeg2-24k-dual.mp3"_q
-                                                    << QStringList{"Length: 8783 (MB)"_q,
+                                                    << QStringList{"Length: 8,783 (0.0MB)"_q,
                                                                    "Duration: 00:00:01 (1 sec)"_q,
                                                                    "Sample rate: 24000Hz"_q,
                                                                    "Bit rate: 64kbps"_q,
@@ -308,11 +308,13 @@ private slots:
         QVERIFY(kt::WriteSparseStream(path, kt::ReadBytes(path), 524288, 417));
         SetStamp(path);
         FormatSettings.DecimalSeparator = ",";
+        FormatSettings.ThousandSeparator = ".";
         FormatSettings.TimeSeparator = ".";
         auto e = Open(path);
         const QStringList lines = MemoLines(*e);
         QCOMPARE(lines.size(), 10);
-        QCOMPARE(lines[0], QStringLiteral("Length: 524288 (,5MB)"));
+        // The size as the list shows it: ".5" used to lose its leading zero.
+        QCOMPARE(lines[0], QStringLiteral("Length: 524.288 (0,5MB)"));
         QCOMPARE(lines[1], QStringLiteral("Duration: 00.00.32 (32 sec)"));
         QCOMPARE(lines[8], QStringLiteral("Modified: 5.3.2024 07.08.09"));
     }
@@ -356,7 +358,7 @@ private slots:
         auto e = Open(path);
         const QStringList memo = MemoLines(*e);
         QCOMPARE(memo.size(), 10);
-        QCOMPARE(memo[0], QStringLiteral("Length: 1000 (MB)"));
+        QCOMPARE(memo[0], QStringLiteral("Length: 1,000 (0.0MB)"));
         QCOMPARE(memo[9], QStringLiteral("Valid: No"));
         QCOMPARE(e->ebTitle->text(), QStringLiteral("[notag]"));
         QCOMPARE(e->ebArtist->text(), QStringLiteral("[notag]"));

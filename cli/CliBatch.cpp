@@ -1,0 +1,194 @@
+// The batch subcommands: rename, tags-from-names, number, and undo over the journal.
+
+#include <cstdio>
+#include <ctime>
+
+#include "cli/CliCommands.h"
+#include "cli/CliFiles.h"
+#include "model/BatchRename.h"
+#include "model/BatchTags.h"
+#include "model/Journal.h"
+#include "model/MPEGAudio.h"
+#include "platform/FileSystem.h"
+#include "platform/TextArgs.h"
+
+namespace {
+
+// The FILE operands from First on, analysed, under their full names (the journal names
+// every file so, whatever folder an undo runs in). False after a report.
+// With ValidOnly a file that is not valid MPEG audio is reported and left out.
+bool LoadOperands(std::string_view Command, const std::vector<std::string> &Operands, std::size_t First,
+                  TMPEGAudioList &List, bool ValidOnly)
+{
+    bool valid = true;
+    std::vector<std::string> names(Operands.begin(), Operands.end());
+    for (std::size_t i = First; i < names.size(); ++i)
+        if (!names[i].empty())
+            names[i] = ExpandFileName(names[i]);
+    const bool ok = AnalyseOperands(Command, names, First, [&](const std::string &name, std::unique_ptr<TMPEGAudio> &audio, const std::string &) {
+        if (ValidOnly && !audio->IsValid()) {
+            ReportInvalid(Command, name, *audio, "; its tag is left as it is");
+            valid = false;
+            return;
+        }
+        List.Append(std::move(audio));
+    });
+    return ok && valid;
+}
+
+std::vector<const TMPEGAudio *> Entries(const TMPEGAudioList &List)
+{
+    std::vector<const TMPEGAudio *> entries;
+    entries.reserve(static_cast<std::size_t>(List.Count()));
+    for (int i = 0; i < List.Count(); ++i)
+        entries.push_back(List.GetItem(i));
+    return entries;
+}
+
+std::string TagPreview(const Id3v1::TFields &F)
+{
+    return "title=" + F.Title + "; artist=" + F.Artist + "; album=" + F.Album + "; year=" + F.Year +
+           "; comment=" + F.Comment + "; track=" + std::to_string(F.Track) + "\n";
+}
+
+int ReportRun(std::string_view Command, const TBatchResult &Result)
+{
+    if (!Result.Error.empty()) {
+        ReportError(std::string(Command) + ": " + Result.Error + " (stopped; " + std::to_string(Result.Done) +
+                    " of " + std::to_string(Result.Total) + " files done; kelvane-cli undo reverts them)");
+        return ExitFailure;
+    }
+    return ExitOk;
+}
+
+int RunTagPlan(std::string_view Command, const TTagPlan &Plan, bool DryRun, const std::string &Kind,
+               const std::string &Title)
+{
+    if (DryRun) {
+        for (const TTagRow &row : Plan.Rows)
+            if (!row.Problem)
+                WriteOut(row.Path + ": " + TagPreview(row.Fields));
+        return Plan.Problems ? ExitFailure : ExitOk;
+    }
+    TJournal journal;
+    const TBatchResult result = RunTagWrites(journal, Plan, Kind, Title);
+    const int status = ReportRun(Command, result);
+    return Plan.Problems ? ExitFailure : status;
+}
+
+}  // namespace
+
+int RenameCommand(const TArgs &Args)
+{
+    const TParsedArgs args = ParseArgs("rename", Args, {{"dry-run", false}, {"windows-safe", false}, {"replace", true}});
+    if (args.Operands.empty())
+        throw EUsageError("rename: no TEMPLATE given");
+    if (args.Operands.size() < 2)
+        throw EUsageError("rename: no FILE given");
+    TRenameOptions options;
+    options.WindowsSafe = args.Has("windows-safe");
+    if (auto r = args.Value("replace"))
+        options.Replacement = *r;
+    const std::string &pattern = args.Operands.front();
+    TMPEGAudioList list;
+    if (!LoadOperands("rename", args.Operands, 1, list, false)) {
+        ReportError("rename: nothing was renamed");
+        return ExitFailure;
+    }
+    const TRenamePlan plan = PlanRenames(Entries(list), pattern, options);
+    for (const TRenameRow &row : plan.Rows)
+        if (row.Problem)
+            ReportError("rename: " + row.OldPath + ": " + FormatArgs(row.Problem, {row.ProblemArg}));
+    if (args.Has("dry-run")) {
+        for (const TRenameRow &row : plan.Rows)
+            if (!row.Problem && !row.Unchanged())
+                WriteOut(row.OldPath + " -> " + row.NewPath + "\n");
+        return plan.Conflicts ? ExitFailure : ExitOk;
+    }
+    if (plan.Conflicts) {
+        ReportError("rename: nothing was renamed: " + std::to_string(plan.Conflicts) + " of " +
+                    std::to_string(plan.Rows.size()) + " names conflict");
+        return ExitFailure;
+    }
+    TJournal journal;
+    return ReportRun("rename", RunRenames(journal, plan, "rename " + pattern));
+}
+
+int TagsFromNamesCommand(const TArgs &Args)
+{
+    const TParsedArgs args = ParseArgs("tags-from-names", Args, {{"dry-run", false}});
+    if (args.Operands.empty())
+        throw EUsageError("tags-from-names: no PATTERN given");
+    if (args.Operands.size() < 2)
+        throw EUsageError("tags-from-names: no FILE given");
+    const TNamePattern pattern(args.Operands.front());
+    TMPEGAudioList list;
+    const bool loaded = LoadOperands("tags-from-names", args.Operands, 1, list, true);
+    const TTagPlan plan = PlanTagsFromNames(Entries(list), pattern);
+    for (const TTagRow &row : plan.Rows)
+        if (row.Problem)
+            ReportError("tags-from-names: " + row.Path + ": " + FormatArgs(row.Problem, {row.ProblemArg}) +
+                        "; its tag is left as it is");
+    const int status = RunTagPlan("tags-from-names", plan, args.Has("dry-run"), "tags-from-names",
+                                  "tags-from-names " + args.Operands.front());
+    return loaded ? status : ExitFailure;
+}
+
+int NumberCommand(const TArgs &Args)
+{
+    const TParsedArgs args = ParseArgs("number", Args, {{"dry-run", false}, {"start", true}, {"per-folder", false}});
+    if (args.Operands.empty())
+        throw EUsageError("number: no FILE given");
+    int start = 1;
+    if (auto s = args.Value("start"))
+        start = ParseByteOption("number", "start", *s, false);
+    TMPEGAudioList list;
+    if (!LoadOperands("number", args.Operands, 0, list, true)) {
+        ReportError("number: no track number was written");
+        return ExitFailure;
+    }
+    const TTagPlan plan = PlanTrackNumbers(Entries(list), start, args.Has("per-folder"));
+    if (plan.Problems) {
+        for (const TTagRow &row : plan.Rows)
+            if (row.Problem)
+                ReportError("number: " + row.Path + ": " + FormatArgs(row.Problem, {row.ProblemArg}));
+        ReportError("number: no track number was written");
+        return ExitFailure;
+    }
+    return RunTagPlan("number", plan, args.Has("dry-run"), "number",
+                      "number from " + std::to_string(start) + (args.Has("per-folder") ? " per folder" : ""));
+}
+
+int UndoCommand(const TArgs &Args)
+{
+    const TParsedArgs args = ParseArgs("undo", Args, {{"list", false}});
+    if (!args.Operands.empty())
+        throw EUsageError("undo: no operand expected");
+    TJournal journal;
+    if (args.Has("list")) {
+        for (const TJournalRecord &r : journal.Records()) {
+            char when[32] = "";
+            const std::time_t t = static_cast<std::time_t>(r.Time);
+            std::tm tm{};
+            if (gmtime_r(&t, &tm))
+                std::strftime(when, sizeof when, "%Y-%m-%d %H:%M:%S", &tm);
+            std::size_t files = 0;
+            for (std::size_t i = 0; i < r.Done && i < r.Entries.size(); ++i)
+                files += r.Entries[i].Kind != TJournalEntry::Folder;
+            WriteOut(std::to_string(r.Number) + "\t" + when + "\t" + std::to_string(files) + " files\t" + r.Title +
+                     (r.Finished ? "" : "\t(stopped before its end)") + "\n");
+        }
+        return ExitOk;
+    }
+    try {
+        const TUndoResult result = journal.UndoLast();
+        WriteOut("undone: " + result.Title + " (" + std::to_string(result.Renamed.size() + result.Rewritten.size()) +
+                 " files)\n");
+    } catch (const EUndoRefused &e) {
+        for (const std::string &f : e.Files)
+            ReportError("undo: " + f + ": changed since the operation");
+        ReportError("undo: nothing was undone");
+        return ExitFailure;
+    }
+    return ExitOk;
+}

@@ -1,0 +1,380 @@
+#include "model/BatchTags.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <unordered_map>
+
+#include "model/MPEGAudio.h"
+#include "model/TextUtils.h"
+#include "platform/FileSystem.h"
+#include "platform/Translatable.h"
+
+namespace {
+
+std::string_view TrimBlanks(std::string_view Text)
+{
+    while (!Text.empty() && (Text.front() == ' ' || Text.front() == '\t'))
+        Text.remove_prefix(1);
+    while (!Text.empty() && (Text.back() == ' ' || Text.back() == '\t'))
+        Text.remove_suffix(1);
+    return Text;
+}
+
+bool TrackValue(std::string_view Text, std::uint8_t &Track)
+{
+    Text = TrimBlanks(Text);
+    if (Text.empty())
+        return false;
+    unsigned value = 0;
+    for (char c : Text) {
+        if (c < '0' || c > '9')
+            return false;
+        value = value * 10 + static_cast<unsigned>(c - '0');
+        if (value > 255)
+            return false;
+    }
+    Track = static_cast<std::uint8_t>(value);
+    return true;
+}
+
+// Closes the file on every path.
+class TFd {
+public:
+    explicit TFd(int Fd) : m_Fd(Fd) {}
+    ~TFd()
+    {
+        if (m_Fd >= 0)
+            close(m_Fd);
+    }
+    TFd(const TFd &) = delete;
+    TFd &operator=(const TFd &) = delete;
+    int Get() const { return m_Fd; }
+
+private:
+    int m_Fd;
+};
+
+TFileStamp StampOf(const struct stat &St)
+{
+    TFileStamp s;
+    s.Size = St.st_size;
+    s.MTimeNs = static_cast<std::int64_t>(St.st_mtim.tv_sec) * 1000000000 + St.st_mtim.tv_nsec;
+    return s;
+}
+
+}  // namespace
+
+TNamePattern::TNamePattern(std::string_view Pattern)
+{
+    static const std::unordered_map<std::string, TField> Names = {
+        {"T", TField::Title},     {"TITLE", TField::Title},     {"A", TField::Artist},
+        {"ARTIST", TField::Artist}, {"ALB", TField::Album},     {"ALBUM", TField::Album},
+        {"Y", TField::Year},      {"YEAR", TField::Year},       {"CMNT", TField::Comment},
+        {"COMMENT", TField::Comment}, {"N", TField::Track},     {"TR", TField::Track},
+        {"TRACK", TField::Track}, {"*", TField::Skip},
+    };
+    auto fail = [&](const char *Text, std::string Arg) {
+        throw Exception(TErrorText(Text, {std::move(Arg)}));
+    };
+    std::vector<bool> seen(7, false);
+    bool anyField = false;
+    std::size_t i = 0;
+    while (i < Pattern.size()) {
+        const std::size_t p = Pattern.find('%', i);
+        if (p != i) {
+            TPiece literal;
+            literal.Text = std::string(Pattern.substr(i, p == std::string_view::npos ? std::string_view::npos : p - i));
+            m_Pieces.push_back(std::move(literal));
+            if (p == std::string_view::npos)
+                break;
+        }
+        const std::size_t q = Pattern.find('%', p + 1);
+        if (q == std::string_view::npos)
+            fail(QT_TRANSLATE_NOOP("Exception", "The pattern has an item without its closing \"%\": %1"), std::string(Pattern));
+        std::string name(Pattern.substr(p + 1, q - p - 1));
+        for (char &c : name)
+            if (c >= 'a' && c <= 'z')
+                c = static_cast<char>(c - 'a' + 'A');
+        const auto found = Names.find(name);
+        if (found == Names.end())
+            fail(QT_TRANSLATE_NOOP("Exception", "The pattern names an unknown field: %1"), "%" + name + "%");
+        const auto index = static_cast<std::size_t>(found->second);
+        if (found->second != TField::Skip && seen[index])
+            fail(QT_TRANSLATE_NOOP("Exception", "The pattern names a field twice: %1"), "%" + name + "%");
+        if (!m_Pieces.empty() && m_Pieces.back().IsField)
+            fail(QT_TRANSLATE_NOOP("Exception", "Two fields of the pattern need a text between them: %1"), std::string(Pattern));
+        seen[index] = true;
+        anyField = anyField || found->second != TField::Skip;
+        TPiece field;
+        field.IsField = true;
+        field.Field = found->second;
+        m_Pieces.push_back(std::move(field));
+        i = q + 1;
+    }
+    if (!anyField)
+        fail(QT_TRANSLATE_NOOP("Exception", "The pattern names no field: %1"), std::string(Pattern));
+}
+
+bool TNamePattern::MatchFrom(std::size_t Piece, std::string_view Rest, std::vector<std::string_view> &Values) const
+{
+    if (Piece == m_Pieces.size())
+        return Rest.empty();
+    const TPiece &piece = m_Pieces[Piece];
+    if (!piece.IsField) {
+        if (Rest.substr(0, piece.Text.size()) != piece.Text)
+            return false;
+        return MatchFrom(Piece + 1, Rest.substr(piece.Text.size()), Values);
+    }
+    auto acceptable = [&](std::string_view Value) {
+        std::uint8_t track;
+        if (piece.Field == TField::Track)
+            return TrackValue(Value, track);
+        return piece.Field == TField::Skip || !TrimBlanks(Value).empty();
+    };
+    if (Piece + 1 == m_Pieces.size()) {
+        if (Rest.empty() || !acceptable(Rest))
+            return false;
+        Values[Piece] = Rest;
+        return true;
+    }
+    // The next piece is a text: try the value up to each place it occurs, shortest first.
+    const std::string &next = m_Pieces[Piece + 1].Text;
+    for (std::size_t at = Rest.find(next, 1); at != std::string_view::npos; at = Rest.find(next, at + 1)) {
+        const std::string_view value = Rest.substr(0, at);
+        if (acceptable(value) && MatchFrom(Piece + 1, Rest.substr(at), Values)) {
+            Values[Piece] = value;
+            return true;
+        }
+    }
+    return false;
+}
+
+bool TNamePattern::Match(std::string_view Name, TNameFields &Fields) const
+{
+    std::vector<std::string_view> values(m_Pieces.size());
+    if (!MatchFrom(0, Name, values))
+        return false;
+    Fields = TNameFields{};
+    for (std::size_t i = 0; i < m_Pieces.size(); ++i) {
+        if (!m_Pieces[i].IsField)
+            continue;
+        const std::string value(TrimBlanks(values[i]));
+        switch (m_Pieces[i].Field) {
+        case TField::Title: Fields.Title = value; break;
+        case TField::Artist: Fields.Artist = value; break;
+        case TField::Album: Fields.Album = value; break;
+        case TField::Year: Fields.Year = value; break;
+        case TField::Comment: Fields.Comment = value; break;
+        case TField::Track: {
+            std::uint8_t track = 0;
+            TrackValue(value, track);
+            Fields.Track = track;
+            break;
+        }
+        case TField::Skip: break;
+        }
+    }
+    return true;
+}
+
+Id3v1::TFields CurrentTag(const TMPEGAudio &Entry)
+{
+    Id3v1::TFields fields;
+    if (Entry.Info.Header != "TAG")
+        return fields;
+    fields.Title = Entry.Info.Title;
+    fields.Artist = Entry.Info.Artist;
+    fields.Album = Entry.Info.Album;
+    fields.Year = Entry.Info.Year.str();
+    fields.Comment = Entry.Info.Comment;
+    fields.Track = Entry.Info.Track;
+    fields.Genre = Entry.Info.Genre;
+    return fields;
+}
+
+TTagPlan PlanTagsFromNames(const std::vector<const TMPEGAudio *> &Entries, const TNamePattern &Pattern)
+{
+    TTagPlan plan;
+    plan.Rows.resize(Entries.size());
+    for (std::size_t i = 0; i < Entries.size(); ++i) {
+        TTagRow &row = plan.Rows[i];
+        row.Path = Entries[i]->GetFileName();
+        row.Fields = CurrentTag(*Entries[i]);
+        std::string name = ExtractFileName(row.Path);
+        name.resize(name.size() - ExtractFileExt(name).size());
+        TNameFields got;
+        if (!Pattern.Match(name, got)) {
+            row.Problem = QT_TRANSLATE_NOOP("Batch", "The name does not match the pattern");
+            ++plan.Problems;
+            continue;
+        }
+        if (got.Title)
+            row.Fields.Title = LeftText(*got.Title, Id3v1::Title.Size);
+        if (got.Artist)
+            row.Fields.Artist = LeftText(*got.Artist, Id3v1::Artist.Size);
+        if (got.Album)
+            row.Fields.Album = LeftText(*got.Album, Id3v1::Album.Size);
+        if (got.Year)
+            row.Fields.Year = LeftText(*got.Year, Id3v1::Year.Size);
+        if (got.Comment)
+            row.Fields.Comment = LeftText(*got.Comment, Id3v1::Comment.Size);
+        if (got.Track)
+            row.Fields.Track = *got.Track;
+    }
+    return plan;
+}
+
+TTagPlan PlanTrackNumbers(const std::vector<const TMPEGAudio *> &Entries, int Start, bool PerFolder)
+{
+    TTagPlan plan;
+    plan.Rows.resize(Entries.size());
+    std::unordered_map<std::string, int> next;
+    int count = Start;
+    for (std::size_t i = 0; i < Entries.size(); ++i) {
+        TTagRow &row = plan.Rows[i];
+        row.Path = Entries[i]->GetFileName();
+        row.Fields = CurrentTag(*Entries[i]);
+        int number = count++;
+        if (PerFolder) {
+            auto [it, inserted] = next.emplace(ExtractFilePath(row.Path), Start);
+            number = it->second++;
+        }
+        if (number < 1 || number > 255) {
+            row.Problem = QT_TRANSLATE_NOOP("Batch", "Track %1 does not fit: the tag holds 1 to 255");
+            row.ProblemArg = std::to_string(number);
+            ++plan.Problems;
+            continue;
+        }
+        row.Fields.Track = static_cast<std::uint8_t>(number);
+    }
+    return plan;
+}
+
+bool TagEndEntry(const std::string &Path, bool Remove, TJournalEntry &Entry)
+{
+    TFd fd(open(Path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
+    struct stat st;
+    if (fd.Get() < 0 || fstat(fd.Get(), &st) != 0 || !S_ISREG(st.st_mode))
+        return false;
+    Entry = TJournalEntry{};
+    Entry.Kind = TJournalEntry::Content;
+    Entry.Path = ExpandFileName(Path);
+    Entry.Before = StampOf(st);
+    // As the tag writer does: the old block is replaced where it stands, a new one
+    // appended; a removal cuts the old block.
+    constexpr auto block = static_cast<std::int64_t>(Id3v1::BlockSize);
+    Entry.Offset = st.st_size;
+    if (st.st_size > block) {
+        std::string old(Id3v1::BlockSize, '\0');
+        if (pread(fd.Get(), old.data(), old.size(), st.st_size - block) != block)
+            return false;
+        if (Id3v1::HasMarker(reinterpret_cast<const unsigned char *>(old.data()))) {
+            Entry.Offset = st.st_size - block;
+            Entry.OldBytes = std::move(old);
+        }
+    }
+    Entry.NewLength = Remove ? 0 : block;
+    return true;
+}
+
+TTagWriteJournal::TTagWriteJournal(TJournal &Journal, const std::string &Kind, const std::string &Title,
+                                   const std::vector<std::string> &Paths, bool Remove)
+    : m_Operation(Journal, Kind, Title)
+{
+    for (const std::string &path : Paths) {
+        TJournalEntry entry;
+        // A file that cannot be read is not written either; one without a tag loses none.
+        if (!TagEndEntry(path, Remove, entry) || (Remove && entry.OldBytes.empty()))
+            continue;
+        m_Index.emplace(path, m_Operation.Add(std::move(entry)));
+    }
+    if (m_Operation.Count())
+        m_Operation.Commit();
+}
+
+TTagWriteJournal::~TTagWriteJournal()
+{
+    try {
+        m_Operation.Finish(m_Operation.Count());
+    } catch (const Exception &) {
+        // Without its stamps the record still undoes what the files show.
+    }
+}
+
+void TTagWriteJournal::Written(const std::string &Path)
+{
+    const auto found = m_Index.find(Path);
+    TFileStamp stamp;
+    if (found != m_Index.end() && ReadFileStamp(Path, stamp))
+        m_Operation.SetAfter(found->second, stamp);
+}
+
+TBatchResult RunTagWrites(TJournal &Journal, const TTagPlan &Plan, const std::string &Kind,
+                          const std::string &Title, const TBatchProgress &Progress)
+{
+    TJournalOperation operation(Journal, Kind, Title);
+    std::vector<std::string> unreadable;
+    for (const TTagRow &row : Plan.Rows) {
+        if (row.Problem)
+            continue;
+        TJournalEntry entry;
+        if (!TagEndEntry(row.Path, false, entry)) {
+            unreadable.push_back(row.Path);
+            continue;
+        }
+        const TId3v1Block newBlock = Id3v1::WriteFields(row.Fields, Id3v1::TPad::Nul, true);
+        entry.NewBytes.assign(reinterpret_cast<const char *>(newBlock.data()), newBlock.size());
+        operation.Add(std::move(entry));
+    }
+    if (!unreadable.empty()) {
+        throw Exception(TErrorText(QT_TRANSLATE_NOOP("Exception", "No tag was written: these files cannot be read: %1"), {JoinNames(unreadable)}));
+    }
+
+    TBatchResult result;
+    const auto &entries = operation.Record().Entries;
+    result.Total = entries.size();
+    if (entries.empty())
+        return result;
+    operation.Commit();
+    std::size_t tried = 0;
+    for (; tried < entries.size(); ++tried) {
+        const TJournalEntry &e = entries[tried];
+        TFd fd(open(e.Path.c_str(), O_RDWR | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
+        struct stat st;
+        if (fd.Get() < 0 || fstat(fd.Get(), &st) != 0) {
+            result.Error = e.Path + ": " + SysErrorMessage(errno);
+            ++tried;
+            break;
+        }
+        // Changed since it was journalled: its old bytes are not the ones kept.
+        if (!(StampOf(st) == e.Before))
+            continue;
+        if (const int err = WriteAllAt(fd.Get(), e.NewBytes.data(), e.NewBytes.size(), e.Offset)) {
+            // A failed append is cut away again and the time put back: the file is as
+            // it was, and its undo has nothing to do.
+            if (e.OldBytes.empty() && ftruncate(fd.Get(), e.Offset) == 0) {
+                const timespec times[2] = {{0, UTIME_OMIT},
+                                           {static_cast<time_t>(e.Before.MTimeNs / 1000000000),
+                                            static_cast<long>(e.Before.MTimeNs % 1000000000)}};
+                futimens(fd.Get(), times);
+            }
+            result.Error = e.Path + ": " + SysErrorMessage(err);
+            ++tried;
+            break;
+        }
+        if (fstat(fd.Get(), &st) == 0)
+            operation.SetAfter(tried, StampOf(st));
+        result.Written.push_back(e.Path);
+        ++result.Done;
+        if (Progress && (tried & 63) == 63 && !Progress(result.Done, result.Total)) {
+            result.Cancelled = true;
+            ++tried;
+            break;
+        }
+    }
+    operation.Finish(tried);
+    return result;
+}

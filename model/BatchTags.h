@@ -1,0 +1,96 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "model/Id3v1.h"
+#include "model/Journal.h"
+
+class TMPEGAudio;
+
+// The fields a file name gives; a field the pattern does not name stays as it is.
+struct TNameFields {
+    std::optional<std::string> Title, Artist, Album, Year, Comment;
+    std::optional<std::uint8_t> Track;
+};
+
+// A pattern such as "%A% - %T%" or "%N%. %T%", read against a file name without its
+// folder and extension. Fields go by the template's names (%T% or %TITLE%, %A%, %ALB%,
+// %Y%, %CMNT%, %TR%), %N% is the track number as well, and %*% matches a part that is
+// kept nowhere. Each field takes at least one character and the fewest that let the
+// rest match; blanks around a value are dropped; a track is 1 to 255 digits' worth.
+class TNamePattern {
+public:
+    // Raises Exception for an unknown field, a field twice, two fields with no text
+    // between them, an item left open, or a pattern without a field.
+    explicit TNamePattern(std::string_view Pattern);
+    // False when Name does not match.
+    bool Match(std::string_view Name, TNameFields &Fields) const;
+
+private:
+    enum class TField { Title, Artist, Album, Year, Comment, Track, Skip };
+    struct TPiece {
+        bool IsField = false;
+        TField Field = TField::Skip;
+        std::string Text;
+    };
+    bool MatchFrom(std::size_t Piece, std::string_view Rest, std::vector<std::string_view> &Values) const;
+    std::vector<TPiece> m_Pieces;
+};
+
+// One file of a tag run: the fields it will hold, or why it is left out.
+struct TTagRow {
+    std::string Path;
+    Id3v1::TFields Fields;  // the whole tag as it will be written
+    const char *Problem = nullptr;  // QT_TRANSLATE_NOOP("Batch", ...), "%1" for ProblemArg
+    std::string ProblemArg;
+};
+
+struct TTagPlan {
+    std::vector<TTagRow> Rows;
+    std::size_t Problems = 0;
+};
+
+// The fields an entry's tag holds now: blank ones, genre 255, when it has no tag.
+Id3v1::TFields CurrentTag(const TMPEGAudio &Entry);
+
+// Tags from the entries' file names; a name that does not match is a row with a problem.
+TTagPlan PlanTagsFromNames(const std::vector<const TMPEGAudio *> &Entries, const TNamePattern &Pattern);
+// Track numbers Start, Start + 1, ... in the order of Entries, or counted in each folder
+// on its own with PerFolder. A number past 255 is a problem.
+TTagPlan PlanTrackNumbers(const std::vector<const TMPEGAudio *> &Entries, int Start, bool PerFolder);
+
+// The journal entry of a tag write (or, with Remove, a removal) at the end of Path:
+// its old block or where a new one goes, its size and time. False when Path is no
+// regular file that can be read.
+bool TagEndEntry(const std::string &Path, bool Remove, TJournalEntry &Entry);
+
+// The journal of a command that writes tags through the tag writers one file after
+// another (the tag editors, kelvane-cli tag, untag and multitag): made and committed
+// before the first write, with every file's end; Written notes a file's stamp after
+// its write, and the record is finished when the object goes. Raises EInOutError when
+// the journal cannot be written, and then no tag may be written.
+class TTagWriteJournal {
+public:
+    TTagWriteJournal(TJournal &Journal, const std::string &Kind, const std::string &Title,
+                     const std::vector<std::string> &Paths, bool Remove = false);
+    ~TTagWriteJournal();
+    TTagWriteJournal(const TTagWriteJournal &) = delete;
+    TTagWriteJournal &operator=(const TTagWriteJournal &) = delete;
+    void Written(const std::string &Path);
+
+private:
+    TJournalOperation m_Operation;
+    std::unordered_map<std::string, std::size_t> m_Index;
+};
+
+// Writes the ID3v1 blocks of the rows without a problem, journalled first (each file's
+// old block or its old end, its size and time). A file changed between the plan's
+// journal and its write is left out; a failed write stops the run. Kind names the
+// operation in the journal ("tags-from-names", "number").
+TBatchResult RunTagWrites(TJournal &Journal, const TTagPlan &Plan, const std::string &Kind,
+                          const std::string &Title, const TBatchProgress &Progress = {});

@@ -1,0 +1,110 @@
+// The batch tools' dialog and the window's commands around it: the preview, its
+// refusal while names conflict, the list following its files, Undo.
+
+#include <filesystem>
+
+#include <QAbstractItemModel>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTableView>
+
+#include "tests/ui/UiTestSupport.h"
+#include "ui/BatchDialog.h"
+#include "ui/ListModel.h"
+
+class tst_TBatchForm : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init()
+    {
+        m_Config = std::make_unique<kt::ScopedConfigHome>();
+        m_Dir = std::make_unique<QTemporaryDir>();
+        m_Base = m_Dir->path().toStdString();
+        qputenv("XDG_STATE_HOME", (m_Dir->path() + QStringLiteral("/state")).toUtf8());
+    }
+    void cleanup()
+    {
+        m_Dir.reset();
+        m_Config.reset();
+    }
+
+    void previewShowsEveryRowAndHoldsBackWhileNamesConflict()
+    {
+        std::vector<std::unique_ptr<TMPEGAudio>> items;
+        std::vector<const TMPEGAudio *> entries;
+        for (const char *title : {"One", "Two", "One"}) {
+            items.push_back(std::make_unique<TMPEGAudio>());
+            items.back()->SetFileName(kt::WriteMp3(m_Base + "/" + title + std::to_string(items.size()) + ".mp3", 3, "Band", title));
+            entries.push_back(items.back().get());
+        }
+        TBatchForm form(TBatchForm::RenameFiles, entries);
+        QAbstractItemModel *model = form.PreviewTable->model();
+        QCOMPARE(model->rowCount(), 3);
+        QCOMPARE(model->index(0, 1).data().toString(), QStringLiteral("Band - One.mp3"));
+        QVERIFY(model->index(0, 2).data().toString().startsWith(QStringLiteral("The same new name as ")));
+        QVERIFY(model->index(1, 2).data().toString().isEmpty());
+        QVERIFY(!form.BOK->isEnabled());
+        form.ebTemplate->setText(QStringLiteral("%FN,T% %T,T%"));
+        form.UpdatePreview();
+        QVERIFY(form.BOK->isEnabled());
+        QVERIFY(form.lbSummary->text().contains(QStringLiteral("Playlists saved with the old names are not changed.")));
+        // An item left open is said in the summary, and nothing can run.
+        form.ebTemplate->setText(QStringLiteral("%T"));
+        form.UpdatePreview();
+        QVERIFY(!form.BOK->isEnabled());
+        QVERIFY(form.lbSummary->text().contains(QStringLiteral("closing")));
+
+        TBatchForm number(TBatchForm::NumberTracks, entries);
+        number.seStart->setValue(254);
+        number.UpdatePreview();
+        QCOMPARE(number.PreviewTable->model()->index(1, 1).data().toString(), QStringLiteral("255"));
+        QVERIFY(!number.BOK->isEnabled());
+    }
+
+    void renameFollowsTheFilesAndUndoBringsTheNamesBack()
+    {
+        TScriptedDialogs dlg;
+        TMainForm form(&dlg);
+        form.show();
+        const std::string a = kt::WriteMp3(m_Base + "/a.mp3", 3, "Band", "Morning");
+        const std::string b = kt::WriteMp3(m_Base + "/b.mp3", 3, "Band", "Evening");
+        form.AudioList->AddFile(a);
+        form.AudioList->AddFile(b);
+        form.ListModel().SetCount();
+        form.SelectAll1->trigger();
+        QTimer::singleShot(0, &form, [] {
+            auto *batch = qobject_cast<TBatchForm *>(QApplication::activeModalWidget());
+            QVERIFY(batch);
+            batch->ebTemplate->setText(QStringLiteral("%A,T%/%T,T%"));
+            batch->UpdatePreview();
+            QTest::mouseClick(batch->BOK, Qt::LeftButton);
+        });
+        form.RenameFiles->trigger();
+        const std::string newA = m_Base + "/Band/Morning.mp3", newB = m_Base + "/Band/Evening.mp3";
+        QVERIFY(std::filesystem::exists(newA));
+        QVERIFY(std::filesystem::exists(newB));
+        QCOMPARE(kt::FileNames(form), (std::vector<std::string>{newA, newB}));
+        QVERIFY(form.windowTitle().startsWith(QLatin1Char('*')));
+
+        QCOMPARE(form.Undo->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Z));
+        form.Undo->trigger();
+        QVERIFY(std::filesystem::exists(a));
+        QVERIFY(std::filesystem::exists(b));
+        QVERIFY(!std::filesystem::exists(m_Base + "/Band"));
+        QCOMPARE(kt::FileNames(form), (std::vector<std::string>{a, b}));
+        QVERIFY(dlg.Messages().empty());
+        form.Undo->trigger();
+        QCOMPARE(dlg.Messages().size(), std::size_t(1));
+    }
+
+private:
+    std::unique_ptr<kt::ScopedConfigHome> m_Config;
+    std::unique_ptr<QTemporaryDir> m_Dir;
+    std::string m_Base;
+};
+
+QTEST_MAIN(tst_TBatchForm)
+#include "tst_TBatchForm.moc"
