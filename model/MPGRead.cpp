@@ -225,7 +225,8 @@ void TMPEGAudio::ReadInfo()
     struct stat st;
     bool exists;
     if (openError == 0) {
-        exists = file.Status(st) == 0;
+        st = file.OpenStatus();
+        exists = true;
     } else {
         exists = openError != ENOENT && openError != ENOTDIR && stat(Info.FileName.c_str(), &st) == 0 &&
                  S_ISREG(st.st_mode);

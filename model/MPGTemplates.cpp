@@ -191,16 +191,15 @@ void ParseItem(std::string_view item, TTemplateItem &parsed)
 
     // Options: alignment letter (field 2) and width (field 3) split at commas and
     // colons, the fill character (field 4) at commas only. A missing field is empty.
-    std::string_view alignField = ExtractFieldView(inner, 2, ",:");
-    const std::string_view widthField = ExtractFieldView(inner, 3, ",:");
-    const std::string_view fillField = ExtractFieldView(inner, 4, ",");
-
-    alignField = TrimTextView(alignField);
+    std::array<std::string_view, 3> fields;  // the key, the alignment, the width
+    // Without a delimiter the item has no fill either.
+    const bool options = SplitFields(inner, ",:", fields) > 1;
+    const std::string_view alignField = TrimTextView(fields[1]);
     char letter = alignField.empty() ? '\0' : alignField[0];
     if (letter >= 'a' && letter <= 'z')
         letter = static_cast<char>(letter - 'a' + 'A');
     int width = -1;
-    if (!ParseInt(TrimTextView(widthField), width) || width > MaxItemWidth)
+    if (!ParseInt(TrimTextView(fields[2]), width) || width > MaxItemWidth)
         width = -1;
     if (letter != 'C' && letter != 'L' && letter != 'R' && letter != 'T') {
         width = 0;
@@ -213,7 +212,10 @@ void ParseItem(std::string_view item, TTemplateItem &parsed)
     parsed.Width = width == 0 ? defaults.Width : width;
     parsed.WidthIsDefault = width == 0;
     parsed.Letter = letter;
-    std::string_view fill = Utf8FirstChar(TrimTextView(fillField));
+    std::array<std::string_view, 4> byComma;  // the fill is the fourth field at commas only
+    if (options)
+        SplitFields(inner, ",", byComma);
+    std::string_view fill = Utf8FirstChar(TrimTextView(byComma[3]));
     parsed.Fill = fill.empty() ? std::string_view(" ") : fill;
 }
 

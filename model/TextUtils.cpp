@@ -147,9 +147,14 @@ std::string_view TrimLeftView(std::string_view text)
     return text.substr(start);
 }
 
+// The sets are a character or two: a plain loop beats a search call here, and the
+// template items split on every expansion.
 bool IsDelimiter(char c, std::string_view delimiters)
 {
-    return delimiters.find(c) != std::string_view::npos;
+    for (char d : delimiters)
+        if (c == d)
+            return true;
+    return false;
 }
 
 }  // namespace
@@ -190,12 +195,16 @@ int FieldCount(std::string_view Text, std::string_view Delimiters)
 
 std::string_view ExtractFieldView(std::string_view Text, int N, std::string_view Delimiters)
 {
-    if (N < 1 || N > FieldCount(Text, Delimiters))
+    if (N < 1)
         return {};
+    // One pass: field N starts after the (N-1)th delimiter, and as in FieldCount a
+    // delimiter in the last position opens no further field.
     std::size_t start = 0;
     for (int field = 1; field < N; ++field) {
-        while (!IsDelimiter(Text[start], Delimiters))
+        while (start < Text.size() && !IsDelimiter(Text[start], Delimiters))
             ++start;
+        if (start + 1 >= Text.size())
+            return {};
         ++start;
     }
     std::size_t end = start;

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <initializer_list>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -60,6 +61,28 @@ std::string_view TrimTextView(std::string_view Text);
 int FieldCount(std::string_view Text, std::string_view Delimiters);
 std::string ExtractField(std::string_view Text, int N, std::string_view Delimiters);
 std::string_view ExtractFieldView(std::string_view Text, int N, std::string_view Delimiters);
+// The first Fields.size() fields at once, in one pass that stops after the last of them;
+// a missing field is empty, as ExtractFieldView gives it. Returns how many of them begin
+// within Text (FieldCount's, but that a lone delimiter begins one empty field). Inline: the template items split on every expansion, and with the delimiters
+// known where it is called the compiler makes the test a compare or two.
+inline std::size_t SplitFields(std::string_view Text, std::string_view Delimiters, std::span<std::string_view> Fields)
+{
+    std::size_t start = 0, found = 0;
+    for (std::string_view &field : Fields) {
+        std::size_t end = start;
+        for (; end < Text.size(); ++end) {
+            bool delimiter = false;
+            for (char d : Delimiters)
+                delimiter |= Text[end] == d;
+            if (delimiter)
+                break;
+        }
+        field = start < Text.size() ? Text.substr(start, end - start) : std::string_view{};
+        found += start < Text.size();
+        start = end + 1;
+    }
+    return found;
+}
 
 // N copies of the character C (one UTF-8 sequence); empty when N <= 0.
 std::string RepeatChar(std::string_view C, int N);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <fcntl.h>
 #include <unistd.h>
 #include <utility>
@@ -22,7 +23,7 @@ TFile::~TFile()
 }
 
 TFile::TFile(TFile &&Other) noexcept
-    : m_Fd(std::exchange(Other.m_Fd, -1)), m_Name(std::move(Other.m_Name))
+    : m_Fd(std::exchange(Other.m_Fd, -1)), m_Name(std::move(Other.m_Name)), m_OpenStatus(Other.m_OpenStatus)
 {
 }
 
@@ -33,6 +34,7 @@ TFile &TFile::operator=(TFile &&Other) noexcept
             ::close(m_Fd);
         m_Fd = std::exchange(Other.m_Fd, -1);
         m_Name = std::move(Other.m_Name);
+        m_OpenStatus = Other.m_OpenStatus;
     }
     return *this;
 }
@@ -68,6 +70,7 @@ int TFile::Open(const std::string &Name, TAccess Access, TKinds Kinds)
         }
     }
     m_Fd = fd;
+    m_OpenStatus = st;
     return 0;
 }
 
@@ -124,20 +127,7 @@ int TFile::Read(void *Data, std::size_t Count, std::size_t &Got)
 
 int TFile::WriteAt(const void *Data, std::size_t Count, std::int64_t At)
 {
-    const auto *bytes = static_cast<const unsigned char *>(Data);
-    std::size_t done = 0;
-    while (done < Count) {
-        const ssize_t n =
-            ::pwrite(m_Fd, bytes + done, Count - done, static_cast<off_t>(At + static_cast<std::int64_t>(done)));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            return LastError();
-        if (n == 0)
-            return EIO;  // no progress and no reason given
-        done += static_cast<std::size_t>(n);
-    }
-    return 0;
+    return WriteAllAt(m_Fd, Data, Count, At);
 }
 
 int TFile::ReadAll(std::string &Data, std::size_t MaxSize)
@@ -150,7 +140,7 @@ int TFile::ReadAll(std::string &Data, std::size_t MaxSize)
     if (regular && static_cast<std::uint64_t>(st.st_size) > MaxSize)
         return EFBIG;
     // One byte past the limit tells a file that grew, or a stream, that holds too much.
-    const std::size_t limit = MaxSize + 1;
+    const std::size_t limit = MaxSize == SIZE_MAX ? MaxSize : MaxSize + 1;  // SIZE_MAX: no cap
     const std::size_t first = regular ? static_cast<std::size_t>(st.st_size) + 1 : 8192;
     std::size_t done = 0;
     while (done < limit) {
@@ -202,4 +192,22 @@ TTailWrite WriteTailBlock(TFile &File, const void *Block, std::size_t Count, std
     if (result.Error)
         result.CutError = File.Truncate(Size);
     return result;
+}
+
+int WriteAllAt(int Fd, const void *Data, std::size_t Count, std::int64_t At)
+{
+    const auto *bytes = static_cast<const unsigned char *>(Data);
+    std::size_t done = 0;
+    while (done < Count) {
+        const ssize_t n =
+            ::pwrite(Fd, bytes + done, Count - done, static_cast<off_t>(At + static_cast<std::int64_t>(done)));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return LastError();
+        if (n == 0)
+            return EIO;  // no progress and no reason given
+        done += static_cast<std::size_t>(n);
+    }
+    return 0;
 }

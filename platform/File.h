@@ -33,6 +33,9 @@ public:
 
     // The status of the open file (size, times, device, kind).
     int Status(struct stat &St) const;
+    // The status Open took, without asking the system again (the analysis of many small
+    // files feels every call); it does not follow later changes to the file.
+    const struct stat &OpenStatus() const { return m_OpenStatus; }
     int Size(std::int64_t &Size) const;
 
     // Reads Count bytes at offset At, going on after a short read; Got is less than Count
@@ -44,7 +47,7 @@ public:
     // Writes all Count bytes at offset At, going on after a short write.
     int WriteAt(const void *Data, std::size_t Count, std::int64_t At);
     // Everything from the start to the end (of a stream: what Read has not taken); EFBIG,
-    // with nothing in Data, when there are more than MaxSize bytes.
+    // with nothing in Data, when there are more than MaxSize bytes (SIZE_MAX: no cap).
     int ReadAll(std::string &Data, std::size_t MaxSize);
     int Truncate(std::int64_t Size);
 
@@ -55,7 +58,12 @@ public:
 private:
     int m_Fd = -1;
     std::string m_Name;
+    struct stat m_OpenStatus {};
 };
+
+// TFile::WriteAt for a descriptor opened elsewhere: all Count bytes of Data at offset At,
+// going on after a short write; 0, or the errno of the write that failed.
+int WriteAllAt(int Fd, const void *Data, std::size_t Count, std::int64_t At);
 
 // How a block at the end of a file was written (WriteTailBlock).
 struct TTailWrite {

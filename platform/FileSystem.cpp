@@ -210,23 +210,6 @@ std::string FileUrl(std::string_view Path)
     return out;
 }
 
-int WriteAllAt(int Fd, const void *Data, std::size_t Count, std::int64_t At)
-{
-    const auto *bytes = static_cast<const unsigned char *>(Data);
-    std::size_t done = 0;
-    while (done < Count) {
-        const ssize_t n = pwrite(Fd, bytes + done, Count - done, static_cast<off_t>(At + static_cast<std::int64_t>(done)));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            return errno;
-        if (n == 0)
-            return EIO;  // no progress and no reason given
-        done += static_cast<std::size_t>(n);
-    }
-    return 0;
-}
-
 namespace {
 
 // The name a write to Name replaces: a symbolic link is followed, through a chain of

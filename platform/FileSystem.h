@@ -5,6 +5,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/File.h"  // WriteAllAt, for the callers of descriptors of their own
+
 // True when Name is an existing regular file (a folder is not a file).
 bool FileExists(const std::string &Name);
 bool DirectoryExists(const std::string &Name);
@@ -42,11 +44,6 @@ std::string FileUrlToPath(std::string_view Url);
 // "~" and "/" percent-encoded, so "#", "%", spaces, quotes and line breaks stay part of
 // the name.
 std::string FileUrl(std::string_view Path);
-
-// Writes all Count bytes of Data at offset At of the open file Fd, going on after a short
-// write, so that a failure names its cause (a full disk, the file-size limit). 0 when all
-// were written, otherwise the errno of the write that failed.
-int WriteAllAt(int Fd, const void *Data, std::size_t Count, std::int64_t At);
 
 // Writes a file through a temporary file in the target's folder, renamed over the target
 // by Commit only when everything was written. Destroying it without a commit removes

@@ -86,6 +86,11 @@ TEST(FieldTest, CountAndExtract)
             EXPECT_EQ(ExtractFieldView(c.Text, n, c.Delimiters), c.Fields[n]);
         }
         EXPECT_EQ(ExtractField(c.Text, -1, c.Delimiters), "");
+        // All of them in one pass, one more than there are.
+        std::vector<std::string_view> all(c.Fields.size() - 1, "old");
+        const std::size_t found = SplitFields(c.Text, c.Delimiters, all);
+        EXPECT_EQ(all, std::vector<std::string_view>(c.Fields.begin() + 1, c.Fields.end()));
+        EXPECT_EQ(found, c.Text == "," ? 1u : static_cast<std::size_t>(c.Count));  // a lone delimiter begins a field
     }
 }
 

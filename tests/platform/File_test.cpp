@@ -1,6 +1,7 @@
 #include "platform/File.h"
 
 #include <cerrno>
+#include <cstdint>
 #include <fcntl.h>
 #include <filesystem>
 #include <string>
@@ -81,6 +82,10 @@ TEST(TFile, ReadsAndWritesAtPositionsToTheEnd)
 
     EXPECT_EQ(file.WriteAt("AB", 2, 8), 0);
     EXPECT_EQ(file.WriteAt("CD", 2, 10), 0);
+    EXPECT_EQ(file.Size(size), 0);
+    EXPECT_EQ(size, 12);
+    EXPECT_EQ(file.OpenStatus().st_size, 10);  // taken once, at the open
+    EXPECT_TRUE(S_ISREG(file.OpenStatus().st_mode));
     EXPECT_EQ(file.Truncate(11), 0);
     EXPECT_EQ(file.Close(), 0);
     EXPECT_FALSE(file.IsOpen());
@@ -128,6 +133,7 @@ TEST(TFile, ReadAllStopsAtItsLimit)
         {"at the limit", 16, 16, 0},
         {"one past", 17, 16, EFBIG},
         {"large", 200000, 1 << 20, 0},
+        {"no cap", 70000, SIZE_MAX, 0},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.Label);
