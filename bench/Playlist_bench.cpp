@@ -1,10 +1,13 @@
 // TMPEGAudioList::LoadFromFile of a 10,000-entry playlist of small MP3 files, warm cache:
 // one analysis per line. The plain list has relative paths with CR LF endings, as
 // SaveToFile writes them; the extended one has the directive lines other players write.
-// Then a playlist of 1,000,000 entries (3,000 lame files over and over): its load time
-// against the bare reading of as many files on one thread, and the memory per entry.
+// Then a playlist of 1,000,000 entries (3,000 lame files over and over), plain and extended:
+// its load time against the bare reading of as many files on one thread, and the memory per
+// entry, once loaded and at the peak of the load. Last a playlist of one 1 GiB line.
 
+#include <chrono>
 #include <memory>
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 #include "bench/BenchSupport.h"
@@ -57,11 +60,18 @@ void MakeBigPlaylist()
     if (!g_Lame)
         throw std::runtime_error("no lame fixture in tests/data");
     std::string text;
-    for (int i = 0; i < BigCount; ++i)
-        text += g_Lame->Paths[static_cast<std::size_t>(i % LameCount)] + "\r\n";
+    std::string extended = "#EXTM3U\r\n";
+    for (int i = 0; i < BigCount; ++i) {
+        const std::string &path = g_Lame->Paths[static_cast<std::size_t>(i % LameCount)];
+        text += path + "\r\n";
+        extended += "#EXTINF:" + std::to_string(180 + i % 120) + ",Artist " + std::to_string(i % 977) + " - Title " +
+                    std::to_string(i) + "\r\n" + path + "\r\n";
+    }
     kb::WriteText(g_Lame->Dir.File("big.m3u"), text);
+    kb::WriteText(g_Lame->Dir.File("big-extended.m3u"), extended);
     std::vector<std::string> warm = g_Lame->Paths;
     warm.push_back(g_Lame->Dir.File("big.m3u"));
+    warm.push_back(g_Lame->Dir.File("big-extended.m3u"));
     kb::WarmCache(warm);
 }
 
@@ -76,29 +86,63 @@ void BM_Bare(benchmark::State &State)
     }
 }
 
-// Resident bytes per entry of Playlist once loaded, less those of the program before.
+// Resident bytes per entry of Playlist once loaded, and at the peak of the load, less
+// those of the program before.
 int PrintBytesPerEntry(const std::string &Playlist)
 {
     const std::int64_t before = kb::ResidentBytes();
     TMPEGAudioList list;
     list.LoadFromFile(Playlist);
-    std::cout << static_cast<double>(kb::ResidentBytes() - before) / std::max(list.Count(), 1) << std::endl;
+    struct rusage usage {};
+    getrusage(RUSAGE_SELF, &usage);
+    const double count = std::max(list.Count(), 1);
+    std::cout << static_cast<double>(kb::ResidentBytes() - before) / count << " "
+              << (static_cast<double>(usage.ru_maxrss) * 1024 - static_cast<double>(before)) / count << std::endl;
     return 0;
 }
 
-// The same in a program of its own, so that nothing of the runs before is counted.
-double BytesPerEntry()
+// The load of a playlist of one line of Size bytes: seconds, entries, and the peak
+// resident size in MB.
+int PrintOneLine(const std::string &Playlist)
+{
+    const auto start = std::chrono::steady_clock::now();
+    TMPEGAudioList list;
+    list.LoadFromFile(Playlist);
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    struct rusage usage {};
+    getrusage(RUSAGE_SELF, &usage);
+    std::cout << seconds << " " << list.Count() << " " << static_cast<double>(usage.ru_maxrss) / 1024 << std::endl;
+    return 0;
+}
+
+// A figure line of a child run of this program with Option and Playlist; empty on failure.
+std::vector<double> ChildFigures(const char *Option, const std::string &Playlist, int Count)
 {
     std::error_code ec;
     const std::string self = std::filesystem::read_symlink("/proc/self/exe", ec).string();
-    const std::string command = "'" + self + "' --entry-bytes '" + g_Lame->Dir.File("big.m3u") + "'";
+    const std::string command = "'" + self + "' " + Option + " '" + Playlist + "'";
     FILE *child = popen(command.c_str(), "r");
     if (!child)
-        return -1;
-    double perEntry = -1;
-    if (std::fscanf(child, "%lf", &perEntry) != 1)
-        perEntry = -1;
-    return pclose(child) == 0 ? perEntry : -1;
+        return {};
+    std::vector<double> figures(static_cast<std::size_t>(Count));
+    bool ok = true;
+    for (double &f : figures)
+        ok = ok && std::fscanf(child, "%lf", &f) == 1;
+    return pclose(child) == 0 && ok ? figures : std::vector<double>{};
+}
+
+// One line of 1 GiB, no line break: the reader must not hold it.
+std::string MakeOneLine()
+{
+    const std::string path = g_Lame->Dir.File("one-line.m3u");
+    FILE *f = std::fopen(path.c_str(), "wb");
+    if (!f)
+        return {};
+    const std::string chunk(1 << 20, 'a');
+    for (int i = 0; i < 1024; ++i)
+        std::fwrite(chunk.data(), 1, chunk.size(), f);
+    std::fclose(f);
+    return path;
 }
 
 void BM_Load(benchmark::State &State, const char *Playlist)
@@ -119,13 +163,13 @@ void BM_Load(benchmark::State &State, const char *Playlist)
     State.counters["valid"] = valid;
 }
 
-void BM_LoadBig(benchmark::State &State)
+void BM_LoadBig(benchmark::State &State, const char *Playlist)
 {
     SetWorkerCount(static_cast<int>(State.range(0)));
     int count = 0;
     for (auto _ : State) {
         TMPEGAudioList list;
-        list.LoadFromFile(g_Lame->Dir.File("big.m3u"));
+        list.LoadFromFile(g_Lame->Dir.File(Playlist));
         count = list.Count();
         State.PauseTiming();  // not the freeing
         list.Clear();
@@ -143,7 +187,9 @@ void Register()
         ->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(0.5);
     benchmark::RegisterBenchmark("LoadFromFile/10000/extended", BM_Load, "extended.m3u")
         ->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(0.5);
-    benchmark::RegisterBenchmark("LoadFromFile/1000000", BM_LoadBig)
+    benchmark::RegisterBenchmark("LoadFromFile/1000000/plain", BM_LoadBig, "big.m3u")
+        ->ArgName("jobs")->Arg(DefaultWorkerCount())->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+    benchmark::RegisterBenchmark("LoadFromFile/1000000/extended", BM_LoadBig, "big-extended.m3u")
         ->ArgName("jobs")->Arg(DefaultWorkerCount())->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
     benchmark::RegisterBenchmark("Bare/3000", BM_Bare)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(0.5);
 }
@@ -156,21 +202,45 @@ void Targets(const kb::TResults &Results)
             std::cout << "figure: " << name << ": " << kb::Fixed(r->RealNs / 1e6, 1) << " ms ("
                       << kb::Fixed(r->RealNs / EntryCount / 1000, 2) << " us per entry)" << std::endl;
     }
-    const kb::TResult *big = Results.Find("LoadFromFile/1000000/jobs:" + std::to_string(DefaultWorkerCount()));
+    const std::string jobs = "/jobs:" + std::to_string(DefaultWorkerCount());
+    const kb::TResult *big = Results.Find("LoadFromFile/1000000/plain" + jobs);
+    const kb::TResult *ext = Results.Find("LoadFromFile/1000000/extended" + jobs);
     const kb::TResult *bare = Results.Find("Bare/3000");
     if (big) {
         const double s = big->RealNs / 1e9;
         std::string figure = kb::Fixed(s, 2) + " s on " + std::to_string(DefaultWorkerCount()) + " threads";
         if (bare) {
             const double bareAll = bare->RealNs / LameCount * BigCount / 1e9;
-            figure += ", " + kb::Fixed(s / bareAll, 2) + "x the bare reading of 1,000,000 files on one thread (" +
-                      kb::Fixed(bareAll, 2) + " s, from 3,000)";
+            const double ratio = s / bareAll;
+            kb::PrintTarget("LoadFromFile of 1,000,000 entries, warm, against the bare loop",
+                            figure + ", " + kb::Fixed(ratio, 2) + "x the bare reading of 1,000,000 files on one thread (" +
+                                kb::Fixed(bareAll, 2) + " s, from 3,000)",
+                            "<= 0.18x", ratio <= 0.18);
         }
         kb::PrintTarget("LoadFromFile of 1,000,000 entries, warm", figure, "< 2 s", s < 2.0);
-        const double perEntry = BytesPerEntry();
-        kb::PrintTarget("Memory of 1,000,000 entries", kb::Fixed(perEntry, 0) + " bytes per entry resident, paths included",
-                        "<= 400 bytes", perEntry > 0 && perEntry <= 400);
+        if (ext) {
+            const double ratio = ext->RealNs / big->RealNs;
+            kb::PrintTarget("LoadFromFile of 1,000,000 entries in extended M3U",
+                            kb::Fixed(ext->RealNs / 1e9, 2) + " s, " + kb::Fixed(ratio, 2) + "x the plain list (" +
+                                kb::Fixed(s, 2) + " s)",
+                            "<= 1.2x", ratio <= 1.2);
+        }
+        const std::vector<double> bytes = ChildFigures("--entry-bytes", g_Lame->Dir.File("big.m3u"), 2);
+        const double after = bytes.empty() ? -1 : bytes[0], peak = bytes.empty() ? -1 : bytes[1];
+        kb::PrintTarget("Memory of 1,000,000 entries", kb::Fixed(after, 0) + " bytes per entry resident, paths included",
+                        "<= 400 bytes", after > 0 && after <= 400);
+        kb::PrintTarget("Peak memory of loading 1,000,000 entries",
+                        kb::Fixed(peak, 0) + " bytes per entry at the maximum resident size, paths included",
+                        "<= 400 bytes", peak > 0 && peak <= 400);
     }
+    const std::string oneLine = MakeOneLine();
+    const std::vector<double> line = oneLine.empty() ? std::vector<double>{} : ChildFigures("--one-line", oneLine, 3);
+    std::filesystem::remove(oneLine);
+    if (!line.empty())
+        kb::PrintTarget("A playlist of one 1 GiB line",
+                        kb::Fixed(line[0], 2) + " s, " + kb::Fixed(line[1], 0) + " entry naming no file, peak resident " +
+                            kb::Fixed(line[2], 0) + " MB",
+                        "bounded: under 100 MB, within seconds", line[2] < 100 && line[0] < 10);
 }
 
 }  // namespace
@@ -179,6 +249,8 @@ int main(int argc, char **argv)
 {
     if (argc == 3 && std::string_view(argv[1]) == "--entry-bytes")
         return PrintBytesPerEntry(argv[2]);
+    if (argc == 3 && std::string_view(argv[1]) == "--one-line")
+        return PrintOneLine(argv[2]);
     int rc = kb::RunBenchmarks(argc, argv, Register, Targets);
     g_Dir.reset();
     g_Lame.reset();

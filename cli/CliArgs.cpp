@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "cli/CliJson.h"
+#include "model/CodePage.h"
+#include "model/MPEGAudio.h"
 #include "model/WorkerPool.h"
 #include "model/TextUtils.h"
 
@@ -46,6 +48,8 @@ TParsedArgs ParseArgs(std::string_view Command, const TArgs &Args,
 {
     std::vector<TOptionDef> Options = CommandOptions;
     Options.push_back({"jobs", true});  // every subcommand's
+    Options.push_back({"tags", true});
+    Options.push_back({"id3v1-encoding", true});
     TParsedArgs parsed;
     bool optionsEnded = false;
     for (std::size_t i = 0; i < Args.size(); ++i) {
@@ -86,7 +90,24 @@ TParsedArgs ParseArgs(std::string_view Command, const TArgs &Args,
     }
     if (auto jobs = parsed.Value("jobs"))
         SetWorkerCount(ParseJobs(Command, *jobs));
+    if (auto tags = parsed.Value("tags"))
+        SetTagChoice(ParseTagChoice(Command, *tags));
+    if (auto page = parsed.Value("id3v1-encoding"))
+        if (!CodePage::SetId3v1(*page))
+            Usage(Command, "option '--id3v1-encoding' needs a single-byte code page the system's converter knows "
+                           "(WINDOWS-1252, ISO-8859-1, WINDOWS-1250, ...), not " + Quoted(*page));
     return parsed;
+}
+
+TTagChoice ParseTagChoice(std::string_view Command, const std::string &Text)
+{
+    if (Text == "v1")
+        return TTagChoice::V1Only;
+    if (Text == "v2-fallback")
+        return TTagChoice::V2Fallback;
+    if (Text == "v2-first")
+        return TTagChoice::V2First;
+    Usage(Command, "option '--tags' needs v1, v2-fallback or v2-first, not " + Quoted(Text));
 }
 
 int ParseJobs(std::string_view Command, const std::string &Text)

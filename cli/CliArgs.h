@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+enum class TTagChoice : std::uint8_t;
+
 // A command line kelvane-cli cannot run; main reports it with exit status 2.
 class EUsageError : public std::runtime_error {
 public:
@@ -48,6 +50,10 @@ TParsedArgs ParseArgs(std::string_view Command, const TArgs &Args,
 // thread alone). Every subcommand takes the option; ParseArgs applies it.
 constexpr int MaxJobs = 256;
 int ParseJobs(std::string_view Command, const std::string &Text);
+
+// The tag whose texts an entry shows, from "--tags v1|v2-fallback|v2-first"; every
+// subcommand takes the option, ParseArgs applies it.
+TTagChoice ParseTagChoice(std::string_view Command, const std::string &Text);
 
 // An option's value as a byte (a decimal number 0..255). With AllowUnknown the genre
 // name "Unknown" (any case) stands for 255, the code of no genre.

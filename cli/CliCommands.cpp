@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "cli/CliFiles.h"
+#include "cli/CliJson.h"
 #include "model/BatchTags.h"
 #include "model/MPEGAudio.h"
 #include "output/HTMLExport.h"
@@ -51,24 +52,84 @@ std::string FileResultText(int Code)
     return Code == -1 ? "file does not exist" : SysErrorMessage(Code);
 }
 
+// What a playlist entry is, for playlist show --json.
+const char *EntryKind(const TMPEGAudio &Item)
+{
+    if (Item.Listed) {
+        switch (Item.Listed->Kind) {
+        case TPlaylistEntry::TKind::Url:
+            return "url";
+        case TPlaylistEntry::TKind::NoFile:
+            return "nofile";
+        case TPlaylistEntry::TKind::Missing:
+            break;
+        }
+        if (!FileExists(Item.GetFileName()))
+            return "missing";
+    }
+    if (!Item.IsValid())
+        return FileExists(Item.GetFileName()) ? "invalid" : "missing";
+    return "file";
+}
+
+// Reads PLAYLIST into List; false (said so) when it cannot be read.
+bool ReadPlaylist(std::string_view Command, const std::string &Playlist, TMPEGAudioList &List)
+{
+    if (!CheckFileOperand(Command, Playlist))
+        return false;
+    try {
+        List.LoadFromFile(Playlist);
+    } catch (const Exception &e) {
+        ReportError(std::string(Command) + ": " + Playlist + ": " + e.what());
+        return false;
+    }
+    return true;
+}
+
 int PlaylistShow(const TParsedArgs &Args)
 {
     if (Args.Operands.size() != 2)
         throw EUsageError(Args.Operands.size() < 2 ? "playlist show: no PLAYLIST given"
                                                    : "playlist show: only one PLAYLIST is shown at a time");
+    if (Args.Has("null") && Args.Has("json"))
+        throw EUsageError("playlist show: --null and --json exclude each other");
     const std::string &playlist = Args.Operands[1];
-    if (!CheckFileOperand("playlist show", playlist))
-        return ExitFailure;
     TMPEGAudioList list;
-    try {
-        list.LoadFromFile(playlist);
-    } catch (const Exception &e) {
-        ReportError("playlist show: " + playlist + ": " + e.what());
+    if (!ReadPlaylist("playlist show", playlist, list))
         return ExitFailure;
+    for (int i = 0; i < list.Count(); ++i) {
+        const TMPEGAudio &item = *list.GetItem(i);
+        if (Args.Has("null")) {
+            WriteOut(item.GetFileName());
+            WriteOut(std::string_view("\0", 1));
+        } else if (Args.Has("json")) {
+            std::string line = "{\"name\": " + JsonString(item.GetFileName()) + ", \"kind\": \"" + EntryKind(item) +
+                               "\", \"artist\": " + JsonString(item.Info.Artist) +
+                               ", \"title\": " + JsonString(item.Info.Title) +
+                               ", \"seconds\": " + std::to_string(item.Info.Duration) + "}\n";
+            WriteOut(line);
+        } else {
+            WriteOut(item.GetFileName() + "\n");
+        }
     }
-    for (int i = 0; i < list.Count(); ++i)
-        WriteOut(list.GetItem(i)->GetFileName() + "\n");
     return ExitOk;
+}
+
+TPlaylistOptions SaveOptions(const TParsedArgs &Args, std::string_view Command)
+{
+    TPlaylistOptions options;
+    options.PlainM3U = Args.Has("plain");
+    if (const auto paths = Args.Value("paths")) {
+        if (*paths == "relative")
+            options.Paths = TPlaylistPaths::Relative;
+        else if (*paths == "absolute")
+            options.Paths = TPlaylistPaths::Absolute;
+        else if (*paths == "below")
+            options.Paths = TPlaylistPaths::BelowFolder;
+        else
+            throw EUsageError(std::string(Command) + ": --paths takes relative, absolute or below, not '" + *paths + "'");
+    }
+    return options;
 }
 
 int PlaylistSave(const TParsedArgs &Args)
@@ -77,6 +138,7 @@ int PlaylistSave(const TParsedArgs &Args)
         throw EUsageError("playlist save: no PLAYLIST given");
     if (Args.Operands.size() < 3)
         throw EUsageError("playlist save: no FILE given");
+    const TPlaylistOptions options = SaveOptions(Args, "playlist save");
     const std::string &playlist = Args.Operands[1];
     TMPEGAudioList list;
     const bool ok = AddOperands("playlist save", Args.Operands, 2, list, "; left out of the playlist");
@@ -84,11 +146,38 @@ int PlaylistSave(const TParsedArgs &Args)
         ReportError("playlist save: no file to save; " + playlist + " is left as it was");
         return ExitFailure;
     }
-    if (list.SaveToFile(playlist) != 0) {
+    if (list.SaveToFile(playlist, options) != 0) {
         ReportError("playlist save: " + playlist + ": cannot write the playlist; the old file, if any, is left as it was");
         return ExitFailure;
     }
     return ok ? ExitOk : ExitFailure;
+}
+
+int PlaylistConvert(const TParsedArgs &Args)
+{
+    if (Args.Operands.size() != 3)
+        throw EUsageError(Args.Operands.size() < 3 ? "playlist convert: IN and OUT are needed"
+                                                   : "playlist convert: one IN and one OUT");
+    TPlaylistOptions options = SaveOptions(Args, "playlist convert");
+    options.KeepInvalid = true;  // every entry, missing ones too
+    const std::string &in = Args.Operands[1], &out = Args.Operands[2];
+    TMPEGAudioList list;
+    if (!ReadPlaylist("playlist convert", in, list))
+        return ExitFailure;
+    if (list.Count() == 0) {
+        ReportError("playlist convert: " + in + " holds no entry; " + out + " is left as it was");
+        return ExitFailure;
+    }
+    int leftOut = 0;
+    if (list.SaveToFile(out, options, &leftOut) != 0) {
+        ReportError("playlist convert: " + out + ": cannot write the playlist; the old file, if any, is left as it was");
+        return ExitFailure;
+    }
+    if (leftOut > 0) {
+        ReportError("playlist convert: " + std::to_string(leftOut) + " entries longer than any line could not be written");
+        return ExitFailure;
+    }
+    return ExitOk;
 }
 
 }  // namespace
@@ -113,22 +202,31 @@ int SortCommand(const TArgs &Args)
 
 int PlaylistCommand(const TArgs &Args)
 {
-    const TParsedArgs args = ParseArgs("playlist", Args, {});
+    const TParsedArgs args =
+        ParseArgs("playlist", Args, {{"null", false}, {"json", false}, {"plain", false}, {"paths", true}});
     if (args.Operands.empty())
-        throw EUsageError("playlist: no action given (show or save)");
+        throw EUsageError("playlist: no action given (show, save or convert)");
     const std::string &action = args.Operands.front();
+    if (action != "show" && (args.Has("null") || args.Has("json")))
+        throw EUsageError("playlist " + action + ": --null and --json are options of playlist show");
+    if (action == "show" && (args.Has("plain") || args.Has("paths")))
+        throw EUsageError("playlist show: --plain and --paths are options of save and convert");
     if (action == "show")
         return PlaylistShow(args);
     if (action == "save")
         return PlaylistSave(args);
-    throw EUsageError("playlist: unknown action '" + action + "' (show or save)");
+    if (action == "convert")
+        return PlaylistConvert(args);
+    throw EUsageError("playlist: unknown action '" + action + "' (show, save or convert)");
 }
 
 int TagCommand(const TArgs &Args)
 {
     std::vector<TOptionDef> options = TagFieldOptions;
     options.push_back({"track", true});
+    options.push_back({"v1-only", false});
     const TParsedArgs args = ParseArgs("tag", Args, options);
+    SetKeepId3v2InStep(!args.Has("v1-only"));
     if (args.Operands.empty())
         throw EUsageError("tag: no FILE given");
     if (args.Operands.size() > 1)
@@ -151,7 +249,7 @@ int TagCommand(const TArgs &Args)
         return ExitFailure;
     }
     if (auto v = args.Value("title"))
-        audio.Info.Title = LeftText(*v, 30);
+        audio.SetTitle(*v);
     if (auto v = args.Value("artist"))
         audio.SetArtist(*v);
     if (auto v = args.Value("album"))
@@ -217,7 +315,9 @@ int MultiTagCommand(const TArgs &Args)
 {
     std::vector<TOptionDef> options = TagFieldOptions;
     options.push_back({"all-fields", false});
+    options.push_back({"v1-only", false});
     const TParsedArgs args = ParseArgs("multitag", Args, options);
+    SetKeepId3v2InStep(!args.Has("v1-only"));
     if (args.Operands.empty())
         throw EUsageError("multitag: no FILE given");
 
@@ -263,6 +363,41 @@ int MultiTagCommand(const TArgs &Args)
         }
     }
     return ExitOk;
+}
+
+int SyncV1Command(const TArgs &Args)
+{
+    const TParsedArgs args = ParseArgs("sync-v1", Args, {});
+    if (args.Operands.empty())
+        throw EUsageError("sync-v1: no FILE given");
+    bool ok = true;
+    for (const std::string &name : args.Operands) {
+        TMPEGAudio audio;
+        if (!AnalyseOperand("sync-v1", name, audio)) {
+            ok = false;
+            continue;
+        }
+        if (!audio.IsValid()) {
+            ReportInvalid("sync-v1", name, audio, "; no tag written");
+            ok = false;
+            continue;
+        }
+        try {
+            // The ID3v2 texts go (cut) into ID3v1; the ID3v2 tag is not touched.
+            const std::optional<int> result = audio.FillId3v1FromId3v2();
+            if (!result) {
+                ReportError("sync-v1: " + name + ": no ID3v2 tag with texts; left as it was");
+                ok = false;
+            } else if (*result != 0) {
+                ReportError("sync-v1: " + name + ": cannot write the tag: " + FileResultText(*result));
+                ok = false;
+            }
+        } catch (const Exception &e) {
+            ReportError("sync-v1: " + name + ": " + e.what());
+            ok = false;
+        }
+    }
+    return ok ? ExitOk : ExitFailure;
 }
 
 int ExportHtmlCommand(const TArgs &Args)

@@ -28,6 +28,7 @@ int PlaylistCommand(const TArgs &Args);
 int TagCommand(const TArgs &Args);
 int UntagCommand(const TArgs &Args);
 int MultiTagCommand(const TArgs &Args);
+int SyncV1Command(const TArgs &Args);
 int ExportHtmlCommand(const TArgs &Args);
 int TapeCommand(const TArgs &Args);
 int RenameCommand(const TArgs &Args);

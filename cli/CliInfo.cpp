@@ -1,6 +1,7 @@
 #include "cli/CliCommands.h"
 
 #include <cstdint>
+#include <functional>
 
 #include "cli/CliFiles.h"
 #include "cli/CliJson.h"
@@ -52,6 +53,26 @@ public:
             m_Out += Value ? "true" : "false";
         } else {
             Line(Name, Value ? "Yes" : "No");
+        }
+    }
+
+    // A record of its own under Name: an object in JSON (null when Fill is empty), in
+    // the text form lines "Name Key: value".
+    void Nested(const char *Name, const std::function<void(TRecordWriter &)> &Fill)
+    {
+        TRecordWriter inner(m_Json);
+        if (Fill)
+            Fill(inner);
+        if (m_Json) {
+            Key(Name);
+            m_Out += Fill ? inner.m_Out + "}" : "null";
+        } else if (Fill) {
+            std::string text = inner.m_Out;
+            for (std::size_t at = 0; at < text.size();) {
+                const std::size_t end = text.find('\n', at);
+                m_Out += std::string(Name) + " " + text.substr(at, end - at + 1);
+                at = end + 1;
+            }
         }
     }
 
@@ -120,6 +141,25 @@ std::string Record(const TMPEGAudio &Audio, bool Json)
     w.Number("FirstValidHeader", Audio.FirstValidHeader);
     w.Real("FileDateTime", Audio.FileDateTime, Audio.FormatText("%FD,T% %FT,T%"));
     w.Flag("IsValid", Audio.IsValid());
+    // The ID3v1 choice gives the record as it always was; the others add what tags the
+    // file carries and the texts of its ID3v2 tag.
+    if (GetTagChoice() != TTagChoice::V1Only) {
+        w.Text("Tags", Audio.GetTagsText());
+        std::function<void(TRecordWriter &)> v2;
+        if (const TId3v2Texts *t = Audio.GetId3v2()) {
+            v2 = [t](TRecordWriter &n) {
+                n.Text("Version", "2." + std::to_string(t->Version));
+                n.Text("Title", t->Title);
+                n.Text("Artist", t->Artist);
+                n.Text("Album", t->Album);
+                n.Text("Year", t->Year);
+                n.Text("Comment", t->Comment);
+                n.Text("Genre", t->Genre);
+                n.Number("Track", t->Track);
+            };
+        }
+        w.Nested("ID3v2", v2);
+    }
     return w.Finish();
 }
 

@@ -3,6 +3,8 @@
 #include <charconv>
 #include <cmath>
 
+#include "model/TextUtils.h"
+
 namespace {
 
 constexpr char HexDigits[] = "0123456789abcdef";
@@ -12,53 +14,7 @@ bool IsControl(unsigned char C)
     return C < 0x20 || C == 0x7F;
 }
 
-bool InRange(unsigned char C, unsigned char Low, unsigned char High)
-{
-    return C >= Low && C <= High;
-}
-
 }  // namespace
-
-std::size_t ValidUtf8Length(std::string_view Text, std::size_t Pos)
-{
-    if (Pos >= Text.size())
-        return 0;
-    auto at = [&](std::size_t I) { return static_cast<unsigned char>(Text[Pos + I]); };
-    const unsigned char lead = at(0);
-    if (lead < 0x80)
-        return 1;
-    // Well-formed sequences by their lead byte; the second byte's range excludes
-    // overlong forms (E0, F0), surrogates (ED) and code points above U+10FFFF (F4).
-    std::size_t length = 0;
-    unsigned char low = 0x80, high = 0xBF;
-    if (InRange(lead, 0xC2, 0xDF)) {
-        length = 2;
-    } else if (lead == 0xE0) {
-        length = 3;
-        low = 0xA0;
-    } else if (lead == 0xED) {
-        length = 3;
-        high = 0x9F;
-    } else if (InRange(lead, 0xE1, 0xEF)) {
-        length = 3;
-    } else if (lead == 0xF0) {
-        length = 4;
-        low = 0x90;
-    } else if (lead == 0xF4) {
-        length = 4;
-        high = 0x8F;
-    } else if (InRange(lead, 0xF1, 0xF3)) {
-        length = 4;
-    } else {
-        return 0;
-    }
-    if (Pos + length > Text.size() || !InRange(at(1), low, high))
-        return 0;
-    for (std::size_t i = 2; i < length; ++i)
-        if (!InRange(at(i), 0x80, 0xBF))
-            return 0;
-    return length;
-}
 
 void AppendJsonString(std::string &Out, std::string_view Text)
 {

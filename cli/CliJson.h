@@ -4,14 +4,11 @@
 #include <string>
 #include <string_view>
 
+#include "model/TextUtils.h"
+
 // Texts for kelvane-cli's output. JSON strings must be UTF-8, while file names and the
 // tool's arguments are whatever bytes the system hands over, so every writer here
 // copes with bytes that are not UTF-8.
-
-// Length of the valid UTF-8 sequence that starts at byte Pos of Text (1 to 4), 0 when
-// the byte there does not start one (a stray continuation byte, an overlong form, a
-// surrogate, a code point above U+10FFFF, a cut sequence) or Pos is at the end.
-std::size_t ValidUtf8Length(std::string_view Text, std::size_t Pos);
 
 // Appends Text as a quoted JSON string: '"' and '\' escaped, NUL, the other control
 // characters and DEL as \u00XX, every byte outside a valid UTF-8 sequence as U+FFFD.

@@ -18,8 +18,8 @@ namespace {
 constexpr const char HelpText[] = R"(Usage: kelvane-cli SUBCOMMAND [OPTION...] ARGUMENT...
 
 Analyses MP3 files (the first valid pair of MPEG audio frame headers, the playing
-time, the 128-byte ID3v1 tag), expands text templates, sorts, reads and writes
-playlists, writes ID3v1 tags and drives the outside player.
+time, the 128-byte ID3v1 tag and the ID3v2 tag in front), expands text templates,
+sorts, reads and writes playlists, writes tags and drives the outside player.
 
 Subcommands:
   info [--json] FILE...
@@ -38,6 +38,11 @@ Subcommands:
               recovered exactly from the JSON. Numbers are JSON numbers
               (FileDateTime: days since 30 December 1899, local time, with all
               the digits needed to read it back exactly); IsValid is true or false.
+              Unless --tags v1, two more keys follow: Tags ("V1", "V2", "V1 V2"
+              or "") and ID3v2, an object with the keys Version, Title, Artist,
+              Album, Year, Comment, Genre, Track of the file's ID3v2 tag, or
+              null when it has none; the text form has "Tags:" and
+              "ID3v2 Title:" ... lines.
 
   format [--json] TEMPLATE FILE...
       Expands TEMPLATE for each FILE, one result per line; items such as
@@ -50,31 +55,50 @@ Subcommands:
       TEMPLATE without "%" leaves the order as given.
       --descending  the largest key first.
 
-  playlist show PLAYLIST
-      Reads PLAYLIST (one path per line, full or relative to the playlist's
-      folder) and prints the full path of every entry, one per line.
+  playlist show [--null | --json] PLAYLIST
+      Reads PLAYLIST, whatever wrote it (extended M3U, a plain list, PLS or
+      XSPF, told by what it holds; Windows lists with "\" and Windows-1252
+      lines; file:// URLs), and prints the full path of every entry, one per
+      line. Missing files and entries that name no file (a stream's URL) are
+      entries too.
+      --null  each name followed by a NUL byte instead of a line break, so
+              that any name reads back.
+      --json  one JSON object per entry: name, kind (file, invalid, missing,
+              url, nofile), artist, title, seconds.
 
-  playlist save PLAYLIST FILE...
-      Writes the files to PLAYLIST, one per line, relative to the playlist's
-      folder where they lie below it; a name holding a line break is written
-      as its file:// URL. Files that are not valid MPEG audio are left out.
-      PLAYLIST is replaced only once it was written completely.
+  playlist save [--plain] [--paths MODE] PLAYLIST FILE...
+      Writes the files to PLAYLIST in the kind its extension names: ".pls"
+      PLS version 2, ".xspf" XSPF, any other extended M3U ("#EXTM3U", an
+      "#EXTINF" line before each entry; UTF-8). Paths are relative to the
+      playlist's folder ("../" too) with "/"; a name holding a line break is
+      written as its file:// URL. Files that are not valid MPEG audio are left
+      out. PLAYLIST is replaced only once it was written completely.
+      --plain       ".m3u" as one path per line, without "#EXTM3U".
+      --paths MODE  relative (the default), absolute, or below (relative only
+                    for files in the playlist's folder or below it).
+
+  playlist convert [--plain] [--paths MODE] IN OUT
+      Reads the playlist IN and writes every entry, missing ones too, to OUT
+      in the kind OUT's extension names; the options are those of save.
 
   tag FILE [--title T] [--artist A] [--album B] [--year Y] [--comment C]
-           [--genre N] [--track N]
+           [--genre N] [--track N] [--v1-only]
       Writes an ID3v1.1 tag into FILE, which must be valid MPEG audio: the
       fields given take the new values, the others keep what the file holds
       (a file without a tag keeps its name as title and "[notag]" elsewhere).
       Texts are cut to 30 characters (the year to 4) and stored in
       Windows-1252, "?" for a character it cannot hold. At least one field
-      must be given.
+      must be given. A file with an ID3v2 tag gets the fields given written
+      there too, whole, in the tag's version, every other frame kept; the
+      file is then replaced by a finished copy.
+      --v1-only  leave the ID3v2 tag as it is
       --genre N  genre number 0..255 (255 or "Unknown": no genre)
       --track N  track number 0..255 (0: none)
 
   untag FILE
       Removes the ID3v1 tag from the end of FILE, which must be valid MPEG audio.
 
-  multitag [--all-fields] [--title T] [--artist A] [--album B] [--year Y]
+  multitag [--all-fields] [--v1-only] [--title T] [--artist A] [--album B] [--year Y]
            [--comment C] [--genre N] FILE...
       Writes one set of fields into the ID3v1 tag of each FILE in turn (fields
       padded with blanks; a track number already in the file stays, and the
@@ -85,6 +109,13 @@ Subcommands:
       --all-fields  ("All fields") every field is written: a field not given
                     becomes blank, the genre 255.
       --genre N     genre number 0..255 (255 or "Unknown": no genre)
+      --v1-only     leave the files' ID3v2 tags as they are (by default the
+                    fields written go into an ID3v2 tag too, as with tag)
+
+  sync-v1 FILE...
+      Fills the ID3v1 tag of each FILE from its ID3v2 tag (texts cut to the
+      ID3v1 fields); the ID3v2 tag stays as it is. A file without ID3v2 texts
+      is reported and left as it was.
 
   export-html [--title T] [--source S] OUT.html FILE...
       Writes the files as one HTML page, grouped by artist and album and ordered
@@ -162,6 +193,18 @@ Subcommands:
   --help, -h
       Shows this text.
 
+  --tags v1|v2-fallback|v2-first
+      With every subcommand: whose texts a file's record shows (Title, Artist,
+      ... and so the templates, sorts, pages and planners): v1 the ID3v1 tag
+      alone, exactly as before; v2-fallback (the default) the ID3v2 tag where
+      the file has no ID3v1 tag; v2-first the ID3v2 tag wherever it has texts.
+
+  --id3v1-encoding NAME
+      With every subcommand: the code page of ID3v1 texts, for reading and
+      writing, by the name the system's converter (iconv) knows it:
+      WINDOWS-1252 (the default), ISO-8859-1, WINDOWS-1250, WINDOWS-1251,
+      ISO-8859-2, KOI8-R and the other single-byte code pages.
+
   --jobs N
       With every subcommand: analyses the files on N threads (1 to 256) ahead
       of the output, which keeps the files' order and every message; 1 analyses
@@ -200,6 +243,8 @@ int RunCommand(const TArgs &Args)
         return UntagCommand(rest);
     if (command == "multitag")
         return MultiTagCommand(rest);
+    if (command == "sync-v1")
+        return SyncV1Command(rest);
     if (command == "export-html")
         return ExportHtmlCommand(rest);
     if (command == "tape")

@@ -9,6 +9,7 @@
 
 #include "model/MPEGAudio.h"
 #include "model/TextUtils.h"
+#include "platform/File.h"
 #include "platform/FileSystem.h"
 #include "platform/Translatable.h"
 
@@ -39,23 +40,6 @@ bool TrackValue(std::string_view Text, std::uint8_t &Track)
     Track = static_cast<std::uint8_t>(value);
     return true;
 }
-
-// Closes the file on every path.
-class TFd {
-public:
-    explicit TFd(int Fd) : m_Fd(Fd) {}
-    ~TFd()
-    {
-        if (m_Fd >= 0)
-            close(m_Fd);
-    }
-    TFd(const TFd &) = delete;
-    TFd &operator=(const TFd &) = delete;
-    int Get() const { return m_Fd; }
-
-private:
-    int m_Fd;
-};
 
 TFileStamp StampOf(const struct stat &St)
 {
@@ -255,9 +239,9 @@ TTagPlan PlanTrackNumbers(const std::vector<const TMPEGAudio *> &Entries, int St
 
 bool TagEndEntry(const std::string &Path, bool Remove, TJournalEntry &Entry)
 {
-    TFd fd(open(Path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
+    TFile file;
     struct stat st;
-    if (fd.Get() < 0 || fstat(fd.Get(), &st) != 0 || !S_ISREG(st.st_mode))
+    if (file.Open(Path) != 0 || file.Status(st) != 0)
         return false;
     Entry = TJournalEntry{};
     Entry.Kind = TJournalEntry::Content;
@@ -269,7 +253,8 @@ bool TagEndEntry(const std::string &Path, bool Remove, TJournalEntry &Entry)
     Entry.Offset = st.st_size;
     if (st.st_size > block) {
         std::string old(Id3v1::BlockSize, '\0');
-        if (pread(fd.Get(), old.data(), old.size(), st.st_size - block) != block)
+        std::size_t got = 0;
+        if (file.ReadAt(old.data(), old.size(), st.st_size - block, got) != 0 || got != old.size())
             return false;
         if (Id3v1::HasMarker(reinterpret_cast<const unsigned char *>(old.data()))) {
             Entry.Offset = st.st_size - block;
@@ -342,30 +327,33 @@ TBatchResult RunTagWrites(TJournal &Journal, const TTagPlan &Plan, const std::st
     std::size_t tried = 0;
     for (; tried < entries.size(); ++tried) {
         const TJournalEntry &e = entries[tried];
-        TFd fd(open(e.Path.c_str(), O_RDWR | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
+        TFile file;
         struct stat st;
-        if (fd.Get() < 0 || fstat(fd.Get(), &st) != 0) {
-            result.Error = e.Path + ": " + SysErrorMessage(errno);
+        int openError = file.Open(e.Path, TFile::TAccess::ReadWrite);
+        if (openError == 0)
+            openError = file.Status(st);
+        if (openError != 0) {
+            result.Error = e.Path + ": " + SysErrorMessage(openError);
             ++tried;
             break;
         }
         // Changed since it was journalled: its old bytes are not the ones kept.
         if (!(StampOf(st) == e.Before))
             continue;
-        if (const int err = WriteAllAt(fd.Get(), e.NewBytes.data(), e.NewBytes.size(), e.Offset)) {
+        if (const int err = file.WriteAt(e.NewBytes.data(), e.NewBytes.size(), e.Offset)) {
             // A failed append is cut away again and the time put back: the file is as
             // it was, and its undo has nothing to do.
-            if (e.OldBytes.empty() && ftruncate(fd.Get(), e.Offset) == 0) {
+            if (e.OldBytes.empty() && file.Truncate(e.Offset) == 0) {
                 const timespec times[2] = {{0, UTIME_OMIT},
                                            {static_cast<time_t>(e.Before.MTimeNs / 1000000000),
                                             static_cast<long>(e.Before.MTimeNs % 1000000000)}};
-                futimens(fd.Get(), times);
+                utimensat(AT_FDCWD, e.Path.c_str(), times, 0);
             }
             result.Error = e.Path + ": " + SysErrorMessage(err);
             ++tried;
             break;
         }
-        if (fstat(fd.Get(), &st) == 0)
+        if (file.Status(st) == 0)
             operation.SetAfter(tried, StampOf(st));
         result.Written.push_back(e.Path);
         ++result.Done;

@@ -21,19 +21,6 @@ std::uint32_t CodePoint(unsigned char c)
     return (c >= 0x80 && c < 0xA0) ? HighControls[c - 0x80] : c;
 }
 
-void AppendUtf8(std::string &out, std::uint32_t cp)
-{
-    if (cp < 0x80) {
-        out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-        out += static_cast<char>(0xC0 | (cp >> 6));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-        out += static_cast<char>(0xE0 | (cp >> 12));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    }
-}
 
 // The Windows-1252 code of a code point, or -1.
 int CodeOf(std::uint32_t cp)
@@ -117,13 +104,18 @@ bool FitsCp1252(std::string_view Text)
 
 std::string CharsOutsideCp1252(const std::vector<std::string> &Texts)
 {
+    return CharsOutside(Texts, FitsCp1252);
+}
+
+std::string CharsOutside(const std::vector<std::string> &Texts, bool (*Fits)(std::string_view))
+{
     std::string out;
     std::vector<std::string_view> found;
     for (const std::string &text : Texts)
         for (std::size_t pos = 0; pos < text.size();) {
             const std::string_view ch = std::string_view(text).substr(pos, Utf8CharLength(text, pos));
             pos += ch.size();
-            if (FitsCp1252(ch) || std::find(found.begin(), found.end(), ch) != found.end())
+            if (Fits(ch) || std::find(found.begin(), found.end(), ch) != found.end())
                 continue;
             found.push_back(ch);
             if (!out.empty())

@@ -21,3 +21,5 @@ bool FitsCp1252(std::string_view Text);
 // once, in the order met, with a blank between two: what the tag editors name as written
 // "?". Empty when every character fits.
 std::string CharsOutsideCp1252(const std::vector<std::string> &Texts);
+// The same for the characters that Fits refuses.
+std::string CharsOutside(const std::vector<std::string> &Texts, bool (*Fits)(std::string_view));

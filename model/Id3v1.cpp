@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "model/Cp1252.h"
+#include "model/CodePage.h"
 #include "model/TextUtils.h"
 
 namespace Id3v1 {
@@ -20,7 +20,7 @@ std::string ReadField(const unsigned char *Block, TId3v1Field Field, TTrim Trim)
     case TTrim::Raw:
         break;
     case TTrim::AtNul:
-        return Cp1252ToUtf8(TrimRightText(bytes));
+        return CodePage::Id3v1ToUtf8(TrimRightText(bytes));
     case TTrim::Controls: {
         std::size_t first = 0, last = bytes.size();
         while (first < last && static_cast<unsigned char>(bytes[first]) <= 32)
@@ -31,12 +31,12 @@ std::string ReadField(const unsigned char *Block, TId3v1Field Field, TTrim Trim)
         break;
     }
     }
-    return Cp1252ToUtf8(bytes);
+    return CodePage::Id3v1ToUtf8(bytes);
 }
 
 void WriteField(unsigned char *Block, TId3v1Field Field, std::string_view Text, TPad Pad)
 {
-    const std::string bytes = Utf8ToCp1252(LeftText(Text, static_cast<int>(Field.Size)));
+    const std::string bytes = CodePage::Utf8ToId3v1(LeftText(Text, static_cast<int>(Field.Size)));
     const std::size_t n = std::min(bytes.size(), Field.Size);
     std::memcpy(Block + Field.At, bytes.data(), n);
     std::memset(Block + Field.At + n, Pad == TPad::Blank ? ' ' : 0, Field.Size - n);

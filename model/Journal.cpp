@@ -11,6 +11,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/File.h"
 #include "platform/FileSystem.h"
 #include "platform/Translatable.h"
 
@@ -413,7 +414,8 @@ TState StateOf(const TJournalEntry &E)
     return TState::Changed;
 }
 
-void SetModified(int Fd, const std::string &Path, std::int64_t MTimeNs)
+// The file's modification time put back; FollowLink sets it on the file a link names.
+void SetModified(const std::string &Path, std::int64_t MTimeNs, bool FollowLink)
 {
     timespec times[2];
     times[0].tv_sec = 0;
@@ -424,49 +426,51 @@ void SetModified(int Fd, const std::string &Path, std::int64_t MTimeNs)
         times[1].tv_nsec += 1000000000;
         --times[1].tv_sec;
     }
-    if (Fd >= 0 ? futimens(Fd, times) != 0 : utimensat(AT_FDCWD, Path.c_str(), times, AT_SYMLINK_NOFOLLOW) != 0)
+    if (utimensat(AT_FDCWD, Path.c_str(), times, FollowLink ? 0 : AT_SYMLINK_NOFOLLOW) != 0)
         FailIo(QT_TRANSLATE_NOOP("Exception", "Unable to write %1: %2"), Path, errno);
 }
 
 void RevertContent(const TJournalEntry &E)
 {
-    const int fd = open(E.Path.c_str(), O_RDWR | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0)
-        FailIo(QT_TRANSLATE_NOOP("Exception", "Unable to open %1: %2"), E.Path, errno);
+    TFile file;
+    if (const int err = file.Open(E.Path, TFile::TAccess::ReadWrite))
+        FailIo(QT_TRANSLATE_NOOP("Exception", "Unable to open %1: %2"), E.Path, err);
     struct stat st;
-    if (fstat(fd, &st) != 0) {
-        const int err = errno;
-        close(fd);
+    if (const int err = file.Status(st))
         FailIo(QT_TRANSLATE_NOOP("Exception", "Unable to read %1: %2"), E.Path, err);
-    }
     const auto oldLength = static_cast<std::int64_t>(E.OldBytes.size());
     if (E.Offset + E.NewLength == st.st_size || E.NewLength == oldLength) {
         // At the end (an ID3v1 block) or of the same length: in place.
-        int err = WriteAllAt(fd, E.OldBytes.data(), E.OldBytes.size(), E.Offset);
-        if (!err && E.Offset + E.NewLength == st.st_size && ftruncate(fd, E.Offset + oldLength) != 0)
-            err = errno;
+        int err = file.WriteAt(E.OldBytes.data(), E.OldBytes.size(), E.Offset);
+        if (!err && E.Offset + E.NewLength == st.st_size)
+            err = file.Truncate(E.Offset + oldLength);
+        const int closeError = file.Close();
         if (!err)
-            SetModified(fd, E.Path, E.Before.MTimeNs);
-        close(fd);
+            err = closeError;
         if (err)
             FailIo(QT_TRANSLATE_NOOP("Exception", "Unable to write %1: %2"), E.Path, err);
+        SetModified(E.Path, E.Before.MTimeNs, true);
         return;
     }
     // A region of another length inside the file (a tag at its start): the file is
     // written anew beside it and renamed over it.
     std::string head(static_cast<std::size_t>(E.Offset), '\0');
     std::string tail(static_cast<std::size_t>(st.st_size - E.Offset - E.NewLength), '\0');
-    const bool read = pread(fd, head.data(), head.size(), 0) == static_cast<ssize_t>(head.size()) &&
-                      pread(fd, tail.data(), tail.size(), E.Offset + E.NewLength) == static_cast<ssize_t>(tail.size());
-    close(fd);
-    if (!read)
-        FailIo(QT_TRANSLATE_NOOP("Exception", "Unable to read %1: %2"), E.Path, EIO);
+    std::size_t gotHead = 0, gotTail = 0;
+    int err = file.ReadAt(head.data(), head.size(), 0, gotHead);
+    if (!err)
+        err = file.ReadAt(tail.data(), tail.size(), E.Offset + E.NewLength, gotTail);
+    if (!err && (gotHead != head.size() || gotTail != tail.size()))
+        err = EIO;
+    file.Close();
+    if (err)
+        FailIo(QT_TRANSLATE_NOOP("Exception", "Unable to read %1: %2"), E.Path, err);
     TSafeFileWriter writer(E.Path);
     writer.Write(head);
     writer.Write(E.OldBytes);
     writer.Write(tail);
     writer.Commit();
-    SetModified(-1, E.Path, E.Before.MTimeNs);
+    SetModified(E.Path, E.Before.MTimeNs, false);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -10,6 +11,8 @@
 #include "model/Cp1252.h"
 #include "model/FrameHeader.h"
 #include "model/Id3v1.h"
+#include "model/Id3v2.h"
+#include "model/Playlist.h"
 #include "model/ShortText.h"
 #include "model/TextUtils.h"
 #include "platform/Errors.h"
@@ -56,6 +59,18 @@ struct TMPEGInfo {
     TShortText<16> Year;   // at most 4 characters, raw (NULs included)
 };
 
+// Which tag's texts an entry shows: the ID3v1 tag alone, the ID3v2 tag where the file
+// has no ID3v1 tag, or the ID3v2 tag wherever it has texts.
+enum class TTagChoice : std::uint8_t { V1Only, V2Fallback, V2First };
+// The choice of this process (the window's "Tags" setting, the CLI's --tags); analysis
+// applies it to every entry it reads.
+void SetTagChoice(TTagChoice Choice);
+TTagChoice GetTagChoice();
+// Whether a tag write also writes the same fields into the file's ID3v2 tag ("Keep ID3v2
+// in step"); on unless turned off.
+void SetKeepId3v2InStep(bool On);
+bool GetKeepId3v2InStep();
+
 // FileDate of a file whose last change was at UnixSeconds, and back.
 std::int64_t EncodeFileDate(std::int64_t UnixSeconds);
 std::int64_t FileDateToUnix(std::int64_t FileDate);
@@ -67,11 +82,31 @@ extern const std::array<const char *, 4> VersionNames;
 extern const std::array<const char *, 4> LayerNames;
 extern const std::array<const char *, 4> ModeNames;
 extern const std::array<const char *, 80> GenreNames;
+// The ID3v1 code of a genre name, 255 when it has none.
+std::uint8_t GenreCode(const std::string &Name);
 
 // Fills the header fields of Info from the header word W; returns the validity test.
 bool DecodeHeader(std::uint32_t W, TMPEGInfo &Info);
 // The validity test of IsValid and DecodeHeader.
 bool IsValidInfo(const TMPEGInfo &Info);
+
+// What a playlist said of an entry besides its file's name. Kept only for the entries a
+// save cannot write from the file itself: those whose file is missing, and those that
+// name no file (a stream's URL, a line with a NUL, a line longer than any path).
+struct TPlaylistEntry {
+    enum class TKind : std::uint8_t {
+        Missing,  // a file's name, the file not there
+        Url,      // another scheme's URL: written back as it was read
+        NoFile,   // names no file at all
+    };
+    TKind Kind = TKind::Missing;
+    TPlaylistFormat From = TPlaylistFormat::M3U;  // what Line is: a line's path or URL, or a URI
+    std::string Line;    // the entry's text as read (an M3U line, PLS value, XSPF location)
+    std::string Folder;  // the folder of the playlist it was read from, with its "/"
+    std::string ExtInf;  // what followed "#EXTINF:", when an M3U line had one
+    std::string Title;   // the title the playlist gave (for M3U "artist - title")
+    std::int32_t Seconds = -1;  // the length the playlist gave; -1 for none
+};
 
 // The widest an item may be aligned to; a larger width counts as one that is not a
 // number, so a typing slip cannot ask for gigabytes of fill.
@@ -89,6 +124,8 @@ public:
     TMPEGInfo Info;
     double FileDateTime = 0;
     std::int64_t FirstValidHeader = 0;
+    // Set by a playlist read for an entry it must be able to write back; null otherwise.
+    std::unique_ptr<TPlaylistEntry> Listed;
 
     void SetFileName(const std::string &Name);
     const std::string &GetFileName() const { return Info.FileName; }
@@ -102,6 +139,19 @@ public:
     bool IsUnreadable() const { return Info.Found == TFileFound::Unreadable; }
     // A file read that holds no valid MPEG audio frame header.
     bool IsNotAudio() const { return Info.Found == TFileFound::Read && !IsValid(); }
+
+    // The texts of the file's ID3v2 tag; null when the file starts with none.
+    const TId3v2Texts *GetId3v2() const { return m_Tag2 ? &m_Tag2->V2 : nullptr; }
+    bool HasId3v1() const { return Info.Header == "TAG"; }
+    // False for a file whose ID3v2 tag was not read for texts ("ID3v1 only"): another
+    // choice needs the file read again.
+    bool Id3v2TextsRead() const { return !m_Tag2 || m_Tag2->TextsRead; }
+    // True when Info's texts are those of the ID3v2 tag.
+    bool ShowsId3v2() const { return m_Tag2 && m_Tag2->Shown; }
+    // Puts the texts of the tag Choice picks into Info; V1Only brings back what ID3v1 gave.
+    void ChooseTags(TTagChoice Choice);
+    // The tags the file carries: "V1", "V2", "V1 V2" or "".
+    std::string GetTagsText() const;
     std::string GetValidText(const std::string &YesText, const std::string &NoText) const;
     std::string GetCopyrightText(const std::string &YesText, const std::string &NoText) const;
     std::string GetOriginalText(const std::string &YesText, const std::string &NoText) const;
@@ -112,8 +162,10 @@ public:
     std::string GetLayerText() const;
     double GetDurationTime() const;
 
-    // Field setters: each stores its value (cut to the field's capacity in characters)
-    // and recomputes MacroResult. None touches the file.
+    // Field setters: each stores its value (cut to the field's capacity in characters,
+    // unless the file's ID3v2 tag is kept in step, which takes it whole) and recomputes
+    // MacroResult. None touches the file.
+    void SetTitle(const std::string &Value);
     void SetArtist(const std::string &Value);
     void SetAlbum(const std::string &Value);
     void SetYear(const std::string &Value);
@@ -125,6 +177,10 @@ public:
     // the errno of a failed open otherwise; a failure after the open raises EInOutError.
     int WriteTag();
     int RemoveTag();
+    // "Fill ID3v1 from ID3v2": the ID3v1 tag gets the ID3v2 tag's texts (cut to its
+    // fields); the ID3v2 tag stays as it is. False, with nothing written, when the file's
+    // ID3v2 tag has no texts; otherwise WriteTag's result.
+    std::optional<int> FillId3v1FromId3v2();
 
     // Template expansion over the members; never touches the file.
     std::string FormatText(std::string_view Template) const;
@@ -150,6 +206,28 @@ private:
         std::string Result;
     };
     std::unique_ptr<TMacro> m_Macro;
+
+    // What the ID3v1 tag gave Info (title, artist, album, year, comment, genre, track),
+    // kept beside the ID3v2 texts so that the choice can change without a read.
+    struct TV1Texts {
+        std::string Title, Artist, Album, Comment;
+        TShortText<16> Year;
+        std::uint8_t Genre = 255;
+        std::uint8_t Track = 0;
+    };
+    // Only files with an ID3v2 tag carry this.
+    struct TSecondTag {
+        TId3v2Texts V2;
+        TV1Texts V1;
+        bool Shown = false;
+        bool TextsRead = false;  // false when only the header was looked at
+    };
+    std::unique_ptr<TSecondTag> m_Tag2;
+    std::string FieldText(const std::string &Value, std::size_t Size) const;
+    // Reads the ID3v2 tag at the start of the file into m_Tag2 and applies the choice.
+    void ReadId3v2(class TByteSource &Source);
+    // The fields of Info that differ from what the entry showed, for the ID3v2 tag.
+    struct TId3v2Change Id3v2ChangeOf() const;
 };
 
 // A template read once, for expanding it over many files (the sort keys); the result is
@@ -174,18 +252,15 @@ private:
     std::vector<std::unique_ptr<struct TTemplateItem>> m_Items;
 };
 
-// The playlist line naming the file Path: relative when Path lies below Folder (which
-// ends in "/"; an empty Folder gives full names). A name the reader would take apart or
-// misread (one holding a line break, or one that begins like a URL) is written as its
-// "file://" URL, which the reader decodes.
+// The plain playlist line naming the file Path: relative when Path lies below Folder
+// (which ends in "/"; an empty Folder gives full names). A name the reader would take
+// apart or misread (one holding a line break, one that begins like a URL or with "#") is
+// written as its "file://" URL, which the reader decodes.
 std::string PlaylistLine(std::string_view Path, std::string_view Folder);
-// The file a playlist line in Folder names: the path of a file:// URL, else the line as a
-// path relative to Folder; empty for an empty line and for a "#" line that names no file.
-std::string PlaylistLinePath(std::string_view Line, const std::string &Folder);
-// The name Refresh reads Item again under, as a playlist written to Folder and read back
-// would give it; empty when the entry does not come back, which without KeepInvalid is
-// also the case for an entry without a valid header.
-std::string RefreshName(const TMPEGAudio &Item, bool KeepInvalid, const std::string &Folder);
+// The name Refresh reads Item again under; empty when the entry is not read again: one
+// that names no file (kept as it is), and without KeepInvalid one that is there but has
+// no valid header (left out). A missing entry is looked for again.
+std::string RefreshName(const TMPEGAudio &Item, bool KeepInvalid);
 
 class TMPEGAudioList {
 public:
@@ -200,8 +275,12 @@ public:
     int AddFile(const std::string &FileName);
     // Appends an entry analysed elsewhere; returns its index.
     int Append(std::unique_ptr<TMPEGAudio> Item);
+    // Reads a playlist of any kind (M3U, PLS, XSPF, told by what it holds), appending
+    // one entry per entry of the file, missing files and entries that name no file too.
     void LoadFromFile(const std::string &FileName);
-    int SaveToFile(const std::string &FileName);
+    // Writes the list in the kind its extension names; LeftOut counts the entries that
+    // were not written (those Options leave out, and the few no playlist can hold).
+    int SaveToFile(const std::string &FileName, const TPlaylistOptions &Options = {}, int *LeftOut = nullptr);
     TMPEGAudio *GetItem(int Index) const;
     void Delete(int Index);
     void Clear();
@@ -212,3 +291,8 @@ public:
 private:
     std::vector<std::unique_ptr<TMPEGAudio>> m_Items;
 };
+
+// Every entry of From read again by name into Into, as Refresh does: entries that name no
+// file are copied, missing ones keep what their playlist said while they are missing.
+// Without KeepInvalid, files that are there without a valid header are left out.
+void RefreshInto(const TMPEGAudioList &From, TMPEGAudioList &Into, bool KeepInvalid);

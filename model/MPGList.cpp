@@ -1,11 +1,7 @@
 #include "model/MPEGAudio.h"
 
-#include <cerrno>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include "model/ParallelAnalysis.h"
+#include "model/PlaylistText.h"
 #include "model/SortKeys.h"
 #include "model/WorkerPool.h"
 #include "platform/FileSystem.h"
@@ -24,132 +20,50 @@ int TMPEGAudioList::Append(std::unique_ptr<TMPEGAudio> Item)
     return Count() - 1;
 }
 
-namespace {
-
-std::string ReadWholeFile(const std::string &name)
+std::string RefreshName(const TMPEGAudio &Item, bool KeepInvalid)
 {
-    int fd = open(name.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-    struct stat st;
-    if (fd < 0 || fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        int err = fd < 0 ? errno : (S_ISDIR(st.st_mode) ? EISDIR : EINVAL);
-        if (fd >= 0)
-            close(fd);
-        throw EFOpenError(
-            TErrorText(QT_TRANSLATE_NOOP("Exception", "Cannot open file \"%1\". %2"), {name, SysErrorMessage(err)}));
-    }
-    std::string data;
-    data.resize(static_cast<std::size_t>(st.st_size));
-    std::size_t done = 0;
-    for (;;) {
-        if (done == data.size())
-            data.resize(data.size() + 65536);  // the file may have grown
-        ssize_t n = read(fd, data.data() + done, data.size() - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0) {
-            int err = errno;
-            close(fd);
-            throw EInOutError(
-                err, TErrorText(QT_TRANSLATE_NOOP("Exception", "Unable to read %1: %2"), {name, SysErrorMessage(err)}));
+    // An entry that names no file has nothing to read again; a missing one is looked
+    // for again, as it may be back.
+    if (Item.Listed && Item.Listed->Kind != TPlaylistEntry::TKind::Missing)
+        return {};
+    if (!KeepInvalid && !Item.IsValid() && !Item.Listed)
+        return {};
+    return Item.GetFileName();
+}
+
+void RefreshInto(const TMPEGAudioList &From, TMPEGAudioList &Into, bool KeepInvalid)
+{
+    // The entries that come back, in order: each either read again or kept as it is.
+    std::vector<int> back;
+    std::size_t joined = 0;
+    TAnalysisQueue queue(
+        [&](TAnalysisQueue::TResult &Result) {
+            const TMPEGAudio &old = *From.GetItem(back[joined++]);
+            if (Result.Error)
+                std::rethrow_exception(Result.Error);
+            if (!Result.Audio) {
+                Into.Append(std::make_unique<TMPEGAudio>(old));
+                return;
+            }
+            // Still missing: it keeps what its playlist said of it.
+            if (old.Listed && !Result.Audio->IsValid() && !FileExists(Result.Audio->GetFileName())) {
+                Result.Audio->Listed = std::make_unique<TPlaylistEntry>(*old.Listed);
+                ShowListedTexts(*Result.Audio, *old.Listed);
+            }
+            Into.Append(std::move(Result.Audio));
+        },
+        WorkerCount(), [](const std::string &Name) { return Name.empty() ? std::string("no file") : std::string(); });
+    for (int i = 0; i < From.Count(); ++i) {
+        const TMPEGAudio &item = *From.GetItem(i);
+        std::string name = RefreshName(item, KeepInvalid);
+        const bool kept = item.Listed && item.Listed->Kind != TPlaylistEntry::TKind::Missing;
+        if (!name.empty() || kept) {
+            back.push_back(i);
+            queue.Add(std::move(name));
         }
-        if (n == 0)
-            break;
-        done += static_cast<std::size_t>(n);
-    }
-    close(fd);
-    data.resize(done);
-    return data;
-}
-
-}  // namespace
-
-std::string PlaylistLinePath(std::string_view Line, const std::string &Folder)
-{
-    if (Line.empty())
-        return {};
-    std::string fromUrl = FileUrlToPath(Line);
-    if (!fromUrl.empty())
-        return fromUrl;
-    std::string path = ExpandFileName(std::string(Line), Folder);
-    // "#EXTM3U", "#EXTINF:..." are directives, unless a file has that very name.
-    if (Line[0] == '#' && !FileExists(path))
-        return {};
-    return path;
-}
-
-std::string RefreshName(const TMPEGAudio &Item, bool KeepInvalid, const std::string &Folder)
-{
-    if (!KeepInvalid && !Item.IsValid())
-        return {};
-    return PlaylistLinePath(Item.GetFileName(), Folder);
-}
-
-void TMPEGAudioList::LoadFromFile(const std::string &FileName)
-{
-    const std::string playlist = ExpandFileName(FileName);
-    const std::string data = ReadWholeFile(playlist);
-    const std::string folder = ExtractFilePath(playlist);
-
-    TAnalysisQueue queue(TAnalysisQueue::IntoList(*this));
-    std::string_view rest(data);
-    if (rest.substr(0, 3) == "\xEF\xBB\xBF")
-        rest.remove_prefix(3);  // a UTF-8 byte-order mark
-    for (std::size_t i = 0; !rest.empty(); ++i) {
-        std::size_t end = rest.find_first_of("\r\n");
-        std::string_view line = rest.substr(0, end);
-        if (end == std::string_view::npos) {
-            rest = {};
-        } else {
-            std::size_t next = end + 1;
-            if (rest[end] == '\r' && next < rest.size() && rest[next] == '\n')
-                ++next;
-            rest.remove_prefix(next);
-        }
-
-        std::string path = PlaylistLinePath(line, folder);
-        if (!path.empty())
-            queue.Add(std::move(path));
-        if (i % 30 == 0)
-            PumpMessages();
+        PumpMessages();
     }
     queue.Finish();
-}
-
-std::string PlaylistLine(std::string_view Path, std::string_view Folder)
-{
-    std::string_view line = Path;
-    // Names are case-sensitive here: only the very same folder gives a relative line.
-    if (!Folder.empty() && line.size() > Folder.size() && line.compare(0, Folder.size(), Folder) == 0)
-        line.remove_prefix(Folder.size());
-    if (line.find_first_of("\r\n") != std::string_view::npos || !FileUrlToPath(line).empty())
-        return FileUrl(ExpandFileName(std::string(Path)));
-    return std::string(line);
-}
-
-int TMPEGAudioList::SaveToFile(const std::string &FileName)
-{
-    if (m_Items.empty())
-        return -1;
-    try {
-        const std::string target = ExpandFileName(FileName);
-        const std::string folder = ExtractFilePath(target);
-        TSafeFileWriter out(target);
-        for (std::size_t i = 0; i < m_Items.size(); ++i) {
-            if (i % 10 == 0)
-                PumpMessages();
-            const TMPEGAudio &item = *m_Items[i];
-            if (!item.IsValid())
-                continue;
-            out.Write(PlaylistLine(item.GetFileName(), folder));
-            out.Write("\r\n");
-        }
-        out.Commit();
-        return 0;
-    } catch (const EAbort &) {
-        throw;
-    } catch (const Exception &) {
-        return -1;
-    }
 }
 
 TMPEGAudio *TMPEGAudioList::GetItem(int Index) const

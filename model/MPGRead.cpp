@@ -216,6 +216,7 @@ void TMPEGAudio::ReadInfo()
     FirstValidHeader = 0;
     FileDateTime = 0;
     ResetInfo();
+    m_Tag2.reset();
     Info.FileName = ExpandFileName(name);
 
     auto finish = [&] { RefreshMacro(); };
@@ -322,6 +323,7 @@ void TMPEGAudio::ReadInfo()
         const AudioStream::TFigures figures = AudioStream::Measure(reader, h, end, firstHeader, Info.BitRate, count);
         Info.Duration = static_cast<std::uint16_t>(std::min<std::int64_t>(figures.Seconds, MaxDuration));
         Info.BitRate = figures.BitRate;
+        ReadId3v2(reader);
     }
     finish();
 }

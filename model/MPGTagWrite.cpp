@@ -1,7 +1,9 @@
 #include "model/MPEGAudio.h"
 
-
 #include "model/Id3v1.h"
+#include "model/Id3v2.h"
+#include "model/Id3v2Header.h"
+#include "model/Id3v2Write.h"
 #include "platform/File.h"
 #include "platform/FileSystem.h"
 
@@ -56,11 +58,50 @@ private:
 
 }  // namespace
 
+TId3v2Change TMPEGAudio::Id3v2ChangeOf() const
+{
+    // Only the fields that differ from what the entry showed: an ID3v2 text longer than
+    // ID3v1 holds stays whole while another field is edited.
+    TId3v2Change change;
+    if (!m_Tag2)
+        return change;
+    const TId3v2Texts &v2 = m_Tag2->V2;
+    const TV1Texts &v1 = m_Tag2->V1;
+    const bool fromV2 = m_Tag2->Shown;
+    auto field = [&](std::optional<std::string> &into, const std::string &now, const std::string &shown1,
+                     const std::string &shown2) {
+        if (now != (fromV2 ? shown2 : shown1))
+            into = now;
+    };
+    field(change.Title, Info.Title, v1.Title, v2.Title);
+    field(change.Artist, Info.Artist, v1.Artist, v2.Artist);
+    field(change.Album, Info.Album, v1.Album, v2.Album);
+    field(change.Year, TrimText(Info.Year.str()), TrimText(v1.Year.str()), v2.Year);
+    field(change.Comment, Info.Comment, v1.Comment, v2.Comment);
+    const std::uint8_t genre = fromV2 ? GenreCode(v2.Genre) : v1.Genre;
+    if (Info.Genre != genre)
+        change.Genre = Info.Genre < GenreNames.size() ? GenreNames[Info.Genre] : "";
+    const std::uint32_t track = fromV2 ? (v2.Track <= 255 ? v2.Track : 0) : v1.Track;
+    if (Info.Track != track)
+        change.Track = Info.Track;
+    return change;
+}
+
 int TMPEGAudio::WriteTag()
 {
     if (!FileExists(Info.FileName))
         return -1;
     const auto block = BuildTagBlock();
+    if (m_Tag2 && GetKeepId3v2InStep()) {
+        // Both tags change in one copy that replaces the file whole; with no ID3v2 field
+        // to change, ID3v1 is written in place as ever.
+        const TId3v2Change change = Id3v2ChangeOf();
+        if (!change.Empty()) {
+            WriteTagsByCopy(Info.FileName, change, &block);
+            ReadInfo();
+            return 0;
+        }
+    }
     int result = 0;
     {
         TTagFile file(Info.FileName);
@@ -92,4 +133,33 @@ int TMPEGAudio::RemoveTag()
     }
     ReadInfo();
     return result;
+}
+
+std::optional<int> TMPEGAudio::FillId3v1FromId3v2()
+{
+    if (m_Tag2 && !m_Tag2->TextsRead) {
+        // Read under "ID3v1 only": the tag's texts are read now, from its bytes.
+        TFile file;
+        std::int64_t size = 0;
+        if (file.Open(Info.FileName) == 0 && file.Size(size) == 0) {
+            unsigned char head[Id3v2Header::Size];
+            std::size_t got = 0;
+            Id3v2Header::THeader header;
+            if (file.ReadAt(head, sizeof head, 0, got) == 0 && got == sizeof head && Id3v2Header::Parse(head, header)) {
+                std::vector<unsigned char> tag(static_cast<std::size_t>(std::min<std::int64_t>(Id3v2Header::TotalLength(header), size)));
+                if (file.ReadAt(tag.data(), tag.size(), 0, got) == 0) {
+                    TId3v2Bytes source(tag.data(), got);
+                    TId3v2Texts texts;
+                    if (Id3v2::ReadTag(source, texts)) {
+                        m_Tag2->V2 = std::move(texts);
+                        m_Tag2->TextsRead = true;
+                    }
+                }
+            }
+        }
+    }
+    if (!m_Tag2 || !m_Tag2->V2.HasText)
+        return std::nullopt;
+    ChooseTags(TTagChoice::V2First);
+    return WriteTag();
 }

@@ -1,8 +1,10 @@
 #include "model/MPEGAudio.h"
 
+#include <atomic>
 #include <ctime>
 
 #include "model/Id3v1.h"
+#include "model/Id3v2Header.h"
 #include "platform/Translatable.h"
 
 // The window shows these names translated; templates and the page data keep them as they are.
@@ -31,6 +33,31 @@ const std::array<const char *, 80> GenreNames = {
     "Trailer", "Lo-Fi", "Tribal", "Acid Punk", "Acid Jazz", "Polka", "Retro", "Musical",    // 70-77
     "Rock & Roll", "Hard Rock",                                                             // 78-79
 };
+
+namespace {
+std::atomic<TTagChoice> TagChoice{TTagChoice::V2Fallback};
+std::atomic<bool> KeepId3v2InStep{true};
+}  // namespace
+
+void SetTagChoice(TTagChoice Choice)
+{
+    TagChoice = Choice;
+}
+
+TTagChoice GetTagChoice()
+{
+    return TagChoice;
+}
+
+void SetKeepId3v2InStep(bool On)
+{
+    KeepId3v2InStep = On;
+}
+
+bool GetKeepId3v2InStep()
+{
+    return KeepId3v2InStep;
+}
 
 std::int64_t EncodeFileDate(std::int64_t UnixSeconds)
 {
@@ -122,6 +149,8 @@ std::string TMPEGAudio::GetSelectedText(const std::string &YesText, const std::s
 
 std::string TMPEGAudio::GetGenreText() const
 {
+    if (ShowsId3v2() && !m_Tag2->V2.Genre.empty())
+        return m_Tag2->V2.Genre;
     return Info.Genre < GenreNames.size() ? GenreNames[Info.Genre] : "Unknown";
 }
 
@@ -140,15 +169,27 @@ double TMPEGAudio::GetDurationTime() const
     return SecondsToTime(Info.Duration);
 }
 
+std::string TMPEGAudio::FieldText(const std::string &Value, std::size_t Size) const
+{
+    // With its ID3v2 tag kept in step an entry takes a text whole; ID3v1 gets it cut.
+    return m_Tag2 && GetKeepId3v2InStep() ? Value : LeftText(Value, static_cast<int>(Size));
+}
+
+void TMPEGAudio::SetTitle(const std::string &Value)
+{
+    Info.Title = FieldText(Value, Id3v1::Title.Size);
+    RefreshMacro();
+}
+
 void TMPEGAudio::SetArtist(const std::string &Value)
 {
-    Info.Artist = LeftText(Value, Id3v1::Artist.Size);
+    Info.Artist = FieldText(Value, Id3v1::Artist.Size);
     RefreshMacro();
 }
 
 void TMPEGAudio::SetAlbum(const std::string &Value)
 {
-    Info.Album = LeftText(Value, Id3v1::Album.Size);
+    Info.Album = FieldText(Value, Id3v1::Album.Size);
     RefreshMacro();
 }
 
@@ -160,7 +201,7 @@ void TMPEGAudio::SetYear(const std::string &Value)
 
 void TMPEGAudio::SetComment(const std::string &Value)
 {
-    Info.Comment = LeftText(Value, Id3v1::Comment.Size);
+    Info.Comment = FieldText(Value, Id3v1::Comment.Size);
     RefreshMacro();
 }
 
@@ -208,7 +249,9 @@ const std::string &TMPEGAudio::MacroResult() const
 
 TMPEGAudio::TMPEGAudio(const TMPEGAudio &Other)
     : Info(Other.Info), FileDateTime(Other.FileDateTime), FirstValidHeader(Other.FirstValidHeader),
-      m_Macro(Other.m_Macro ? std::make_unique<TMacro>(*Other.m_Macro) : nullptr)
+      Listed(Other.Listed ? std::make_unique<TPlaylistEntry>(*Other.Listed) : nullptr),
+      m_Macro(Other.m_Macro ? std::make_unique<TMacro>(*Other.m_Macro) : nullptr),
+      m_Tag2(Other.m_Tag2 ? std::make_unique<TSecondTag>(*Other.m_Tag2) : nullptr)
 {
 }
 
@@ -225,4 +268,71 @@ TId3v1Block TMPEGAudio::BuildTagBlock() const
 {
     return Id3v1::WriteFields({Info.Title, Info.Artist, Info.Album, Info.Year, Info.Comment, Info.Track, Info.Genre},
                               Id3v1::TPad::Nul, true);
+}
+
+std::uint8_t GenreCode(const std::string &Name)
+{
+    for (std::size_t i = 0; i < GenreNames.size(); ++i)
+        if (Name == GenreNames[i])
+            return static_cast<std::uint8_t>(i);
+    return 255;
+}
+
+void TMPEGAudio::ChooseTags(TTagChoice Choice)
+{
+    if (!m_Tag2)
+        return;
+    const TId3v2Texts &v2 = m_Tag2->V2;
+    const bool show = v2.HasText && (Choice == TTagChoice::V2First || (Choice == TTagChoice::V2Fallback && !HasId3v1()));
+    m_Tag2->Shown = show;
+    if (show) {
+        Info.Title = v2.Title;
+        Info.Artist = v2.Artist;
+        Info.Album = v2.Album;
+        Info.Year = v2.Year;
+        Info.Comment = v2.Comment;
+        Info.Genre = GenreCode(v2.Genre);
+        Info.Track = v2.Track <= 255 ? static_cast<std::uint8_t>(v2.Track) : 0;
+    } else {
+        const TV1Texts &v1 = m_Tag2->V1;
+        Info.Title = v1.Title;
+        Info.Artist = v1.Artist;
+        Info.Album = v1.Album;
+        Info.Year = v1.Year;
+        Info.Comment = v1.Comment;
+        Info.Genre = v1.Genre;
+        Info.Track = v1.Track;
+    }
+    RefreshMacro();
+}
+
+std::string TMPEGAudio::GetTagsText() const
+{
+    if (HasId3v1())
+        return m_Tag2 ? "V1 V2" : "V1";
+    return m_Tag2 ? "V2" : "";
+}
+
+void TMPEGAudio::ReadId3v2(TId3v2Source &Source)
+{
+    TId3v2Texts texts;
+    // "ID3v1 only" shows no ID3v2 text: the header alone tells that the file has a tag,
+    // which writes keep in step.
+    const bool textsWanted = GetTagChoice() != TTagChoice::V1Only;
+    if (textsWanted) {
+        if (!Id3v2::ReadTag(Source, texts))
+            return;
+    } else {
+        std::size_t avail = 0;
+        const unsigned char *p = Source.At(0, Id3v2Header::Size, avail);
+        Id3v2Header::THeader header;
+        if (avail < Id3v2Header::Size || !Id3v2Header::Parse(p, header))
+            return;
+        texts.Version = header.Major;
+    }
+    m_Tag2 = std::make_unique<TSecondTag>();
+    m_Tag2->TextsRead = textsWanted;
+    m_Tag2->V2 = std::move(texts);
+    m_Tag2->V1 = {Info.Title, Info.Artist, Info.Album, Info.Comment, Info.Year, Info.Genre, Info.Track};
+    ChooseTags(GetTagChoice());
 }

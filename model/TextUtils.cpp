@@ -292,3 +292,87 @@ std::string AlignCenter(std::string_view Text, int N, std::string_view Fill)
     out += RepeatChar(Fill, missing - missing / 2);
     return out;
 }
+
+namespace {
+
+bool InRange(unsigned char C, unsigned char Low, unsigned char High)
+{
+    return C >= Low && C <= High;
+}
+
+}  // namespace
+
+std::size_t ValidUtf8Length(std::string_view Text, std::size_t Pos)
+{
+    if (Pos >= Text.size())
+        return 0;
+    auto at = [&](std::size_t I) { return static_cast<unsigned char>(Text[Pos + I]); };
+    const unsigned char lead = at(0);
+    if (lead < 0x80)
+        return 1;
+    // Well-formed sequences by their lead byte; the second byte's range excludes
+    // overlong forms (E0, F0), surrogates (ED) and code points above U+10FFFF (F4).
+    std::size_t length = 0;
+    unsigned char low = 0x80, high = 0xBF;
+    if (InRange(lead, 0xC2, 0xDF)) {
+        length = 2;
+    } else if (lead == 0xE0) {
+        length = 3;
+        low = 0xA0;
+    } else if (lead == 0xED) {
+        length = 3;
+        high = 0x9F;
+    } else if (InRange(lead, 0xE1, 0xEF)) {
+        length = 3;
+    } else if (lead == 0xF0) {
+        length = 4;
+        low = 0x90;
+    } else if (lead == 0xF4) {
+        length = 4;
+        high = 0x8F;
+    } else if (InRange(lead, 0xF1, 0xF3)) {
+        length = 4;
+    } else {
+        return 0;
+    }
+    if (Pos + length > Text.size() || !InRange(at(1), low, high))
+        return 0;
+    for (std::size_t i = 2; i < length; ++i)
+        if (!InRange(at(i), 0x80, 0xBF))
+            return 0;
+    return length;
+}
+
+void AppendUtf8(std::string &Out, std::uint32_t Code)
+{
+    if (Code < 0x80) {
+        Out += static_cast<char>(Code);
+    } else if (Code < 0x800) {
+        Out += static_cast<char>(0xC0 | (Code >> 6));
+        Out += static_cast<char>(0x80 | (Code & 0x3F));
+    } else if (Code < 0x10000) {
+        Out += static_cast<char>(0xE0 | (Code >> 12));
+        Out += static_cast<char>(0x80 | ((Code >> 6) & 0x3F));
+        Out += static_cast<char>(0x80 | (Code & 0x3F));
+    } else {
+        Out += static_cast<char>(0xF0 | (Code >> 18));
+        Out += static_cast<char>(0x80 | ((Code >> 12) & 0x3F));
+        Out += static_cast<char>(0x80 | ((Code >> 6) & 0x3F));
+        Out += static_cast<char>(0x80 | (Code & 0x3F));
+    }
+}
+
+bool IsValidUtf8(std::string_view Text)
+{
+    for (std::size_t pos = 0; pos < Text.size();) {
+        if (static_cast<unsigned char>(Text[pos]) < 0x80) {
+            ++pos;
+            continue;
+        }
+        const std::size_t length = ValidUtf8Length(Text, pos);
+        if (length == 0)
+            return false;
+        pos += length;
+    }
+    return true;
+}

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <initializer_list>
 #include <span>
 #include <string>
@@ -15,6 +16,14 @@
 
 // Length in bytes of the character that starts at byte Pos of Text (1 to 4; 0 at the end).
 std::size_t Utf8CharLength(std::string_view Text, std::size_t Pos);
+// Length of the valid UTF-8 sequence that starts at byte Pos of Text (1 to 4), 0 when
+// the byte there does not start one (a stray continuation byte, an overlong form, a
+// surrogate, a code point above U+10FFFF, a cut sequence) or Pos is at the end.
+std::size_t ValidUtf8Length(std::string_view Text, std::size_t Pos);
+// Appends the UTF-8 sequence of the code point Code (at most U+10FFFF).
+void AppendUtf8(std::string &Out, std::uint32_t Code);
+// True when all of Text is well-formed UTF-8.
+bool IsValidUtf8(std::string_view Text);
 // Number of characters of Text.
 std::size_t Utf8Length(std::string_view Text);
 // The bytes of the first N characters of Text (all of Text when it is shorter).

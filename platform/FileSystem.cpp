@@ -148,6 +148,23 @@ std::string ExtractFileExt(std::string_view Path)
     return dot == std::string::npos ? std::string() : name.substr(dot);
 }
 
+std::string PercentDecode(std::string_view Text)
+{
+    std::string out;
+    out.reserve(Text.size());
+    for (std::size_t i = 0; i < Text.size(); ++i) {
+        int hi, lo;
+        if (Text[i] == '%' && i + 2 < Text.size() && (hi = HexDigitValue(Text[i + 1])) >= 0 &&
+            (lo = HexDigitValue(Text[i + 2])) >= 0) {
+            out += static_cast<char>(hi * 16 + lo);
+            i += 2;
+        } else {
+            out += Text[i];
+        }
+    }
+    return out;
+}
+
 std::string FileUrlToPath(std::string_view Url)
 {
     if (Url.size() < 5)
@@ -174,27 +191,17 @@ std::string FileUrlToPath(std::string_view Url)
     std::size_t cut = rest.find_first_of("?#");
     if (cut != std::string_view::npos)
         rest = rest.substr(0, cut);
-    std::string out;
-    out.reserve(rest.size());
-    for (std::size_t i = 0; i < rest.size(); ++i) {
-        int hi, lo;
-        if (rest[i] == '%' && i + 2 < rest.size() && (hi = HexDigitValue(rest[i + 1])) >= 0 &&
-            (lo = HexDigitValue(rest[i + 2])) >= 0) {
-            out += static_cast<char>(hi * 16 + lo);
-            i += 2;
-        } else {
-            out += rest[i];
-        }
-    }
+    std::string out = PercentDecode(rest);
     if (out.find('\0') != std::string::npos)
         return {};
     return out;
 }
 
-std::string FileUrl(std::string_view Path)
+std::string PercentEncodePath(std::string_view Path)
 {
     static constexpr char Hex[] = "0123456789ABCDEF";
-    std::string out = "file://";
+    std::string out;
+    out.reserve(Path.size());
     for (char ch : Path) {
         const auto c = static_cast<unsigned char>(ch);
         const bool plain = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
@@ -208,6 +215,11 @@ std::string FileUrl(std::string_view Path)
         }
     }
     return out;
+}
+
+std::string FileUrl(std::string_view Path)
+{
+    return "file://" + PercentEncodePath(Path);
 }
 
 namespace {

@@ -38,6 +38,10 @@ std::string ExtractFilePath(std::string_view Path);
 // The extension of the name part, with its point (".mp3"), empty when there is none.
 std::string ExtractFileExt(std::string_view Path);
 
+// Text with every "%" and two hexadecimal digits replaced by the byte they stand for.
+std::string PercentDecode(std::string_view Text);
+// Path with every byte but letters, digits, "-", ".", "_", "~" and "/" percent-encoded.
+std::string PercentEncodePath(std::string_view Path);
 // A "file:" URL's local path, percent-decoded; empty when Url is not a local file URL.
 std::string FileUrlToPath(std::string_view Url);
 // A "file://" URL of the full path Path: every byte but letters, digits, "-", ".", "_",

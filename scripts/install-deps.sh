@@ -16,9 +16,12 @@ packages=(
   libxlsxwriter-dev
   # tests and benchmarks
   googletest libgtest-dev libgmock-dev libbenchmark-dev
-  # fixture encoder and the reference tag reader of the benchmarks; the decoder whose
-  # length the playing-time tests measure against
+  # fixture encoder; TagLib writes the ID3v2 tag and is the reference reader of the tests
+  # and benchmarks; the decoder whose length the playing-time tests measure against
   lame libtag1-dev ffmpeg
+  # real taggers that write the ID3v2 fixtures of the tests (eyeD3, mutagen's mid3v2; ffmpeg
+  # above)
+  eyed3 python3-mutagen
   # the printout's font (metric-compatible with Times New Roman), reading back its PDF,
   # and the browser that opens an exported page
   fonts-liberation poppler-utils chromium
@@ -30,6 +33,8 @@ packages=(
   # the program's player (its plugins bring the SDL output that plays without a sound
   # card), and mpv with its MPRIS plugin
   dbus-daemon dbus-bin audacious audacious-plugins mpv mpv-mpris
+  # the playlists we write checked by real readers: mpv (above) and xmllint for XSPF
+  libxml2-utils
   # the window's own icons (SVG) and the screenshot of docs/ under a virtual X server
   libqt6svg6 xvfb xauth fonts-dejavu-core
   # the tape planner's picture: its two printed pages set side by side

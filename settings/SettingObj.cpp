@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "model/CodePage.h"
 #include "platform/Registry.h"
 
 namespace {
@@ -99,6 +100,26 @@ void TSettingObj::SetSavNotVal(bool Value)
     m_SavNotVal = Value;
 }
 
+void TSettingObj::SetTags(TTagChoice Choice)
+{
+    m_Tags = Choice;
+    SetTagChoice(Choice);
+}
+
+void TSettingObj::SetKeepId3v2InStep(bool On)
+{
+    m_KeepId3v2InStep = On;
+    ::SetKeepId3v2InStep(On);
+}
+
+bool TSettingObj::SetId3v1CodePage(const std::string &Name)
+{
+    if (!CodePage::SetId3v1(Name))
+        return false;
+    m_Id3v1CodePage = Name;
+    return true;
+}
+
 void TSettingObj::Load()
 {
     TRegistry reg;
@@ -123,10 +144,37 @@ void TSettingObj::Load()
         RenameChar = reg.ReadString("RenameChar");
     if (reg.ValueExists("RenameWindowsSafe"))
         RenameWindowsSafe = reg.ReadInteger("RenameWindowsSafe") != 0;
+    // 0 ID3v1 only, 1 ID3v2 where there is no ID3v1, 2 ID3v2 first; another value keeps
+    // the default.
+    if (reg.ValueExists("Tags")) {
+        const int tags = reg.ReadInteger("Tags");
+        if (tags >= 0 && tags <= 2)
+            SetTags(static_cast<TTagChoice>(tags));
+    }
+    if (reg.ValueExists("KeepID3v2"))
+        SetKeepId3v2InStep(reg.ReadInteger("KeepID3v2") != 0);
+    // A page this system does not know keeps the default.
+    if (reg.ValueExists("ID3v1CodePage"))
+        SetId3v1CodePage(reg.ReadString("ID3v1CodePage"));
     if (reg.ValueExists("Player"))
         m_Player = reg.ReadString("Player");
     if (reg.ValueExists("PlayerProgram"))
         m_PlayerProgram = reg.ReadString("PlayerProgram");
+    if (reg.ValueExists("PlaylistPaths")) {
+        const std::int32_t paths = reg.ReadInteger("PlaylistPaths");
+        PlaylistPaths = paths >= 0 && paths <= 2 ? static_cast<std::uint8_t>(paths) : 0;
+    }
+    if (reg.ValueExists("PlainM3U"))
+        PlainM3U = reg.ReadInteger("PlainM3U") != 0;
+}
+
+TPlaylistOptions TSettingObj::PlaylistOptions() const
+{
+    TPlaylistOptions options;
+    options.Paths = static_cast<TPlaylistPaths>(PlaylistPaths <= 2 ? PlaylistPaths : 0);
+    options.PlainM3U = PlainM3U;
+    options.KeepInvalid = m_SavNotVal;
+    return options;
 }
 
 void TSettingObj::Save()
@@ -145,8 +193,13 @@ void TSettingObj::Save()
         reg.WriteString("RenameChar", RenameChar);
     if (RenameWindowsSafe || reg.ValueExists("RenameWindowsSafe"))
         reg.WriteInteger("RenameWindowsSafe", RenameWindowsSafe ? 1 : 0);
+    reg.WriteInteger("Tags", static_cast<int>(m_Tags));
+    reg.WriteInteger("KeepID3v2", m_KeepId3v2InStep ? 1 : 0);
+    reg.WriteString("ID3v1CodePage", m_Id3v1CodePage);
     reg.WriteString("Player", m_Player);
     reg.WriteString("PlayerProgram", m_PlayerProgram);
+    reg.WriteInteger("PlaylistPaths", PlaylistPaths);
+    reg.WriteInteger("PlainM3U", PlainM3U ? 1 : 0);
 }
 
 TWindowPos TSettingObj::ReadWindowPos(const std::string &Name)

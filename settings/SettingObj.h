@@ -3,6 +3,9 @@
 #include <cstdint>
 #include <string>
 
+#include "model/MPEGAudio.h"
+#include "model/Playlist.h"
+
 // The main window's placement as stored: four signed 16-bit values, 8 bytes little-endian.
 struct TWindowPos {
     std::int16_t Height = 0;
@@ -41,6 +44,16 @@ public:
     const std::string &HTMPath() const { return m_HTMPath; }
     bool SavNotVal() const { return m_SavNotVal; }
 
+    // "Tags": whose texts the entries show; "Keep ID3v2 in step": whether tag writes
+    // write the file's ID3v2 tag too. Each applies to the model as it is set.
+    void SetTags(TTagChoice Choice);
+    TTagChoice Tags() const { return m_Tags; }
+    void SetKeepId3v2InStep(bool On);
+    bool KeepId3v2InStep() const { return m_KeepId3v2InStep; }
+    // The code page of ID3v1 texts by its iconv name; false, with the page as it was,
+    // for one the system does not know.
+    bool SetId3v1CodePage(const std::string &Name);
+    const std::string &Id3v1CodePage() const { return m_Id3v1CodePage; }
     // The player to drive, by the name the player link knows it under ("audacious",
     // "mpv", ...), and the program Launch starts for it; empty: the player's own. Neither
     // is a path, and neither gains a separator.
@@ -52,7 +65,8 @@ public:
     // Stored values replace the current ones; a missing key or value changes nothing. A
     // value of the wrong type raises ERegistryException; values read before it stay.
     void Load();
-    // Writes the five paths, SavNotVal, LastPlayed and the player; nothing when the key cannot be
+    // Writes the five paths, SavNotVal, LastPlayed, the player, Tags, KeepID3v2 and
+    // ID3v1CodePage; nothing when the key cannot be
     // created. A failed write raises ERegistryException.
     void Save();
     // The placement stored under Name, at most 8 bytes read over the defaults
@@ -66,6 +80,11 @@ public:
     void TogglePlayOption(std::uint8_t Option);
     bool HasPlayOption(std::uint8_t Option) const;
 
+    // How a playlist is written: PlaylistPaths (0 relative, "../" too; 1 full paths; 2
+    // relative only below the playlist's folder) and PlainM3U (".m3u" without "#EXTM3U").
+    TPlaylistOptions PlaylistOptions() const;
+    std::uint8_t PlaylistPaths = 0;
+    bool PlainM3U = false;
     // Rename Files: what takes the place of a character no name may hold, and whether
     // the characters Windows refuses are replaced too. Stored once they differ from
     // the defaults.
@@ -82,6 +101,9 @@ private:
     std::string m_WAmPath;
     std::string m_HTMPath;
     bool m_SavNotVal = true;
+    TTagChoice m_Tags = TTagChoice::V2Fallback;
+    bool m_KeepId3v2InStep = true;
+    std::string m_Id3v1CodePage = "WINDOWS-1252";
     // A settings file from before the choice of player reads as Audacious.
     std::string m_Player = "audacious";
     std::string m_PlayerProgram;

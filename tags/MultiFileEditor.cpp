@@ -105,6 +105,12 @@ TEditTAG::TEditTAG(QWidget *Parent) : QDialog(Parent)
         accept();
     });
     connect(BCancel, &QPushButton::clicked, this, &QDialog::reject);
+    BFillV1 = NamedPushButton(this, "BFillV1", tr("Fill ID3v1 from ID3v2"));
+    BFillV1->setToolTip(tr("Each selected file's ID3v1 tag gets the texts of its ID3v2 tag"));
+    connect(BFillV1, &QPushButton::clicked, this, [this] {
+        m_FillV1 = true;
+        accept();
+    });
 
     auto *fields = new QGridLayout;
     fields->setVerticalSpacing(3);
@@ -117,6 +123,7 @@ TEditTAG::TEditTAG(QWidget *Parent) : QDialog(Parent)
     auto *side = new QVBoxLayout;
     side->addWidget(RGChangeAll);
     side->addStretch(1);
+    side->addWidget(BFillV1);
     side->addWidget(BOK);
     side->addWidget(BCancel);
     auto *upper = new QHBoxLayout;

@@ -30,6 +30,9 @@ public:
     // Names the characters of the edits that the tag cannot hold; empty when there are none.
     QLabel *lbCharNote;
     QPushButton *BOK, *BCancel;
+    // "Fill ID3v1 from ID3v2": closes the dialog asking for that in place of the fields.
+    QPushButton *BFillV1;
+    bool FillV1Requested() const { return m_FillV1; }
 
     // Remembers Tag and shows its fields.
     void LoadFromTag(TTagObj &Tag);
@@ -47,4 +50,5 @@ private:
     TTagObj *m_Tag = nullptr;
     QButtonGroup *m_ChangeAll;
     bool m_Shown = false;
+    bool m_FillV1 = false;
 };

@@ -359,7 +359,7 @@ void TSinTagEd::OkClick()
 {
     TMPEGAudio &a = *TagAudio;
     a.SetArtist(Utf8(ebArtist->text()));
-    a.Info.Title = LeftText(Utf8(ebTitle->text()), 30);
+    a.SetTitle(Utf8(ebTitle->text()));
     a.SetAlbum(Utf8(ebAlbum->text()));
     a.SetYear(Utf8(ebYear->text()));
     // The last item, after the named genres, is "Unknown".

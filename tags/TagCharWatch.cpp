@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QPalette>
 
+#include "model/CodePage.h"
 #include "model/Cp1252.h"
 
 namespace {
@@ -33,12 +34,12 @@ public:
         for (const TWatched &w : m_Edits) {
             texts.push_back(w.Edit->text().toStdString());
             QPalette pal = w.Normal;
-            if (!FitsCp1252(texts.back()))
+            if (!CodePage::FitsId3v1(texts.back()))
                 for (auto group : {QPalette::Active, QPalette::Inactive})
                     pal.setColor(group, QPalette::Text, Qt::red);
             w.Edit->setPalette(pal);
         }
-        const std::string missing = CharsOutsideCp1252(texts);
+        const std::string missing = CharsOutside(texts, CodePage::FitsId3v1);
         // The text keeps the single-file editor's context, where it was first translated.
         m_Note->setText(missing.empty() ? QString()
                                         : QCoreApplication::translate(

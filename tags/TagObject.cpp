@@ -1,5 +1,8 @@
 #include "tags/TagObject.h"
 
+#include "model/Id3v2Header.h"
+#include "model/Id3v2Write.h"
+#include "model/MPEGAudio.h"
 #include "platform/Errors.h"
 #include "platform/File.h"
 #include "platform/FileSystem.h"
@@ -15,6 +18,36 @@ TTagData MergeNotEmpties(const TTagData &Given, const TTagData &Current)
         merged.Genre = Current.Genre;
     return merged;
 }
+
+namespace {
+
+// The fields the block gets, for the file's ID3v2 tag: with "Not empties" only those given.
+TId3v2Change ChangeOf(const TTagData &Given, bool AllFields)
+{
+    TId3v2Change change;
+    auto text = [&](std::optional<std::string> &into, const std::string &value) {
+        if (AllFields || !value.empty())
+            into = value;
+    };
+    text(change.Title, Given.Title);
+    text(change.Artist, Given.Artist);
+    text(change.Album, Given.Album);
+    text(change.Year, Given.Year);
+    text(change.Comment, Given.Comment);
+    if (AllFields || Given.Genre != 255)
+        change.Genre = Given.Genre < GenreNames.size() ? GenreNames[Given.Genre] : "";
+    return change;
+}
+
+bool StartsWithId3v2(const TFile &File)
+{
+    unsigned char bytes[Id3v2Header::Size];
+    std::size_t got = 0;
+    Id3v2Header::THeader header;
+    return File.ReadAt(bytes, sizeof bytes, 0, got) == 0 && got == sizeof bytes && Id3v2Header::Parse(bytes, header);
+}
+
+}  // namespace
 
 void TTagObj::Clear()
 {
@@ -49,10 +82,16 @@ void TTagObj::WriteToFile(bool AllFields)
     if (got != old.size())
         throw Exception(TErrorText(QT_TRANSLATE_NOOP("Exception", "Stream read error"), {}));
 
+    const bool inStep = GetKeepId3v2InStep() && StartsWithId3v2(file);
     if (!Id3v1::HasMarker(old.data())) {
         // A new block goes at the end in one write; a failed or short write is cut off
         // again, so the file never keeps half a block.
         const TTagBlock block = TagToBuffer(TagData);
+        if (inStep) {
+            file.Close();
+            WriteTagsByCopy(FileName, ChangeOf(TagData, AllFields), &block);
+            return;
+        }
         const TTailWrite written = WriteTailBlock(file, block.data(), block.size(), size, false);
         if (written.CutError)
             throw FileError(TFileAction::Cut, FileName, written.CutError);
@@ -73,6 +112,12 @@ void TTagObj::WriteToFile(bool AllFields)
         TTagBlock block = TagToBuffer(merged);
         if (track != 0)
             Id3v1::SetBlockTrack(block, track);
+        if (inStep) {
+            // Both tags change in one copy that replaces the file whole.
+            file.Close();
+            WriteTagsByCopy(FileName, ChangeOf(TagData, AllFields), &block);
+            return;
+        }
         if (const int err = WriteTailBlock(file, block.data(), block.size(), size, true).Error)
             throw FileError(TFileAction::Write, FileName, err);
     }

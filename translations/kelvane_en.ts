@@ -47,10 +47,6 @@
 <context>
     <name>Exception</name>
     <message>
-        <source>Cannot open file &quot;%1&quot;. %2</source>
-        <translation>Cannot open the file &quot;%1&quot;. %2</translation>
-    </message>
-    <message>
         <source>Unable to read %1: %2</source>
         <translation>Unable to read %1: %2</translation>
     </message>
@@ -155,14 +151,6 @@
         <translation>The settings file %1 could not be read (line %2: %3) and could not be moved aside (%4). The default settings apply, and no settings are saved until the file is moved.</translation>
     </message>
     <message>
-        <source>The settings file %1 could not be read (%2). It was kept as %3 and the default settings apply.</source>
-        <translation>The settings file %1 could not be read (%2). It was kept as %3, and the default settings apply.</translation>
-    </message>
-    <message>
-        <source>The settings file %1 could not be read (%2) and could not be renamed aside (%3). The default settings apply, and no settings are saved until it is moved.</source>
-        <translation>The settings file %1 could not be read (%2) and could not be moved aside (%3). The default settings apply, and no settings are saved until the file is moved.</translation>
-    </message>
-    <message>
         <source>The template has an item without its closing &quot;%&quot;: %1</source>
         <translation>The template has an item without its closing &quot;%&quot;: %1</translation>
     </message>
@@ -199,12 +187,16 @@
         <translation>No tag was written: these files cannot be read: %1</translation>
     </message>
     <message>
-        <source>Unable to open %1: %2</source>
-        <translation>Unable to open %1: %2</translation>
+        <source>The settings file %1 could not be read (%2). It was kept as %3 and the default settings apply.</source>
+        <translation>The settings file %1 could not be read (%2). It was kept as %3, and the default settings apply.</translation>
     </message>
     <message>
-        <source>Unable to create the folder %1: %2</source>
-        <translation>Unable to create the folder %1: %2</translation>
+        <source>The settings file %1 could not be read (%2) and could not be renamed aside (%3). The default settings apply, and no settings are saved until it is moved.</source>
+        <translation>The settings file %1 could not be read (%2) and could not be moved aside (%3). The default settings apply, and no settings are saved until the file is moved.</translation>
+    </message>
+    <message>
+        <source>Unable to open %1: %2</source>
+        <translation>Unable to open %1: %2</translation>
     </message>
     <message>
         <source>There is nothing to undo</source>
@@ -229,6 +221,10 @@
     <message>
         <source>The spreadsheet program did not show %1 (%2).</source>
         <translation>The spreadsheet program did not show %1 (%2).</translation>
+    </message>
+    <message>
+        <source>Unable to create the folder %1: %2</source>
+        <translation>Unable to create the folder %1: %2</translation>
     </message>
 </context>
 <context>
@@ -443,6 +439,14 @@
         <source>More than one file selected</source>
         <translation>More than one file selected</translation>
     </message>
+    <message>
+        <source>Fill ID3v1 from ID3v2</source>
+        <translation>Fill ID3v1 from ID3v2</translation>
+    </message>
+    <message>
+        <source>Each selected file&apos;s ID3v1 tag gets the texts of its ID3v2 tag</source>
+        <translation>Each selected file&apos;s ID3v1 tag gets the texts of its ID3v2 tag</translation>
+    </message>
 </context>
 <context>
     <name>TFindForm</name>
@@ -576,6 +580,10 @@
         <source>Not MPEG audio: no valid frame header in this file.</source>
         <translation>Not MPEG audio: no valid frame header in this file.</translation>
     </message>
+    <message>
+        <source>Tags</source>
+        <translation>Tags</translation>
+    </message>
 </context>
 <context>
     <name>TMPEGAudio</name>
@@ -627,12 +635,12 @@
 <context>
     <name>TMainForm</name>
     <message>
-        <source>M3U files (*.M3U)|*.M3U;*.m3u|All files (*.*)|*.*</source>
-        <translation>Playlists (*.M3U)|*.M3U;*.m3u|All files (*.*)|*.*</translation>
+        <source>Playlists (*.m3u, *.m3u8, *.pls, *.xspf)|*.m3u;*.M3U;*.m3u8;*.M3U8;*.pls;*.PLS;*.xspf;*.XSPF|All files (*.*)|*.*</source>
+        <translation>Playlists (*.m3u, *.m3u8, *.pls, *.xspf)|*.m3u;*.M3U;*.m3u8;*.M3U8;*.pls;*.PLS;*.xspf;*.XSPF|All files (*.*)|*.*</translation>
     </message>
     <message>
-        <source>WinAmp PlayList (*.M3U)|*.M3U|Text file (*.TXT)|*.TXT|All files (*.*)|*.*</source>
-        <translation>M3U playlist (*.M3U)|*.M3U|Text file (*.TXT)|*.TXT|All files (*.*)|*.*</translation>
+        <source>M3U playlist (*.m3u)|*.m3u|M3U playlist in UTF-8 (*.m3u8)|*.m3u8|PLS playlist (*.pls)|*.pls|XSPF playlist (*.xspf)|*.xspf|Text file (*.TXT)|*.TXT|All files (*.*)|*.*</source>
+        <translation>M3U playlist (*.m3u)|*.m3u|M3U playlist in UTF-8 (*.m3u8)|*.m3u8|PLS playlist (*.pls)|*.pls|XSPF playlist (*.xspf)|*.xspf|Text file (*.TXT)|*.TXT|All files (*.*)|*.*</translation>
     </message>
     <message>
         <source>Move First</source>
@@ -967,8 +975,60 @@
         <translation>The list could not be written to %1</translation>
     </message>
     <message>
+        <source>Entries missing or not MPEG audio files: %1. Keep them in the playlist? (No leaves them out.)</source>
+        <translation>Entries missing or not MPEG audio files: %1. Keep them in the playlist? (No leaves them out.)</translation>
+    </message>
+    <message>
         <source>Save As…</source>
         <translation>Save As…</translation>
+    </message>
+    <message>
+        <source>Find Moved Files…</source>
+        <translation>Find Moved Files…</translation>
+    </message>
+    <message>
+        <source>Look for the files of missing entries in a folder tree</source>
+        <translation>Look for the files of missing entries in a folder tree</translation>
+    </message>
+    <message>
+        <source>No entry of the list is missing.</source>
+        <translation>No entry of the list is missing.</translation>
+    </message>
+    <message>
+        <source>Find Moved Files</source>
+        <translation>Find Moved Files</translation>
+    </message>
+    <message>
+        <source>No file of the missing entries (%1) was found in %2.</source>
+        <translation>No file of the missing entries (%1) was found in %2.</translation>
+    </message>
+    <message>
+        <source>Found the files of %1 of the missing entries (%2):
+%3
+Relink them?</source>
+        <translation>Found the files of %1 of the missing entries (%2):
+%3
+Relink them?</translation>
+    </message>
+    <message>
+        <source>Plain M3U List (no #EXTM3U)</source>
+        <translation>Plain M3U List (no #EXTM3U)</translation>
+    </message>
+    <message>
+        <source>Paths Relative to the Playlist</source>
+        <translation>Paths Relative to the Playlist</translation>
+    </message>
+    <message>
+        <source>Full Paths</source>
+        <translation>Full Paths</translation>
+    </message>
+    <message>
+        <source>Relative Only Below the Playlist&apos;s Folder</source>
+        <translation>Relative Only Below the Playlist&apos;s Folder</translation>
+    </message>
+    <message>
+        <source>Playlist &amp;Files</source>
+        <translation>Playlist &amp;Files</translation>
     </message>
     <message>
         <source>Renaming stopped after %1 of %2 files: %3</source>
@@ -1035,6 +1095,10 @@ Save it somewhere else?</translation>
     <message>
         <source>The workbook could not be saved as %1: %2</source>
         <translation>The workbook could not be saved as %1: %2</translation>
+    </message>
+    <message>
+        <source>Unknown single-byte code page: %1</source>
+        <translation>Unknown single-byte code page: %1</translation>
     </message>
     <message>
         <source>No player program is set: name one in Setup, Settings.</source>
@@ -1174,6 +1238,30 @@ Save it somewhere else?</translation>
     <message>
         <source>Cancel</source>
         <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>ID3v1 only</source>
+        <translation>ID3v1 only</translation>
+    </message>
+    <message>
+        <source>ID3v2 where there is no ID3v1</source>
+        <translation>ID3v2 where there is no ID3v1</translation>
+    </message>
+    <message>
+        <source>ID3v2 first</source>
+        <translation>ID3v2 first</translation>
+    </message>
+    <message>
+        <source>Tags</source>
+        <translation>Tags</translation>
+    </message>
+    <message>
+        <source>Keep ID3v2 in step</source>
+        <translation>Keep ID3v2 in step</translation>
+    </message>
+    <message>
+        <source>ID3v1 code page</source>
+        <translation>ID3v1 code page</translation>
     </message>
     <message>
         <source>any MPRIS 2 player on the bus</source>

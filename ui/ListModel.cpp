@@ -27,6 +27,7 @@ constexpr std::array<TColumnInfo, ListColumnCount> Columns{{
     {QT_TRANSLATE_NOOP("TListModel", "Time"), 60, Qt::AlignHCenter},
     {QT_TRANSLATE_NOOP("TListModel", "Bps"), 40, Qt::AlignHCenter},
     {QT_TRANSLATE_NOOP("TListModel", "Length"), 60, Qt::AlignHCenter},
+    {QT_TRANSLATE_NOOP("TListModel", "Tags"), 50, Qt::AlignHCenter},
     {QT_TRANSLATE_NOOP("TListModel", "File Name & Path"), 350, Qt::AlignLeft},
 }};
 
@@ -53,6 +54,7 @@ std::string ListViewData(const TMPEGAudioList &List, int Row, int Column)
     case colTime: return PlayingTimeText(item.Info.Duration, FormatSettings.TimeSeparator);
     case colBps: return item.FormatText("%BR%");
     case colLength: return FormatMegabytes(item.Info.FileLength, FormatSettings) + " MB";
+    case colTags: return item.GetTagsText();
     case colFileName: return item.GetFileName();
     default: return {};
     }

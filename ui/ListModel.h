@@ -8,8 +8,8 @@
 class TMPEGAudio;
 class TMPEGAudioList;
 
-// The seven columns of the main list.
-enum TListColumn { colPos, colArtist, colTitle, colTime, colBps, colLength, colFileName, ListColumnCount };
+// The eight columns of the main list; "Tags" tells which tags the file carries.
+enum TListColumn { colPos, colArtist, colTitle, colTime, colBps, colLength, colTags, colFileName, ListColumnCount };
 
 // Why an entry's row is muted: no file, a file that cannot be opened, or one without
 // MPEG audio; empty for an entry of audio (or one never read).

@@ -57,11 +57,15 @@ TMainForm::TMainForm(TDialogs *Dialogs, QWidget *Parent) : QMainWindow(Parent), 
     setObjectName(QStringLiteral("MainForm"));
     setWindowTitle(QStringLiteral("Kelvane"));
 
-    OpenDlg.Filter = tr("M3U files (*.M3U)|*.M3U;*.m3u|All files (*.*)|*.*").toStdString();
+    OpenDlg.Filter = tr("Playlists (*.m3u, *.m3u8, *.pls, *.xspf)|*.m3u;*.M3U;*.m3u8;*.M3U8;*.pls;*.PLS;*.xspf;*.XSPF|"
+                        "All files (*.*)|*.*")
+                         .toStdString();
     OpenDlg.DefaultExt = "MP3";
     OpenDlg.MultiSelect = true;
     // The formats Save As offers, in one list; a name typed without an extension gets the first.
-    SaveDlg.Filter = tr("WinAmp PlayList (*.M3U)|*.M3U|Text file (*.TXT)|*.TXT|All files (*.*)|*.*").toStdString();
+    SaveDlg.Filter = tr("M3U playlist (*.m3u)|*.m3u|M3U playlist in UTF-8 (*.m3u8)|*.m3u8|PLS playlist (*.pls)|*.pls|"
+                        "XSPF playlist (*.xspf)|*.xspf|Text file (*.TXT)|*.TXT|All files (*.*)|*.*")
+                         .toStdString();
     SaveDlg.DefaultExt = "m3u";
     SaveDlg.OverwritePrompt = false;
 
@@ -146,6 +150,9 @@ void TMainForm::FormCreate()
     move(pos.Left, pos.Top);
 
     Savenotvalid1->setChecked(SettingObj->SavNotVal());
+    PlainM3U1->setChecked(SettingObj->PlainM3U);
+    QAction *const paths[] = {PathsRelative1, PathsFull1, PathsBelow1};
+    paths[SettingObj->PlaylistPaths <= 2 ? SettingObj->PlaylistPaths : 0]->setChecked(true);
     setAcceptDrops(true);
     AggiornaStatusBar();
 }

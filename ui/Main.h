@@ -50,7 +50,7 @@ public:
     QAction *AddFile, *AddDir;
     QAction *New, *Open, *Save, *SaveAs, *ExportHTML, *Print;
     QAction *SelectAll, *InvertSelection, *DeleteAll, *Find;
-    QAction *Refresh;
+    QAction *Refresh, *FindMoved;
     QAction *SortArtist, *SortTitle, *SortPatName, *AdavSort, *Randomized;
     QAction *Launch, *Play, *Pause, *Stop, *ContPlay, *RandPlay;
     QAction *Settings;
@@ -59,6 +59,8 @@ public:
     // Menu items and tool buttons with handlers of their own.
     QAction *Exit2, *SelectAll1, *InvertSelection2, *DeleteAll1, *FindString1;
     QAction *Options1, *Savenotvalid1, *help, *about1;
+    // How playlists are written: the plain .m3u list, and the paths (one of three).
+    QAction *PlainM3U1, *PathsRelative1, *PathsFull1, *PathsBelow1;
     QAction *FindBtn, *MakeTapeBtn, *BExit;
     QToolButton *BSort;
     QMenu *PopupMenu1, *SortPopup;
@@ -110,8 +112,11 @@ public:
     void SelectAll1Click();
     void InvertSelection2Click();
     void RefreshExecute();
+    void FindMovedExecute();
     // Stores the tick of "Save tag not valid in list", which the menu has just flipped.
     void Savenotvalid1Click();
+    void PlainM3U1Click();
+    void PathsClick();
     void ListViewDblClick();
     void ListViewMouseUp();
 

@@ -7,11 +7,15 @@
 #include <utility>
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QScopeGuard>
 
 #include "model/MPEGAudio.h"
 #include "model/Shuffle.h"
+#include "platform/Dialogs.h"
 #include "platform/FileSystem.h"
+#include "platform/Translation.h"
 #include "settings/SettingObj.h"
 #include "ui/ListModel.h"
 #include "ui/SettingsDialog.h"
@@ -130,6 +134,9 @@ void TMainForm::SettingsExecute()
 {
     TSetForm form(*m_Dialogs, this);
     form.ShowValues(SettingObj->WAmPath(), SettingObj->Player(), SettingObj->PlayerProgram());
+    form.CBTags->setCurrentIndex(static_cast<int>(SettingObj->Tags()));
+    form.CBKeepV2->setChecked(SettingObj->KeepId3v2InStep());
+    form.CBCodePage->setCurrentText(QString::fromStdString(SettingObj->Id3v1CodePage()));
     if (form.exec() != QDialog::Accepted)
         return;
     // The form refused a folder that does not exist; an empty one means the PATH.
@@ -137,4 +144,32 @@ void TMainForm::SettingsExecute()
     SettingObj->SetPlayer(form.PlayerName());
     SettingObj->SetPlayerProgram(form.ProgramName());
     ForgetPlayer();
+    SettingObj->SetKeepId3v2InStep(form.CBKeepV2->isChecked());
+    const std::string page = form.CBCodePage->currentText().trimmed().toStdString();
+    if (page != SettingObj->Id3v1CodePage()) {
+        if (SettingObj->SetId3v1CodePage(page)) {
+            // The ID3v1 texts read before are of the old page.
+            for (int i = 0; i < AudioList->Count(); ++i)
+                AudioList->GetItem(i)->ReadInfo();
+            m_Model->RowsChanged(0, AudioList->Count() - 1);
+            ScheduleStatusBar();
+        } else {
+            m_Dialogs->Warning(FormatUtf8(tr("Unknown single-byte code page: %1"), {page}));
+        }
+    }
+    const auto tags = static_cast<TTagChoice>(form.CBTags->currentIndex());
+    if (tags != SettingObj->Tags()) {
+        // Every entry keeps both tags' texts: the choice changes without reading a file,
+        // except where they were never read.
+        SettingObj->SetTags(tags);
+        for (int i = 0; i < AudioList->Count(); ++i) {
+            TMPEGAudio &item = *AudioList->GetItem(i);
+            if (item.Id3v2TextsRead())
+                item.ChooseTags(tags);
+            else
+                item.ReadInfo();  // read under "ID3v1 only", which left the texts unread
+        }
+        m_Model->RowsChanged(0, AudioList->Count() - 1);
+        ScheduleStatusBar();
+    }
 }

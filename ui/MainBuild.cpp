@@ -5,6 +5,7 @@
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QLabel>
+#include <QActionGroup>
 #include <QMenu>
 #include <QMenuBar>
 #include <QProgressBar>
@@ -102,6 +103,9 @@ constexpr TActionRow ActionRows[] = {
     {&TMainForm::Find, "Find", "Edit", QT_TRANSLATE_NOOP("TMainForm", "Find String"), "", nullptr, {}, nullptr},
     {&TMainForm::Refresh, "Refresh", "Items", QT_TRANSLATE_NOOP("TMainForm", "Refresh"), "", "view-refresh", Qt::Key_F5,
      &TMainForm::RefreshExecute},
+    {&TMainForm::FindMoved, "FindMoved", "Items", QT_TRANSLATE_NOOP("TMainForm", "Find Moved Files…"),
+     QT_TRANSLATE_NOOP("TMainForm", "Look for the files of missing entries in a folder tree"), nullptr, {},
+     &TMainForm::FindMovedExecute},
     {&TMainForm::SortArtist, "SortArtist", "Arrange", QT_TRANSLATE_NOOP("TMainForm", "Sort by Artist"), "", nullptr, {},
      nullptr},
     {&TMainForm::SortTitle, "SortTitle", "Arrange", QT_TRANSLATE_NOOP("TMainForm", "Sort by Title"), "", nullptr, {},
@@ -153,6 +157,15 @@ constexpr TActionRow ActionRows[] = {
      nullptr},
     {&TMainForm::Savenotvalid1, "Savenotvalid1", nullptr, QT_TRANSLATE_NOOP("TMainForm", "Save tag not valid in list"),
      "", nullptr, {}, &TMainForm::Savenotvalid1Click},
+    {&TMainForm::PlainM3U1, "PlainM3U1", nullptr, QT_TRANSLATE_NOOP("TMainForm", "Plain M3U List (no #EXTM3U)"), "",
+     nullptr, {}, &TMainForm::PlainM3U1Click},
+    {&TMainForm::PathsRelative1, "PathsRelative1", nullptr,
+     QT_TRANSLATE_NOOP("TMainForm", "Paths Relative to the Playlist"), "", nullptr, {}, &TMainForm::PathsClick},
+    {&TMainForm::PathsFull1, "PathsFull1", nullptr, QT_TRANSLATE_NOOP("TMainForm", "Full Paths"), "", nullptr, {},
+     &TMainForm::PathsClick},
+    {&TMainForm::PathsBelow1, "PathsBelow1", nullptr,
+     QT_TRANSLATE_NOOP("TMainForm", "Relative Only Below the Playlist's Folder"), "", nullptr, {},
+     &TMainForm::PathsClick},
     {&TMainForm::help, "help", nullptr, QT_TRANSLATE_NOOP("TMainForm", "Help"), "", nullptr, {}, &TMainForm::helpClick},
     {&TMainForm::about1, "about1", nullptr, QT_TRANSLATE_NOOP("TMainForm", "About"), "", nullptr, {},
      &TMainForm::about1Click},
@@ -194,6 +207,12 @@ void TMainForm::CreateActions()
     Options1->setCheckable(true);
     Options1->setChecked(true);
     Savenotvalid1->setCheckable(true);
+    PlainM3U1->setCheckable(true);
+    auto *paths = new QActionGroup(this);
+    for (QAction *a : {PathsRelative1, PathsFull1, PathsBelow1}) {
+        a->setCheckable(true);
+        paths->addAction(a);
+    }
     for (QAction *sort : {SortArtist, SortTitle, SortPatName})
         connect(sort, &QAction::triggered, this, [this, sort] { Guarded([this, sort] { SortExecute(sort); }); });
     connect(MakeTapeBtn, &QAction::triggered, MakeTape, &QAction::trigger);
@@ -225,7 +244,7 @@ void TMainForm::CreateMenus()
     add->addActions({AddFile, AddDir});
 
     QMenu *selected = menu("Selected1", QT_TR_NOOP("&Selected"));
-    selected->addActions({EditTagA, Refresh});
+    selected->addActions({EditTagA, Refresh, FindMoved});
     selected->addSeparator();
     selected->addActions({MoveTop, MoveUp, MoveDown, MoveBottom});
     selected->addSeparator();
@@ -247,6 +266,11 @@ void TMainForm::CreateMenus()
 
     QMenu *setup = menu("Setup1", QT_TR_NOOP("Se&tup"));
     setup->addActions({Options1, Savenotvalid1});
+    QMenu *playlists = setup->addMenu(tr("Playlist &Files"));
+    playlists->setObjectName(QStringLiteral("PlaylistFiles1"));
+    playlists->addAction(PlainM3U1);
+    playlists->addSeparator();
+    playlists->addActions({PathsRelative1, PathsFull1, PathsBelow1});
     // The Settings command under the caption of its menu item.
     QAction *settings1 = setup->addAction(tr("Settings..."));
     settings1->setObjectName(QStringLiteral("Settings1"));

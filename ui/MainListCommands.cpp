@@ -1,12 +1,11 @@
 // The commands that fill, empty, reorder and save the list.
 #include "ui/Main.h"
 
-#include <filesystem>
-
 #include <QScopeGuard>
 #include <QTableView>
 
 #include "model/MPEGAudio.h"
+#include "model/MovedFiles.h"
 #include "model/ParallelAnalysis.h"
 #include "platform/FileSystem.h"
 #include "platform/Translation.h"
@@ -116,21 +115,27 @@ bool TMainForm::SaveToChosenFile()
 
 bool TMainForm::SaveList(const std::string &FileName)
 {
-    if (!SettingObj->SavNotVal()) {
-        // A failure must not pass for a saved list.
-        if (AudioList->SaveToFile(FileName) == 0)
-            return true;
-        m_Dialogs->Warning(FormatUtf8(tr("Error writing list to file: %1"), {FileName}));
-        return false;
+    TPlaylistOptions options = SettingObj->PlaylistOptions();
+    if (!options.KeepInvalid) {
+        // No entry goes without the user's word.
+        int leftOut = 0;
+        for (int i = 0; i < AudioList->Count(); ++i)
+            leftOut += LeftOutOfPlainSave(*AudioList->GetItem(i));
+        if (leftOut > 0) {
+            const TYesNoCancel answer = m_Dialogs->ConfirmYesNoCancel(FormatUtf8(
+                tr("Entries missing or not MPEG audio files: %1. Keep them in the playlist? "
+                   "(No leaves them out.)"),
+                {std::to_string(leftOut)}));
+            if (answer == TYesNoCancel::Cancel)
+                return false;
+            options.KeepInvalid = answer == TYesNoCancel::Yes;
+        }
     }
-    // Every entry with its full name, valid header or not.
-    TSafeFileWriter out(ExpandFileName(FileName));
-    for (int i = 0; i < AudioList->Count(); ++i) {
-        out.Write(PlaylistLine(AudioList->GetItem(i)->GetFileName(), {}));
-        out.Write("\r\n");
-    }
-    out.Commit();
-    return true;
+    // A failure must not pass for a saved list.
+    if (AudioList->SaveToFile(FileName, options) == 0)
+        return true;
+    m_Dialogs->Warning(FormatUtf8(tr("Error writing list to file: %1"), {FileName}));
+    return false;
 }
 
 void TMainForm::AddFileExecute()
@@ -337,27 +342,18 @@ void TMainForm::RefreshExecute()
 
 void TMainForm::RefreshList()
 {
-    // Every entry is read again by name into a new list, as writing the list to a playlist
-    // and reading it back would: with "Save tag not valid in list" unticked only the
-    // entries with a valid header come back. No file is written.
+    // Every entry is read again by name into a new list: with "Save tag not valid in list"
+    // unticked a file that is there without a valid header does not come back; missing
+    // entries and those that name no file stay. No file is written.
     auto fresh = std::make_unique<TMPEGAudioList>();
     fresh->SortMode = AudioList->SortMode;
     fresh->Descending = AudioList->Descending;
     fresh->SortFormat = AudioList->SortFormat;
-    std::error_code ec;
-    const std::string folder = ExpandFileName(std::filesystem::temp_directory_path(ec).string() + "/");
     const bool all = SettingObj->SavNotVal();
     bool finished = false;
     RunLong(
         [&] {
-            TAnalysisQueue queue(TAnalysisQueue::IntoList(*fresh));
-            for (int i = 0; i < AudioList->Count(); ++i) {
-                std::string name = RefreshName(*AudioList->GetItem(i), all, folder);
-                if (!name.empty())
-                    queue.Add(std::move(name));
-                PumpMessages();
-            }
-            queue.Finish();
+            RefreshInto(*AudioList, *fresh, all);
             finished = true;
         },
         fresh.get(), AudioList->Count());
@@ -371,9 +367,63 @@ void TMainForm::RefreshList()
     m_Model->SetList(AudioList.get());
 }
 
+void TMainForm::FindMovedExecute()
+{
+    int missing = 0;
+    for (int i = 0; i < AudioList->Count(); ++i)
+        missing += IsMissingEntry(*AudioList->GetItem(i));
+    if (missing == 0) {
+        m_Dialogs->Information(tr("No entry of the list is missing.").toStdString());
+        return;
+    }
+    const std::optional<std::string> folder =
+        m_Dialogs->BrowseFolder(tr("Find Moved Files").toStdString(), SettingObj->MP3Path());
+    if (!folder)
+        return;
+    std::vector<TMovedFile> found;
+    bool finished = false;
+    RunLong(
+        [&] {
+            found = FindMovedFiles(*AudioList, *folder);
+            finished = true;
+        },
+        static_cast<const TMPEGAudioList *>(nullptr), 0);
+    if (!finished)
+        return;
+    if (found.empty()) {
+        m_Dialogs->Information(FormatUtf8(tr("No file of the missing entries (%1) was found in %2."),
+                                          {std::to_string(missing), *folder}));
+        return;
+    }
+    // What was found, old name and new, before anything changes.
+    std::string shown;
+    constexpr std::size_t MaxShown = 15;
+    for (std::size_t i = 0; i < found.size() && i < MaxShown; ++i)
+        shown += AudioList->GetItem(found[i].Index)->GetFileName() + "\n    → " + found[i].Found + "\n";
+    if (found.size() > MaxShown)
+        shown += "…\n";
+    if (!m_Dialogs->ConfirmYesNo(FormatUtf8(tr("Found the files of %1 of the missing entries (%2):\n%3\nRelink them?"),
+                                            {std::to_string(found.size()), std::to_string(missing), shown})))
+        return;
+    RelinkMovedFiles(*AudioList, found);
+    ListChanged();
+    SetListCount();
+    AggiornaStatusBar();
+}
+
 void TMainForm::Savenotvalid1Click()
 {
     SettingObj->SetSavNotVal(Savenotvalid1->isChecked());
+}
+
+void TMainForm::PlainM3U1Click()
+{
+    SettingObj->PlainM3U = PlainM3U1->isChecked();
+}
+
+void TMainForm::PathsClick()
+{
+    SettingObj->PlaylistPaths = PathsFull1->isChecked() ? 1 : PathsBelow1->isChecked() ? 2 : 0;
 }
 
 void TMainForm::ListViewDblClick()

@@ -31,7 +31,15 @@ void TMainForm::EditTagAExecute()
         dialog.LbPath->setText(TEditTAG::tr("Path (1°):"));
         dialog.EditPath->setText(
             QFile::decodeName(QByteArray::fromStdString(ExtractFilePath(ListViewData(rows.front(), colFileName)))));
-        if (dialog.exec() == QDialog::Accepted) {
+        if (dialog.exec() == QDialog::Accepted && dialog.FillV1Requested()) {
+            // Files without ID3v2 texts are passed over; a failed write ends the command.
+            std::vector<int> written;
+            auto reread = qScopeGuard([&] { RereadRows(written); });
+            for (int row : SelectedRows()) {
+                written.push_back(row);
+                AudioList->GetItem(row)->FillId3v1FromId3v2();
+            }
+        } else if (dialog.result() == QDialog::Accepted) {
             const bool allFields = dialog.ApplyToAll();
             // In list order; the first file that fails ends the command with its error,
             // the files before it keep their new tags, and their rows show them.

@@ -3,6 +3,7 @@
 #include <optional>
 
 #include <QAction>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
 #include <QIcon>
@@ -32,6 +33,23 @@ TSetForm::TSetForm(TDialogs &Dialogs, QWidget *Parent) : QDialog(Parent), m_Dial
     DEwapathButton->setObjectName(QStringLiteral("DEwapathButton"));
     DEwapathButton->setToolTip(tr("Browse"));
 
+    CBTags = new QComboBox(this);
+    CBTags->setObjectName(QStringLiteral("CBTags"));
+    CBTags->addItems({tr("ID3v1 only"), tr("ID3v2 where there is no ID3v1"), tr("ID3v2 first")});
+    LTags = BuddyLabel(this, "LTags", tr("Tags"), CBTags);
+    CBKeepV2 = new QCheckBox(tr("Keep ID3v2 in step"), this);
+    CBKeepV2->setObjectName(QStringLiteral("CBKeepV2"));
+
+    CBCodePage = new QComboBox(this);
+    CBCodePage->setObjectName(QStringLiteral("CBCodePage"));
+    CBCodePage->setEditable(true);
+    CBCodePage->addItems({QStringLiteral("WINDOWS-1252"), QStringLiteral("ISO-8859-1"), QStringLiteral("ISO-8859-15"),
+                          QStringLiteral("WINDOWS-1250"), QStringLiteral("WINDOWS-1251"), QStringLiteral("WINDOWS-1253"),
+                          QStringLiteral("WINDOWS-1254"), QStringLiteral("WINDOWS-1257"), QStringLiteral("ISO-8859-2"),
+                          QStringLiteral("ISO-8859-5"), QStringLiteral("ISO-8859-7"), QStringLiteral("KOI8-R"),
+                          QStringLiteral("KOI8-U"), QStringLiteral("CP437"), QStringLiteral("CP850"),
+                          QStringLiteral("CP866")});
+    LCodePage = BuddyLabel(this, "LCodePage", tr("ID3v1 code page"), CBCodePage);
     cbPlayer = new QComboBox(this);
     cbPlayer->setObjectName(QStringLiteral("cbPlayer"));
     for (const TPlayerInfo &p : KnownPlayers())
@@ -58,6 +76,11 @@ TSetForm::TSetForm(TDialogs &Dialogs, QWidget *Parent) : QDialog(Parent), m_Dial
     layout->addWidget(cbPlayer);
     layout->addWidget(ProgramLabel);
     layout->addWidget(ebPlayerProgram);
+    layout->addWidget(LTags);
+    layout->addWidget(CBTags);
+    layout->addWidget(CBKeepV2);
+    layout->addWidget(LCodePage);
+    layout->addWidget(CBCodePage);
     layout->addStretch();
     layout->addLayout(AcceptCancelRow(Button1, Button2));
 

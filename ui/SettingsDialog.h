@@ -5,6 +5,7 @@
 #include <QDialog>
 
 class QAction;
+class QCheckBox;
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -12,8 +13,9 @@ class QPushButton;
 class TDialogs;
 
 // "SetForm": the player's folder, the player to drive and the program Launch starts for
-// it. The fields start with the values the caller shows; Apply refuses a folder that does
-// not exist, and the caller stores the values after Accepted.
+// it; the tags: whose texts the list shows ("Tags"), whether writes keep ID3v2 in step,
+// the code page of ID3v1 texts. The fields start with the values the caller shows; Apply
+// refuses a folder that does not exist, and the caller stores the values after Accepted.
 class TSetForm : public QDialog {
     Q_OBJECT
 
@@ -25,6 +27,14 @@ public:
     QLineEdit *DEwapath;
     // The button at the end of DEwapath that opens the folder browser.
     QAction *DEwapathButton;
+    QLabel *LTags;
+    // The items in the order of TTagChoice: ID3v1 only, ID3v2 where there is no ID3v1,
+    // ID3v2 first.
+    QComboBox *CBTags;
+    QCheckBox *CBKeepV2;
+    // The code page of ID3v1 texts: the common ones listed, any iconv name typed.
+    QLabel *LCodePage;
+    QComboBox *CBCodePage;
     QLabel *PlayerLabel;
     // The players the link knows, each with its name as item data.
     QComboBox *cbPlayer;

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <optional>
 #include <random>
 #include <string>
@@ -14,6 +15,8 @@
 #include <unistd.h>
 #include <utility>
 #include <vector>
+
+#include <memory>
 
 #include <gtest/gtest.h>
 
@@ -70,11 +73,13 @@ bool IsValidUtf8(const std::string &Text)
     return true;
 }
 
-// A flat JSON object as kelvane-cli writes one: keys in order, each value either a
-// decoded string ('s'), the text of a number ('n') or true/false ('b').
+// A JSON object as kelvane-cli writes one: keys in order, each value either a decoded
+// string ('s'), the text of a number ('n'), true/false ('b'), null ('z') or an object
+// ('o', in Members).
 struct TJsonValue {
     char Kind = 0;
     std::string Text;
+    std::shared_ptr<std::vector<std::pair<std::string, TJsonValue>>> Members;
 };
 using TJsonObject = std::vector<std::pair<std::string, TJsonValue>>;
 
@@ -82,13 +87,13 @@ class TJsonReader {
 public:
     explicit TJsonReader(const std::string &Text) : m_Text(Text) {}
 
-    std::optional<TJsonObject> Object()
+    std::optional<TJsonObject> Object(bool Whole = true)
     {
         TJsonObject object;
         if (!Take('{'))
             return std::nullopt;
         if (Take('}'))
-            return m_Pos == m_Text.size() ? std::optional(object) : std::nullopt;
+            return !Whole || m_Pos == m_Text.size() ? std::optional(object) : std::nullopt;
         do {
             auto key = String();
             if (!key || !Take(':'))
@@ -98,7 +103,7 @@ public:
                 return std::nullopt;
             object.emplace_back(*key, *value);
         } while (Take(','));
-        if (!Take('}') || m_Pos != m_Text.size())
+        if (!Take('}') || (Whole && m_Pos != m_Text.size()))
             return std::nullopt;
         return object;
     }
@@ -167,10 +172,16 @@ private:
             auto s = String();
             return s ? std::optional(TJsonValue{'s', *s}) : std::nullopt;
         }
-        for (const char *word : {"true", "false"}) {
+        if (m_Pos < m_Text.size() && m_Text[m_Pos] == '{') {
+            auto members = Object(false);
+            if (!members)
+                return std::nullopt;
+            return TJsonValue{'o', {}, std::make_shared<TJsonObject>(std::move(*members))};
+        }
+        for (const char *word : {"true", "false", "null"}) {
             if (m_Text.compare(m_Pos, std::strlen(word), word) == 0) {
                 m_Pos += std::strlen(word);
-                return TJsonValue{'b', word};
+                return TJsonValue{word[0] == 'n' ? 'z' : 'b', word, {}};
             }
         }
         const std::size_t start = m_Pos;
@@ -248,7 +259,10 @@ std::vector<TJsonObject> ParseRecords(const std::string &Out)
         std::vector<std::string> keys;
         for (const auto &[key, value] : *object)
             keys.push_back(key);
-        EXPECT_EQ(keys, RecordKeys) << line;
+        // The tag keys follow unless --tags v1 gave the record as it always was.
+        std::vector<std::string> withTags = RecordKeys;
+        withTags.insert(withTags.end(), {"Tags", "ID3v2"});
+        EXPECT_TRUE(keys == RecordKeys || keys == withTags) << line;
         records.push_back(*object);
     }
     return records;
@@ -364,7 +378,14 @@ TEST(CliInfo, JsonOfLameFilesMatchesTheModelKeyByKey)
     EXPECT_EQ(Field(tagged, "IsValid").Text, "true");
     // The ID3v2 block in front of the first frame.
     EXPECT_EQ(Field(records[1], "FirstValidHeader").Text, "143");
-    EXPECT_EQ(Field(records[1], "Title").Text, "id3v2-mpeg2-24k-dual.mp3");
+    // With no ID3v1 tag the ID3v2 texts stand in; the record tells where they came from.
+    EXPECT_EQ(Field(records[1], "Title").Text, "Front Tag");
+    EXPECT_EQ(Field(records[1], "Tags").Text, "V2");
+    ASSERT_EQ(Field(records[1], "ID3v2").Kind, 'o');
+    EXPECT_EQ(Field(*Field(records[1], "ID3v2").Members, "Artist").Text, "Kelvane Fixtures");
+    EXPECT_EQ(Field(*Field(records[1], "ID3v2").Members, "Version").Text, "2.3");
+    EXPECT_EQ(Field(tagged, "Tags").Text, "V1");
+    EXPECT_EQ(Field(tagged, "ID3v2").Kind, 'z');
     EXPECT_EQ(Field(records[1], "Mode").Text, "2");
 }
 
@@ -410,7 +431,8 @@ TEST(CliInfo, TextShowsNameValueLinesOneBlockPerFile)
     kt::TempDir dir;
     const std::string nuls = WriteSynthetic(
         dir, "nul.mp3", kt::TagBlock("T", "A", "B", std::string(4, '\0'), "C", 0, 200));
-    const auto r = Cli({"info", kt::DataPath("id3v1-mpeg1-32k-mono.mp3"), nuls});
+    // --tags v1: the record as it always was, no tag lines after it.
+    const auto r = Cli({"info", "--tags", "v1", kt::DataPath("id3v1-mpeg1-32k-mono.mp3"), nuls});
     ASSERT_EQ(r.Status, 0) << r.Err;
     const auto lines = Lines(r.Out);
     ASSERT_EQ(lines.size(), 2 * RecordKeys.size() + 1) << r.Out;
@@ -470,7 +492,7 @@ TEST(CliPlaylist, SaveWritesPathsRelativeToItsFolderAndShowReadsThemBack)
     const std::string inside = CopyFixture(dir, "cbr-mpeg2-22k-mono.mp3", "sub/x.mp3");
     const std::string outside = CopyFixture(other, "vbr-mpeg1-stereo.mp3", "y.mp3");
     const std::string list = dir.File("list.m3u");
-    auto r = Cli({"playlist", "save", list, inside, outside});
+    auto r = Cli({"playlist", "save", "--plain", "--paths", "below", list, inside, outside});
     ASSERT_EQ(r.Status, 0) << r.Err;
     EXPECT_EQ(r.Err, "");
     EXPECT_EQ(kt::ReadText(list), "sub/x.mp3\r\n" + outside + "\r\n");
@@ -489,7 +511,7 @@ TEST(CliPlaylist, SaveReportsWhatItLeavesOutAndFailsWithoutTouchingTheOldList)
     const std::string list = dir.File("list.m3u");
 
     // The invalid file is left out of the list, and said so.
-    auto r = Cli({"playlist", "save", list, good, junk});
+    auto r = Cli({"playlist", "save", "--plain", list, good, junk});
     ExpectOneLineError(r, 1, "invalid file");
     EXPECT_NE(r.Err.find("junk.mp3"), std::string::npos) << r.Err;
     EXPECT_EQ(kt::ReadText(list), "cbr-mpeg2-22k-mono.mp3\r\n");
@@ -810,7 +832,8 @@ TEST(CliHelp, DescribesEverySubcommandAndOption)
         EXPECT_EQ(r.Err, "");
         for (const char *word :
              {"info [--json] FILE", "format [--json] TEMPLATE FILE", "sort [--descending] TEMPLATE",
-              "playlist show PLAYLIST", "playlist save PLAYLIST FILE", "tag FILE", "untag FILE",
+              "playlist show [--null | --json] PLAYLIST", "playlist save [--plain] [--paths MODE] PLAYLIST FILE",
+              "playlist convert [--plain] [--paths MODE] IN OUT", "tag FILE", "untag FILE",
               "multitag [--all-fields]", "--title", "--artist", "--album", "--year", "--comment",
               "--genre", "--track", "U+FFFD", "Exit status"})
             EXPECT_NE(r.Out.find(word), std::string::npos) << word;

@@ -458,10 +458,12 @@ def run(s):
     s.answer("^Path to MP3 files", music, "folder-dialog", exclude=(main,))
     s.wait_status(5, 0, "after the folder was added")
     rows = s.rows()
-    check(sorted(r[6] for r in rows) == names, f"rows {rows}")
+    check(sorted(r[-1] for r in rows) == names, f"rows {rows}")
     check([r[0] for r in rows] == ["1", "2", "3", "4", "5"], f"positions {rows}")
-    tagged = [r for r in rows if r[6].endswith("id3v1-mpeg1-32k-mono.mp3")][0]
+    tagged = [r for r in rows if r[-1].endswith("id3v1-mpeg1-32k-mono.mp3")][0]
     check(tagged[1:3] == ["Kelvane Fixtures", "Café Tone"], f"tagged row {tagged}")
+    # The Tags column tells which tags each file carries.
+    check(sorted(r[6] for r in rows) == ["", "", "", "", "V1"], f"tags column {rows}")
     s.wait_for(lambda: s.title(main) == "*Kelvane", "the caption to mark the change")
     s.shot("folder-added")
 
@@ -490,7 +492,7 @@ def run(s):
 
     log("single-file editor: a title with accented letters")
     target = 0
-    path = s.rows()[target][6]
+    path = s.rows()[target][-1]
     before = s.info(path)
     check(before["Header"] != "TAG", f"{path} should start without a tag")
     s.click_row(target, double=True)
@@ -515,11 +517,11 @@ def run(s):
     step = {name: s.extents_centre(s.find(ed, "push button", name)) for name in ("Next", "Prior")}
     for button, row in (("Next", 1), ("Next", 2), ("Prior", 1), ("Prior", 0)):
         s.click(*step[button])
-        s.wait_for(lambda: s.selected_rows() == [row] and s.text(file_edit) == s.rows()[row][6]
+        s.wait_for(lambda: s.selected_rows() == [row] and s.text(file_edit) == s.rows()[row][-1]
                    and s.text(title_edit) == s.rows()[row][2],
                    lambda: f"{button} to reach row {row}: selected {s.selected_rows()}, editor at {s.text(file_edit)}")
         # The status bar follows the selection the editor moved.
-        size = dimension(s.info(s.rows()[row][6])["FileLength"])
+        size = dimension(s.info(s.rows()[row][-1])["FileLength"])
         s.wait_for(lambda: (lambda bar: bar[1] == "1 selected" and bar[2].endswith(f" {size} MB"))(s.status()),
                    lambda: f"the status bar for row {row} ({size} MB): {s.status()}")
     s.click(*step["Prior"])
@@ -560,7 +562,7 @@ def run(s):
     s.keys("Return")
     s.wait_gone(multi)
     for r in pair:
-        p = rows[r][6]
+        p = rows[r][-1]
         s.wait_for(lambda: s.info(p)["Artist"] == "Zoë Ensemble" and s.info(p)["Album"] == "Hiver",
                    f"the artist and album in {p}")
         s.wait_for(lambda: s.rows()[r][1] == "Zoë Ensemble", lambda: f"row {r} to show the artist: {s.rows()[r]}")
@@ -574,7 +576,7 @@ def run(s):
     find = s.wait_window("^FindForm$", exclude=(main,))
     s.type("vbr-mpeg1")
     s.keys("Return")
-    victim = [i for i, r in enumerate(s.rows()) if r[6].endswith("vbr-mpeg1-stereo.mp3")][0]
+    victim = [i for i, r in enumerate(s.rows()) if r[-1].endswith("vbr-mpeg1-stereo.mp3")][0]
     s.wait_for(lambda: s.selected_rows() == [victim], lambda: f"the found row {victim}: {s.selected_rows()}")
     s.shot("find")
     s.keys("Escape")
@@ -582,7 +584,7 @@ def run(s):
     s.xdo("windowactivate", "--sync", main)
     s.keys("Delete")
     s.wait_status(4, 0, "after Delete")
-    kept = [r[6] for r in s.rows()]
+    kept = [r[-1] for r in s.rows()]
     check(not any(n.endswith("vbr-mpeg1-stereo.mp3") for n in kept), f"rows after Delete {kept}")
     s.shot("deleted")
 
@@ -657,7 +659,7 @@ def run(s):
     check(s.cli("playlist", "show", second).splitlines() == [kept[0]] + kept, "the playlist saved as")
     s.choose("Selected", "Duplicate", key="alt+s")
     s.wait_status(4 + 2, 1, "after the second Duplicate")
-    edited = [r[6] for r in s.rows()]
+    edited = [r[-1] for r in s.rows()]
     check(edited == [kept[0], kept[0]] + kept, f"rows after Duplicate {edited}")
     # A placement and a setting that the next start must bring back.
     s.xdo("windowsize", "--sync", main, "760", "460")

@@ -10,6 +10,8 @@
 #include <unistd.h>
 #include <vector>
 
+#include "model/Id3v2.h"
+#include "model/Id3v2Header.h"
 #include "model/MPEGAudio.h"
 #include "model/WorkerPool.h"
 #include "output/CellNames.h"
@@ -269,29 +271,47 @@ void FuzzPlaylist(const std::uint8_t *Data, std::size_t Size)
     }
 
     const std::string_view text(reinterpret_cast<const char *>(Data), Size);
-    std::size_t breaks = 0;
+    // An entry is a line, or an XSPF track.
+    std::size_t pieces = 1;
     for (char c : text)
-        breaks += c == '\r' || c == '\n';
-    Check(static_cast<std::size_t>(list.Count()) <= breaks + 1, "more entries than lines");
+        pieces += c == '\r' || c == '\n';
+    for (std::size_t at = 0; (at = text.find("</track>", at)) != std::string_view::npos; ++at)
+        ++pieces;
+    Check(static_cast<std::size_t>(list.Count()) <= pieces, "more entries than lines and tracks");
 
     std::vector<std::string> valid;
     for (int k = 0; k < list.Count(); ++k) {
         const TMPEGAudio *item = list.GetItem(k);
-        Check(!item->GetFileName().empty() && item->GetFileName()[0] == '/', "an entry without a full path");
+        const bool namesFile = !item->Listed || item->Listed->Kind == TPlaylistEntry::TKind::Missing;
+        if (namesFile)
+            Check(!item->GetFileName().empty() && item->GetFileName()[0] == '/', "an entry without a full path");
+        else
+            Check(!item->IsValid(), "an entry that names no file is valid");
+        Check(item->GetFileName().find('\0') == std::string::npos, "a name with a NUL, which opens another file");
         if (item->IsValid())
             valid.push_back(item->GetFileName());
     }
     if (valid.empty())
         return;
 
-    const std::string saved = Scratch().File("saved.m3u");
-    Check(list.SaveToFile(saved) == 0, "a list with valid entries was not saved");
-    TMPEGAudioList again;
-    again.LoadFromFile(saved);
-    std::vector<std::string> names;
-    for (int k = 0; k < again.Count(); ++k)
-        names.push_back(again.GetItem(k)->GetFileName());
-    Check(names == valid, "the saved list reads back to other entries");
+    // Every format keeps the valid entries, and with every entry kept the names.
+    for (const char *name : {"saved.m3u", "saved.pls", "saved.xspf"}) {
+        const std::string saved = Scratch().File(name);
+        Check(list.SaveToFile(saved) == 0, std::string("a list with valid entries was not saved as ") + name);
+        TMPEGAudioList again;
+        again.LoadFromFile(saved);
+        std::vector<std::string> names;
+        for (int k = 0; k < again.Count(); ++k)
+            names.push_back(again.GetItem(k)->GetFileName());
+        Check(names == valid, std::string("the saved list reads back to other entries from ") + name);
+
+        int leftOut = 0;
+        Check(list.SaveToFile(saved, {TPlaylistPaths::Relative, false, true}, &leftOut) == 0,
+              std::string("the whole list was not saved as ") + name);
+        TMPEGAudioList whole;
+        whole.LoadFromFile(saved);
+        Check(whole.Count() + leftOut == list.Count(), std::string("entries lost in ") + name);
+    }
 }
 
 void FuzzSettingsFile(const std::uint8_t *Data, std::size_t Size)
@@ -547,6 +567,68 @@ void FuzzR1C1(const std::uint8_t *Data, std::size_t Size)
     const std::string got = R1C1ToA1(formula, static_cast<int>(row), static_cast<int>(column));
     Check(got == want, "\"" + formula + "\" at R" + std::to_string(row) + "C" + std::to_string(column) + " gave \"" +
                            got + "\", not \"" + want + "\"");
+}
+
+}  // namespace kf
+
+namespace kf {
+namespace {
+
+// A source over the fuzzer's bytes that fails the run when asked for a byte past End.
+class TBoundedSource final : public TId3v2Source {
+public:
+    TBoundedSource(const std::uint8_t *Data, std::size_t Size, std::int64_t End) : m_Inner(Data, Size), m_End(End) {}
+    std::int64_t Size() const override { return m_Inner.Size(); }
+    const unsigned char *At(std::int64_t Pos, std::size_t Count, std::size_t &Available) override
+    {
+        if (Pos < 0 || Pos + static_cast<std::int64_t>(Count) > m_End)
+            throw TFuzzFailure("asked for bytes " + std::to_string(Pos) + ".." + std::to_string(Pos + Count) +
+                               " past the tag's end at " + std::to_string(m_End));
+        return m_Inner.At(Pos, Count, Available);
+    }
+
+private:
+    TId3v2Bytes m_Inner;
+    std::int64_t m_End;
+};
+
+bool ValidUtf8(std::string_view s)
+{
+    for (std::size_t i = 0; i < s.size();) {
+        const auto c = static_cast<unsigned char>(s[i]);
+        const std::size_t n = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
+        if (n == 0 || i + n > s.size() || (n == 2 && c < 0xC2))
+            return false;
+        std::uint32_t cp = n == 1 ? c : c & (0x7F >> n);
+        for (std::size_t k = 1; k < n; ++k) {
+            const auto t = static_cast<unsigned char>(s[i + k]);
+            if ((t & 0xC0) != 0x80)
+                return false;
+            cp = (cp << 6) | (t & 0x3F);
+        }
+        if ((n == 3 && (cp < 0x800 || (cp >= 0xD800 && cp <= 0xDFFF))) || (n == 4 && (cp < 0x10000 || cp > 0x10FFFF)))
+            return false;
+        i += n;
+    }
+    return true;
+}
+
+}  // namespace
+
+void FuzzId3v2(const std::uint8_t *Data, std::size_t Size)
+{
+    // The first ten bytes count as the header and are asked for whatever they hold.
+    std::int64_t end = static_cast<std::int64_t>(std::min<std::size_t>(Size, Id3v2::HeaderSize));
+    Id3v2Header::THeader header;
+    if (Size >= Id3v2Header::Size && Id3v2Header::Parse(Data, header))
+        end = std::min<std::int64_t>(static_cast<std::int64_t>(Id3v2Header::Size) + header.TagSize,
+                                     static_cast<std::int64_t>(Size));
+    TBoundedSource source(Data, Size, std::max<std::int64_t>(end, static_cast<std::int64_t>(Id3v2::HeaderSize)));
+    TId3v2Texts texts;
+    const bool read = Id3v2::ReadTag(source, texts);
+    Check(read == (Size >= Id3v2Header::Size && Id3v2Header::Parse(Data, header)), "read a tag without a header");
+    for (const std::string *text : {&texts.Title, &texts.Artist, &texts.Album, &texts.Year, &texts.Comment, &texts.Genre})
+        Check(ValidUtf8(*text), "a text that is not UTF-8");
 }
 
 }  // namespace kf

@@ -38,6 +38,10 @@ void FuzzTagBlock(const std::uint8_t *Data, std::size_t Size);
 // it is, and a formula put together from references of known target gives their A1 names.
 void FuzzR1C1(const std::uint8_t *Data, std::size_t Size);
 
+// The bytes as the start of a file with an ID3v2 tag: the reader asks for no byte past
+// the tag's end as its header states it, and every text it gives is valid UTF-8.
+void FuzzId3v2(const std::uint8_t *Data, std::size_t Size);
+
 struct TFuzzTargetInfo {
     const char *Name;  // the folder of its seeds and regressions
     TFuzzTarget Run;
@@ -49,6 +53,7 @@ inline constexpr TFuzzTargetInfo FuzzTargets[] = {
     {"settings", FuzzSettingsFile},
     {"tagblock", FuzzTagBlock},
     {"r1c1", FuzzR1C1},
+    {"id3v2", FuzzId3v2},
 };
 
 }  // namespace kf

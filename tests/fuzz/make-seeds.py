@@ -74,6 +74,12 @@ put("playlist", "plain", "valid.mp3\r\nvalid.mp3\r\n")
 put("playlist", "extended", "#EXTM3U\n#EXTINF:12,Artist - Title\nvalid.mp3\n\nmissing.mp3\n")
 put("playlist", "bom-and-dots", "\ufeff./sub/../valid.mp3\r\n/nowhere/x.mp3\rvalid.mp3")
 put("playlist", "url", "file:///nowhere/a%20b.mp3\nfile://localhost/tmp\nhttp://x/y.mp3\n")
+put("playlist", "windows", b"#EXTM3U\r\n#EXTINF:5,Caf\xe9\r\n.\\valid.mp3\r\nsub\\..\\valid.mp3\r\n")
+put("playlist", "pls", "[playlist]\nFile2=valid.mp3\nTitle2=A - B\nLength2=3\nFile1=missing.mp3\nNumberOfEntries=2\nVersion=2\n")
+put("playlist", "xspf", '<?xml version="1.0"?><playlist xmlns="http://xspf.org/ns/0/"><trackList>'
+    '<track><location>valid.mp3</location><title>T &amp; U</title><duration>3000</duration></track>'
+    '<track><location>http://x/s</location></track><track><location>a%00b</location></track>'
+    '</trackList></playlist>')
 
 # Settings files as the program writes them, and as an editor may leave them.
 put("settings", "written",
@@ -104,3 +110,31 @@ for n, (row, column, formula) in enumerate([
         (1048576, 1, "\x00\x01\x05\x00\x02\x09\x01\x0a\x8a\x00\x00\x05\x03\x0b\x0c\x04\x07ab\"c\x00\x05\x02\x00")]):
     put("r1c1", "formula-%d" % n, (row - 1).to_bytes(3, "big") + (column - 1).to_bytes(2, "big")
         + formula.encode("latin-1"))
+
+# ID3v2 tags: v2.2, v2.3 (unsynchronised, with an extended header) and v2.4 (footer, a
+# frame with a data length indicator), a picture between the texts, and a real file's.
+def syncsafe(n):
+    return bytes([(n >> 21) & 0x7F, (n >> 14) & 0x7F, (n >> 7) & 0x7F, n & 0x7F])
+
+
+def id3_frame(version, fid, body, flags=0):
+    if version == 2:
+        return fid.encode() + len(body).to_bytes(3, "big") + body
+    size = len(body).to_bytes(4, "big") if version == 3 else syncsafe(len(body))
+    return fid.encode() + size + flags.to_bytes(2, "big") + body
+
+
+def id3_tag(version, flags, frames, padding=0, footer=False):
+    body = frames + b"\0" * padding
+    head = bytes([version, 0, flags]) + syncsafe(len(body))
+    return b"ID3" + head + body + (b"3DI" + head if footer else b"")
+
+
+put("id3v2", "v22", id3_tag(2, 0, id3_frame(2, "TT2", b"\0Title") + id3_frame(2, "TCO", b"\0(13)")
+                            + id3_frame(2, "COM", b"\0eng\0comment") + id3_frame(2, "TRK", b"\x003/12"), 8))
+put("id3v2", "v23-unsync-ext", id3_tag(3, 0xC0, (b"\0\0\0\x06\0\0\0\0\0\0" + id3_frame(3, "TIT2", b"\x01\xff\xfeT\0\xff\0")
+                                               + id3_frame(3, "TYER", b"\x001999")).replace(b"\xff", b"\xff\0"), 4))
+put("id3v2", "v24-footer", id3_tag(4, 0x10, id3_frame(4, "TPE1", b"\0\0\0\x04\x03Art", 0x01)
+                                   + id3_frame(4, "APIC", b"\0image/jpeg\0\x03\0" + b"\xff\xd8" * 200)
+                                   + id3_frame(4, "TDRC", b"\x032004-05-06") + id3_frame(4, "TCON", b"\x038\0Lo-Fi"), 0, True))
+shutil.copy(os.path.join(DATA, "id3v2-mpeg2-24k-dual.mp3"), os.path.join(HERE, "corpus", "id3v2", "lame-v23"))

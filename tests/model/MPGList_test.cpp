@@ -97,6 +97,10 @@ public:
     }
 };
 
+// The plain list of one path per line, relative only below the playlist's folder, valid
+// files only.
+const TPlaylistOptions PlainRule{TPlaylistPaths::BelowFolder, true, false};
+
 }  // namespace
 
 // ---------------------------------------------------------------------------------------
@@ -124,7 +128,7 @@ TEST(MPGListPlaylist, SavesPathsBelowThePlaylistFolderRelativeAndLoadsThemBackFr
         list.AddFile(root + name);
     ASSERT_EQ(list.Count(), 8);
 
-    ASSERT_EQ(list.SaveToFile(lists + "/a.m3u"), 0);
+    ASSERT_EQ(list.SaveToFile(lists + "/a.m3u", PlainRule), 0);
     const std::string expected = "Rock/x.mp3\r\n"
                                  "y.mp3\r\n" +
                                  root + "/ListsX/w.mp3\r\n" +
@@ -138,7 +142,7 @@ TEST(MPGListPlaylist, SavesPathsBelowThePlaylistFolderRelativeAndLoadsThemBackFr
     {
         // A relative playlist name is taken against the current folder.
         CurrentDirGuard cwd(lists);
-        ASSERT_EQ(list.SaveToFile("b.m3u"), 0);
+        ASSERT_EQ(list.SaveToFile("b.m3u", PlainRule), 0);
     }
     EXPECT_EQ(kt::ReadText(lists + "/b.m3u"), expected);
 
@@ -170,7 +174,7 @@ TEST(MPGListPlaylist, NamesWithLineBreaksOrLikeAUrlAreSavedAsUrlsAndReadBackAsTh
         MakeValid(name);
         list.AddFile(name);
     }
-    ASSERT_EQ(list.SaveToFile(dir + "/p.m3u"), 0);
+    ASSERT_EQ(list.SaveToFile(dir + "/p.m3u", PlainRule), 0);
     std::string expected;
     for (std::size_t i = 0; i + 1 < names.size(); ++i)
         expected += FileUrl(names[i]) + "\r\n";
@@ -203,7 +207,7 @@ TEST(MPGListPlaylist, ListOfInvalidFilesOnlyWritesAnEmptyPlaylist)
     TMPEGAudioList list;
     list.AddFile(t.File("bad.mp3"));
     list.AddFile(t.File("missing.mp3"));
-    EXPECT_EQ(list.SaveToFile(t.File("p.m3u")), 0);
+    EXPECT_EQ(list.SaveToFile(t.File("p.m3u"), PlainRule), 0);
     EXPECT_EQ(kt::ReadText(t.File("p.m3u")), "");
 }
 
@@ -371,7 +375,7 @@ TEST(MPGListRefresh, AnEntryComesBackUnderItsNameUnlessItIsInvalidAndNotKept)
     for (const auto &c : cases) {
         TMPEGAudio item;
         item.SetFileName(c.Name);
-        EXPECT_EQ(RefreshName(item, c.KeepInvalid, t.File("")), c.Want) << c.Name << " " << c.KeepInvalid;
+        EXPECT_EQ(RefreshName(item, c.KeepInvalid), c.Want) << c.Name << " " << c.KeepInvalid;
     }
 }
 
@@ -424,7 +428,7 @@ TEST(MPGListPump, SavingPumpsAtEveryTenthEntryValidOrNot)
             list.AddFile(t.File("missing" + std::to_string(i) + ".mp3"));
         {
             PumpRecorder rec(list);
-            EXPECT_EQ(list.SaveToFile(t.File("p.m3u")), 0);
+            EXPECT_EQ(list.SaveToFile(t.File("p.m3u"), PlainRule), 0);
         }
         EXPECT_EQ(static_cast<int>(g_PumpCounts.size()), c.Pumps);
         EXPECT_EQ(kt::ReadText(t.File("p.m3u")), "a.mp3\r\n");

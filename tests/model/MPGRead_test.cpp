@@ -900,6 +900,8 @@ TEST(ReadInfoFixtures, LameFiles)
         // FF FE byte-order marks inside the ID3v2 block look like layer I headers
         {"id3v2-mpeg2-24k-dual.mp3", 2, 3, 24000, 64, 2, 0, 0, 0, 192, 143, 1},
     };
+    // The ID3v1 fields as the file gives them, with no ID3v2 texts in their place.
+    const kt::ScopedTagChoice v1Only(TTagChoice::V1Only);
     for (const auto &c : cases) {
         SCOPED_TRACE(c.File);
         const std::string path = kt::DataPath(c.File);

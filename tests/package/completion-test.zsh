@@ -40,13 +40,13 @@ done
 }
 
 rows <<'ROWS'
-kelvane-cli <Tab>                         | info format sort playlist tag untag multitag export-html tape rename tags-from-names number undo player
+kelvane-cli <Tab>                         | info format sort playlist tag untag multitag sync-v1 export-html tape rename tags-from-names number undo player
 kelvane-cli pl<Tab>                       | playlist player
-kelvane-cli playlist <Tab>                | show save
-kelvane-cli --<Tab>                       | --help --jobs
+kelvane-cli playlist <Tab>                | show save convert
+kelvane-cli --<Tab>                       | --help --tags --id3v1-encoding --jobs
 kelvane-cli --jobs 4 in<Tab>              | info
-kelvane-cli info --<Tab>                  | --help --jobs --json
-kelvane-cli tag a.mp3 --t<Tab>            | --title --track
+kelvane-cli info --<Tab>                  | --help --tags --id3v1-encoding --jobs --json
+kelvane-cli tag a.mp3 --t<Tab>            | --tags --title --track
 kelvane-cli tag a.mp3 --title <Tab>       | message value
 kelvane-cli info <Tab>                    | files -g *.(#i)mp3(-.)
 kelvane-cli --jobs 2 info a.mp3 <Tab>     | files -g *.(#i)mp3(-.)

@@ -156,7 +156,7 @@ TEST_F(SettingObjTest, WithoutAStoredKeyNothingChangesAndNothingIsWritten)
     }
 }
 
-TEST_F(SettingObjTest, CloseWritesThePlacementAndTheSevenValues)
+TEST_F(SettingObjTest, CloseWritesThePlacementAndTheTenValues)
 {
     // The order of a program start, then of a close with "Save Settings" ticked.
     {
@@ -167,6 +167,8 @@ TEST_F(SettingObjTest, CloseWritesThePlacementAndTheSevenValues)
         s.SetSavNotVal(true);
         s.Load();
         s.TogglePlayOption(1);
+        s.PlaylistPaths = 2;
+        s.PlainM3U = true;
         s.WriteWindowPos("Main", MakeWindowPos(400, -8, 100, 440));
         s.Save();
     }
@@ -181,8 +183,13 @@ TEST_F(SettingObjTest, CloseWritesThePlacementAndTheSevenValues)
                                     "\"HTMPath\"=\"\"\r\n"
                                     "\"SavNotVal\"=dword:00000001\r\n"
                                     "\"LastPlayed\"=dword:00000000\r\n"
+                                    "\"Tags\"=dword:00000001\r\n"
+                                    "\"KeepID3v2\"=dword:00000001\r\n"
+                                    "\"ID3v1CodePage\"=\"WINDOWS-1252\"\r\n"
                                     "\"Player\"=\"audacious\"\r\n"
                                     "\"PlayerProgram\"=\"\"\r\n"
+                                    "\"PlaylistPaths\"=dword:00000002\r\n"
+                                    "\"PlainM3U\"=dword:00000001\r\n"
                                     "\r\n");
 
     // The next start sees them all; an empty stored path comes back as one separator.
@@ -196,6 +203,9 @@ TEST_F(SettingObjTest, CloseWritesThePlacementAndTheSevenValues)
     EXPECT_TRUE(next.SavNotVal());
     EXPECT_EQ(next.LastPlayed, 0);
     EXPECT_EQ(next.PlayOptions, 0);
+    EXPECT_EQ(next.PlaylistPaths, 2);
+    EXPECT_TRUE(next.PlainM3U);
+    EXPECT_EQ(next.PlaylistOptions().Paths, TPlaylistPaths::BelowFolder);
     ExpectPos(next.ReadWindowPos("Main"), 400, -8, 100, 440);
 }
 
@@ -409,4 +419,25 @@ TEST_F(SettingObjTest, AnUnparsableFileGivesTheDefaultsOneMessageAndIsKept)
     TSettingObj next;
     next.Load();
     EXPECT_EQ(next.MP3Path(), "/opt/kelvane/");
+}
+
+TEST_F(SettingObjTest, TheTagSettingsComeBackAndReachTheModel)
+{
+    const kt::ScopedTagChoice restore(TTagChoice::V2Fallback);
+    {
+        TSettingObj s;
+        s.SetTags(TTagChoice::V2First);
+        s.SetKeepId3v2InStep(false);
+        EXPECT_EQ(GetTagChoice(), TTagChoice::V2First);
+        EXPECT_FALSE(GetKeepId3v2InStep());
+        s.Save();
+    }
+    SetTagChoice(TTagChoice::V1Only);
+    SetKeepId3v2InStep(true);
+    TSettingObj next;
+    next.Load();
+    EXPECT_EQ(next.Tags(), TTagChoice::V2First);
+    EXPECT_EQ(GetTagChoice(), TTagChoice::V2First);
+    EXPECT_FALSE(GetKeepId3v2InStep());
+    SetKeepId3v2InStep(true);
 }

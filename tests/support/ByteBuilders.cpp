@@ -137,3 +137,73 @@ Bytes BlankTagBlock(const std::string &Title, const std::string &Artist, const s
 }
 
 }  // namespace kt
+
+namespace kt {
+
+namespace {
+
+void AppendSyncSafe(Bytes &out, std::size_t n)
+{
+    out.push_back(static_cast<unsigned char>((n >> 21) & 0x7F));
+    out.push_back(static_cast<unsigned char>((n >> 14) & 0x7F));
+    out.push_back(static_cast<unsigned char>((n >> 7) & 0x7F));
+    out.push_back(static_cast<unsigned char>(n & 0x7F));
+}
+
+}  // namespace
+
+Bytes Id3v2Frame(int Version, const std::string &Id, const Bytes &Body, unsigned Flags)
+{
+    Bytes out(Id.begin(), Id.end());
+    const std::size_t n = Body.size();
+    if (Version == 2) {
+        out.push_back(static_cast<unsigned char>(n >> 16));
+        out.push_back(static_cast<unsigned char>(n >> 8));
+        out.push_back(static_cast<unsigned char>(n));
+    } else {
+        if (Version == 3) {
+            for (int shift = 24; shift >= 0; shift -= 8)
+                out.push_back(static_cast<unsigned char>(n >> shift));
+        } else {
+            AppendSyncSafe(out, n);
+        }
+        out.push_back(static_cast<unsigned char>(Flags >> 8));
+        out.push_back(static_cast<unsigned char>(Flags));
+    }
+    out.insert(out.end(), Body.begin(), Body.end());
+    return out;
+}
+
+Bytes Id3v2TextBody(unsigned char Encoding, const std::string &Text)
+{
+    Bytes out{Encoding};
+    out.insert(out.end(), Text.begin(), Text.end());
+    return out;
+}
+
+Bytes Id3v2Tag(int Version, unsigned char Flags, const Bytes &Frames, std::size_t Padding, bool Footer)
+{
+    Bytes out{'I', 'D', '3', static_cast<unsigned char>(Version), 0, Flags};
+    AppendSyncSafe(out, Frames.size() + Padding);
+    out.insert(out.end(), Frames.begin(), Frames.end());
+    out.insert(out.end(), Padding, 0);
+    if (Footer) {
+        Bytes foot{'3', 'D', 'I', static_cast<unsigned char>(Version), 0, Flags};
+        AppendSyncSafe(foot, Frames.size() + Padding);
+        out.insert(out.end(), foot.begin(), foot.end());
+    }
+    return out;
+}
+
+Bytes Unsynchronise(const Bytes &Data)
+{
+    Bytes out;
+    for (std::size_t i = 0; i < Data.size(); ++i) {
+        out.push_back(Data[i]);
+        if (Data[i] == 0xFF && (i + 1 == Data.size() || Data[i + 1] == 0 || (Data[i + 1] & 0xE0) == 0xE0))
+            out.push_back(0);
+    }
+    return out;
+}
+
+}  // namespace kt

@@ -67,3 +67,19 @@ Bytes BlankTagBlock(const std::string &Title, const std::string &Artist, const s
                     const std::string &Year, const std::string &Comment, unsigned char Genre);
 
 }  // namespace kt
+
+namespace kt {
+
+// An ID3v2 frame of major version Version (2: three-letter id and 3-byte size; 3: 4-byte
+// size; 4: syncsafe size) with format flags Flags (v2.3 and v2.4) and Body as it stands.
+Bytes Id3v2Frame(int Version, const std::string &Id, const Bytes &Body, unsigned Flags = 0);
+// A text frame body: encoding byte, then Text as given (already in that encoding).
+Bytes Id3v2TextBody(unsigned char Encoding, const std::string &Text);
+// An ID3v2 tag: header (flags as given, syncsafe size of Frames plus Padding), Frames,
+// Padding zero bytes, and with Footer the v2.4 footer.
+Bytes Id3v2Tag(int Version, unsigned char Flags, const Bytes &Frames, std::size_t Padding = 0, bool Footer = false);
+// Every 0xFF followed by a zero byte or a byte with its top three bits set gets a zero
+// byte after it: the unsynchronisation of ID3v2.
+Bytes Unsynchronise(const Bytes &Data);
+
+}  // namespace kt

@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include "model/MPEGAudio.h"
 #include "tags/TagBlock.h"
 
 extern char **environ;
@@ -139,6 +140,16 @@ ScopedEnv::~ScopedEnv()
         setenv(m_Name.c_str(), m_Old.c_str(), 1);
     else
         unsetenv(m_Name.c_str());
+}
+
+ScopedTagChoice::ScopedTagChoice(TTagChoice Choice) : m_Old(GetTagChoice())
+{
+    SetTagChoice(Choice);
+}
+
+ScopedTagChoice::~ScopedTagChoice()
+{
+    SetTagChoice(m_Old);
 }
 
 }  // namespace kt

@@ -78,6 +78,23 @@ private:
 }  // namespace kt
 
 struct TTagData;
+enum class TTagChoice : std::uint8_t;
+
+namespace kt {
+
+// The tag choice of the process while it lives (the window's "Tags" setting).
+class ScopedTagChoice {
+public:
+    explicit ScopedTagChoice(TTagChoice Choice);
+    ~ScopedTagChoice();
+    ScopedTagChoice(const ScopedTagChoice &) = delete;
+    ScopedTagChoice &operator=(const ScopedTagChoice &) = delete;
+
+private:
+    TTagChoice m_Old;
+};
+
+}  // namespace kt
 
 namespace kt {
 

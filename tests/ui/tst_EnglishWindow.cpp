@@ -75,10 +75,12 @@ public:
     TPrintCanvas &Canvas() override { return Recorder; }
 };
 
-// Controls whose texts are data: the product's name, the fixed extension of the files.
+// Controls whose texts are data: the product's name, the fixed extension of the files,
+// the code pages by the names the system's converter knows.
 bool ShowsData(const QObject *O)
 {
-    static const QSet<QString> names{QStringLiteral("ProductName"), QStringLiteral("LbExtension")};
+    static const QSet<QString> names{QStringLiteral("ProductName"), QStringLiteral("LbExtension"),
+                                     QStringLiteral("CBCodePage")};
     return names.contains(O->objectName());
 }
 
@@ -170,7 +172,7 @@ private:
                     style->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxEditField, c).width();
                 // Genre names are ID3 data; only the item after them is the program's.
                 const bool genres = c->objectName().contains(QStringLiteral("Genre"), Qt::CaseInsensitive);
-                for (int i = genres ? c->count() - 1 : 0; i < c->count(); ++i) {
+                for (int i = genres ? c->count() - 1 : ShowsData(c) ? c->count() : 0; i < c->count(); ++i) {
                     Known(at, c->itemText(i));
                     Fits(at, c, c->itemText(i), room);
                 }

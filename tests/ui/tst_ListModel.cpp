@@ -31,7 +31,7 @@ private slots:
         const TMPEGAudio &e = *list.GetItem(0);
         const QStringList row0{QStringLiteral("1"), QStringLiteral("Some Artist"), QStringLiteral("Some Title"),
                                QString::fromStdString(e.FormatText("%DF%")), QStringLiteral("128"),
-                               QStringLiteral("0.1 MB"),
+                               QStringLiteral("0.1 MB"), QStringLiteral("V1"),
                                QString::fromStdString(a)};
         for (int c = 0; c < ListColumnCount; ++c)
             QCOMPARE(model.index(0, c).data().toString(), row0[c]);

@@ -293,11 +293,11 @@ private slots:
             "New|Open|Save|Save As…|-|Export List to HTML Format|Print|-|&Exit",
             "Undo|-|Select &All|&Invert Selection|&Delete All|-|&Find String",
             "File|Directory",
-            "Edit Tag|Refresh|-|Move First|Move Up|Move Down|Move Last|-|Duplicate|-|Delete|-|Organize Tape in Excel|-|"
+            "Edit Tag|Refresh|Find Moved Files…|-|Move First|Move Up|Move Down|Move Last|-|Duplicate|-|Delete|-|Organize Tape in Excel|-|"
             "Rename Files…|Tags from File Names…|Number Tracks…",
             "Sort by Artist|Sort by Title|Sort by Path/FileName|Adavanced Sort|Randomized",
             "Launch|Play|Pause|Stop|-|ContPlay|RandPlay",
-            "Save Settings|Save tag not valid in list|Settings...",
+            "Save Settings|Save tag not valid in list|Playlist &Files|Settings...",
             "Help|-|About",
         };
         for (int i = 0; i < top.size(); ++i)
@@ -379,22 +379,22 @@ private slots:
     {
         TScriptedDialogs dlg;
         TMainForm form(&dlg);
-        const char *captions[] = {"Pos", "Artist", "Title", "Time", "Bps", "Length", "File Name & Path"};
-        const int widths[] = {30, 130, 130, 60, 40, 60, 350};
-        const Qt::Alignment aligns[] = {Qt::AlignLeft, Qt::AlignLeft, Qt::AlignLeft, Qt::AlignHCenter,
-                                        Qt::AlignHCenter, Qt::AlignHCenter, Qt::AlignLeft};
+        const char *captions[] = {"Pos", "Artist", "Title", "Time", "Bps", "Length", "Tags", "File Name & Path"};
+        const int widths[] = {30, 130, 130, 60, 40, 60, 50, 350};
+        const Qt::Alignment aligns[] = {Qt::AlignLeft,    Qt::AlignLeft,    Qt::AlignLeft,    Qt::AlignHCenter,
+                                        Qt::AlignHCenter, Qt::AlignHCenter, Qt::AlignHCenter, Qt::AlignLeft};
         QHeaderView *header = form.ListView->horizontalHeader();
-        QCOMPARE(form.ListModel().columnCount(), 7);
-        for (int c = 0; c < 7; ++c) {
+        QCOMPARE(form.ListModel().columnCount(), 8);
+        for (int c = 0; c < 8; ++c) {
             QCOMPARE(form.ListModel().headerData(c, Qt::Horizontal).toString(), QString::fromLatin1(captions[c]));
             // The path column stretches to the window's edge.
-            if (c < 6)
+            if (c < 7)
                 QCOMPARE(header->sectionSize(c), widths[c]);
             QCOMPARE(header->sectionResizeMode(c), QHeaderView::Interactive);
         }
         form.AudioList->AddFile("/nowhere/a.mp3");
         form.ListModel().SetCount();
-        for (int c = 0; c < 7; ++c) {
+        for (int c = 0; c < 8; ++c) {
             const auto align = Qt::Alignment(form.ListModel().index(0, c).data(Qt::TextAlignmentRole).toInt());
             QCOMPARE(align & Qt::AlignHorizontal_Mask, aligns[c]);
         }

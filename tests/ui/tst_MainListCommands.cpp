@@ -26,7 +26,7 @@ namespace {
 
 using Names = std::vector<std::string>;
 
-const char *const PlaylistFilter = "M3U files (*.M3U)|*.M3U;*.m3u|All files (*.*)|*.*";
+const char *const PlaylistFilter = "Playlists (*.m3u, *.m3u8, *.pls, *.xspf)|*.m3u;*.M3U;*.m3u8;*.M3U8;*.pls;*.PLS;*.xspf;*.XSPF|All files (*.*)|*.*";
 const char *const Mp3Filter = "MP3 Files (*.MP3)|*.MP3;*.mp3|All Files (*.*)|*.*";
 
 // Names of entries that need no file: the list holds them all the same.
@@ -58,7 +58,13 @@ class tst_MainListCommands : public QObject, protected kt::TWindowFixture {
     Q_OBJECT
 
 private slots:
-    void init() { OpenWindow(); }
+    void init()
+    {
+        OpenWindow();
+        // The plain list of full paths these tests read back; the formats have tests of their own.
+        m_Form->SettingObj->PlainM3U = true;
+        m_Form->SettingObj->PlaylistPaths = 1;
+    }
     void cleanup() { CloseWindow(); }
 
     // The list as the view shows it, an empty one included: a status bar that kept
@@ -381,7 +387,7 @@ private slots:
         const auto save = m_Dlg->CallsOf("Save");
         QCOMPARE(save.size(), std::size_t(1));
         QCOMPARE(save[0].Options.Filter,
-                 std::string("WinAmp PlayList (*.M3U)|*.M3U|Text file (*.TXT)|*.TXT|All files (*.*)|*.*"));
+                 std::string("M3U playlist (*.m3u)|*.m3u|M3U playlist in UTF-8 (*.m3u8)|*.m3u8|PLS playlist (*.pls)|*.pls|XSPF playlist (*.xspf)|*.xspf|Text file (*.TXT)|*.TXT|All files (*.*)|*.*"));
         // A name typed without an extension gets ".m3u", the extension playlists have here.
         QCOMPARE(save[0].Options.DefaultExt, std::string("m3u"));
         QVERIFY(!save[0].Options.OverwritePrompt);
@@ -404,18 +410,79 @@ private slots:
         const std::string a = kt::WriteMp3(m_Dir->File("a.mp3"));
         m_Form->Savenotvalid1->trigger();
         QVERIFY(!m_Form->SettingObj->SavNotVal());
+        m_Form->SettingObj->PlaylistPaths = 2;
         m_Form->AudioList->AddFile(m_Dir->File("gone.mp3"));
         m_Form->AudioList->AddFile(a);
+        // An entry would be left out: the user says whether; No leaves it out.
         m_Dlg->Answer(m_Dir->File("out.m3u"));
+        m_Dlg->Answer(TYesNoCancel::No);
         m_Form->SaveExecute();
+        const auto asked = m_Dlg->CallsOf("YesNoCancel");
+        QCOMPARE(asked.size(), std::size_t(1));
+        QVERIFY2(asked[0].Text.find("Entries missing or not MPEG audio files: 1. Keep them") == 0, asked[0].Text.c_str());
         QCOMPARE(kt::ReadText(m_Dir->File("out.m3u")), std::string("a.mp3\r\n"));
 
-        // A list of invalid entries only gives a playlist without entries.
+        // Yes keeps it; Cancel saves nothing.
+        m_Dlg->Answer(m_Dir->File("kept.m3u"));
+        m_Dlg->Answer(TYesNoCancel::Yes);
+        m_Form->SaveAsExecute();
+        QCOMPARE(kt::ReadText(m_Dir->File("kept.m3u")), std::string("gone.mp3\r\na.mp3\r\n"));
+        m_Dlg->Answer(m_Dir->File("none.m3u"));
+        m_Dlg->Answer(TYesNoCancel::Cancel);
+        m_Form->SaveAsExecute();
+        QVERIFY(!std::filesystem::exists(m_Dir->File("none.m3u")));
+
+        // A list of invalid entries only, left out, gives a playlist without entries.
         m_Form->AudioList->Delete(1);
         kt::WriteText(m_Dir->File("out2.m3u"), "old\r\n");
         m_Dlg->Answer(m_Dir->File("out2.m3u"));
+        m_Dlg->Answer(TYesNoCancel::No);
         m_Form->SaveAsExecute();
         QCOMPARE(kt::ReadText(m_Dir->File("out2.m3u")), std::string());
+    }
+
+    // Find Moved Files: the folder asked for, what was found shown before it is relinked.
+    void findMovedFilesRelinksWhatTheUserAccepts()
+    {
+        m_Form->FindMoved->trigger();
+        QCOMPARE(m_Dlg->Messages(), std::vector<std::string>{"Information: No entry of the list is missing."});
+        m_Form->AudioList->AddFile(m_Dir->File("gone.mp3"));
+        std::filesystem::create_directories(m_Dir->File("moved"));
+        const std::string moved = kt::WriteMp3(m_Dir->File("moved/gone.mp3"));
+        for (const bool accept : {false, true}) {
+            m_Dlg->Answer(m_Dir->File("moved"));
+            m_Dlg->Answer(accept);
+            m_Form->FindMoved->trigger();
+            const auto asked = m_Dlg->CallsOf("YesNo");
+            QVERIFY(!asked.empty());
+            QVERIFY2(asked.back().Text.find("Found the files of 1 of the missing entries (1):\n" + m_Dir->File("gone.mp3") +
+                                            "\n    → " + moved) == 0,
+                     asked.back().Text.c_str());
+            QCOMPARE(m_Form->AudioList->GetItem(0)->GetFileName(), accept ? moved : m_Dir->File("gone.mp3"));
+        }
+        QVERIFY(m_Form->AudioList->GetItem(0)->IsValid());
+    }
+
+    // The Setup menu's playlist choices reach the file: extended M3U, paths with "../".
+    void playlistFileChoicesShapeTheSavedList()
+    {
+        QVERIFY(m_Form->PathsFull1->isChecked() == false || m_Form->SettingObj->PlaylistPaths == 1);
+        m_Form->PathsRelative1->trigger();
+        m_Form->PlainM3U1->setChecked(true);
+        m_Form->PlainM3U1->trigger();  // unticks it
+        QCOMPARE(m_Form->SettingObj->PlaylistPaths, std::uint8_t(0));
+        QVERIFY(!m_Form->SettingObj->PlainM3U);
+        std::filesystem::create_directories(m_Dir->File("Lists"));
+        const std::string a = kt::WriteMp3(m_Dir->File("a.mp3"));
+        m_Form->AudioList->AddFile(a);
+        m_Dlg->Answer(m_Dir->File("Lists/out.m3u"));
+        m_Form->SaveAsExecute();
+        const std::string text = kt::ReadText(m_Dir->File("Lists/out.m3u"));
+        QVERIFY2(text.rfind("#EXTM3U\r\n#EXTINF:", 0) == 0, text.c_str());
+        QVERIFY2(text.find("\r\n../a.mp3\r\n") != std::string::npos, text.c_str());
+        m_Form->PathsBelow1->trigger();
+        QCOMPARE(m_Form->SettingObj->PlaylistPaths, std::uint8_t(2));
+        QVERIFY(!m_Form->PathsRelative1->isChecked());
     }
 
     void saveNeedsEntries()

@@ -1,0 +1,192 @@
+#include "model/Id3v2Write.h"
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+#include <taglib/commentsframe.h>
+#include <taglib/id3v2tag.h>
+#include <taglib/mpegfile.h>
+
+#include "platform/Errors.h"
+#include "platform/File.h"
+#include "platform/FileSystem.h"
+
+namespace {
+
+// The copy in the target's folder, created exclusively under a name of its own; removed
+// unless it was renamed into place.
+class TTempCopy {
+public:
+    explicit TTempCopy(const std::string &target) : m_Target(target)
+    {
+        std::string pattern = ExtractFilePath(target) + "." + ExtractFileName(target) + ".XXXXXX";
+        const int fd = mkostemp(pattern.data(), O_CLOEXEC);
+        if (fd < 0)
+            throw FileError(TFileAction::Write, target, errno);
+        close(fd);
+        m_Name = pattern;
+        if (const int err = m_File.Open(m_Name, TFile::TAccess::ReadWrite)) {
+            unlink(m_Name.c_str());
+            throw FileError(TFileAction::Write, target, err);
+        }
+    }
+    ~TTempCopy()
+    {
+        if (!m_Renamed)
+            unlink(m_Name.c_str());
+    }
+    TTempCopy(const TTempCopy &) = delete;
+    TTempCopy &operator=(const TTempCopy &) = delete;
+
+    const std::string &Name() const { return m_Name; }
+    TFile &File() { return m_File; }
+
+    void Write(const void *data, std::size_t count, std::int64_t at)
+    {
+        if (const int err = m_File.WriteAt(data, count, at))
+            throw FileError(TFileAction::Write, m_Target, err);
+    }
+
+    // Flushed to the disk, given the file's permissions, then renamed over it.
+    void Commit(mode_t mode)
+    {
+        const int fd = open(m_Name.c_str(), O_RDONLY | O_CLOEXEC);
+        const bool synced = fd >= 0 && fchmod(fd, mode & 07777) == 0 && fsync(fd) == 0;
+        const int err = synced ? 0 : errno;
+        if (fd >= 0)
+            close(fd);
+        if (!synced)
+            throw FileError(TFileAction::Write, m_Target, err);
+        if (const int closeErr = m_File.Close())
+            throw FileError(TFileAction::Write, m_Target, closeErr);
+        if (rename(m_Name.c_str(), m_Target.c_str()) != 0)
+            throw FileError(TFileAction::Replace, m_Target, errno);
+        m_Renamed = true;
+    }
+
+private:
+    std::string m_Target;
+    std::string m_Name;
+    TFile m_File;
+    bool m_Renamed = false;
+};
+
+// The file a link points at: the link itself stays.
+std::string RealTarget(const std::string &name)
+{
+    char buffer[PATH_MAX];
+    return realpath(name.c_str(), buffer) ? std::string(buffer) : name;
+}
+
+void CopyInto(const std::string &source, TTempCopy &copy, struct stat &st)
+{
+    TFile in;
+    if (const int err = in.Open(source))
+        throw FileError(TFileAction::Open, source, err);
+    if (const int err = in.Status(st))
+        throw FileError(TFileAction::Read, source, err);
+    std::vector<unsigned char> buffer(1 << 20);
+    for (std::int64_t at = 0;;) {
+        std::size_t got = 0;
+        if (const int err = in.ReadAt(buffer.data(), buffer.size(), at, got))
+            throw FileError(TFileAction::Read, source, err);
+        if (got == 0)
+            break;
+        copy.Write(buffer.data(), got, at);
+        at += static_cast<std::int64_t>(got);
+    }
+}
+
+TagLib::String Utf8(const std::string &text)
+{
+    return TagLib::String(text, TagLib::String::UTF8);
+}
+
+// The comment without a description is the one the list shows; a player's own comments
+// (those with a description) stay as they are.
+void SetComment(TagLib::ID3v2::Tag &tag, const std::string &text)
+{
+    TagLib::ID3v2::CommentsFrame *plain = nullptr;
+    for (TagLib::ID3v2::Frame *f : tag.frameList("COMM")) {
+        auto *c = dynamic_cast<TagLib::ID3v2::CommentsFrame *>(f);
+        if (c && c->description().isEmpty()) {
+            plain = c;
+            break;
+        }
+    }
+    if (text.empty()) {
+        if (plain)
+            tag.removeFrame(plain);
+        return;
+    }
+    if (!plain) {
+        plain = new TagLib::ID3v2::CommentsFrame(TagLib::String::Latin1);
+        plain->setLanguage("eng");
+        tag.addFrame(plain);
+    }
+    plain->setText(Utf8(text));
+}
+
+void ApplyChange(const std::string &tempName, const std::string &target, const TId3v2Change &change)
+{
+    TagLib::MPEG::File file(tempName.c_str(), false);
+    if (!file.isValid() || !file.hasID3v2Tag())
+        throw FileError(TFileAction::Write, target, EINVAL);
+    TagLib::ID3v2::Tag &tag = *file.ID3v2Tag();
+    const unsigned version = tag.header()->majorVersion();
+    if (change.Title)
+        tag.setTitle(Utf8(*change.Title));
+    if (change.Artist)
+        tag.setArtist(Utf8(*change.Artist));
+    if (change.Album)
+        tag.setAlbum(Utf8(*change.Album));
+    if (change.Year)
+        tag.setYear(static_cast<unsigned>(std::strtoul(change.Year->c_str(), nullptr, 10)));
+    if (change.Comment)
+        SetComment(tag, *change.Comment);
+    if (change.Genre)
+        tag.setGenre(Utf8(*change.Genre));
+    if (change.Track)
+        tag.setTrack(*change.Track);
+    const auto as = version >= 4 ? TagLib::ID3v2::v4 : TagLib::ID3v2::v3;
+    if (!file.save(TagLib::MPEG::File::ID3v2, TagLib::File::StripNone, as, TagLib::File::DoNotDuplicate))
+        throw FileError(TFileAction::Write, target, EIO);
+}
+
+// The ID3v1 block over the copy's last one, or after its end.
+void PutV1Block(TTempCopy &copy, const TId3v1Block &block, const std::string &target)
+{
+    std::int64_t length = 0;
+    if (const int err = copy.File().Size(length))
+        throw FileError(TFileAction::Write, target, err);
+    const auto size = static_cast<std::int64_t>(Id3v1::BlockSize);
+    bool replace = false;
+    if (length > size) {
+        unsigned char marker[Id3v1::Marker.Size];
+        std::size_t got = 0;
+        replace = copy.File().ReadAt(marker, sizeof marker, length - size, got) == 0 && got == sizeof marker &&
+                  Id3v1::HasMarker(marker);
+    }
+    if (const int err = WriteTailBlock(copy.File(), block.data(), block.size(), length, replace).Error)
+        throw FileError(TFileAction::Write, target, err);
+}
+
+}  // namespace
+
+void WriteTagsByCopy(const std::string &FileName, const TId3v2Change &Change, const TId3v1Block *V1Block)
+{
+    const std::string target = RealTarget(FileName);
+    TTempCopy copy(target);
+    struct stat st;
+    CopyInto(target, copy, st);
+    if (!Change.Empty())
+        ApplyChange(copy.Name(), target, Change);
+    if (V1Block)
+        PutV1Block(copy, *V1Block, target);
+    copy.Commit(st.st_mode);
+}

@@ -1,0 +1,39 @@
+#pragma once
+
+// The texts of playlist entries, shared by the reader and the writer.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "model/Playlist.h"
+
+class TMPEGAudio;
+struct TPlaylistEntry;
+
+// The title and length of an "#EXTINF:" line's rest ("123,Artist - Title", attributes
+// before the comma allowed); -1 when it gives no length.
+void ParseExtInf(std::string_view Rest, std::string &Title, std::int32_t &Seconds);
+// A whole number of at most nine digits (blanks around allowed; a fraction is cut); -1
+// for anything else.
+std::int32_t ParseSeconds(std::string_view Text);
+
+// The file Entry.Line names, read as what wrote it meant it: a file URL's path, else a
+// path relative to Folder, with "\" as the separator when no file has the name with the
+// backslash and the line read as Windows-1252 when it is not UTF-8 and no file has the
+// raw bytes. Empty when the entry names no file; Entry.Kind then says why.
+std::string ResolveEntry(TPlaylistEntry &Entry, const std::string &Folder);
+// The name shown for an entry that names no file.
+std::string ShownName(const TPlaylistEntry &Entry);
+// A missing entry shows the playlist's title ("artist - title") and length.
+void ShowListedTexts(TMPEGAudio &Audio, const TPlaylistEntry &Entry);
+
+// The text of the first <Name> element in Xml, entities and CDATA decoded; false when
+// there is none.
+bool XmlElementText(std::string_view Xml, std::string_view Name, std::string &Text);
+// Text for XML character data: "&", "<", ">", '"' escaped, the control characters XML
+// cannot hold left out, and bytes that are not UTF-8 read as Windows-1252.
+std::string XmlText(std::string_view Text);
+
+// True when Text begins with a URL's scheme and "://" ("http://", "mms://").
+bool HasUrlScheme(std::string_view Text);

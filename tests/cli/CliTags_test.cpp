@@ -1,0 +1,304 @@
+// kelvane-cli and the two tags: the choice of texts, writes that keep ID3v2 in step
+// (read back by TagLib and mutagen), sync-v1, and a multiple-file write killed midway.
+
+#include <csignal>
+#include <filesystem>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+#include <taglib/attachedpictureframe.h>
+#include <taglib/id3v1tag.h>
+#include <taglib/id3v2tag.h>
+#include <taglib/mpegfile.h>
+
+#include "tests/support/TestSupport.h"
+
+extern char **environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string LongTitle = "A title with ünïcödé, far longer than ID3v1's thirty";
+
+kt::RunResult Cli(std::vector<std::string> Args)
+{
+    Args.insert(Args.begin(), KELVANE_CLI);
+    return kt::RunProgram(Args);
+}
+
+kt::RunResult Tool(std::vector<std::string> Args)
+{
+    Args.insert(Args.begin(), "/usr/bin/env");
+    return kt::RunProgram(Args);
+}
+
+kt::Bytes Picture()
+{
+    kt::Bytes picture(300 * 1024);
+    for (std::size_t i = 0; i < picture.size(); ++i)
+        picture[i] = static_cast<unsigned char>((i * 2654435761u) >> 13);
+    return picture;
+}
+
+// lame's audio with an ID3v2 tag by mid3v2: texts, a 300 kB picture and a private frame.
+std::string TaggedCopy(const kt::TempDir &Dir, const std::string &Name, const std::string &Version = "4")
+{
+    const std::string path = Dir.File(Name);
+    fs::copy_file(kt::DataPath("cbr-mpeg1-128k-stereo.mp3"), path);
+    if (!fs::exists(Dir.File("cover.jpg")))
+        kt::WriteBytes(Dir.File("cover.jpg"), Picture());
+    const kt::RunResult r = Tool({"mid3v2", "-t", "Old title", "-a", "Old artist", "-A", "Old album", "-T", "4/9",
+                                  "-p", Dir.File("cover.jpg") + ":Cover:3:image/jpeg", "--TXXX", "mood:calm", path});
+    EXPECT_EQ(r.Status, 0) << r.Err;
+    if (Version == "3") {
+        const kt::RunResult v3 = Tool({"eyeD3", "--quiet", "--no-color", "--to-v2.3", path});
+        EXPECT_EQ(v3.Status, 0) << v3.Err;
+    }
+    return path;
+}
+
+// The audio: from the first frame, after the ID3v2 tag, to the ID3v1 block if any.
+kt::Bytes AudioOf(const std::string &Path)
+{
+    const kt::Bytes b = kt::ReadBytes(Path);
+    const std::size_t start = 10 + ((b[6] << 21) | (b[7] << 14) | (b[8] << 7) | b[9]);
+    std::size_t end = b.size();
+    if (end >= 128 && b[end - 128] == 'T' && b[end - 127] == 'A' && b[end - 126] == 'G')
+        end -= 128;
+    return kt::Bytes(b.begin() + static_cast<std::ptrdiff_t>(start), b.begin() + static_cast<std::ptrdiff_t>(end));
+}
+
+struct TTagLibView {
+    std::string Title, Artist, Album;
+    unsigned Track = 0, Version = 0;
+    kt::Bytes Picture;
+    bool HasPrivate = false;
+    bool HasV1 = false;
+    std::string V1Title;
+};
+
+TTagLibView ReadWithTagLib(const std::string &Path)
+{
+    TTagLibView v;
+    TagLib::MPEG::File file(Path.c_str(), false);
+    if (TagLib::ID3v2::Tag *t = file.ID3v2Tag()) {
+        v.Title = t->title().to8Bit(true);
+        v.Artist = t->artist().to8Bit(true);
+        v.Album = t->album().to8Bit(true);
+        v.Track = t->track();
+        v.Version = t->header()->majorVersion();
+        for (TagLib::ID3v2::Frame *f : t->frameList("APIC"))
+            if (auto *p = dynamic_cast<TagLib::ID3v2::AttachedPictureFrame *>(f)) {
+                const TagLib::ByteVector data = p->picture();
+                v.Picture.assign(data.begin(), data.end());
+            }
+        v.HasPrivate = !t->frameList("TXXX").isEmpty();
+    }
+    if (file.hasID3v1Tag()) {
+        v.HasV1 = true;
+        v.V1Title = file.ID3v1Tag()->title().to8Bit(true);
+    }
+    return v;
+}
+
+std::string MutagenTitle(const std::string &Path)
+{
+    // Debian's Python, which python3-mutagen belongs to.
+    const kt::RunResult r = kt::RunProgram({"/usr/bin/python3", "-c",
+                                  "import sys, mutagen.id3\n"
+                                  "t = mutagen.id3.ID3(sys.argv[1])\n"
+                                  "print('2.%d %s' % (t.version[1], t['TIT2'].text[0]))",
+                                  Path});
+    EXPECT_EQ(r.Status, 0) << r.Err;
+    return r.Out.empty() ? r.Out : r.Out.substr(0, r.Out.size() - 1);
+}
+
+}  // namespace
+
+TEST(CliTags, TagsV1GivesTheOldRecordAndTheDefaultAddsTheTags)
+{
+    kt::TempDir dir;
+    const std::string path = TaggedCopy(dir, "song.mp3");
+    const kt::RunResult v1 = Cli({"info", "--tags", "v1", path});
+    ASSERT_EQ(v1.Status, 0) << v1.Err;
+    EXPECT_NE(v1.Out.find("\nTitle: song.mp3\n"), std::string::npos) << v1.Out;
+    EXPECT_EQ(v1.Out.find("Tags:"), std::string::npos);
+    EXPECT_TRUE(v1.Out.ends_with("\nIsValid: Yes\n")) << v1.Out;
+    const kt::RunResult v2 = Cli({"info", path});
+    ASSERT_EQ(v2.Status, 0) << v2.Err;
+    EXPECT_NE(v2.Out.find("\nTitle: Old title\n"), std::string::npos) << v2.Out;
+    EXPECT_NE(v2.Out.find("\nTags: V2\nID3v2 Version: 2.4\nID3v2 Title: Old title\n"), std::string::npos) << v2.Out;
+    EXPECT_NE(v2.Out.find("\nTrack: 4\n"), std::string::npos);
+    const kt::RunResult bad = Cli({"info", "--tags", "v3", path});
+    EXPECT_EQ(bad.Status, 2);
+    EXPECT_NE(bad.Err.find("v1, v2-fallback or v2-first"), std::string::npos) << bad.Err;
+}
+
+TEST(CliTags, TagKeepsId3v2InStepInItsVersionWithEveryOtherFrame)
+{
+    for (const std::string version : {"3", "4"}) {
+        SCOPED_TRACE("v2." + version);
+        kt::TempDir dir;
+        const std::string path = TaggedCopy(dir, "song.mp3", version);
+        ASSERT_EQ(chmod(path.c_str(), 0640), 0);
+        const kt::Bytes audio = AudioOf(path);
+        const kt::RunResult r = Cli({"tag", path, "--title", LongTitle, "--artist", "New artist"});
+        ASSERT_EQ(r.Status, 0) << r.Err;
+        const TTagLibView v = ReadWithTagLib(path);
+        EXPECT_EQ(v.Version, static_cast<unsigned>(std::stoi(version)));
+        EXPECT_EQ(v.Title, LongTitle);  // whole in ID3v2
+        EXPECT_EQ(v.Artist, "New artist");
+        EXPECT_EQ(v.Album, "Old album");  // not given: as it was
+        EXPECT_EQ(v.Track, 4u);
+        EXPECT_TRUE(v.Picture == Picture());
+        EXPECT_TRUE(v.HasPrivate);
+        ASSERT_TRUE(v.HasV1);
+        EXPECT_EQ(v.V1Title, "A title with ünïcödé, far long");  // cut to ID3v1's 30
+        EXPECT_EQ(MutagenTitle(path), "2." + version + " " + LongTitle);
+        EXPECT_TRUE(AudioOf(path) == audio);
+        struct stat st {};
+        ASSERT_EQ(stat(path.c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, 0640u);
+        // Nothing is left beside the file.
+        EXPECT_EQ(std::distance(fs::directory_iterator(dir.Path()), fs::directory_iterator()), 2);
+    }
+}
+
+TEST(CliTags, V1OnlyLeavesTheId3v2TagAndAFileWithoutOneGetsNone)
+{
+    kt::TempDir dir;
+    const std::string path = TaggedCopy(dir, "song.mp3");
+    const kt::Bytes before = kt::ReadBytes(path);
+    ASSERT_EQ(Cli({"tag", "--v1-only", path, "--title", "Only one"}).Status, 0);
+    const kt::Bytes after = kt::ReadBytes(path);
+    ASSERT_EQ(after.size(), before.size() + 128);
+    EXPECT_TRUE(std::equal(before.begin(), before.end(), after.begin()));
+    ASSERT_EQ(Cli({"multitag", "--v1-only", "--artist", "Still one", path}).Status, 0);
+    EXPECT_EQ(ReadWithTagLib(path).Artist, "Old artist");
+
+    const std::string plain = dir.File("plain.mp3");
+    fs::copy_file(kt::DataPath("cbr-mpeg1-128k-stereo.mp3"), plain);
+    ASSERT_EQ(Cli({"tag", plain, "--title", "No ID3v2"}).Status, 0);
+    TagLib::MPEG::File file(plain.c_str(), false);
+    EXPECT_FALSE(file.hasID3v2Tag());
+}
+
+TEST(CliTags, MultitagWritesTheGivenFieldsIntoEachId3v2Tag)
+{
+    kt::TempDir dir;
+    const std::string a = TaggedCopy(dir, "a.mp3");
+    const std::string b = TaggedCopy(dir, "b.mp3", "3");
+    ASSERT_EQ(Cli({"multitag", "--artist", "Both", "--genre", "13", a, b}).Status, 0);
+    for (const std::string &path : {a, b}) {
+        const TTagLibView v = ReadWithTagLib(path);
+        EXPECT_EQ(v.Artist, "Both");
+        EXPECT_EQ(v.Title, "Old title");  // "Not empties": not given, kept
+        EXPECT_TRUE(v.Picture == Picture());
+    }
+    TagLib::MPEG::File file(a.c_str(), false);
+    EXPECT_EQ(file.ID3v2Tag()->genre().to8Bit(true), "Pop");
+}
+
+TEST(CliTags, SyncV1FillsId3v1FromId3v2)
+{
+    kt::TempDir dir;
+    const std::string path = TaggedCopy(dir, "song.mp3");
+    const kt::Bytes before = kt::ReadBytes(path);
+    const kt::RunResult r = Cli({"sync-v1", path});
+    ASSERT_EQ(r.Status, 0) << r.Err;
+    const kt::Bytes after = kt::ReadBytes(path);
+    EXPECT_TRUE(std::equal(before.begin(), before.end(), after.begin()));  // ID3v2 as it was
+    const kt::RunResult v1 = Cli({"info", "--tags", "v1", path});
+    EXPECT_NE(v1.Out.find("\nTitle: Old title\nArtist: Old artist\nAlbum: Old album\n"), std::string::npos) << v1.Out;
+    EXPECT_NE(v1.Out.find("\nTrack: 4\n"), std::string::npos) << v1.Out;
+
+    // Under --tags v1 the analysis leaves the ID3v2 texts unread; sync-v1 reads them.
+    const std::string other = TaggedCopy(dir, "other.mp3");
+    ASSERT_EQ(Cli({"sync-v1", "--tags", "v1", other}).Status, 0);
+    EXPECT_NE(Cli({"info", "--tags", "v1", other}).Out.find("\nTitle: Old title\n"), std::string::npos);
+
+    const std::string plain = dir.File("plain.mp3");
+    fs::copy_file(kt::DataPath("cbr-mpeg1-128k-stereo.mp3"), plain);
+    const kt::RunResult none = Cli({"sync-v1", plain});
+    EXPECT_EQ(none.Status, 1);
+    EXPECT_EQ(none.Err, "kelvane-cli: sync-v1: " + plain + ": no ID3v2 tag with texts; left as it was\n");
+}
+
+// A write killed at any moment leaves every file either as it was or as it is after a
+// finished write: the copy replaces the file by rename only once it is complete.
+TEST(CliTags, AKilledMultipleFileWriteLeavesEachFileOldOrNew)
+{
+    constexpr int Files = 12;
+    kt::TempDir dir;
+    std::vector<std::string> names;
+    for (int n = 0; n < Files; ++n)
+        names.push_back(TaggedCopy(dir, "s" + std::to_string(n) + ".mp3"));
+    const kt::Bytes old = kt::ReadBytes(names[0]);
+    std::vector<std::string> command = {KELVANE_CLI, "multitag", "--title", LongTitle, "--artist", "Killed"};
+    // What a finished write gives.
+    kt::TempDir doneDir;
+    const std::string done = TaggedCopy(doneDir, "s.mp3");
+    std::vector<std::string> once = command;
+    once.push_back(done);
+    ASSERT_EQ(kt::RunProgram(once).Status, 0);
+    const kt::Bytes written = kt::ReadBytes(done);
+
+    command.insert(command.end(), names.begin(), names.end());
+    int killedMidway = 0;
+    for (int delayMs : {5, 15, 30, 60, 100}) {
+        for (const std::string &name : names)
+            kt::WriteBytes(name, old);
+        std::vector<char *> argv;
+        for (std::string &arg : command)
+            argv.push_back(arg.data());
+        argv.push_back(nullptr);
+        pid_t pid = -1;
+        ASSERT_EQ(posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ), 0);
+        std::this_thread::sleep_for(std::chrono::milliseconds(delayMs));
+        kill(pid, SIGKILL);
+        int status = 0;
+        waitpid(pid, &status, 0);
+        int newer = 0;
+        for (const std::string &name : names) {
+            const kt::Bytes now = kt::ReadBytes(name);
+            EXPECT_TRUE(now == old || now == written) << name << " after " << delayMs << " ms: " << now.size() << " bytes";
+            newer += now == written;
+        }
+        if (WIFSIGNALED(status) && newer > 0 && newer < Files)
+            ++killedMidway;
+    }
+    // At least one round ended between two files (the others before the first or after the last).
+    EXPECT_GT(killedMidway, 0);
+}
+
+TEST(CliTags, UnderTagsV1AWriteStillKeepsId3v2InStep)
+{
+    kt::TempDir dir;
+    const std::string path = TaggedCopy(dir, "song.mp3");
+    ASSERT_EQ(Cli({"tag", "--tags", "v1", path, "--artist", "Seen by players"}).Status, 0);
+    const TTagLibView v = ReadWithTagLib(path);
+    EXPECT_EQ(v.Artist, "Seen by players");
+    // ID3v1 had no title: the file's name it showed is written there, not into ID3v2.
+    EXPECT_EQ(v.Title, "Old title");
+    EXPECT_EQ(v.V1Title, "song.mp3");
+}
+
+TEST(CliTags, Id3v1EncodingReadsAndWritesInThePageGiven)
+{
+    kt::TempDir dir;
+    const std::string path = dir.File("ru.mp3");
+    fs::copy_file(kt::DataPath("cbr-mpeg1-128k-stereo.mp3"), path);
+    ASSERT_EQ(Cli({"tag", "--id3v1-encoding", "WINDOWS-1251", path, "--artist", "Кино"}).Status, 0);
+    const kt::Bytes block = kt::LastBlock(path);
+    EXPECT_EQ(std::string(block.begin() + 33, block.begin() + 37), "\xCA\xE8\xED\xEE");
+    const kt::RunResult ru = Cli({"format", "--id3v1-encoding", "windows-1251", "%Artist,T%", path});
+    EXPECT_EQ(ru.Out, "Кино\n");
+    const kt::RunResult latin = Cli({"format", "%Artist,T%", path});
+    EXPECT_EQ(latin.Out, "Êèíî\n");
+    EXPECT_EQ(Cli({"info", "--id3v1-encoding", "UTF-8", path}).Status, 2);
+}
