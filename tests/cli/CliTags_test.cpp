@@ -250,7 +250,9 @@ TEST(CliTags, AKilledMultipleFileWriteLeavesEachFileOldOrNew)
 
     command.insert(command.end(), names.begin(), names.end());
     int killedMidway = 0;
-    for (int round = 0; round < 5; ++round) {
+    // Rounds go on until one was killed midway (a slow build may finish a round before the
+    // kill lands), at most twenty.
+    for (int round = 0; round < 20 && (round < 5 || killedMidway == 0); ++round) {
         for (const std::string &name : names)
             kt::WriteBytes(name, old);
         std::vector<char *> argv;
@@ -266,7 +268,7 @@ TEST(CliTags, AKilledMultipleFileWriteLeavesEachFileOldOrNew)
         while (round > 0 && !ended && kt::ReadBytes(names[0]) != written) {
             ended = waitpid(pid, &status, WNOHANG) == pid;
             if (!ended)
-                std::this_thread::sleep_for(std::chrono::microseconds(200));
+                std::this_thread::yield();
         }
         if (!ended) {
             kill(pid, SIGKILL);
