@@ -34,9 +34,14 @@ std::string ReadField(const unsigned char *Block, TId3v1Field Field, TTrim Trim)
     return CodePage::Id3v1ToUtf8(bytes);
 }
 
+std::string CutToField(std::string_view Text, std::size_t Size)
+{
+    return LeftText(Text, static_cast<int>(Size));
+}
+
 void WriteField(unsigned char *Block, TId3v1Field Field, std::string_view Text, TPad Pad)
 {
-    const std::string bytes = CodePage::Utf8ToId3v1(LeftText(Text, static_cast<int>(Field.Size)));
+    const std::string bytes = CodePage::Utf8ToId3v1(CutToField(Text, Field.Size));
     const std::size_t n = std::min(bytes.size(), Field.Size);
     std::memcpy(Block + Field.At, bytes.data(), n);
     std::memset(Block + Field.At + n, Pad == TPad::Blank ? ' ' : 0, Field.Size - n);

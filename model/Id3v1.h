@@ -45,6 +45,9 @@ enum class TPad { Nul, Blank };
 
 // The field of Block as UTF-8 text.
 std::string ReadField(const unsigned char *Block, TId3v1Field Field, TTrim Trim);
+// The characters of Text a field of Size bytes holds: one byte a character in the ID3v1
+// code page, never a cut inside a character.
+std::string CutToField(std::string_view Text, std::size_t Size);
 // Text cut to the field's size in characters, stored as Windows-1252 (one byte per
 // character, "?" for a character it cannot hold) and filled with Pad.
 void WriteField(unsigned char *Block, TId3v1Field Field, std::string_view Text, TPad Pad);

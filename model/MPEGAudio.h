@@ -71,6 +71,18 @@ TTagChoice GetTagChoice();
 void SetKeepId3v2InStep(bool On);
 bool GetKeepId3v2InStep();
 
+// The ID3v1 fields an ID3v2 tag's texts give ("Copy to ID3v1", "Fill ID3v1 from ID3v2"):
+// the genre's ID3v1 code (255 for a name it has none for), the track when ID3v1 can hold
+// it (0 otherwise), and the texts; with Cut, each text cut to the bytes its field holds
+// in the ID3v1 code page, the comment to 28 beside a track. The flags name the fields
+// that lost something on the way.
+struct TId3v1Copy {
+    Id3v1::TFields Fields;
+    bool TitleCut = false, ArtistCut = false, AlbumCut = false, YearCut = false, CommentCut = false;
+    bool GenreLost = false, TrackLost = false;
+};
+TId3v1Copy Id3v1CopyOf(const TId3v2Texts &V2, bool Cut);
+
 // FileDate of a file whose last change was at UnixSeconds, and back.
 std::int64_t EncodeFileDate(std::int64_t UnixSeconds);
 std::int64_t FileDateToUnix(std::int64_t FileDate);
@@ -181,6 +193,11 @@ public:
     // fields); the ID3v2 tag stays as it is. False, with nothing written, when the file's
     // ID3v2 tag has no texts; otherwise WriteTag's result.
     std::optional<int> FillId3v1FromId3v2();
+    // Apply of an editor that shows both tags: Info's fields go into the ID3v1 block, and
+    // the texts of V2 that differ from those the file's ID3v2 tag holds go into that tag,
+    // every other frame kept. A file without an ID3v2 tag gets none (WriteTag). Returns as
+    // WriteTag.
+    int WriteBothTags(const TId3v2Texts &V2);
 
     // Template expansion over the members; never touches the file.
     std::string FormatText(std::string_view Template) const;

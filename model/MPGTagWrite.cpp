@@ -56,6 +56,39 @@ private:
     int m_OpenError;
 };
 
+// The block over the file's last one, or appended after its end; the file's open error.
+int WriteBlockInPlace(const std::string &Name, const TId3v1Block &Block)
+{
+    TTagFile file(Name);
+    const int result = file.OpenError();
+    if (result == 0) {
+        // The old block is replaced where it stands; a new one is appended in one
+        // write, so the audio data never changes.
+        const std::int64_t size = file.Size();
+        file.WriteBlock(Block.data(), Block.size(), size, file.EndsInTag(size));
+    }
+    return result;
+}
+
+// The texts of Now that differ from those of Was.
+TId3v2Change ChangeBetween(const TId3v2Texts &Was, const TId3v2Texts &Now)
+{
+    TId3v2Change change;
+    auto field = [](std::optional<std::string> &Into, const std::string &Old, const std::string &New) {
+        if (New != Old)
+            Into = New;
+    };
+    field(change.Title, Was.Title, Now.Title);
+    field(change.Artist, Was.Artist, Now.Artist);
+    field(change.Album, Was.Album, Now.Album);
+    field(change.Year, Was.Year, Now.Year);
+    field(change.Comment, Was.Comment, Now.Comment);
+    field(change.Genre, Was.Genre, Now.Genre);
+    if (Now.Track != Was.Track)
+        change.Track = Now.Track;
+    return change;
+}
+
 }  // namespace
 
 TId3v2Change TMPEGAudio::Id3v2ChangeOf() const
@@ -102,17 +135,27 @@ int TMPEGAudio::WriteTag()
             return 0;
         }
     }
+    const int result = WriteBlockInPlace(Info.FileName, block);
+    ReadInfo();
+    return result;
+}
+
+int TMPEGAudio::WriteBothTags(const TId3v2Texts &V2)
+{
+    // Under "ID3v1 only" the tag's texts were never read: nothing to compare V2 with.
+    if (!m_Tag2 || !m_Tag2->TextsRead)
+        return WriteTag();
+    if (!FileExists(Info.FileName))
+        return -1;
+    const auto block = BuildTagBlock();
+    // Only the texts that changed: a date of TDRC, a "3/12" of TRCK or a genre of its own
+    // stay as they are unless their field was edited.
+    const TId3v2Change change = ChangeBetween(m_Tag2->V2, V2);
     int result = 0;
-    {
-        TTagFile file(Info.FileName);
-        result = file.OpenError();
-        if (result == 0) {
-            // The old block is replaced where it stands; a new one is appended in one
-            // write, so the audio data never changes.
-            const std::int64_t size = file.Size();
-            file.WriteBlock(block.data(), block.size(), size, file.EndsInTag(size));
-        }
-    }
+    if (change.Empty())
+        result = WriteBlockInPlace(Info.FileName, block);
+    else
+        WriteTagsByCopy(Info.FileName, change, &block);
     ReadInfo();
     return result;
 }

@@ -278,6 +278,28 @@ std::uint8_t GenreCode(const std::string &Name)
     return 255;
 }
 
+TId3v1Copy Id3v1CopyOf(const TId3v2Texts &V2, bool Cut)
+{
+    TId3v1Copy copy;
+    Id3v1::TFields &f = copy.Fields;
+    f.Genre = GenreCode(V2.Genre);
+    copy.GenreLost = f.Genre == 255 && !V2.Genre.empty();
+    f.Track = V2.Track <= 255 ? static_cast<std::uint8_t>(V2.Track) : 0;
+    copy.TrackLost = V2.Track > 255;
+    auto text = [Cut](std::string &Into, bool &WasCut, const std::string &From, std::size_t Size) {
+        Into = Cut ? Id3v1::CutToField(From, Size) : From;
+        WasCut = Into.size() < From.size();
+    };
+    // ID3v1.1 keeps the track in the comment's last two bytes.
+    const std::size_t commentSize = f.Track != 0 ? Id3v1::TrackMarkAt - Id3v1::Comment.At : Id3v1::Comment.Size;
+    text(f.Title, copy.TitleCut, V2.Title, Id3v1::Title.Size);
+    text(f.Artist, copy.ArtistCut, V2.Artist, Id3v1::Artist.Size);
+    text(f.Album, copy.AlbumCut, V2.Album, Id3v1::Album.Size);
+    text(f.Year, copy.YearCut, V2.Year, Id3v1::Year.Size);
+    text(f.Comment, copy.CommentCut, V2.Comment, commentSize);
+    return copy;
+}
+
 void TMPEGAudio::ChooseTags(TTagChoice Choice)
 {
     if (!m_Tag2)
@@ -286,13 +308,15 @@ void TMPEGAudio::ChooseTags(TTagChoice Choice)
     const bool show = v2.HasText && (Choice == TTagChoice::V2First || (Choice == TTagChoice::V2Fallback && !HasId3v1()));
     m_Tag2->Shown = show;
     if (show) {
-        Info.Title = v2.Title;
-        Info.Artist = v2.Artist;
-        Info.Album = v2.Album;
-        Info.Year = v2.Year;
-        Info.Comment = v2.Comment;
-        Info.Genre = GenreCode(v2.Genre);
-        Info.Track = v2.Track <= 255 ? static_cast<std::uint8_t>(v2.Track) : 0;
+        // Whole texts: a write cuts them to the ID3v1 fields.
+        Id3v1::TFields shown = Id3v1CopyOf(v2, false).Fields;
+        Info.Title = std::move(shown.Title);
+        Info.Artist = std::move(shown.Artist);
+        Info.Album = std::move(shown.Album);
+        Info.Year = shown.Year;
+        Info.Comment = std::move(shown.Comment);
+        Info.Genre = shown.Genre;
+        Info.Track = shown.Track;
     } else {
         const TV1Texts &v1 = m_Tag2->V1;
         Info.Title = v1.Title;

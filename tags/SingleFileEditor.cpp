@@ -1,6 +1,7 @@
 #include "tags/SingleFileEditor.h"
 
 
+#include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -12,15 +13,18 @@
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPalette>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QScreen>
 #include <QShowEvent>
+#include <QStyle>
 #include <QVBoxLayout>
 
 #include "model/BatchTags.h"
+#include "model/CodePage.h"
 #include "model/EditorText.h"
 #include "model/MPEGAudio.h"
 #include "model/StatusText.h"
@@ -53,6 +57,34 @@ QString FileNameText(const std::string &Name)
 QString FieldText(const std::string &Value)
 {
     return Text(Value.substr(0, Value.find('\0')));
+}
+
+// The mark of a field that Copy to ID3v1 filled with less than the ID3v2 tag holds: a
+// warning sign at the edit's end and a tool tip that says what was lost. Not a colour:
+// the character watch recolours the edits as they change.
+void MarkCut(QLineEdit *Edit, bool Cut, const QString &Why = QString())
+{
+    auto *mark = Edit->findChild<QAction *>(QStringLiteral("CutMark"), Qt::FindDirectChildrenOnly);
+    if (!mark) {
+        if (!Cut)
+            return;
+        mark = Edit->addAction(Edit->style()->standardIcon(QStyle::SP_MessageBoxWarning), QLineEdit::TrailingPosition);
+        mark->setObjectName(QStringLiteral("CutMark"));
+    }
+    mark->setVisible(Cut);
+    mark->setToolTip(Why);
+    Edit->setToolTip(Cut ? Why : QString());
+}
+
+// The genre list has no room for a sign: its background is tinted.
+void MarkCut(QComboBox *Box, bool Cut, const QString &Why = QString())
+{
+    QPalette pal = QApplication::palette(Box);
+    if (Cut)
+        for (auto group : {QPalette::Active, QPalette::Inactive})
+            pal.setColor(group, QPalette::Button, QColor(255, 228, 160));
+    Box->setPalette(pal);
+    Box->setToolTip(Cut ? Why : QString());
 }
 
 void CentreOnScreen(QWidget *Window)
@@ -152,6 +184,8 @@ void TSinTagEd::CreateControls()
     // Enter in any edit applies; a focused button still answers Enter itself.
     Ok->setDefault(true);
 
+    CreateId3v2Controls();
+
     auto *top = new QVBoxLayout(this);
     top->setContentsMargins(8, 6, 8, 8);
     top->setSpacing(4);
@@ -162,7 +196,13 @@ void TSinTagEd::CreateControls()
     top->addLayout(fileRow);
     auto *middle = new QHBoxLayout;
     middle->addWidget(gbEditable, 1);
+    middle->addWidget(gbId3v2, 1);
     middle->addWidget(gbInternal, 1);
+    if (m_ShowsId3v2) {
+        gbEditable->setTitle(tr("ID3v1 Tag"));
+        // The rows of both tags stay side by side at the top of their groups.
+        fields->setRowStretch(fields->rowCount(), 1);
+    }
     top->addLayout(middle, 1);
     auto *macro = new QGridLayout;
     macro->setVerticalSpacing(3);
@@ -189,9 +229,54 @@ void TSinTagEd::CreateControls()
     Connect(Prior, &TSinTagEd::PriorClick);
     Connect(Next, &TSinTagEd::NextClick);
     Connect(AddOtInf, &TSinTagEd::AddOtInfClick);
+    Connect(BCopyToV1, &TSinTagEd::BCopyToV1Click);
+    Connect(BCopyFromV1, &TSinTagEd::BCopyFromV1Click);
+    // A field typed into is the user's own again, no longer a cut copy.
+    for (QLineEdit *edit : {ebArtist, ebTitle, ebAlbum, ebYear, ebTrack, ebComment})
+        connect(edit, &QLineEdit::textEdited, this, [edit] { MarkCut(edit, false); });
+    connect(cbGenre, &QComboBox::activated, this, [this] { MarkCut(cbGenre, false); });
     // Leaving these two fields has a meaning of its own.
     ebFileName->installEventFilter(this);
     ebMacro->installEventFilter(this);
+}
+
+void TSinTagEd::CreateId3v2Controls()
+{
+    // Row for row beside the ID3v1 fields, whose labels name both.
+    m_ShowsId3v2 = GetTagChoice() != TTagChoice::V1Only;
+    ebArtist2 = NamedLineEdit(this, "ebArtist2");
+    ebTitle2 = NamedLineEdit(this, "ebTitle2");
+    ebAlbum2 = NamedLineEdit(this, "ebAlbum2");
+    ebYear2 = NamedLineEdit(this, "ebYear2");
+    // ID3v2 genres are texts: the ID3v1 names to choose from, any other to type.
+    cbGenre2 = new QComboBox(this);
+    cbGenre2->setObjectName(QStringLiteral("cbGenre2"));
+    cbGenre2->setEditable(true);
+    cbGenre2->setInsertPolicy(QComboBox::NoInsert);
+    for (const char *name : GenreNames)
+        cbGenre2->addItem(QString::fromUtf8(name));
+    ebTrack2 = NamedLineEdit(this, "ebTrack2");
+    ebComment2 = NamedLineEdit(this, "ebComment2");
+    BCopyToV1 = NamedPushButton(this, "BCopyToV1", tr("Copy to ID3v1"),
+                                tr("Copy these fields into the ID3v1 fields, cut to what ID3v1 holds"));
+    BCopyFromV1 = NamedPushButton(this, "BCopyFromV1", tr("Copy from ID3v1"),
+                                  tr("Copy the ID3v1 fields into these fields"));
+    for (QPushButton *b : {BCopyToV1, BCopyFromV1})
+        b->setAutoDefault(false);
+
+    gbId3v2 = new QGroupBox(tr("ID3v2 Tag"), this);
+    gbId3v2->setObjectName(QStringLiteral("gbId3v2"));
+    auto *grid = new QGridLayout(gbId3v2);
+    grid->setContentsMargins(6, 4, 6, 6);
+    grid->setVerticalSpacing(3);
+    int row = 0;
+    for (QWidget *w : std::initializer_list<QWidget *>{ebArtist2, ebTitle2, ebAlbum2, ebYear2, cbGenre2, ebTrack2,
+                                                       ebComment2})
+        grid->addWidget(w, row++, 0, 1, 2);
+    grid->setRowStretch(row++, 1);
+    grid->addWidget(BCopyToV1, row, 0);
+    grid->addWidget(BCopyFromV1, row, 1);
+    gbId3v2->setVisible(m_ShowsId3v2);
 }
 
 void TSinTagEd::Connect(QPushButton *Button, void (TSinTagEd::*Handler)())
@@ -298,9 +383,15 @@ void TSinTagEd::Reload()
         TQtPump pump(nullptr, {});
         TagAudio->SetFileName(m_FileName);
     }
+    // With both tags shown, the ID3v1 fields hold the ID3v1 tag even where the list
+    // shows the ID3v2 texts.
+    if (m_ShowsId3v2)
+        TagAudio->ChooseTags(TTagChoice::V1Only);
     TagAudio->SetMacro(Utf8(ebMacro->text()));
     FillMemo();
     FillFields();
+    FillId3v2Fields();
+    ClearCutMarks();
     EnableEditing(TagAudio->IsValid());
 }
 
@@ -341,8 +432,40 @@ void TSinTagEd::FillFields()
     ebMacroResult->setText(Text(TagAudio->MacroResult()));
 }
 
+void TSinTagEd::FillId3v2Fields()
+{
+    if (!m_ShowsId3v2)
+        return;
+    const TId3v2Texts *v2 = TagAudio->GetId3v2();
+    const TId3v2Texts none;
+    const TId3v2Texts &t = v2 ? *v2 : none;
+    gbId3v2->setTitle(v2 ? tr("ID3v2.%1 Tag").arg(t.Version) : tr("No ID3v2 Tag"));
+    ebArtist2->setText(Text(t.Artist));
+    ebTitle2->setText(Text(t.Title));
+    ebAlbum2->setText(Text(t.Album));
+    ebYear2->setText(Text(t.Year));
+    cbGenre2->setEditText(Text(t.Genre));
+    ebTrack2->setText(t.Track != 0 ? QString::number(t.Track) : QString());
+    ebComment2->setText(Text(t.Comment));
+    // A text longer than its edit shows its beginning.
+    for (QLineEdit *edit : {ebArtist2, ebTitle2, ebAlbum2, ebComment2})
+        edit->setCursorPosition(0);
+}
+
+void TSinTagEd::ClearCutMarks()
+{
+    for (QLineEdit *edit : {ebArtist, ebTitle, ebAlbum, ebYear, ebTrack, ebComment})
+        MarkCut(edit, false);
+    MarkCut(cbGenre, false);
+}
+
 void TSinTagEd::EnableEditing(bool On)
 {
+    // A file without an ID3v2 tag gets none from this editor.
+    const bool v2 = On && TagAudio->GetId3v2();
+    for (QWidget *w : std::initializer_list<QWidget *>{ebArtist2, ebTitle2, ebAlbum2, ebYear2, cbGenre2, ebTrack2,
+                                                       ebComment2, BCopyToV1, BCopyFromV1})
+        w->setEnabled(v2);
     for (QWidget *w : std::initializer_list<QWidget *>{ebArtist, ebTitle, ebAlbum, ebYear, cbGenre, ebTrack,
                                                        ebComment, ebMacro, ebMacroResult, Memo1, lbArtist,
                                                        lbTitle, lbAlbum, lbGenre, lbComment, lbYear, lbTrack,
@@ -373,7 +496,8 @@ void TSinTagEd::OkClick()
     {
         TJournal journal;
         TTagWriteJournal record(journal, "tag", "Edit Tag", {a.GetFileName()});
-        result = a.WriteTag();
+        // Both tags shown: each set of fields goes into its own tag.
+        result = m_ShowsId3v2 && a.GetId3v2() ? a.WriteBothTags(Id3v2Fields()) : a.WriteTag();
         record.Written(a.GetFileName());
     }
     if (result != 0)
@@ -471,4 +595,54 @@ void ShowSingleFileEditor(TListBrowser &List, QWidget *Parent, const std::string
     editor->setAttribute(Qt::WA_DeleteOnClose);
     editor->SetFileName(FileName);
     editor->exec();
+}
+
+TId3v2Texts TSinTagEd::Id3v2Fields() const
+{
+    TId3v2Texts t = *TagAudio->GetId3v2();
+    t.Artist = Utf8(ebArtist2->text());
+    t.Title = Utf8(ebTitle2->text());
+    t.Album = Utf8(ebAlbum2->text());
+    t.Year = Utf8(ebYear2->text());
+    t.Genre = Utf8(cbGenre2->currentText());
+    t.Track = Id3v2::TrackNumber(Utf8(ebTrack2->text()));
+    t.Comment = Utf8(ebComment2->text());
+    return t;
+}
+
+void TSinTagEd::BCopyToV1Click()
+{
+    const TId3v1Copy copy = Id3v1CopyOf(Id3v2Fields(), true);
+    const Id3v1::TFields &f = copy.Fields;
+    const QString page = QString::fromStdString(CodePage::Id3v1Name());
+    // Each cut field names what it lost: the whole ID3v2 text is in its tool tip.
+    auto text = [&](QLineEdit *Edit, const std::string &Value, bool Cut, std::size_t Size, const QLineEdit *From) {
+        Edit->setText(Text(Value));
+        Edit->setCursorPosition(0);
+        MarkCut(Edit, Cut, tr("Cut to the %1 bytes ID3v1 holds in %2; ID3v2 has: %3").arg(static_cast<int>(Size)).arg(page, From->text()));
+    };
+    text(ebArtist, f.Artist, copy.ArtistCut, Id3v1::Artist.Size, ebArtist2);
+    text(ebTitle, f.Title, copy.TitleCut, Id3v1::Title.Size, ebTitle2);
+    text(ebAlbum, f.Album, copy.AlbumCut, Id3v1::Album.Size, ebAlbum2);
+    text(ebYear, f.Year, copy.YearCut, Id3v1::Year.Size, ebYear2);
+    text(ebComment, f.Comment, copy.CommentCut, f.Track != 0 ? Id3v1::TrackMarkAt - Id3v1::Comment.At : Id3v1::Comment.Size,
+         ebComment2);
+    cbGenre->setCurrentIndex(f.Genre <= 79 ? f.Genre : cbGenre->count() - 1);
+    MarkCut(cbGenre, copy.GenreLost, tr("ID3v1 has no genre \"%1\"").arg(cbGenre2->currentText()));
+    ebTrack->setText(QString::number(f.Track));
+    MarkCut(ebTrack, copy.TrackLost, tr("ID3v1 holds no track above 255; ID3v2 has: %1").arg(ebTrack2->text()));
+}
+
+void TSinTagEd::BCopyFromV1Click()
+{
+    ebArtist2->setText(ebArtist->text());
+    ebTitle2->setText(ebTitle->text());
+    ebAlbum2->setText(ebAlbum->text());
+    ebYear2->setText(ebYear->text());
+    // "Unknown" and a track of 0 are ID3v1's ways of saying none.
+    const bool named = cbGenre->currentIndex() >= 0 && cbGenre->currentIndex() < cbGenre->count() - 1;
+    cbGenre2->setEditText(named ? cbGenre->currentText() : QString());
+    const int track = TrackNumber(Utf8(ebTrack->text())) & 0xFF;
+    ebTrack2->setText(track != 0 ? QString::number(track) : QString());
+    ebComment2->setText(ebComment->text());
 }

@@ -17,8 +17,9 @@ class QWidget;
 class TListBrowser;
 class TMPEGAudio;
 
-// The single-file tag editor: one file's ID3v1 tag in edits, its technical data, and a
-// template expanded over it. It works on an audio object of its own; after a write the
+// The single-file tag editor: one file's ID3v1 tag in edits (and its ID3v2 tag beside
+// them unless the list shows ID3v1 only), its technical data, and a template expanded
+// over it. It works on an audio object of its own; after a write the
 // list reads the file's entries again. Prior and Next walk List's rows.
 class TSinTagEd : public QDialog {
     Q_OBJECT
@@ -42,6 +43,11 @@ public:
     QPushButton *AddOtInf;
     QLineEdit *ebMacro, *ebMacroResult;
     QPushButton *Ok, *BtnClose, *BtnReload, *BtnRemove, *Prior, *Next;
+    // The file's ID3v2 tag beside the ID3v1 fields, row for row; hidden under "ID3v1 only".
+    QGroupBox *gbId3v2;
+    QLineEdit *ebArtist2, *ebTitle2, *ebAlbum2, *ebYear2, *ebTrack2, *ebComment2;
+    QComboBox *cbGenre2;
+    QPushButton *BCopyToV1, *BCopyFromV1;
 
     // The file being edited, as the file system names it; ebFileName shows it.
     void SetFileName(const std::string &Name);
@@ -61,6 +67,11 @@ public:
     void NextClick();
     void ebMacroExit();
     void AddOtInfClick();
+    void BCopyToV1Click();
+    void BCopyFromV1Click();
+
+    // True when the editor shows the ID3v2 fields: the tags choice is not "ID3v1 only".
+    bool ShowsId3v2() const { return m_ShowsId3v2; }
 
     // Reads the file again and shows it: the memo's ten lines, the fields, the enabling.
     void Reload();
@@ -83,6 +94,14 @@ private:
     void FillMemo();
     void FillFields();
     void EnableEditing(bool On);
+    void CreateId3v2Controls();
+    void FillId3v2Fields();
+    // Takes the cut marks of Copy to ID3v1 off every field.
+    void ClearCutMarks();
+    // The ID3v2 fields as the texts of the file's tag; only for a file that has one.
+    struct TId3v2Texts Id3v2Fields() const;
+
+    bool m_ShowsId3v2 = false;
 
     TListBrowser &m_List;
     std::string m_FileName;

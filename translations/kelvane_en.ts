@@ -1549,6 +1549,50 @@ Save it somewhere else?</translation>
         <source>Frame size: %1</source>
         <translation>Frame size: %1 bytes</translation>
     </message>
+    <message>
+        <source>ID3v1 Tag</source>
+        <translation>ID3v1 Tag</translation>
+    </message>
+    <message>
+        <source>Copy to ID3v1</source>
+        <translation>Copy to ID3v1</translation>
+    </message>
+    <message>
+        <source>Copy these fields into the ID3v1 fields, cut to what ID3v1 holds</source>
+        <translation>Copy these fields into the ID3v1 fields, cut to what ID3v1 holds</translation>
+    </message>
+    <message>
+        <source>Copy from ID3v1</source>
+        <translation>Copy from ID3v1</translation>
+    </message>
+    <message>
+        <source>Copy the ID3v1 fields into these fields</source>
+        <translation>Copy the ID3v1 fields into these fields</translation>
+    </message>
+    <message>
+        <source>ID3v2 Tag</source>
+        <translation>ID3v2 Tag</translation>
+    </message>
+    <message>
+        <source>ID3v2.%1 Tag</source>
+        <translation>ID3v2.%1 Tag</translation>
+    </message>
+    <message>
+        <source>No ID3v2 Tag</source>
+        <translation>No ID3v2 Tag</translation>
+    </message>
+    <message>
+        <source>Cut to the %1 bytes ID3v1 holds in %2; ID3v2 has: %3</source>
+        <translation>Cut to the %1 bytes ID3v1 holds in %2; ID3v2 has: %3</translation>
+    </message>
+    <message>
+        <source>ID3v1 has no genre &quot;%1&quot;</source>
+        <translation>ID3v1 has no genre &quot;%1&quot;</translation>
+    </message>
+    <message>
+        <source>ID3v1 holds no track above 255; ID3v2 has: %1</source>
+        <translation>ID3v1 holds no track above 255; ID3v2 has: %1</translation>
+    </message>
 </context>
 <context>
     <name>TSortForm</name>

@@ -404,3 +404,44 @@ TEST_F(MPGTagWrite, RewritingNeverLeavesTheFileWithoutTag)
     EXPECT_EQ(m_Audio.Info.Title, "New");
     EXPECT_EQ(kt::ReadBytes(path).size(), file.size());
 }
+
+// "Copy to ID3v1": what each ID3v2 text becomes in an ID3v1 field, and which fields lose
+// something on the way.
+TEST(Id3v1Copy, CutsToTheFieldsAndNamesWhatWasCut)
+{
+    const std::string forty = "0123456789ABCDEFGHIJabcdefghijKLMNOPQRST";
+    struct TRow {
+        const char *Name;
+        TId3v2Texts V2;
+        std::string Title, Comment;
+        bool TitleCut, CommentCut, GenreLost, TrackLost;
+        std::uint8_t Genre, Track;
+    };
+    const TRow rows[] = {
+        {"short texts stay whole", {"T", "A", "B", "2004", "C", "Pop", 3}, "T", "C", false, false, false, false, 13, 3},
+        {"a long title", {forty, "", "", "", "", "", 0}, forty.substr(0, 30), "", true, false, false, false, 255, 0},
+        {"a comment beside a track leaves it two bytes", {"", "", "", "", forty, "", 5}, "", forty.substr(0, 28), false, true,
+         false, false, 255, 5},
+        {"a comment without a track has all thirty", {"", "", "", "", forty, "", 0}, "", forty.substr(0, 30), false, true,
+         false, false, 255, 0},
+        {"a genre without a code, a track over 255", {"", "", "", "", "", "Shoegaze", 300}, "", "", false, false, true, true,
+         255, 0},
+    };
+    for (const TRow &r : rows) {
+        const TId3v1Copy copy = Id3v1CopyOf(r.V2, true);
+        EXPECT_EQ(copy.Fields.Title, r.Title) << r.Name;
+        EXPECT_EQ(copy.Fields.Comment, r.Comment) << r.Name;
+        EXPECT_EQ(copy.TitleCut, r.TitleCut) << r.Name;
+        EXPECT_EQ(copy.CommentCut, r.CommentCut) << r.Name;
+        EXPECT_EQ(copy.GenreLost, r.GenreLost) << r.Name;
+        EXPECT_EQ(copy.TrackLost, r.TrackLost) << r.Name;
+        EXPECT_EQ(copy.Fields.Genre, r.Genre) << r.Name;
+        EXPECT_EQ(copy.Fields.Track, r.Track) << r.Name;
+    }
+    const std::string accented = "ünïcödé ünïcödé ünïcödé ünïcödé ünïcödé";
+    const TId3v1Copy copy = Id3v1CopyOf({accented}, true);
+    EXPECT_EQ(copy.Fields.Title, "ünïcödé ünïcödé ünïcödé ünïcöd");
+    EXPECT_TRUE(copy.TitleCut);
+    // Uncut, as the list shows an entry's ID3v2 texts.
+    EXPECT_EQ(Id3v1CopyOf({accented}, false).Fields.Title, accented);
+}

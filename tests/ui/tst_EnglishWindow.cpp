@@ -78,11 +78,11 @@ public:
 };
 
 // Controls whose texts are data: the product's name, the fixed extension of the files,
-// the code pages by the names the system's converter knows.
+// the code pages by the names the system's converter knows, the genre text of an ID3v2 tag.
 bool ShowsData(const QObject *O)
 {
     static const QSet<QString> names{QStringLiteral("ProductName"), QStringLiteral("LbExtension"),
-                                     QStringLiteral("CBCodePage")};
+                                     QStringLiteral("CBCodePage"), QStringLiteral("cbGenre2")};
     return names.contains(O->objectName());
 }
 
@@ -174,7 +174,7 @@ private:
                     style->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxEditField, c).width();
                 // Genre names are ID3 data; only the item after them is the program's.
                 const bool genres = c->objectName().contains(QStringLiteral("Genre"), Qt::CaseInsensitive);
-                for (int i = genres ? c->count() - 1 : ShowsData(c) ? c->count() : 0; i < c->count(); ++i) {
+                for (int i = ShowsData(c) ? c->count() : genres ? c->count() - 1 : 0; i < c->count(); ++i) {
                     Known(at, c->itemText(i));
                     Fits(at, c, c->itemText(i), room);
                 }

@@ -5,6 +5,7 @@
 #include <memory>
 #include <utime.h>
 
+#include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QGroupBox>
@@ -15,6 +16,10 @@
 #include <QTableView>
 #include <QTimer>
 #include <QtTest>
+
+#include <taglib/attachedpictureframe.h>
+#include <taglib/id3v2tag.h>
+#include <taglib/mpegfile.h>
 
 #include "model/MPEGAudio.h"
 #include "model/StatusText.h"
@@ -64,6 +69,69 @@ std::string WriteJunk(const std::string &Path, std::size_t Size)
     return Path;
 }
 
+const std::string LongTitle = "A title with ünïcödé, far longer than ID3v1's thirty";
+// 29 characters: one more than ID3v1.1 leaves the comment beside a track.
+const std::string LongComment = "Twenty-nine characters, here.";
+
+std::string Picture()
+{
+    std::string picture(300 * 1024, '\0');
+    for (std::size_t i = 0; i < picture.size(); ++i)
+        picture[i] = static_cast<char>((i * 2654435761u) >> 13);
+    return picture;
+}
+
+void Run(std::vector<std::string> Args)
+{
+    Args.insert(Args.begin(), "/usr/bin/env");
+    const kt::RunResult r = kt::RunProgram(Args);
+    QVERIFY2(r.Status == 0, r.Err.c_str());
+}
+
+// lame's audio with an ID3v2.4 tag by mid3v2 (long texts, a picture, a frame of its own)
+// and an ID3v1.1 tag by eyeD3.
+std::string WriteBothTags(const std::string &Path, const std::string &Cover)
+{
+    std::filesystem::copy_file(kt::DataPath("cbr-mpeg1-128k-stereo.mp3"), Path);
+    const std::string picture = Picture();
+    kt::WriteBytes(Cover, Bytes(picture.begin(), picture.end()));
+    Run({"mid3v2", "-t", LongTitle, "-a", "V2 artist", "-A", "V2 album", "-y", "2004-05-06", "-g", "13", "-T", "3/12",
+         "-c", LongComment, "-p", Cover + ":Cover:3:image/jpeg", "--TXXX", "mood:calm", Path});
+    Run({"eyeD3", "--quiet", "--no-color", "-1", "-t", "V1 title", "-a", "V1 artist", "-A", "V1 album", "-n", "7", Path});
+    return Path;
+}
+
+// What TagLib reads of a file's ID3v2 tag.
+struct TTagLibView {
+    QString Title, Artist, Album, Comment, Year, Track;
+    std::string Picture;
+    bool HasMood = false;
+};
+
+TTagLibView ReadWithTagLib(const std::string &Path)
+{
+    TTagLibView v;
+    TagLib::MPEG::File f(Path.c_str(), false);
+    TagLib::ID3v2::Tag *tag = f.ID3v2Tag(false);
+    if (!tag)
+        return v;
+    auto text = [&](const char *Id) {
+        const auto &frames = tag->frameListMap()[Id];
+        return frames.isEmpty() ? QString() : QString::fromStdString(frames.front()->toString().to8Bit(true));
+    };
+    v.Title = text("TIT2");
+    v.Artist = text("TPE1");
+    v.Album = text("TALB");
+    v.Year = text("TDRC");
+    v.Track = text("TRCK");
+    v.Comment = QString::fromStdString(tag->comment().to8Bit(true));
+    for (TagLib::ID3v2::Frame *frame : tag->frameListMap()["APIC"])
+        if (auto *pic = dynamic_cast<TagLib::ID3v2::AttachedPictureFrame *>(frame))
+            v.Picture.assign(pic->picture().data(), pic->picture().size());
+    v.HasMood = !tag->frameListMap()["TXXX"].isEmpty();
+    return v;
+}
+
 QStringList MemoLines(const TSinTagEd &Editor)
 {
     return Editor.Memo1->toPlainText().split(QLatin1Char('\n'));
@@ -80,6 +148,7 @@ private slots:
     void cleanup()
     {
         CloseWindow();
+        SetTagChoice(TTagChoice::V2Fallback);
         FormatSettings = CFormatSettings();
     }
 
@@ -100,7 +169,8 @@ private slots:
         QCOMPARE(e->cbGenre->itemText(79), QString::fromUtf8(GenreNames[79]));
         QCOMPARE(e->cbGenre->itemText(80), QStringLiteral("Unknown"));
         QVERIFY(e->Ok->isDefault());
-        QCOMPARE(e->gbEditable->title(), QStringLiteral("Editable Information"));
+        // Beside the ID3v2 fields (the list's default shows both) the group names its tag.
+        QCOMPARE(e->gbEditable->title(), QStringLiteral("ID3v1 Tag"));
         QCOMPARE(e->gbInternal->title(), QStringLiteral("Internal File Information"));
 
         const struct {
@@ -646,6 +716,142 @@ private slots:
         QCOMPARE(written.Info.Artist, std::string("Changed"));
         e.Next->click();
         QCOMPARE(list.Scripted().Messages(), std::vector<std::string>{"Information: This is Last File in the List"});
+    }
+
+    void bothTagsShown()
+    {
+        auto e = Open(WriteBothTags(File("both.mp3"), File("cover.jpg")));
+        QVERIFY(e->gbId3v2->isVisible());
+        QCOMPARE(e->gbId3v2->title(), QStringLiteral("ID3v2.4 Tag"));
+        QVERIFY(e->ebTitle2->isEnabled() && e->BCopyToV1->isEnabled());
+        // ID3v1 on the left even though the list would show the ID3v2 texts first.
+        const struct {
+            QLineEdit *V1, *V2;
+            const char *Text1, *Text2;
+        } rows[] = {
+            {e->ebTitle, e->ebTitle2, "V1 title", LongTitle.c_str()}, {e->ebArtist, e->ebArtist2, "V1 artist", "V2 artist"},
+            {e->ebAlbum, e->ebAlbum2, "V1 album", "V2 album"},        {e->ebYear, e->ebYear2, "", "2004"},
+            {e->ebTrack, e->ebTrack2, "7", "3"},                      {e->ebComment, e->ebComment2, "", LongComment.c_str()},
+        };
+        for (const auto &r : rows) {
+            QCOMPARE(r.V1->text(), QString::fromUtf8(r.Text1));
+            QCOMPARE(r.V2->text(), QString::fromUtf8(r.Text2));
+        }
+        QCOMPARE(e->cbGenre2->currentText(), QStringLiteral("Pop"));
+        // Row for row: each ID3v2 field stands level with its ID3v1 field.
+        QCOMPARE(e->ebTitle2->mapTo(e.get(), QPoint()).y(), e->ebTitle->mapTo(e.get(), QPoint()).y());
+        QCOMPARE(e->ebComment2->mapTo(e.get(), QPoint()).y(), e->ebComment->mapTo(e.get(), QPoint()).y());
+    }
+
+    void copyToId3v1CutsAndMarks()
+    {
+        auto e = Open(WriteBothTags(File("cut.mp3"), File("cover.jpg")));
+        e->BCopyToV1->click();
+        // Thirty characters, each one byte in Windows-1252; the comment leaves two to the track.
+        QCOMPARE(e->ebTitle->text(), QString::fromUtf8(LongTitle.c_str()).left(30));
+        QCOMPARE(e->ebComment->text(), QString::fromStdString(LongComment).left(28));
+        QCOMPARE(e->ebArtist->text(), QStringLiteral("V2 artist"));
+        QCOMPARE(e->ebYear->text(), QStringLiteral("2004"));
+        QCOMPARE(e->ebTrack->text(), QStringLiteral("3"));
+        QCOMPARE(e->cbGenre->currentText(), QStringLiteral("Pop"));
+        auto marked = [](QLineEdit *Edit) {
+            auto *mark = Edit->findChild<QAction *>(QStringLiteral("CutMark"));
+            return mark && mark->isVisible() && !Edit->toolTip().isEmpty();
+        };
+        QVERIFY(marked(e->ebTitle) && marked(e->ebComment));
+        QVERIFY(e->ebTitle->toolTip().contains(QStringLiteral("WINDOWS-1252")));
+        QVERIFY(e->ebTitle->toolTip().contains(QString::fromUtf8(LongTitle.c_str())));
+        for (QLineEdit *whole : {e->ebArtist, e->ebAlbum, e->ebYear, e->ebTrack})
+            QVERIFY(!marked(whole));
+        QCOMPARE(e->cbGenre->toolTip(), QString());
+        // Typing into a cut field makes it the user's own; a Reload takes every mark off.
+        QTest::keyClick(e->ebTitle, Qt::Key_End);
+        QTest::keyClick(e->ebTitle, Qt::Key_Backspace);
+        QVERIFY(!marked(e->ebTitle));
+        QVERIFY(marked(e->ebComment));
+        e->BtnReload->click();
+        QVERIFY(!marked(e->ebComment));
+        QCOMPARE(e->ebTitle->text(), QStringLiteral("V1 title"));
+        // A genre ID3v1 has no code for is marked too.
+        e->cbGenre2->setEditText(QStringLiteral("Shoegaze"));
+        e->BCopyToV1->click();
+        QCOMPARE(e->cbGenre->currentText(), QStringLiteral("Unknown"));
+        QVERIFY(e->cbGenre->toolTip().contains(QStringLiteral("Shoegaze")));
+    }
+
+    void copyFromId3v1Fills()
+    {
+        auto e = Open(WriteBothTags(File("from.mp3"), File("cover.jpg")));
+        e->ebYear->setText(QStringLiteral("1999"));
+        e->BCopyFromV1->click();
+        QCOMPARE(e->ebTitle2->text(), QStringLiteral("V1 title"));
+        QCOMPARE(e->ebArtist2->text(), QStringLiteral("V1 artist"));
+        QCOMPARE(e->ebAlbum2->text(), QStringLiteral("V1 album"));
+        QCOMPARE(e->ebYear2->text(), QStringLiteral("1999"));
+        QCOMPARE(e->ebTrack2->text(), QStringLiteral("7"));
+        QCOMPARE(e->ebComment2->text(), QString());
+        QCOMPARE(e->cbGenre2->currentText(), e->cbGenre->currentText());
+        // ID3v1's "Unknown" is no genre at all in ID3v2.
+        e->cbGenre->setCurrentIndex(80);
+        e->BCopyFromV1->click();
+        QCOMPARE(e->cbGenre2->currentText(), QString());
+    }
+
+    void applyWritesBothTags()
+    {
+        const std::string path = WriteBothTags(File("apply.mp3"), File("cover.jpg"));
+        auto e = Open(path);
+        const QString newTitle = QString::fromUtf8("Ein neuer Titel, länger als dreißig Zeichen ☃");
+        e->ebTitle2->setText(newTitle);
+        e->cbGenre2->setEditText(QStringLiteral("Trip-Hop"));
+        e->ebArtist->setText(QStringLiteral("New V1 artist"));
+        e->Ok->click();
+        QVERIFY(m_Dlg->Calls.empty());
+        const TTagLibView after = ReadWithTagLib(path);
+        QCOMPARE(after.Title, newTitle);
+        // What was not edited stays as the tag held it: the date, "3/12", the other frames.
+        QCOMPARE(after.Artist, QStringLiteral("V2 artist"));
+        QCOMPARE(after.Year, QStringLiteral("2004-05-06"));
+        QCOMPARE(after.Track, QStringLiteral("3/12"));
+        QCOMPARE(after.Comment, QString::fromStdString(LongComment));
+        QVERIFY(after.HasMood);
+        QVERIFY(after.Picture == Picture());
+        const Bytes b = kt::LastBlock(path);
+        QCOMPARE(Field(b, 3, 30), std::string("V1 title"));
+        QCOMPARE(Field(b, 33, 30), std::string("New V1 artist"));
+        QCOMPARE(int(b[126]), 7);
+        // mutagen reads the same.
+        const kt::RunResult m = kt::RunProgram({"/usr/bin/env", "mid3v2", "-l", path});
+        QVERIFY(QString::fromStdString(m.Out).contains(QStringLiteral("TCON=Trip-Hop")));
+        QVERIFY(QString::fromStdString(m.Out).contains(QStringLiteral("TIT2=") + newTitle));
+        QCOMPARE(e->ebTitle2->text(), newTitle);
+    }
+
+    void applyWithoutId3v2WritesNone()
+    {
+        const std::string path = WriteTagged(File("v1.mp3"), "Old", 3);
+        auto e = Open(path);
+        QCOMPARE(e->gbId3v2->title(), QStringLiteral("No ID3v2 Tag"));
+        QVERIFY(!e->ebTitle2->isEnabled() && !e->BCopyToV1->isEnabled() && !e->BCopyFromV1->isEnabled());
+        e->ebArtist->setText(QStringLiteral("New"));
+        e->Ok->click();
+        QCOMPARE(kt::ReadBytes(path).size(), std::size_t(3 * 417 + 128));
+        QCOMPARE(int(kt::ReadBytes(path)[0]), 0xFF);
+        QCOMPARE(Field(kt::LastBlock(path), 33, 30), std::string("New"));
+    }
+
+    void id3v1OnlyShowsNoId3v2Fields()
+    {
+        SetTagChoice(TTagChoice::V1Only);
+        const std::string path = WriteBothTags(File("v1only.mp3"), File("cover.jpg"));
+        auto e = Open(path);
+        QVERIFY(!e->gbId3v2->isVisibleTo(e.get()));
+        QCOMPARE(e->gbEditable->title(), QStringLiteral("Editable Information"));
+        QCOMPARE(e->ebTitle->text(), QStringLiteral("V1 title"));
+        // The window as it was: the ID3v2 group takes no room while it is hidden.
+        SetTagChoice(TTagChoice::V2Fallback);
+        TSinTagEd both(*m_Form, m_Form.get());
+        QVERIFY(both.width() > e->width());
     }
 
 private:
