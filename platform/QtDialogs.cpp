@@ -1,12 +1,17 @@
 #include "platform/QtDialogs.h"
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QInputDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QStringList>
+
+#include "platform/FormKit.h"
 
 namespace {
 
@@ -174,10 +179,19 @@ std::optional<std::string> TQtDialogs::BrowseFolder(const std::string &Title_, c
 std::optional<std::string> TQtDialogs::InputBox(const std::string &Caption, const std::string &Prompt,
                                                 const std::string &Default)
 {
-    bool ok = false;
-    const QString value = QInputDialog::getText(Owner(), Text(Caption), Text(Prompt), QLineEdit::Normal,
-                                                Text(Default), &ok);
-    if (!ok)
+    QInputDialog dlg(Owner());
+    dlg.setInputMode(QInputDialog::TextInput);
+    dlg.setWindowTitle(Text(Caption));
+    dlg.setLabelText(Text(Prompt));
+    dlg.setTextValue(Text(Default));
+    // Wide enough for its title bar and what it holds: the box was narrower than its caption.
+    // The dialog's layout sets its size from its parts, so the text box is what widens it.
+    const QFontMetrics metrics(dlg.font());
+    const int width = std::max({TitleBarWidth(&dlg), metrics.horizontalAdvance(Text(Default)) + 6 * metrics.height(),
+                                metrics.horizontalAdvance(Text(Prompt)) + 4 * metrics.height(), 26 * metrics.height()});
+    if (auto *box = dlg.findChild<QLineEdit *>())
+        box->setMinimumWidth(width);
+    if (dlg.exec() != QDialog::Accepted)
         return std::nullopt;
-    return value.toStdString();
+    return dlg.textValue().toStdString();
 }

@@ -77,10 +77,6 @@
         <translation>The time is out of range</translation>
     </message>
     <message>
-        <source>TMP3FileList.SaveToHTMFile(): Unable to save to %1</source>
-        <translation>Unable to save the page to %1</translation>
-    </message>
-    <message>
         <source>TQtPrintCanvas.BeginDoc(): Unable to start printing on &quot;%1&quot;</source>
         <translation>Unable to start printing on &quot;%1&quot;</translation>
     </message>
@@ -239,6 +235,10 @@
     <message>
         <source>The ID3v2 tag of %1 grew too large to keep; the tags were not written</source>
         <translation>The ID3v2 tag of %1 grew too large to keep; the tags were not written</translation>
+    </message>
+    <message>
+        <source>TMP3FileList.SaveToHTMFile(): Unable to save to %1: %2</source>
+        <translation>Unable to save the page to %1: %2</translation>
     </message>
 </context>
 <context>
@@ -553,6 +553,45 @@
     </message>
 </context>
 <context>
+    <name>THelpForm</name>
+    <message>
+        <source>Kelvane Help</source>
+        <translation>Kelvane Help</translation>
+    </message>
+    <message>
+        <source>Kelvane keeps lists of MP3 files</source>
+        <translation>Kelvane keeps lists of MP3 files</translation>
+    </message>
+    <message>
+        <source>Each row is one file: its tag&apos;s artist and title, playing time, bit rate, size and path. Add files one by one, whole folder trees, or drop them on the window; open and save the list as a playlist; edit the tags; sort and shuffle the list; export it as an HTML page, print it, plan a cassette in a spreadsheet, and play it in the player.</source>
+        <translation>Each row is one file: its tag&apos;s artist and title, playing time, bit rate, size and path. Add files one by one, whole folder trees, or drop them on the window; open and save the list as a playlist; edit the tags; sort and shuffle the list; export it as an HTML page, print it, plan a cassette in a spreadsheet, and play it in the player.</translation>
+    </message>
+    <message>
+        <source>Muted rows are files without MPEG audio, or names where no file is; their tool tip says which.</source>
+        <translation>Muted rows are files without MPEG audio, or names where no file is; their tool tip says which.</translation>
+    </message>
+    <message>
+        <source>Main commands</source>
+        <translation>Main commands</translation>
+    </message>
+    <message>
+        <source>Double click a row to edit the tag of its file; Home and End go to the first and the last row; the right mouse button opens the row commands.</source>
+        <translation>Double click a row to edit the tag of its file; Home and End go to the first and the last row; the right mouse button opens the row commands.</translation>
+    </message>
+    <message>
+        <source>Settings</source>
+        <translation>Settings</translation>
+    </message>
+    <message>
+        <source>The settings (folders, the player, the sort keys, the window&apos;s place) are kept in %1. They are written when the window closes while Setup → Save Settings is ticked.</source>
+        <translation>The settings (folders, the player, the sort keys, the window&apos;s place) are kept in %1. They are written when the window closes while Options → Save Settings on Exit is ticked.</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Close</translation>
+    </message>
+</context>
+<context>
     <name>TListModel</name>
     <message>
         <source>Pos</source>
@@ -690,7 +729,7 @@
     </message>
     <message>
         <source>Edit Tag</source>
-        <translation>Edit Tag</translation>
+        <translation>Edit Tag…</translation>
     </message>
     <message>
         <source>Organize Tape in Excel</source>
@@ -702,7 +741,7 @@
     </message>
     <message>
         <source>File</source>
-        <translation>File</translation>
+        <translation>File…</translation>
     </message>
     <message>
         <source>Add file to list</source>
@@ -710,7 +749,7 @@
     </message>
     <message>
         <source>Directory</source>
-        <translation>Folder</translation>
+        <translation>Folder…</translation>
     </message>
     <message>
         <source>Add files from directory</source>
@@ -726,7 +765,7 @@
     </message>
     <message>
         <source>Open</source>
-        <translation>Open</translation>
+        <translation>Open…</translation>
     </message>
     <message>
         <source>Save</source>
@@ -738,11 +777,11 @@
     </message>
     <message>
         <source>Export List to HTML Format</source>
-        <translation>Export List as HTML</translation>
+        <translation>Export List as HTML…</translation>
     </message>
     <message>
         <source>Print</source>
-        <translation>Print</translation>
+        <translation>Print…</translation>
     </message>
     <message>
         <source>Print List</source>
@@ -782,7 +821,7 @@
     </message>
     <message>
         <source>Adavanced Sort</source>
-        <translation>Advanced Sort...</translation>
+        <translation>Advanced Sort…</translation>
     </message>
     <message>
         <source>Randomized</source>
@@ -834,7 +873,7 @@
     </message>
     <message>
         <source>&amp;Find String</source>
-        <translation>&amp;Find...</translation>
+        <translation>&amp;Find…</translation>
     </message>
     <message>
         <source>Save Settings</source>
@@ -850,11 +889,11 @@
     </message>
     <message>
         <source>About</source>
-        <translation>About</translation>
+        <translation>About…</translation>
     </message>
     <message>
         <source>Find</source>
-        <translation>Find</translation>
+        <translation>Find…</translation>
     </message>
     <message>
         <source>find song or title</source>
@@ -866,7 +905,7 @@
     </message>
     <message>
         <source>Settings...</source>
-        <translation>Settings...</translation>
+        <translation>Settings…</translation>
     </message>
     <message>
         <source>&amp;Move</source>
@@ -883,10 +922,6 @@
     <message>
         <source>Cancel</source>
         <translation>Cancel</translation>
-    </message>
-    <message>
-        <source>There is no help to use this very simple program.</source>
-        <translation>There is no help: the program is meant to be simple enough without it.</translation>
     </message>
     <message>
         <source>MP3 Files (*.MP3)|*.MP3;*.mp3|All Files (*.*)|*.*</source>
@@ -983,10 +1018,6 @@
     <message>
         <source>Save changes to the list?</source>
         <translation>Save the changes to the list?</translation>
-    </message>
-    <message>
-        <source>Error writing list to file: %1</source>
-        <translation>The list could not be written to %1</translation>
     </message>
     <message>
         <source>Entries missing or not MPEG audio files: %1. Keep them in the playlist? (No leaves them out.)</source>
@@ -1113,6 +1144,10 @@ Save it somewhere else?</translation>
     <message>
         <source>Unknown single-byte code page: %1</source>
         <translation>Unknown single-byte code page: %1</translation>
+    </message>
+    <message>
+        <source>Error writing list to file: %1 (%2)</source>
+        <translation>The list could not be written to %1: %2</translation>
     </message>
     <message>
         <source>No player program is set: name one in Setup, Settings.</source>
