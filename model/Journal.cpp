@@ -51,9 +51,13 @@ void AppendBytes(std::string &Out, std::string_view Bytes)
         Out += '-';
         return;
     }
+    // An ID3v2 tag may be a megabyte: the room is made once.
+    const std::size_t at = Out.size();
+    Out.resize(at + 2 * Bytes.size());
+    char *to = Out.data() + at;
     for (unsigned char c : Bytes) {
-        Out += Hex[c >> 4];
-        Out += Hex[c & 15];
+        *to++ = Hex[c >> 4];
+        *to++ = Hex[c & 15];
     }
 }
 
@@ -125,6 +129,7 @@ public:
             Ok = false;
             return out;
         }
+        out.reserve(w.size() / 2);
         for (std::size_t i = 0; i < w.size(); i += 2) {
             const int hi = HexValue(w[i]), lo = HexValue(w[i + 1]);
             if (hi < 0 || lo < 0) {
@@ -590,10 +595,19 @@ std::vector<TJournalRecord> TJournal::Records() const
 TUndoResult TJournal::UndoLast()
 {
     TJournalLock lock(m_Folder);
-    std::vector<TJournalRecord> records = Records();
-    if (records.empty())
+    // The newest record that reads; the older ones, which may hold whole ID3v2 tags, are
+    // not read.
+    TJournalRecord record;
+    bool found = false;
+    const auto files = RecordFiles(m_Folder);
+    for (auto it = files.rbegin(); it != files.rend() && !found; ++it) {
+        record = TJournalRecord{};
+        found = ReadRecord(it->second, record);
+        record.Number = it->first;
+        record.FileName = it->second;
+    }
+    if (!found)
         throw Exception(TErrorText(QT_TRANSLATE_NOOP("Exception", "There is nothing to undo"), {}));
-    const TJournalRecord &record = records.back();
 
     const std::size_t count = std::min(record.Done, record.Entries.size());
     std::vector<TState> states(count);

@@ -319,7 +319,9 @@ TEST(CliTags, AKilledMultipleFileWriteLeavesEachFileOldOrNew)
 
     command.insert(command.end(), names.begin(), names.end());
     int killedMidway = 0;
-    for (int delayMs : {5, 15, 30, 60, 100}) {
+    // The longer waits for the slower builds (the sanitizers'), where each file's old
+    // ID3v2 tag going into the journal takes its time.
+    for (int delayMs : {5, 15, 30, 60, 100, 200, 400}) {
         for (const std::string &name : names)
             kt::WriteBytes(name, old);
         std::vector<char *> argv;
