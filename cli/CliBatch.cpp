@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <ctime>
+#include <set>
 
 #include "cli/CliCommands.h"
 #include "cli/CliFiles.h"
@@ -172,10 +173,12 @@ int UndoCommand(const TArgs &Args)
             std::tm tm{};
             if (gmtime_r(&t, &tm))
                 std::strftime(when, sizeof when, "%Y-%m-%d %H:%M:%S", &tm);
-            std::size_t files = 0;
+            // A file's ID3v2 tag and its ID3v1 block are two entries.
+            std::set<std::string> files;
             for (std::size_t i = 0; i < r.Done && i < r.Entries.size(); ++i)
-                files += r.Entries[i].Kind != TJournalEntry::Folder;
-            WriteOut(std::to_string(r.Number) + "\t" + when + "\t" + std::to_string(files) + " files\t" + r.Title +
+                if (r.Entries[i].Kind != TJournalEntry::Folder)
+                    files.insert(r.Entries[i].Kind == TJournalEntry::Rename ? r.Entries[i].NewPath : r.Entries[i].Path);
+            WriteOut(std::to_string(r.Number) + "\t" + when + "\t" + std::to_string(files.size()) + " files\t" + r.Title +
                      (r.Finished ? "" : "\t(stopped before its end)") + "\n");
         }
         return ExitOk;
@@ -184,6 +187,8 @@ int UndoCommand(const TArgs &Args)
         const TUndoResult result = journal.UndoLast();
         WriteOut("undone: " + result.Title + " (" + std::to_string(result.Renamed.size() + result.Rewritten.size()) +
                  " files)\n");
+        for (const std::string &f : result.NotReverted)
+            ReportError("undo: " + f + ": its ID3v2 tag was too large to keep; left as it is");
     } catch (const EUndoRefused &e) {
         for (const std::string &f : e.Files)
             ReportError("undo: " + f + ": changed since the operation");

@@ -52,6 +52,15 @@ std::string FileResultText(int Code)
     return Code == -1 ? "file does not exist" : SysErrorMessage(Code);
 }
 
+// Said before the write: files whose ID3v2 tag is too large to keep in the journal are
+// written all the same, and Undo leaves them.
+void WarnBeyondUndo(std::string_view Command, const std::vector<std::string> &Files)
+{
+    for (const std::string &f : TagWritesBeyondUndo(Files))
+        ReportError(std::string(Command) + ": " + f +
+                    ": its ID3v2 tag is larger than 1 MiB, too large to keep; this write cannot be undone");
+}
+
 // What a playlist entry is, for playlist show --json.
 const char *EntryKind(const TMPEGAudio &Item)
 {
@@ -268,6 +277,7 @@ int TagCommand(const TArgs &Args)
         audio.SetTrack(trackValue);
     int result = 0;
     try {
+        WarnBeyondUndo("tag", {name});
         TJournal journal;
         TTagWriteJournal record(journal, "tag", "tag " + name, {name});
         result = audio.WriteTag();
@@ -340,6 +350,7 @@ int MultiTagCommand(const TArgs &Args)
     TJournal journal;
     std::unique_ptr<TTagWriteJournal> record;
     try {
+        WarnBeyondUndo("multitag", args.Operands);
         record = std::make_unique<TTagWriteJournal>(journal, "multitag", "multitag", args.Operands);
     } catch (const Exception &e) {
         ReportError("multitag: " + std::string(e.what()) + "; no tag written");
@@ -388,7 +399,11 @@ int SyncV1Command(const TArgs &Args)
         }
         try {
             // The ID3v2 texts go (cut) into ID3v1; the ID3v2 tag is not touched.
+            WarnBeyondUndo("sync-v1", {name});
+            TJournal journal;
+            TTagWriteJournal record(journal, "sync-v1", "sync-v1 " + name, {name});
             const std::optional<int> result = audio.FillId3v1FromId3v2();
+            record.Written(name);
             if (!result) {
                 ReportError("sync-v1: " + name + ": no ID3v2 tag with texts; left as it was");
                 ok = false;

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
+#include <cstdlib>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -39,14 +41,6 @@ bool TrackValue(std::string_view Text, std::uint8_t &Track)
     }
     Track = static_cast<std::uint8_t>(value);
     return true;
-}
-
-TFileStamp StampOf(const struct stat &St)
-{
-    TFileStamp s;
-    s.Size = St.st_size;
-    s.MTimeNs = static_cast<std::int64_t>(St.st_mtim.tv_sec) * 1000000000 + St.st_mtim.tv_nsec;
-    return s;
 }
 
 }  // namespace
@@ -246,7 +240,7 @@ bool TagEndEntry(const std::string &Path, bool Remove, TJournalEntry &Entry)
     Entry = TJournalEntry{};
     Entry.Kind = TJournalEntry::Content;
     Entry.Path = ExpandFileName(Path);
-    Entry.Before = StampOf(st);
+    Entry.Before = FileStampOf(st);
     // As the tag writer does: the old block is replaced where it stands, a new one
     // appended; a removal cuts the old block.
     constexpr auto block = static_cast<std::int64_t>(Id3v1::BlockSize);
@@ -265,6 +259,35 @@ bool TagEndEntry(const std::string &Path, bool Remove, TJournalEntry &Entry)
     return true;
 }
 
+namespace {
+
+// The file a name leads to, links followed; the name itself when there is none.
+std::string TargetOf(const std::string &Path)
+{
+    char buffer[PATH_MAX];
+    return realpath(Path.c_str(), buffer) ? std::string(buffer) : Path;
+}
+
+bool BeyondUndo(const std::string &Path)
+{
+    return GetKeepId3v2InStep() && Id3v2HeadLength(Path) > static_cast<std::int64_t>(MaxJournalledBytes);
+}
+
+}  // namespace
+
+const char *const BeyondUndoQuestion = QT_TRANSLATE_NOOP(
+    "Batch", "The ID3v2 tags of these files are larger than 1 MiB, too large to keep: writing them cannot be "
+             "undone. Write them all the same?\n%1");
+
+std::vector<std::string> TagWritesBeyondUndo(const std::vector<std::string> &Paths)
+{
+    std::vector<std::string> beyond;
+    for (const std::string &path : Paths)
+        if (BeyondUndo(path))
+            beyond.push_back(path);
+    return beyond;
+}
+
 TTagWriteJournal::TTagWriteJournal(TJournal &Journal, const std::string &Kind, const std::string &Title,
                                    const std::vector<std::string> &Paths, bool Remove)
     : m_Operation(Journal, Kind, Title)
@@ -274,7 +297,17 @@ TTagWriteJournal::TTagWriteJournal(TJournal &Journal, const std::string &Kind, c
         // A file that cannot be read is not written either; one without a tag loses none.
         if (!TagEndEntry(path, Remove, entry) || (Remove && entry.OldBytes.empty()))
             continue;
-        m_Index.emplace(path, m_Operation.Add(std::move(entry)));
+        if (!Remove && BeyondUndo(path)) {
+            TJournalEntry unkept;
+            unkept.Kind = TJournalEntry::Unkept;
+            unkept.Path = entry.Path;
+            unkept.Before = entry.Before;
+            m_Operation.Add(std::move(unkept));
+            continue;
+        }
+        const std::size_t index = m_Operation.Add(std::move(entry));
+        m_Index.emplace(path, index);
+        m_ByTarget.emplace(TargetOf(path), index);
     }
     if (m_Operation.Count())
         m_Operation.Commit();
@@ -292,9 +325,55 @@ TTagWriteJournal::~TTagWriteJournal()
 void TTagWriteJournal::Written(const std::string &Path)
 {
     const auto found = m_Index.find(Path);
+    if (found == m_Index.end())
+        return;
+    // A write by copy noted its stamp already. A write that failed left the file's end
+    // as it was: without a stamp after, Undo passes the file over.
+    const TJournalEntry &end = m_Operation.Record().Entries[found->second];
     TFileStamp stamp;
-    if (found != m_Index.end() && ReadFileStamp(Path, stamp))
+    if (!end.HasAfter && ReadFileStamp(Path, stamp) && stamp.Size == end.Offset + end.NewLength)
         m_Operation.SetAfter(found->second, stamp);
+}
+
+void TTagWriteJournal::BeforeReplace(const TTagCopyChange &Change)
+{
+    const auto found = m_ByTarget.find(Change.Path);
+    // A file left out of the record: unreadable, or said before to be beyond undo.
+    if (found == m_ByTarget.end())
+        return;
+    const std::size_t v1 = found->second;
+    const TJournalEntry &end = m_Operation.Record().Entries[v1];
+    auto refuse = [&](const char *Text) { throw Exception(TErrorText(Text, {end.Path})); };
+    // The old bytes kept are those of the file as it was journalled.
+    if (!(Change.Before == end.Before))
+        refuse(QT_TRANSLATE_NOOP("Exception", "%1 changed while its tags were written; they were not written"));
+    if (!Change.HeadWritten) {
+        m_Operation.SetAfter(v1, Change.After);
+        return;
+    }
+    if (Change.OldHeadLength > static_cast<std::int64_t>(MaxJournalledBytes))
+        refuse(QT_TRANSLATE_NOOP("Exception", "The ID3v2 tag of %1 grew too large to keep; the tags were not written"));
+    // The ID3v2 entry comes after the file's ID3v1 entry, so Undo takes the tag back
+    // first and then finds the ID3v1 block where the entry says. Both get the stamp of
+    // the copy, which the rename keeps: noted before the rename, a program stopped right
+    // after it still undoes the file.
+    TJournalEntry head;
+    head.Kind = TJournalEntry::Content;
+    head.Path = end.Path;
+    head.Before = Change.Before;
+    head.Offset = 0;
+    head.OldBytes.resize(static_cast<std::size_t>(Change.OldHeadLength));
+    head.NewLength = Change.NewHeadLength;
+    head.HasAfter = true;
+    head.After = Change.After;
+    TFile file;
+    std::size_t got = 0;
+    TFileStamp now;
+    if (file.Open(Change.Path) != 0 || file.ReadAt(head.OldBytes.data(), head.OldBytes.size(), 0, got) != 0 ||
+        got != head.OldBytes.size() || !ReadFileStamp(Change.Path, now) || !(now == Change.Before))
+        refuse(QT_TRANSLATE_NOOP("Exception", "%1 changed while its tags were written; they were not written"));
+    m_Operation.SetAfter(v1, Change.After);
+    m_Operation.Append(std::move(head));
 }
 
 TBatchResult RunTagWrites(TJournal &Journal, const TTagPlan &Plan, const std::string &Kind,
@@ -338,7 +417,7 @@ TBatchResult RunTagWrites(TJournal &Journal, const TTagPlan &Plan, const std::st
             break;
         }
         // Changed since it was journalled: its old bytes are not the ones kept.
-        if (!(StampOf(st) == e.Before))
+        if (!(FileStampOf(st) == e.Before))
             continue;
         if (const int err = file.WriteAt(e.NewBytes.data(), e.NewBytes.size(), e.Offset)) {
             // A failed append is cut away again and the time put back: the file is as
@@ -354,7 +433,7 @@ TBatchResult RunTagWrites(TJournal &Journal, const TTagPlan &Plan, const std::st
             break;
         }
         if (file.Status(st) == 0)
-            operation.SetAfter(tried, StampOf(st));
+            operation.SetAfter(tried, FileStampOf(st));
         result.Written.push_back(e.Path);
         ++result.Done;
         if (Progress && (tried & 63) == 63 && !Progress(result.Done, result.Total)) {

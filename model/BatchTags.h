@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "model/Id3v1.h"
+#include "model/Id3v2Write.h"
 #include "model/Journal.h"
 
 class TMPEGAudio;
@@ -69,12 +70,22 @@ TTagPlan PlanTrackNumbers(const std::vector<const TMPEGAudio *> &Entries, int St
 // regular file that can be read.
 bool TagEndEntry(const std::string &Path, bool Remove, TJournalEntry &Entry);
 
+// The files among Paths whose tag write may rewrite an ID3v2 tag too large to journal
+// (over MaxJournalledBytes, with "Keep ID3v2 in step" on): those writes cannot be undone,
+// which is said before they run.
+std::vector<std::string> TagWritesBeyondUndo(const std::vector<std::string> &Paths);
+// What the window asks before such a write: QT_TRANSLATE_NOOP("Batch", ...), "%1" the files.
+extern const char *const BeyondUndoQuestion;
+
 // The journal of a command that writes tags through the tag writers one file after
-// another (the tag editors, kelvane-cli tag, untag and multitag): made and committed
-// before the first write, with every file's end; Written notes a file's stamp after
-// its write, and the record is finished when the object goes. Raises EInOutError when
-// the journal cannot be written, and then no tag may be written.
-class TTagWriteJournal {
+// another (the tag editors, kelvane-cli tag, untag, multitag and sync-v1): made and
+// committed before the first write, with every file's end; Written notes a file's stamp
+// after its write, and the record is finished when the object goes. While it lives, a
+// write that keeps ID3v2 in step adds the file's old ID3v2 tags to the record just
+// before its copy replaces the file; a file of TagWritesBeyondUndo is recorded as
+// written with nothing kept, which Undo names and leaves. Raises EInOutError when the
+// journal cannot be written, and then no tag may be written.
+class TTagWriteJournal : private TTagCopyWatcher {
 public:
     TTagWriteJournal(TJournal &Journal, const std::string &Kind, const std::string &Title,
                      const std::vector<std::string> &Paths, bool Remove = false);
@@ -84,8 +95,13 @@ public:
     void Written(const std::string &Path);
 
 private:
+    void BeforeReplace(const TTagCopyChange &Change) override;
+
     TJournalOperation m_Operation;
+    // Each file's ID3v1 entry, by the name given and by the file the name leads to.
     std::unordered_map<std::string, std::size_t> m_Index;
+    std::unordered_map<std::string, std::size_t> m_ByTarget;
+    TTagCopyWatch m_Watch{*this};
 };
 
 // Writes the ID3v1 blocks of the rows without a problem, journalled first (each file's

@@ -12,11 +12,23 @@
 #include <taglib/id3v2tag.h>
 #include <taglib/mpegfile.h>
 
+#include "model/Id3v2Header.h"
 #include "platform/Errors.h"
 #include "platform/File.h"
 #include "platform/FileSystem.h"
 
 namespace {
+
+// The watcher of this thread's writes by copy.
+thread_local TTagCopyWatcher *CurrentWatcher = nullptr;
+
+std::int64_t HeadLength(const TFile &File, std::int64_t Size)
+{
+    return Id3v2Header::TagsEnd(Size, [&](std::int64_t Pos, unsigned char *Bytes) {
+        std::size_t got = 0;
+        return File.ReadAt(Bytes, Id3v2Header::Size, Pos, got) == 0 && got == Id3v2Header::Size;
+    });
+}
 
 // The copy in the target's folder, created exclusively under a name of its own; removed
 // unless it was renamed into place.
@@ -52,11 +64,13 @@ public:
             throw FileError(TFileAction::Write, m_Target, err);
     }
 
-    // Flushed to the disk, given the file's permissions, then renamed over it.
-    void Commit(mode_t mode)
+    // Flushed to the disk and given the file's permissions; the stamp it then has, which
+    // the rename keeps.
+    TFileStamp Flush(mode_t mode)
     {
         const int fd = open(m_Name.c_str(), O_RDONLY | O_CLOEXEC);
-        const bool synced = fd >= 0 && fchmod(fd, mode & 07777) == 0 && fsync(fd) == 0;
+        struct stat st;
+        const bool synced = fd >= 0 && fchmod(fd, mode & 07777) == 0 && fsync(fd) == 0 && fstat(fd, &st) == 0;
         const int err = synced ? 0 : errno;
         if (fd >= 0)
             close(fd);
@@ -64,6 +78,12 @@ public:
             throw FileError(TFileAction::Write, m_Target, err);
         if (const int closeErr = m_File.Close())
             throw FileError(TFileAction::Write, m_Target, closeErr);
+        return FileStampOf(st);
+    }
+
+    // Renamed over the file.
+    void Replace()
+    {
         if (rename(m_Name.c_str(), m_Target.c_str()) != 0)
             throw FileError(TFileAction::Replace, m_Target, errno);
         m_Renamed = true;
@@ -178,15 +198,53 @@ void PutV1Block(TTempCopy &copy, const TId3v1Block &block, const std::string &ta
 
 }  // namespace
 
+TTagCopyWatch::TTagCopyWatch(TTagCopyWatcher &Watcher) : m_Previous(CurrentWatcher)
+{
+    CurrentWatcher = &Watcher;
+}
+
+TTagCopyWatch::~TTagCopyWatch()
+{
+    CurrentWatcher = m_Previous;
+}
+
+std::int64_t Id3v2HeadLength(const std::string &FileName)
+{
+    TFile file;
+    std::int64_t size = 0;
+    if (file.Open(FileName) != 0 || file.Size(size) != 0)
+        return -1;
+    return HeadLength(file, size);
+}
+
 void WriteTagsByCopy(const std::string &FileName, const TId3v2Change &Change, const TId3v1Block *V1Block)
 {
     const std::string target = RealTarget(FileName);
     TTempCopy copy(target);
     struct stat st;
     CopyInto(target, copy, st);
-    if (!Change.Empty())
+    TTagCopyChange change;
+    change.Path = target;
+    change.Before = FileStampOf(st);
+    change.OldHeadLength = HeadLength(copy.File(), st.st_size);
+    change.NewHeadLength = change.OldHeadLength;
+    if (!Change.Empty()) {
         ApplyChange(copy.Name(), target, Change);
+        std::int64_t saved = 0;
+        if (const int err = copy.File().Size(saved))
+            throw FileError(TFileAction::Write, target, err);
+        change.HeadWritten = true;
+        change.NewHeadLength = HeadLength(copy.File(), saved);
+        // Only the tag may have changed, or the journal's old tag would not bring the
+        // file back.
+        if (change.NewHeadLength == 0 || saved - change.NewHeadLength != st.st_size - change.OldHeadLength)
+            throw FileError(TFileAction::Write, target, EIO);
+    }
     if (V1Block)
         PutV1Block(copy, *V1Block, target);
-    copy.Commit(st.st_mode);
+    change.V1Written = V1Block != nullptr;
+    change.After = copy.Flush(st.st_mode);
+    if (CurrentWatcher)
+        CurrentWatcher->BeforeReplace(change);
+    copy.Replace();
 }

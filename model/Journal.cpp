@@ -51,9 +51,13 @@ void AppendBytes(std::string &Out, std::string_view Bytes)
         Out += '-';
         return;
     }
+    // An ID3v2 tag may be a megabyte: the room is made once.
+    const std::size_t at = Out.size();
+    Out.resize(at + 2 * Bytes.size());
+    char *to = Out.data() + at;
     for (unsigned char c : Bytes) {
-        Out += Hex[c >> 4];
-        Out += Hex[c & 15];
+        *to++ = Hex[c >> 4];
+        *to++ = Hex[c & 15];
     }
 }
 
@@ -125,6 +129,7 @@ public:
             Ok = false;
             return out;
         }
+        out.reserve(w.size() / 2);
         for (std::size_t i = 0; i < w.size(); i += 2) {
             const int hi = HexValue(w[i]), lo = HexValue(w[i + 1]);
             if (hi < 0 || lo < 0) {
@@ -201,7 +206,8 @@ bool ReadEntry(std::string_view Line, TJournalEntry &E)
     if (kind.size() != 1)
         return false;
     E.Kind = static_cast<TJournalEntry::TKind>(kind[0]);
-    if (E.Kind != TJournalEntry::Rename && E.Kind != TJournalEntry::Content && E.Kind != TJournalEntry::Folder)
+    if (E.Kind != TJournalEntry::Rename && E.Kind != TJournalEntry::Content && E.Kind != TJournalEntry::Folder &&
+        E.Kind != TJournalEntry::Unkept)
         return false;
     E.Path = r.Text();
     if (E.Kind == TJournalEntry::Rename)
@@ -217,6 +223,20 @@ bool ReadEntry(std::string_view Line, TJournalEntry &E)
         E.NewBytes = r.Bytes();
     }
     return r.Ok && r.AtEnd();
+}
+
+// The stamps after the changes, one line each.
+std::string AfterLines(const std::vector<std::pair<std::size_t, TFileStamp>> &After)
+{
+    std::string text;
+    for (const auto &[index, stamp] : After) {
+        text += 'a';
+        AppendNumber(text, static_cast<std::int64_t>(index));
+        AppendNumber(text, stamp.Size);
+        AppendNumber(text, stamp.MTimeNs);
+        text += '\n';
+    }
+    return text;
 }
 
 // Reads a record; false when the file is not one (a torn last line of the stamps
@@ -261,11 +281,16 @@ bool ReadRecord(const std::string &Path, TJournalRecord &Record)
     }
     if (!planEnded)
         return false;
-    Record.Done = Record.Entries.size();
     while (nextLine(line)) {
         TLineReader r(line);
         const std::string_view word = r.Word();
-        if (word == "a") {
+        if (word == "e") {
+            // An entry appended during the run; a torn one was never acted on.
+            TJournalEntry entry;
+            if (!ReadEntry(line.substr(2), entry))
+                break;
+            Record.Entries.push_back(std::move(entry));
+        } else if (word == "a") {
             const std::int64_t index = r.Number();
             TFileStamp after;
             after.Size = r.Number();
@@ -285,6 +310,8 @@ bool ReadRecord(const std::string &Path, TJournalRecord &Record)
             break;
         }
     }
+    if (!Record.Finished)
+        Record.Done = Record.Entries.size();
     return true;
 }
 
@@ -366,7 +393,36 @@ void WriteAllOrFail(int Fd, const std::string &Data, const std::string &Name)
     }
 }
 
+// Data written whole and on the disk.
+void WriteSynced(int Fd, const std::string &Data, const std::string &Name)
+{
+    WriteAllOrFail(Fd, Data, Name);
+    if (fsync(Fd) != 0)
+        FailIo(QT_TRANSLATE_NOOP("Exception", "Unable to write %1: %2"), Name, errno);
+}
+
+// Lines added at the end of a record, on the disk before the call returns.
+void AppendSynced(const std::string &Name, const std::string &Text)
+{
+    const int fd = open(Name.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+    if (fd < 0)
+        FailIo(QT_TRANSLATE_NOOP("Exception", "Unable to write %1: %2"), Name, errno);
+    try {
+        WriteSynced(fd, Text, Name);
+    } catch (...) {
+        close(fd);
+        throw;
+    }
+    close(fd);
+}
+
 // --- Undo ---
+
+void AddOnce(std::vector<std::string> &Names, const std::string &Name)
+{
+    if (std::find(Names.begin(), Names.end(), Name) == Names.end())
+        Names.push_back(Name);
+}
 
 enum class TState { Revert, Skip, Changed };
 
@@ -387,6 +443,8 @@ TState StateOf(const TJournalEntry &E)
     switch (E.Kind) {
     case TJournalEntry::Folder:
         return TState::Revert;
+    case TJournalEntry::Unkept:
+        return TState::Skip;
     case TJournalEntry::Rename: {
         const bool atNew = ReadFileStamp(E.NewPath, now, true);
         struct stat st;
@@ -454,6 +512,8 @@ void RevertContent(const TJournalEntry &E)
     }
     // A region of another length inside the file (a tag at its start): the file is
     // written anew beside it and renamed over it.
+    if (E.Offset < 0 || E.NewLength < 0 || E.Offset + E.NewLength > st.st_size)
+        FailIo(QT_TRANSLATE_NOOP("Exception", "Unable to write %1: %2"), E.Path, EINVAL);
     std::string head(static_cast<std::size_t>(E.Offset), '\0');
     std::string tail(static_cast<std::size_t>(st.st_size - E.Offset - E.NewLength), '\0');
     std::size_t gotHead = 0, gotTail = 0;
@@ -491,9 +551,16 @@ bool ReadFileStamp(const std::string &Path, TFileStamp &Stamp, bool AllowLink)
     struct stat st;
     if (lstat(Path.c_str(), &st) != 0 || !(S_ISREG(st.st_mode) || (AllowLink && S_ISLNK(st.st_mode))))
         return false;
-    Stamp.Size = st.st_size;
-    Stamp.MTimeNs = static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+    Stamp = FileStampOf(st);
     return true;
+}
+
+TFileStamp FileStampOf(const struct stat &St)
+{
+    TFileStamp s;
+    s.Size = St.st_size;
+    s.MTimeNs = static_cast<std::int64_t>(St.st_mtim.tv_sec) * 1000000000 + St.st_mtim.tv_nsec;
+    return s;
 }
 
 TJournal::TJournal(std::string Folder) : m_Folder(Folder.empty() ? DefaultFolder() : std::move(Folder)) {}
@@ -528,10 +595,19 @@ std::vector<TJournalRecord> TJournal::Records() const
 TUndoResult TJournal::UndoLast()
 {
     TJournalLock lock(m_Folder);
-    std::vector<TJournalRecord> records = Records();
-    if (records.empty())
+    // The newest record that reads; the older ones, which may hold whole ID3v2 tags, are
+    // not read.
+    TJournalRecord record;
+    bool found = false;
+    const auto files = RecordFiles(m_Folder);
+    for (auto it = files.rbegin(); it != files.rend() && !found; ++it) {
+        record = TJournalRecord{};
+        found = ReadRecord(it->second, record);
+        record.Number = it->first;
+        record.FileName = it->second;
+    }
+    if (!found)
         throw Exception(TErrorText(QT_TRANSLATE_NOOP("Exception", "There is nothing to undo"), {}));
-    const TJournalRecord &record = records.back();
 
     const std::size_t count = std::min(record.Done, record.Entries.size());
     std::vector<TState> states(count);
@@ -540,7 +616,7 @@ TUndoResult TJournal::UndoLast()
         states[i] = StateOf(record.Entries[i]);
         if (states[i] == TState::Changed) {
             const TJournalEntry &e = record.Entries[i];
-            changed.push_back(e.Kind == TJournalEntry::Rename ? e.NewPath : e.Path);
+            AddOnce(changed, e.Kind == TJournalEntry::Rename ? e.NewPath : e.Path);
         }
     }
     if (!changed.empty())
@@ -553,15 +629,18 @@ TUndoResult TJournal::UndoLast()
     // The last change first: a folder is removed only once its files have gone back.
     for (std::size_t i = count; i-- > 0;) {
         const TJournalEntry &e = record.Entries[i];
-        if (states[i] != TState::Revert)
+        if (states[i] != TState::Revert && e.Kind != TJournalEntry::Unkept)
             continue;
         if (e.Kind == TJournalEntry::Rename) {
             if (const int err = RenameNoReplace(e.NewPath, e.Path))
                 FailIo(QT_TRANSLATE_NOOP("Exception", "Unable to rename %1: %2"), e.NewPath, err);
             result.Renamed.emplace_back(e.NewPath, e.Path);
         } else if (e.Kind == TJournalEntry::Content) {
+            // A file's ID3v2 tag and ID3v1 block are two entries, the later one first.
             RevertContent(e);
-            result.Rewritten.push_back(e.Path);
+            AddOnce(result.Rewritten, e.Path);
+        } else if (e.Kind == TJournalEntry::Unkept) {
+            AddOnce(result.NotReverted, e.Path);
         } else {
             // Only while empty: a file put there since stays, and so does its folder.
             rmdir(e.Path.c_str());
@@ -569,6 +648,7 @@ TUndoResult TJournal::UndoLast()
     }
     std::reverse(result.Renamed.begin(), result.Renamed.end());
     std::reverse(result.Rewritten.begin(), result.Rewritten.end());
+    std::reverse(result.NotReverted.begin(), result.NotReverted.end());
     if (unlink(record.FileName.c_str()) != 0)
         FailIo(QT_TRANSLATE_NOOP("Exception", "Unable to remove %1: %2"), record.FileName, errno);
     SyncFolder(m_Folder);
@@ -609,9 +689,7 @@ void TJournalOperation::Commit()
     if (fd < 0)
         FailIo(QT_TRANSLATE_NOOP("Exception", "Unable to create a file in %1: %2"), folder, errno);
     try {
-        WriteAllOrFail(fd, text, temp);
-        if (fsync(fd) != 0)
-            FailIo(QT_TRANSLATE_NOOP("Exception", "Unable to write %1: %2"), temp, errno);
+        WriteSynced(fd, text, temp);
     } catch (...) {
         close(fd);
         unlink(temp.c_str());
@@ -642,6 +720,26 @@ void TJournalOperation::Commit()
             unlink(all[i].second.c_str());
 }
 
+std::size_t TJournalOperation::Append(TJournalEntry Entry)
+{
+    if (!m_Committed)
+        return Add(std::move(Entry));
+    // Under the lock: an Undo running meanwhile has the record read whole, or it is gone
+    // and the change is refused.
+    TJournalLock lock(m_Journal.Folder());
+    const std::size_t index = m_Record.Entries.size();
+    std::string text = "e ";
+    text += EntryLine(Entry);
+    auto after = m_After;
+    if (Entry.HasAfter)
+        after.emplace_back(index, Entry.After);
+    text += AfterLines(after);
+    AppendSynced(m_Record.FileName, text);
+    m_After.clear();
+    m_Record.Entries.push_back(std::move(Entry));
+    return index;
+}
+
 void TJournalOperation::SetAfter(std::size_t Index, const TFileStamp &After)
 {
     if (Index < m_Record.Entries.size()) {
@@ -657,28 +755,10 @@ void TJournalOperation::Finish(std::size_t Done)
         return;
     m_Record.Done = std::min(Done, m_Record.Entries.size());
     m_Record.Finished = true;
-    std::string text;
-    for (const auto &[index, stamp] : m_After) {
-        text += 'a';
-        AppendNumber(text, static_cast<std::int64_t>(index));
-        AppendNumber(text, stamp.Size);
-        AppendNumber(text, stamp.MTimeNs);
-        text += '\n';
-    }
+    std::string text = AfterLines(m_After);
     text += "end";
     AppendNumber(text, static_cast<std::int64_t>(m_Record.Done));
     text += '\n';
     m_After.clear();
-    const int fd = open(m_Record.FileName.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
-    if (fd < 0)
-        FailIo(QT_TRANSLATE_NOOP("Exception", "Unable to write %1: %2"), m_Record.FileName, errno);
-    try {
-        WriteAllOrFail(fd, text, m_Record.FileName);
-        if (fsync(fd) != 0)
-            FailIo(QT_TRANSLATE_NOOP("Exception", "Unable to write %1: %2"), m_Record.FileName, errno);
-    } catch (...) {
-        close(fd);
-        throw;
-    }
-    close(fd);
+    AppendSynced(m_Record.FileName, text);
 }

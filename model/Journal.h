@@ -8,12 +8,16 @@
 
 #include "platform/Errors.h"
 
+struct stat;
+
 // What tells that a file changed: its size and its last-change time.
 struct TFileStamp {
     std::int64_t Size = -1;
     std::int64_t MTimeNs = 0;  // nanoseconds since 1970
     bool operator==(const TFileStamp &) const = default;
 };
+// The stamp of a file's status.
+TFileStamp FileStampOf(const struct stat &St);
 // The stamp of the regular file Path (links not followed; with AllowLink a symbolic link
 // counts as the file it is, as a rename moves it); false when there is none.
 bool ReadFileStamp(const std::string &Path, TFileStamp &Stamp, bool AllowLink = false);
@@ -27,6 +31,9 @@ struct TJournalEntry {
         Rename = 'r',   // Path was renamed to NewPath
         Content = 'c',  // bytes of Path were replaced
         Folder = 'd',   // the folder Path was made (for a rename into it)
+        // Path was rewritten with nothing kept to revert it (an ID3v2 tag past
+        // MaxJournalledBytes): Undo leaves it as it is and names it.
+        Unkept = 'u',
     };
     TKind Kind = Rename;
     std::string Path;
@@ -75,6 +82,7 @@ struct TUndoResult {
     std::string Title;
     std::vector<std::pair<std::string, std::string>> Renamed;  // from the new name to the old
     std::vector<std::string> Rewritten;  // files whose bytes came back
+    std::vector<std::string> NotReverted;  // files written with nothing kept to revert them
 };
 
 // The journal: one file per operation under the state folder, written whole and synced
@@ -111,6 +119,11 @@ public:
     TJournalOperation &operator=(const TJournalOperation &) = delete;
 
     std::size_t Add(TJournalEntry Entry);
+    // Once committed: an entry for a change planned only now (an ID3v2 tag the copy has
+    // just been written with), appended to the record with the stamps set so far and
+    // synced before the change is made. EInOutError when it cannot be written: then the
+    // change may not be made.
+    std::size_t Append(TJournalEntry Entry);
     std::size_t Count() const { return m_Record.Entries.size(); }
     // Writes the record whole (a temporary file synced and renamed into place) and drops
     // the records past KeepCount. EInOutError when it cannot be written: then nothing

@@ -2,6 +2,10 @@
 
 #include <QItemSelectionModel>
 
+#include "model/BatchTags.h"
+#include "platform/Dialogs.h"
+#include "platform/Translation.h"
+
 int FirstSelectedRow(const QItemSelectionModel &Selection)
 {
     int first = -1;
@@ -9,4 +13,11 @@ int FirstSelectedRow(const QItemSelectionModel &Selection)
         if (first < 0 || r.top() < first)
             first = r.top();
     return first;
+}
+
+bool ConfirmTagWrite(TDialogs &Dialogs, const std::vector<std::string> &Files)
+{
+    const std::vector<std::string> beyond = TagWritesBeyondUndo(Files);
+    return beyond.empty() ||
+           Dialogs.ConfirmYesNo(FormatUtf8(TranslatedText("Batch", BeyondUndoQuestion), {JoinNames(beyond)}));
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 class QAbstractItemModel;
 class QItemSelectionModel;
@@ -32,3 +33,7 @@ protected:
 
 // The topmost selected row, -1 when none is selected.
 int FirstSelectedRow(const QItemSelectionModel &Selection);
+
+// Before a tag write of Files: asks whether to go on when some of them have an ID3v2
+// tag too large to keep in the journal (TagWritesBeyondUndo); true to write.
+bool ConfirmTagWrite(TDialogs &Dialogs, const std::vector<std::string> &Files);

@@ -492,6 +492,8 @@ void TSinTagEd::OkClick()
         a.SetGenre(static_cast<std::uint8_t>(cbGenre->currentIndex()));
     a.SetTrack(static_cast<std::uint8_t>(TrackNumber(Utf8(ebTrack->text())) & 0xFF));
     a.SetComment(Utf8(ebComment->text()));
+    if (!ConfirmTagWrite(m_List.Dialogs(), {a.GetFileName()}))
+        return;
     int result = 0;
     {
         TJournal journal;

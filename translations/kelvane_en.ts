@@ -43,6 +43,12 @@
         <source>Track %1 does not fit: the tag holds 1 to 255</source>
         <translation>Track %1 does not fit: the tag holds 1 to 255</translation>
     </message>
+    <message>
+        <source>The ID3v2 tags of these files are larger than 1 MiB, too large to keep: writing them cannot be undone. Write them all the same?
+%1</source>
+        <translation>The ID3v2 tags of these files are larger than 1 MiB, too large to keep: writing them cannot be undone. Write them all the same?
+%1</translation>
+    </message>
 </context>
 <context>
     <name>Exception</name>
@@ -221,6 +227,14 @@
     <message>
         <source>Unable to create the folder %1: %2</source>
         <translation>Unable to create the folder %1: %2</translation>
+    </message>
+    <message>
+        <source>%1 changed while its tags were written; they were not written</source>
+        <translation>%1 changed while its tags were written; they were not written</translation>
+    </message>
+    <message>
+        <source>The ID3v2 tag of %1 grew too large to keep; the tags were not written</source>
+        <translation>The ID3v2 tag of %1 grew too large to keep; the tags were not written</translation>
     </message>
     <message>
         <source>TMP3FileList.SaveToHTMFile(): Unable to save to %1: %2</source>
@@ -1160,6 +1174,10 @@ Save it somewhere else?</translation>
 %1</source>
         <translation>Not found, so not added:
 %1</translation>
+    </message>
+    <message>
+        <source>These files were written with ID3v2 tags too large to keep, and are left as they are: %1</source>
+        <translation>These files were written with ID3v2 tags too large to keep, and are left as they are: %1</translation>
     </message>
 </context>
 <context>

@@ -142,4 +142,8 @@ void TMainForm::UndoExecute()
     // A refusal names the files that changed since; the error box shows it.
     const TUndoResult result = journal.UndoLast();
     FollowFiles(result.Renamed, result.Rewritten);
+    if (!result.NotReverted.empty())
+        m_Dialogs->Information(FormatArgs(tr("These files were written with ID3v2 tags too large to keep, and are "
+                                             "left as they are: %1").toStdString(),
+                                          {JoinNames(result.NotReverted)}));
 }

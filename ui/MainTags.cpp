@@ -33,21 +33,31 @@ void TMainForm::EditTagAExecute()
             QFile::decodeName(QByteArray::fromStdString(ExtractFilePath(ListViewData(rows.front(), colFileName)))));
         if (dialog.exec() == QDialog::Accepted && dialog.FillV1Requested()) {
             // Files without ID3v2 texts are passed over; a failed write ends the command.
+            std::vector<std::string> files;
+            for (int row : SelectedRows())
+                files.push_back(ListViewData(row, colFileName));
+            if (!ConfirmTagWrite(*m_Dialogs, files))
+                return;
             std::vector<int> written;
             auto reread = qScopeGuard([&] { RereadRows(written); });
+            TJournal journal;
+            TTagWriteJournal record(journal, "tag", "Fill ID3v1 from ID3v2", files);
             for (int row : SelectedRows()) {
                 written.push_back(row);
                 AudioList->GetItem(row)->FillId3v1FromId3v2();
+                record.Written(ListViewData(row, colFileName));
             }
         } else if (dialog.result() == QDialog::Accepted) {
             const bool allFields = dialog.ApplyToAll();
             // In list order; the first file that fails ends the command with its error,
             // the files before it keep their new tags, and their rows show them.
-            std::vector<int> written;
-            auto reread = qScopeGuard([&] { RereadRows(written); });
             std::vector<std::string> files;
             for (int row : SelectedRows())
                 files.push_back(ListViewData(row, colFileName));
+            if (!ConfirmTagWrite(*m_Dialogs, files))
+                return;
+            std::vector<int> written;
+            auto reread = qScopeGuard([&] { RereadRows(written); });
             // Journalled first, all files in one operation, which Undo reverts whole.
             TJournal journal;
             TTagWriteJournal record(journal, "tag", "Edit Tag", files);

@@ -229,6 +229,75 @@ TEST(CliTags, SyncV1FillsId3v1FromId3v2)
     EXPECT_EQ(none.Err, "kelvane-cli: sync-v1: " + plain + ": no ID3v2 tag with texts; left as it was\n");
 }
 
+TEST(CliTags, UndoInANewProcessBringsBackBothTagsAndRefusesAFileChangedSince)
+{
+    kt::TempDir dir;
+    const kt::ScopedEnv state("XDG_STATE_HOME", dir.File("state").c_str());
+    const std::string song = TaggedCopy(dir, "song.mp3"), other = TaggedCopy(dir, "other.mp3");
+    kt::WriteBytes(other, kt::Concat({kt::ReadBytes(other), kt::TagBlock("V1", "V1", "", "", "", 2, 3)}));
+    for (const std::string &f : {song, other})
+        fs::last_write_time(f, fs::file_time_type::clock::now() - std::chrono::hours(1));
+    const kt::Bytes songBefore = kt::ReadBytes(song), otherBefore = kt::ReadBytes(other);
+    const auto songTime = fs::last_write_time(song), otherTime = fs::last_write_time(other);
+
+    // The ID3v2 tag grows past its padding here.
+    kt::RunResult r = Cli({"tag", song, "--title", LongTitle, "--comment", std::string(3000, 'c')});
+    ASSERT_EQ(r.Status, 0) << r.Err;
+    EXPECT_EQ(r.Err, "");
+    const kt::Bytes songTagged = kt::ReadBytes(song);
+    const auto songTaggedTime = fs::last_write_time(song);
+    r = Cli({"multitag", "--artist", "Both", song, other});
+    ASSERT_EQ(r.Status, 0) << r.Err;
+    r = Cli({"undo", "--list"});
+    EXPECT_NE(r.Out.find("\t1 files\ttag " + song + "\n"), std::string::npos) << r.Out;
+    EXPECT_NE(r.Out.find("\t2 files\tmultitag\n"), std::string::npos) << r.Out;
+
+    r = Cli({"undo"});
+    ASSERT_EQ(r.Status, 0) << r.Err;
+    EXPECT_EQ(r.Out, "undone: multitag (2 files)\n");
+    EXPECT_TRUE(kt::ReadBytes(song) == songTagged);
+    EXPECT_TRUE(kt::ReadBytes(other) == otherBefore);
+    EXPECT_EQ(fs::last_write_time(other), otherTime);
+
+    // Touched since the tag write: refused, named, nothing reverted; as it was again: undone.
+    fs::last_write_time(song, fs::file_time_type::clock::now());
+    r = Cli({"undo"});
+    EXPECT_EQ(r.Status, 1);
+    EXPECT_EQ(r.Err, "kelvane-cli: undo: " + song + ": changed since the operation\nkelvane-cli: undo: nothing was undone\n");
+    EXPECT_TRUE(kt::ReadBytes(song) == songTagged);
+    fs::last_write_time(song, songTaggedTime);
+    r = Cli({"undo"});
+    ASSERT_EQ(r.Status, 0) << r.Err;
+    EXPECT_TRUE(kt::ReadBytes(song) == songBefore);
+    EXPECT_EQ(fs::last_write_time(song), songTime);
+    EXPECT_EQ(Cli({"undo", "--list"}).Out, "");
+}
+
+TEST(CliTags, ATagTooLargeToKeepIsWrittenWithAWarningAndLeftByUndo)
+{
+    kt::TempDir dir;
+    const kt::ScopedEnv state("XDG_STATE_HOME", dir.File("state").c_str());
+    const std::string path = dir.File("big.mp3");
+    fs::copy_file(kt::DataPath("cbr-mpeg1-128k-stereo.mp3"), path);
+    kt::WriteBytes(dir.File("big.jpg"), kt::Bytes((1 << 20) + 1000, 0x5A));
+    ASSERT_EQ(Tool({"mid3v2", "-t", "Old", "-p", dir.File("big.jpg") + ":Cover:3:image/jpeg", path}).Status, 0);
+    kt::RunResult r = Cli({"tag", path, "--title", "New"});
+    ASSERT_EQ(r.Status, 0) << r.Err;
+    EXPECT_EQ(r.Err, "kelvane-cli: tag: " + path +
+                         ": its ID3v2 tag is larger than 1 MiB, too large to keep; this write cannot be undone\n");
+    EXPECT_EQ(ReadWithTagLib(path).Title, "New");
+    const kt::Bytes written = kt::ReadBytes(path);
+    r = Cli({"undo"});
+    ASSERT_EQ(r.Status, 0) << r.Err;
+    EXPECT_EQ(r.Err, "kelvane-cli: undo: " + path + ": its ID3v2 tag was too large to keep; left as it is\n");
+    EXPECT_TRUE(kt::ReadBytes(path) == written);
+    // --v1-only writes the ID3v1 block in place, journalled as ever.
+    r = Cli({"tag", path, "--v1-only", "--title", "Only v1"});
+    EXPECT_EQ(r.Err, "");
+    ASSERT_EQ(Cli({"undo"}).Status, 0);
+    EXPECT_TRUE(kt::ReadBytes(path) == written);
+}
+
 // A write killed at any moment leaves every file either as it was or as it is after a
 // finished write: the copy replaces the file by rename only once it is complete.
 TEST(CliTags, AKilledMultipleFileWriteLeavesEachFileOldOrNew)

@@ -3,8 +3,11 @@
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <memory>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "model/MPEGAudio.h"
+#include "tags/TagObject.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -140,6 +143,178 @@ TEST(PlanTagsFromNames, KeepsTheOtherFieldsAndListsNamesThatDoNotMatch)
     EXPECT_EQ(plan.Rows[1].Fields.Genre, 255);
     ASSERT_NE(plan.Rows[2].Problem, nullptr);
     EXPECT_EQ(plan.Problems, 1u);
+}
+
+// --- Tag writes that keep ID3v2 in step, and their undo ---
+
+class TagWriteUndo : public ::testing::Test {
+protected:
+    kt::TempDir m_Dir;
+    TJournal m_Journal{m_Dir.File("state")};
+
+    // lame's audio with an ID3v2.4 tag by mid3v2 (texts, a picture of PictureSize bytes,
+    // a private frame), an ID3v1 block after it when WithV1, an hour old.
+    std::string Tagged(const std::string &Name, bool WithV1, std::size_t PictureSize = 300 * 1024)
+    {
+        const std::string path = m_Dir.File(Name);
+        std::filesystem::copy_file(kt::DataPath("cbr-mpeg1-128k-stereo.mp3"), path);
+        kt::Bytes picture(PictureSize);
+        for (std::size_t i = 0; i < picture.size(); ++i)
+            picture[i] = static_cast<unsigned char>((i * 2654435761u) >> 13);
+        const std::string cover = m_Dir.File(Name + ".jpg");
+        kt::WriteBytes(cover, picture);
+        const kt::RunResult r = kt::RunProgram({"/usr/bin/env", "mid3v2", "-t", "Old title", "-a", "Old artist",
+                                                "-p", cover + ":Cover:3:image/jpeg", "--TXXX", "mood:calm", path});
+        EXPECT_EQ(r.Status, 0) << r.Err;
+        std::filesystem::remove(cover);
+        if (WithV1)
+            kt::WriteBytes(path, kt::Concat({kt::ReadBytes(path), kt::TagBlock("Old", "Old", "", "1999", "", 4, 17)}));
+        std::filesystem::last_write_time(path, std::filesystem::file_time_type::clock::now() - std::chrono::hours(1));
+        return path;
+    }
+
+    static std::int64_t MTime(const std::string &Path)
+    {
+        TFileStamp s;
+        EXPECT_TRUE(ReadFileStamp(Path, s));
+        return s.MTimeNs;
+    }
+
+    // Edit Tag of the single-file editor and kelvane-cli tag: the entry's fields written.
+    static void WriteTitle(const std::string &Path, const std::string &Title, const std::string &Comment = {})
+    {
+        TMPEGAudio audio;
+        audio.SetFileName(Path);
+        audio.SetTitle(Title);
+        if (!Comment.empty())
+            audio.SetComment(Comment);
+        ASSERT_EQ(audio.WriteTag(), 0);
+    }
+};
+
+TEST_F(TagWriteUndo, UndoBringsBackEveryByteAndTheTimeOfBothTags)
+{
+    // A tag that grows past its padding (the file is written anew on undo), one that
+    // fits in it (the tag put back in place), with and without an ID3v1 block; written
+    // by both writers in one operation, as the multiple-file editor writes them.
+    const std::string grows = Tagged("grows.mp3", true), fits = Tagged("fits.mp3", false);
+    const std::string other = Tagged("other.mp3", true);
+    const std::vector<std::string> files = {grows, fits, other};
+    std::vector<kt::Bytes> before;
+    std::vector<std::int64_t> times;
+    for (const std::string &f : files) {
+        before.push_back(kt::ReadBytes(f));
+        times.push_back(MTime(f));
+    }
+    EXPECT_TRUE(TagWritesBeyondUndo(files).empty());
+    {
+        TTagWriteJournal record(m_Journal, "tag", "Edit Tag", files);
+        WriteTitle(grows, "New title", std::string(5000, 'c'));
+        record.Written(grows);
+        WriteTitle(fits, "New");
+        record.Written(fits);
+        TTagObj tag;
+        tag.TagData.Artist = "Tag object";
+        tag.SetFileName(other);
+        tag.WriteToFile(false);
+        record.Written(other);
+    }
+    EXPECT_GT(kt::ReadBytes(grows).size(), before[0].size() + 4000);
+    EXPECT_EQ(kt::ReadBytes(fits).size(), before[1].size() + 128);
+    for (std::size_t i = 0; i < files.size(); ++i)
+        EXPECT_NE(kt::ReadBytes(files[i]), before[i]) << files[i];
+    const std::vector<TJournalRecord> records = TJournal(m_Dir.File("state")).Records();
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_EQ(records[0].Entries.size(), 6u);  // each file's ID3v1 end and ID3v2 tag
+
+    // Another journal object over the same folder, as a new process reads it.
+    const TUndoResult undo = TJournal(m_Dir.File("state")).UndoLast();
+    EXPECT_EQ(undo.Rewritten, files);
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        EXPECT_TRUE(kt::ReadBytes(files[i]) == before[i]) << files[i];
+        EXPECT_EQ(MTime(files[i]), times[i]) << files[i];
+    }
+    EXPECT_TRUE(m_Journal.Records().empty());
+}
+
+TEST_F(TagWriteUndo, AFileChangedSinceIsRefusedAndNamedOnce)
+{
+    const std::string path = Tagged("song.mp3", true);
+    {
+        TTagWriteJournal record(m_Journal, "tag", "Edit Tag", {path});
+        WriteTitle(path, "New title");
+        record.Written(path);
+    }
+    WriteTitle(path, "Changed since");
+    const kt::Bytes changed = kt::ReadBytes(path);
+    try {
+        m_Journal.UndoLast();
+        ADD_FAILURE() << "no refusal";
+    } catch (const EUndoRefused &e) {
+        EXPECT_EQ(e.Files, std::vector<std::string>{path});
+    }
+    EXPECT_TRUE(kt::ReadBytes(path) == changed);
+}
+
+TEST_F(TagWriteUndo, AProgramStoppedRightAfterTheRenameStillUndoesTheFile)
+{
+    const std::string path = Tagged("song.mp3", false);
+    const kt::Bytes before = kt::ReadBytes(path);
+    const std::int64_t time = MTime(path);
+    // The child writes and ends at once: no stamps noted after the write, no end line.
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        try {
+            TJournal journal(m_Dir.File("state"));
+            auto *record = new TTagWriteJournal(journal, "tag", "Edit Tag", {path});
+            (void)record;
+            TMPEGAudio audio;
+            audio.SetFileName(path);
+            audio.SetTitle("Written, then stopped");
+            _exit(audio.WriteTag() == 0 ? 0 : 1);
+        } catch (...) {
+            _exit(2);
+        }
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    ASSERT_NE(kt::ReadBytes(path), before);
+    const std::vector<TJournalRecord> records = m_Journal.Records();
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_FALSE(records[0].Finished);
+    m_Journal.UndoLast();
+    EXPECT_TRUE(kt::ReadBytes(path) == before);
+    EXPECT_EQ(MTime(path), time);
+}
+
+TEST_F(TagWriteUndo, ATagTooLargeToKeepIsSaidBeforeAndLeftByUndo)
+{
+    const std::string big = Tagged("big.mp3", true, MaxJournalledBytes + 1000);
+    const std::string small = Tagged("small.mp3", true);
+    const kt::Bytes smallBefore = kt::ReadBytes(small);
+    EXPECT_EQ(TagWritesBeyondUndo({big, small}), std::vector<std::string>{big});
+    {
+        // Written in place alone, ID3v1 is journalled as ever.
+        SetKeepId3v2InStep(false);
+        EXPECT_TRUE(TagWritesBeyondUndo({big, small}).empty());
+        SetKeepId3v2InStep(true);
+    }
+    {
+        TTagWriteJournal record(m_Journal, "tag", "Edit Tag", {big, small});
+        for (const std::string &f : {big, small}) {
+            WriteTitle(f, "New title");
+            record.Written(f);
+        }
+    }
+    const kt::Bytes bigWritten = kt::ReadBytes(big);
+    const TUndoResult undo = m_Journal.UndoLast();
+    EXPECT_EQ(undo.Rewritten, std::vector<std::string>{small});
+    EXPECT_EQ(undo.NotReverted, std::vector<std::string>{big});
+    EXPECT_TRUE(kt::ReadBytes(small) == smallBefore);
+    EXPECT_TRUE(kt::ReadBytes(big) == bigWritten);
+    EXPECT_TRUE(m_Journal.Records().empty());
 }
 
 }  // namespace
