@@ -146,8 +146,10 @@ int PlaylistSave(const TParsedArgs &Args)
         ReportError("playlist save: no file to save; " + playlist + " is left as it was");
         return ExitFailure;
     }
-    if (list.SaveToFile(playlist, options) != 0) {
-        ReportError("playlist save: " + playlist + ": cannot write the playlist; the old file, if any, is left as it was");
+    std::string why;
+    if (list.SaveToFile(playlist, options, nullptr, &why) != 0) {
+        ReportError("playlist save: " + playlist + ": cannot write the playlist (" + why +
+                    "); the old file, if any, is left as it was");
         return ExitFailure;
     }
     return ok ? ExitOk : ExitFailure;
@@ -169,8 +171,10 @@ int PlaylistConvert(const TParsedArgs &Args)
         return ExitFailure;
     }
     int leftOut = 0;
-    if (list.SaveToFile(out, options, &leftOut) != 0) {
-        ReportError("playlist convert: " + out + ": cannot write the playlist; the old file, if any, is left as it was");
+    std::string why;
+    if (list.SaveToFile(out, options, &leftOut, &why) != 0) {
+        ReportError("playlist convert: " + out + ": cannot write the playlist (" + why +
+                    "); the old file, if any, is left as it was");
         return ExitFailure;
     }
     if (leftOut > 0) {

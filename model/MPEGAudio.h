@@ -279,8 +279,10 @@ public:
     // one entry per entry of the file, missing files and entries that name no file too.
     void LoadFromFile(const std::string &FileName);
     // Writes the list in the kind its extension names; LeftOut counts the entries that
-    // were not written (those Options leave out, and the few no playlist can hold).
-    int SaveToFile(const std::string &FileName, const TPlaylistOptions &Options = {}, int *LeftOut = nullptr);
+    // were not written (those Options leave out, and the few no playlist can hold); Why,
+    // where given, gets the reason a failed write gives (WriteFailureReason).
+    int SaveToFile(const std::string &FileName, const TPlaylistOptions &Options = {}, int *LeftOut = nullptr,
+                   std::string *Why = nullptr);
     TMPEGAudio *GetItem(int Index) const;
     void Delete(int Index);
     void Clear();

@@ -204,7 +204,8 @@ std::string PlaylistLine(std::string_view Path, std::string_view Folder)
     return LineFor(Path, Folder, TPlaylistPaths::BelowFolder);
 }
 
-int TMPEGAudioList::SaveToFile(const std::string &FileName, const TPlaylistOptions &Options, int *LeftOut)
+int TMPEGAudioList::SaveToFile(const std::string &FileName, const TPlaylistOptions &Options, int *LeftOut,
+                               std::string *Why)
 {
     if (LeftOut)
         *LeftOut = 0;
@@ -235,7 +236,9 @@ int TMPEGAudioList::SaveToFile(const std::string &FileName, const TPlaylistOptio
         return 0;
     } catch (const EAbort &) {
         throw;
-    } catch (const Exception &) {
+    } catch (const Exception &e) {
+        if (Why)
+            *Why = WriteFailureReason(e);
         return -1;
     }
 }

@@ -87,8 +87,11 @@ void TitleRow(TLines &Body, const TMPEGAudio &Audio)
     const std::string track = info.Track > 0 ? std::to_string(info.Track) : "&nbsp;";
     Add(Body, 6, {"<tr valign=\"top\">"});
     Add(Body, 8, {"<td align=\"right\" width=\"4%\"><font size=\"2\">", track, "</font></td>"});
+    // A link without text cannot be clicked: a row without a title shows its file's name.
+    const bool untitled = info.Title.find_first_not_of(' ') == std::string::npos;
+    const std::string text = untitled ? ExtractFileName(Audio.GetFileName()) : info.Title;
     Add(Body, 8, {"<td width=\"36%\" bgcolor=\"#800080\"><font size=\"2\">&nbsp;<a href=\"",
-                  FileUrl(Audio.GetFileName()), "\">", HTMLEscape(info.Title), "</a></font></td>"});
+                  FileUrl(Audio.GetFileName()), "\">", HTMLEscape(text), "</a></font></td>"});
     Add(Body, 8, {"<td align=\"right\" width=\"7%\"><font size=\"2\">", HTMLEscape(Audio.FormatText("%DF%")),
                   "</font></td>"});
     Add(Body, 8, {"<td align=\"right\" width=\"11%\"><font size=\"2\">", HTMLEscape(Audio.FormatText("%BR%")),
@@ -307,8 +310,9 @@ void SaveToHTMFile(const TMPEGAudioList &List, const std::string &FileName, cons
         TSafeFileWriter out(FileName);
         out.Write(page);
         out.Commit();
-    } catch (const std::exception &) {
-        throw Exception(TErrorText(QT_TRANSLATE_NOOP("Exception", "TMP3FileList.SaveToHTMFile(): Unable to save to %1"),
-                                   {FileName}));
+    } catch (const std::exception &e) {
+        throw Exception(TErrorText(
+            QT_TRANSLATE_NOOP("Exception", "TMP3FileList.SaveToHTMFile(): Unable to save to %1: %2"),
+            {FileName, WriteFailureReason(e)}));
     }
 }

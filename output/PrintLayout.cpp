@@ -54,6 +54,35 @@ std::array<int, 6> PrintColumns(int W)
     return x;
 }
 
+std::array<std::string, 6> PrintCells(const TMPEGAudio &Audio)
+{
+    return {Audio.Info.Artist,
+            Audio.Info.Title,
+            PlayingTimeText(Audio.Info.Duration, FormatSettings.TimeSeparator),
+            Audio.FormatText("%BR%"),
+            FormatMegabytes(Audio.Info.FileLength, FormatSettings) + " MB",
+            Audio.GetFileName()};
+}
+
+std::array<int, 6> PrintListColumns(int W, TPrintCanvas &Canvas, const TMPEGAudioList &List, const TPrintTexts &Texts)
+{
+    Canvas.SetFont(PrintFontName, PrintFontPoints);
+    // The even columns gave the numbers a sixth of the page each and cut the paths; the
+    // numbers take what their widest text needs, the path the rest.
+    const std::array<int, 6> even = PrintColumns(W);
+    std::array<int, 3> widest{Canvas.TextWidth(Texts.Time), Canvas.TextWidth(Texts.Bps),
+                              Canvas.TextWidth(Texts.Length)};
+    for (int i = 0; i < List.Count(); ++i) {
+        const std::array<std::string, 6> cells = PrintCells(*List.GetItem(i));
+        for (std::size_t c = 0; c < widest.size(); ++c)
+            widest[c] = std::max(widest[c], Canvas.TextWidth(cells[c + 2]));
+    }
+    std::array<int, 6> x = even;
+    for (std::size_t c = 2; c < 5; ++c)
+        x[c + 1] = std::min(x[c] + widest[c - 2] + 2 * PrintColumnGap, even[c + 1]);
+    return x;
+}
+
 std::string PrintOrderFormat(int Index)
 {
     // The keys expand to fixed widths, so comparing them as texts orders by the field.
@@ -80,21 +109,22 @@ void SortForPrint(TMPEGAudioList &List, int Index)
 
 std::string PrintHeading(const std::string &FileName, const TPrintTexts &Texts)
 {
+    if (FileName.empty())
+        return Texts.UnnamedHeading;
     return FormatArgs(Texts.Heading, {FileName});
 }
 
 void PrintPageHeader(int Page, int W, int H, TPrintCanvas &Canvas, const std::string &FileName,
-                     const TPrintTexts &Texts)
+                     const std::array<int, 6> &x, const TPrintTexts &Texts)
 {
     Canvas.SetFont(PrintFontName, PrintFontPoints);
-    const std::array<int, 6> x = PrintColumns(W);
     const std::string heading = FitText(Canvas, PrintHeading(FileName, Texts), W - 2 * x[0], true);
     Canvas.TextOut((W - Canvas.TextWidth(heading)) / 2, PrintHeadingY, heading);
     Canvas.TextOut(x[0], PrintCaptionY, Texts.Artist);
     Canvas.TextOut(x[1], PrintCaptionY, Texts.Title);
     Canvas.TextOut(x[2], PrintCaptionY, Texts.Time);
-    Canvas.TextOut(x[3] + 50, PrintCaptionY, Texts.Bps);
-    Canvas.TextOut(x[4] + 50, PrintCaptionY, Texts.Length);
+    Canvas.TextOut(x[3], PrintCaptionY, Texts.Bps);
+    Canvas.TextOut(x[4], PrintCaptionY, Texts.Length);
     Canvas.TextOut(x[5], PrintCaptionY, Texts.FullPathName);
     Canvas.TextOut(W - 200, H - 80, FormatArgs(Texts.Page, {std::to_string(Page)}));
 }
@@ -103,16 +133,16 @@ void PrintList(const TMPEGAudioList &List, TPrintCanvas &Canvas, const std::stri
 {
     const int w = Canvas.PageWidth();
     const int h = Canvas.PageHeight();
-    const std::array<int, 6> x = PrintColumns(w);
+    const std::array<int, 6> x = PrintListColumns(w, Canvas, List, Texts);
     Canvas.BeginDoc();
     try {
         int page = 1;
-        PrintPageHeader(page, w, h, Canvas, FileName, Texts);
+        PrintPageHeader(page, w, h, Canvas, FileName, x, Texts);
         int y = PrintFirstLineY;
         for (int i = 0; i < List.Count(); ++i) {
             if (y > h - PrintBottomGap) {
                 Canvas.NewPage();
-                PrintPageHeader(++page, w, h, Canvas, FileName, Texts);
+                PrintPageHeader(++page, w, h, Canvas, FileName, x, Texts);
                 y = PrintFirstLineY;
             }
             const TMPEGAudio &audio = *List.GetItem(i);
@@ -122,12 +152,9 @@ void PrintList(const TMPEGAudioList &List, TPrintCanvas &Canvas, const std::stri
                 const int right = Column < 5 ? x[c + 1] - PrintColumnGap : w;
                 Canvas.TextOut(x[c], y, FitText(Canvas, Text, right - x[c], Middle));
             };
-            cell(0, audio.Info.Artist);
-            cell(1, audio.Info.Title);
-            cell(2, PlayingTimeText(audio.Info.Duration, FormatSettings.TimeSeparator));
-            cell(3, audio.FormatText("%BR%"));
-            cell(4, FormatMegabytes(audio.Info.FileLength, FormatSettings) + " MB");
-            cell(5, audio.GetFileName(), true);
+            const std::array<std::string, 6> cells = PrintCells(audio);
+            for (int c = 0; c < 6; ++c)
+                cell(c, cells[static_cast<std::size_t>(c)], c == 5);
             y += PrintLineStep;
         }
     } catch (...) {

@@ -5,6 +5,7 @@
 
 #include "platform/Translatable.h"
 
+class TMPEGAudio;
 class TMPEGAudioList;
 
 // What the printout draws on: the printer's canvas, or a recording one in tests.
@@ -46,8 +47,12 @@ constexpr int PrintColumnGap = 20;
 // end or, for a path, in its middle, keeping the file name whole while it fits.
 std::string FitText(TPrintCanvas &Canvas, const std::string &Text, int Width, bool Middle = false);
 
-// The x positions x0..x5 of the six columns for a printable width W.
+// The x positions x0..x5 of six even columns for a printable width W.
 std::array<int, 6> PrintColumns(int W);
+
+// The six texts of List's entry on a title line: artist, title, time, bit rate, size, path.
+std::array<std::string, 6> PrintCells(const TMPEGAudio &Audio);
+
 
 // The SortFormat of a print order 0..5 ("Title" .. "Full Path Name"); empty for 6,
 // "List Number", which keeps the list's order.
@@ -59,6 +64,7 @@ void SortForPrint(TMPEGAudioList &List, int Index);
 // number. The window passes them translated.
 struct TPrintTexts {
     std::string Heading = QT_TRANSLATE_NOOP("TPrintLayout", "MP3 List \"%1\"");
+    std::string UnnamedHeading = QT_TRANSLATE_NOOP("TPrintLayout", "MP3 List");
     std::string Artist = QT_TRANSLATE_NOOP("TPrintLayout", "Artist");
     std::string Title = QT_TRANSLATE_NOOP("TPrintLayout", "Title");
     std::string Time = QT_TRANSLATE_NOOP("TPrintLayout", "Time");
@@ -68,12 +74,18 @@ struct TPrintTexts {
     std::string Page = QT_TRANSLATE_NOOP("TPrintLayout", "pag %1");
 };
 
-// The heading of every page: "MP3 List " and FileName between double quotes.
+// The columns of List's printout: artist and title as in PrintColumns; time, bit rate and
+// size as wide as their widest text (caption or row) and never wider than there; the path
+// the rest of the width.
+std::array<int, 6> PrintListColumns(int W, TPrintCanvas &Canvas, const TMPEGAudioList &List, const TPrintTexts &Texts = {});
+
+// The heading of every page: "MP3 List " and FileName between double quotes; a list of no
+// file is "MP3 List" alone.
 std::string PrintHeading(const std::string &FileName, const TPrintTexts &Texts = {});
 
-// Heading, column captions and "pag Page" of one page.
+// Heading, column captions at X and "pag Page" of one page.
 void PrintPageHeader(int Page, int W, int H, TPrintCanvas &Canvas, const std::string &FileName,
-                     const TPrintTexts &Texts = {});
+                     const std::array<int, 6> &X, const TPrintTexts &Texts = {});
 
 // Prints every entry of List, in its order, as one print job; FileName shows in the
 // heading.

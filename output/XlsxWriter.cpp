@@ -1,8 +1,12 @@
 #include "output/XlsxWriter.h"
 
+#include <cctype>
 #include <cerrno>
+#include <cstdio>
 #include <utility>
 #include <vector>
+
+#include <unistd.h>
 
 #include <xlsxwriter.h>
 
@@ -13,10 +17,71 @@
 
 namespace {
 
+// While it lives, what is written to stderr goes to a file of its own: the library
+// prints its errors there and nowhere else. Only the thread that writes the workbook
+// runs meanwhile.
+class TStderrCapture {
+public:
+    TStderrCapture() : m_File(std::tmpfile())
+    {
+        std::fflush(stderr);
+        if (m_File)
+            m_Saved = dup(STDERR_FILENO);
+        if (m_Saved >= 0 && dup2(fileno(m_File), STDERR_FILENO) < 0) {
+            close(m_Saved);
+            m_Saved = -1;
+        }
+    }
+    ~TStderrCapture()
+    {
+        Restore();
+        if (m_File)
+            std::fclose(m_File);
+    }
+    TStderrCapture(const TStderrCapture &) = delete;
+    TStderrCapture &operator=(const TStderrCapture &) = delete;
+
+    // What was printed so far, its lines joined by "; ".
+    std::string Text()
+    {
+        std::fflush(stderr);
+        std::string out;
+        if (!m_File)
+            return out;
+        std::rewind(m_File);
+        for (int c; (c = std::fgetc(m_File)) != EOF;)
+            out += c == '\n' ? std::string("; ") : std::string(1, static_cast<char>(c));
+        while (out.size() >= 2 && out.compare(out.size() - 2, 2, "; ") == 0)
+            out.resize(out.size() - 2);
+        std::fseek(m_File, 0, SEEK_END);
+        return out;
+    }
+
+private:
+    void Restore()
+    {
+        if (m_Saved < 0)
+            return;
+        std::fflush(stderr);
+        dup2(m_Saved, STDERR_FILENO);
+        close(m_Saved);
+        m_Saved = -1;
+    }
+    std::FILE *m_File;
+    int m_Saved = -1;
+};
+
+TStderrCapture *Capture = nullptr;
+
 void Check(lxw_error Error, const char *What)
 {
-    if (Error != LXW_NO_ERROR)
-        throw Exception(std::string("WriteXlsx(): ") + What + ": " + lxw_strerror(Error));
+    if (Error == LXW_NO_ERROR)
+        return;
+    std::string message = std::string("WriteXlsx(): ") + What + ": " + lxw_strerror(Error);
+    if (Capture)
+        if (const std::string said = Capture->Text(); !said.empty())
+            message += " (" + said + ")";
+    throw Exception(message);
 }
 
 uint8_t BorderStyle(int LineStyle)
@@ -96,7 +161,7 @@ void WriteSheet(lxw_worksheet *Sheet, const TExcelWorksheet &From, TFormats &For
             Check(worksheet_write_number(Sheet, row, column, cell.Value.Number, format), "number");
             break;
         case TEntryKind::Text:
-            Check(worksheet_write_string(Sheet, row, column, cell.Value.Text.c_str(), format), "text");
+            Check(worksheet_write_string(Sheet, row, column, EscapeXlsxText(cell.Value.Text).c_str(), format), "text");
             break;
         case TEntryKind::Formula: {
             // An empty result makes every spreadsheet program calculate the formula on opening.
@@ -120,12 +185,34 @@ void WriteSheet(lxw_worksheet *Sheet, const TExcelWorksheet &From, TFormats &For
 
 }  // namespace
 
+std::string EscapeXlsxText(const std::string &Text)
+{
+    std::string out;
+    out.reserve(Text.size());
+    for (std::size_t i = 0; i < Text.size(); ++i) {
+        const bool escape = Text.compare(i, 2, "_x") == 0 && i + 7 <= Text.size() && Text[i + 6] == '_' &&
+                            std::isxdigit(static_cast<unsigned char>(Text[i + 2])) &&
+                            std::isxdigit(static_cast<unsigned char>(Text[i + 3])) &&
+                            std::isxdigit(static_cast<unsigned char>(Text[i + 4])) &&
+                            std::isxdigit(static_cast<unsigned char>(Text[i + 5]));
+        out += escape ? std::string("_x005F_") : std::string(1, Text[i]);
+    }
+    return out;
+}
+
 void WriteXlsx(const TExcelWorkbook &Book, const std::string &FileName)
 {
     TSafeFileWriter file(FileName);
+    TStderrCapture capture;
+    Capture = &capture;
+    struct TUncapture {
+        ~TUncapture() { Capture = nullptr; }
+    } uncapture;
     lxw_workbook *book = workbook_new(file.TempName().c_str());
-    if (!book)
-        throw Exception("WriteXlsx(): out of memory");
+    if (!book) {
+        const std::string said = capture.Text();
+        throw Exception("WriteXlsx(): the workbook could not be made" + (said.empty() ? std::string() : " (" + said + ")"));
+    }
     // The library frees the workbook only when it closes it, which writes the file.
     bool closed = false;
     auto close = [&] {
@@ -137,7 +224,7 @@ void WriteXlsx(const TExcelWorkbook &Book, const std::string &FileName)
         for (const auto &sheet : Book.Sheets) {
             lxw_worksheet *ws = workbook_add_worksheet(book, sheet->Name.c_str());
             if (!ws)
-                throw Exception("WriteXlsx(): bad sheet name \"" + sheet->Name + "\"");
+                throw Exception("WriteXlsx(): bad sheet name \"" + sheet->Name + "\" (" + capture.Text() + ")");
             WriteSheet(ws, *sheet, formats);
         }
     } catch (...) {

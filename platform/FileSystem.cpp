@@ -72,6 +72,18 @@ std::string GetCurrentDir()
     return buf.data();
 }
 
+std::string WriteFailureReason(const std::exception &Failure)
+{
+    if (const auto *io = dynamic_cast<const EInOutError *>(&Failure)) {
+        // A folder or a device has its own words; the rest are the system's.
+        if (io->ErrorCode == EINVAL && io->FixedText() && std::string_view(io->FixedText()).ends_with("not a regular file"))
+            return "not a regular file";
+        if (io->ErrorCode > 0)
+            return SysErrorMessage(io->ErrorCode);
+    }
+    return Failure.what();
+}
+
 std::string CreatePrivateTempFolder(const std::string &Prefix)
 {
     std::error_code ec;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <exception>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -50,6 +51,10 @@ std::string FileUrl(std::string_view Path);
 // Writes a file through a temporary file in the target's folder, renamed over the target
 // by Commit only when everything was written. Destroying it without a commit removes
 // the temporary file and leaves the target as it was.
+// Why a write failed, as the system words it ("No space left on device", "Permission
+// denied", "not a regular file"), for an error of TSafeFileWriter; what() for another.
+std::string WriteFailureReason(const std::exception &Failure);
+
 class TSafeFileWriter {
 public:
     // A Target that is a symbolic link has the file it points at replaced; the link stays.

@@ -1,5 +1,7 @@
 #include "platform/QtDialogs.h"
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QDialog>
 #include <QDialogButtonBox>
@@ -8,10 +10,13 @@
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMessageBox>
 #include <QStringList>
 #include <QVBoxLayout>
+
+#include "platform/FormKit.h"
 
 namespace {
 
@@ -179,12 +184,21 @@ std::optional<std::string> TQtDialogs::BrowseFolder(const std::string &Title_, c
 std::optional<std::string> TQtDialogs::InputBox(const std::string &Caption, const std::string &Prompt,
                                                 const std::string &Default)
 {
-    bool ok = false;
-    const QString value = QInputDialog::getText(Owner(), Text(Caption), Text(Prompt), QLineEdit::Normal,
-                                                Text(Default), &ok);
-    if (!ok)
+    QInputDialog dlg(Owner());
+    dlg.setInputMode(QInputDialog::TextInput);
+    dlg.setWindowTitle(Text(Caption));
+    dlg.setLabelText(Text(Prompt));
+    dlg.setTextValue(Text(Default));
+    // Wide enough for its title bar and what it holds: the box was narrower than its caption.
+    // The dialog's layout sets its size from its parts, so the text box is what widens it.
+    const QFontMetrics metrics(dlg.font());
+    const int width = std::max({TitleBarWidth(&dlg), metrics.horizontalAdvance(Text(Default)) + 6 * metrics.height(),
+                                metrics.horizontalAdvance(Text(Prompt)) + 4 * metrics.height(), 26 * metrics.height()});
+    if (auto *box = dlg.findChild<QLineEdit *>())
+        box->setMinimumWidth(width);
+    if (dlg.exec() != QDialog::Accepted)
         return std::nullopt;
-    return value.toStdString();
+    return dlg.textValue().toStdString();
 }
 
 std::optional<std::vector<bool>> TQtDialogs::CheckList(const std::string &Caption, const std::string &Text_,

@@ -71,10 +71,6 @@
         <translation>The time is out of range</translation>
     </message>
     <message>
-        <source>TMP3FileList.SaveToHTMFile(): Unable to save to %1</source>
-        <translation>Unable to save the page to %1</translation>
-    </message>
-    <message>
         <source>TQtPrintCanvas.BeginDoc(): Unable to start printing on &quot;%1&quot;</source>
         <translation>Unable to start printing on &quot;%1&quot;</translation>
     </message>
@@ -225,6 +221,10 @@
     <message>
         <source>Unable to create the folder %1: %2</source>
         <translation>Unable to create the folder %1: %2</translation>
+    </message>
+    <message>
+        <source>TMP3FileList.SaveToHTMFile(): Unable to save to %1: %2</source>
+        <translation>Unable to save the page to %1: %2</translation>
     </message>
 </context>
 <context>
@@ -539,6 +539,45 @@
     </message>
 </context>
 <context>
+    <name>THelpForm</name>
+    <message>
+        <source>Kelvane Help</source>
+        <translation>Kelvane Help</translation>
+    </message>
+    <message>
+        <source>Kelvane keeps lists of MP3 files</source>
+        <translation>Kelvane keeps lists of MP3 files</translation>
+    </message>
+    <message>
+        <source>Each row is one file: its tag&apos;s artist and title, playing time, bit rate, size and path. Add files one by one, whole folder trees, or drop them on the window; open and save the list as a playlist; edit the tags; sort and shuffle the list; export it as an HTML page, print it, plan a cassette in a spreadsheet, and play it in the player.</source>
+        <translation>Each row is one file: its tag&apos;s artist and title, playing time, bit rate, size and path. Add files one by one, whole folder trees, or drop them on the window; open and save the list as a playlist; edit the tags; sort and shuffle the list; export it as an HTML page, print it, plan a cassette in a spreadsheet, and play it in the player.</translation>
+    </message>
+    <message>
+        <source>Muted rows are files without MPEG audio, or names where no file is; their tool tip says which.</source>
+        <translation>Muted rows are files without MPEG audio, or names where no file is; their tool tip says which.</translation>
+    </message>
+    <message>
+        <source>Main commands</source>
+        <translation>Main commands</translation>
+    </message>
+    <message>
+        <source>Double click a row to edit the tag of its file; Home and End go to the first and the last row; the right mouse button opens the row commands.</source>
+        <translation>Double click a row to edit the tag of its file; Home and End go to the first and the last row; the right mouse button opens the row commands.</translation>
+    </message>
+    <message>
+        <source>Settings</source>
+        <translation>Settings</translation>
+    </message>
+    <message>
+        <source>The settings (folders, the player, the sort keys, the window&apos;s place) are kept in %1. They are written when the window closes while Setup → Save Settings is ticked.</source>
+        <translation>The settings (folders, the player, the sort keys, the window&apos;s place) are kept in %1. They are written when the window closes while Options → Save Settings on Exit is ticked.</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Close</translation>
+    </message>
+</context>
+<context>
     <name>TListModel</name>
     <message>
         <source>Pos</source>
@@ -676,7 +715,7 @@
     </message>
     <message>
         <source>Edit Tag</source>
-        <translation>Edit Tag</translation>
+        <translation>Edit Tag…</translation>
     </message>
     <message>
         <source>Organize Tape in Excel</source>
@@ -688,7 +727,7 @@
     </message>
     <message>
         <source>File</source>
-        <translation>File</translation>
+        <translation>File…</translation>
     </message>
     <message>
         <source>Add file to list</source>
@@ -696,7 +735,7 @@
     </message>
     <message>
         <source>Directory</source>
-        <translation>Folder</translation>
+        <translation>Folder…</translation>
     </message>
     <message>
         <source>Add files from directory</source>
@@ -712,7 +751,7 @@
     </message>
     <message>
         <source>Open</source>
-        <translation>Open</translation>
+        <translation>Open…</translation>
     </message>
     <message>
         <source>Save</source>
@@ -724,11 +763,11 @@
     </message>
     <message>
         <source>Export List to HTML Format</source>
-        <translation>Export List as HTML</translation>
+        <translation>Export List as HTML…</translation>
     </message>
     <message>
         <source>Print</source>
-        <translation>Print</translation>
+        <translation>Print…</translation>
     </message>
     <message>
         <source>Print List</source>
@@ -768,7 +807,7 @@
     </message>
     <message>
         <source>Adavanced Sort</source>
-        <translation>Advanced Sort...</translation>
+        <translation>Advanced Sort…</translation>
     </message>
     <message>
         <source>Randomized</source>
@@ -820,7 +859,7 @@
     </message>
     <message>
         <source>&amp;Find String</source>
-        <translation>&amp;Find...</translation>
+        <translation>&amp;Find…</translation>
     </message>
     <message>
         <source>Save Settings</source>
@@ -836,11 +875,11 @@
     </message>
     <message>
         <source>About</source>
-        <translation>About</translation>
+        <translation>About…</translation>
     </message>
     <message>
         <source>Find</source>
-        <translation>Find</translation>
+        <translation>Find…</translation>
     </message>
     <message>
         <source>find song or title</source>
@@ -852,7 +891,7 @@
     </message>
     <message>
         <source>Settings...</source>
-        <translation>Settings...</translation>
+        <translation>Settings…</translation>
     </message>
     <message>
         <source>&amp;Move</source>
@@ -869,10 +908,6 @@
     <message>
         <source>Cancel</source>
         <translation>Cancel</translation>
-    </message>
-    <message>
-        <source>There is no help to use this very simple program.</source>
-        <translation>There is no help: the program is meant to be simple enough without it.</translation>
     </message>
     <message>
         <source>MP3 Files (*.MP3)|*.MP3;*.mp3|All Files (*.*)|*.*</source>
@@ -969,10 +1004,6 @@
     <message>
         <source>Save changes to the list?</source>
         <translation>Save the changes to the list?</translation>
-    </message>
-    <message>
-        <source>Error writing list to file: %1</source>
-        <translation>The list could not be written to %1</translation>
     </message>
     <message>
         <source>Entries missing or not MPEG audio files: %1. Keep them in the playlist? (No leaves them out.)</source>
@@ -1095,6 +1126,10 @@ Save it somewhere else?</translation>
     <message>
         <source>Unknown single-byte code page: %1</source>
         <translation>Unknown single-byte code page: %1</translation>
+    </message>
+    <message>
+        <source>Error writing list to file: %1 (%2)</source>
+        <translation>The list could not be written to %1: %2</translation>
     </message>
     <message>
         <source>No player program is set: name one in Setup, Settings.</source>

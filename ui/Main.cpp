@@ -13,9 +13,11 @@
 #include <QFile>
 #include <QItemSelectionModel>
 #include <QLabel>
+#include <QMenu>
 #include <QMimeData>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QScopeGuard>
 #include <QTableView>
 #include <QTimer>
@@ -36,6 +38,7 @@
 #include "settings/SettingObj.h"
 #include "ui/About.h"
 #include "ui/FindDialog.h"
+#include "ui/HelpDialog.h"
 #include "ui/ListModel.h"
 #include "ui/ListView.h"
 
@@ -133,8 +136,13 @@ void TMainForm::FormCreate()
     } catch (const Exception &e) {
         m_Dialogs->Error(ShownErrorText(e));
     }
-    // At first start the window is wide enough for the whole tool bar.
-    TWindowPos pos{400, 100, 100, static_cast<std::int16_t>(std::max(440, ToolBar1->sizeHint().width() + 8))};
+    // At first start the window takes two thirds of the screen it opens on, enough for a
+    // useful list (440 by 400 left about 220 pixels for the paths), and at least the
+    // whole tool bar.
+    const QRect screen = this->screen() ? this->screen()->availableGeometry() : QRect(0, 0, 800, 600);
+    const int width = std::max({440, ToolBar1->sizeHint().width() + 8, screen.width() * 2 / 3});
+    const int height = std::max(400, screen.height() * 2 / 3);
+    TWindowPos pos = MakeWindowPos(height, screen.x() + 100, screen.y() + 100, width);
     try {
         if (SettingObj->HasWindowPos("Main"))
             pos = SettingObj->ReadWindowPos("Main");
@@ -463,7 +471,23 @@ void TMainForm::BExitClick()
 
 void TMainForm::helpClick()
 {
-    m_Dialogs->Information(tr("There is no help to use this very simple program.").toStdString());
+    // One help window: a second Help brings it to the front.
+    if (auto *open = findChild<THelpForm *>()) {
+        open->raise();
+        open->activateWindow();
+        return;
+    }
+    auto in = [this](const char *Menu) { return findChild<QMenu *>(QString::fromLatin1(Menu)); };
+    const QList<QPair<const QMenu *, QAction *>> commands{
+        {in("File1"), New},        {in("File1"), Open},          {in("File1"), Save},
+        {in("File1"), SaveAs},     {in("File1"), ExportHTML},    {in("File1"), Print},
+        {in("Add1"), AddFile},     {in("Add1"), AddDir},         {in("Edit1"), SelectAll1},
+        {in("Edit1"), FindString1}, {in("Selected1"), EditTagA}, {in("Selected1"), Refresh},
+        {in("Selected1"), Delete}, {in("Selected1"), MakeTape},  {in("ArrangeList1"), AdavSort},
+        {in("Player1"), Play},     {in("Setup1"), Settings},     {in("File1"), Exit2},
+    };
+    auto *page = new THelpForm(commands, QFile::decodeName(QByteArray::fromStdString(RegistryFileName())), this);
+    page->show();
 }
 
 void TMainForm::about1Click()

@@ -132,9 +132,10 @@ bool TMainForm::SaveList(const std::string &FileName)
         }
     }
     // A failure must not pass for a saved list.
-    if (AudioList->SaveToFile(FileName, options) == 0)
+    std::string why;
+    if (AudioList->SaveToFile(FileName, options, nullptr, &why) == 0)
         return true;
-    m_Dialogs->Warning(FormatUtf8(tr("Error writing list to file: %1"), {FileName}));
+    m_Dialogs->Warning(FormatUtf8(tr("Error writing list to file: %1 (%2)"), {FileName, why}));
     return false;
 }
 

@@ -93,8 +93,8 @@ void TMainForm::PrintExecute()
         return;
     SortForPrint(copy, order);
     TPrintTexts texts;
-    TranslateTexts("TPrintLayout", {&texts.Heading, &texts.Artist, &texts.Title, &texts.Time, &texts.Bps, &texts.Length,
-                                    &texts.FullPathName, &texts.Page});
+    TranslateTexts("TPrintLayout", {&texts.Heading, &texts.UnnamedHeading, &texts.Artist, &texts.Title, &texts.Time,
+                                    &texts.Bps, &texts.Length, &texts.FullPathName, &texts.Page});
     // One print job per copy; the heading names the playlist the list came from.
     for (int n = 0; n < copies; ++n)
         PrintList(copy, setup.Canvas(), PlaylistName(), texts);

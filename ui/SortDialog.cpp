@@ -113,6 +113,13 @@ void TSortForm::FormShow()
             AddKey(box, name);
         box->setCurrentIndex(-1);
     }
+    // Empty boxes sorted by nothing: the dialog starts with the first three keys, each
+    // list refilled as a choice would.
+    Index1->setCurrentIndex(0);
+    Index1Change();
+    Index2->setCurrentIndex(0);
+    Index2Change();
+    Index3->setCurrentIndex(0);
     m_Order->button(0)->setChecked(true);
 }
 

@@ -1,6 +1,9 @@
 // kelvane-cli export-html: the page of the files given, its options and its errors.
 
+#include <filesystem>
+#include <optional>
 #include <string>
+#include <sys/stat.h>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -24,6 +27,50 @@ std::string Tagged(const kt::TempDir &Dir, const std::string &Name, const std::s
     data.insert(data.end(), tag.begin(), tag.end());
     kt::WriteBytes(Dir.File(Name), data);
     return Dir.File(Name);
+}
+
+// `playlist save` and `export-html` failed without a reason on a full disk, a missing
+// folder or a pipe; every failed write says why now, and the old file stays.
+TEST(CliExportHtml, AFailedWriteOfThePageOrThePlaylistSaysWhy)
+{
+    kt::TempDir dir;
+    const std::string a = Tagged(dir, "a.mp3", "Ant");
+    const std::string fifo = dir.File("pipe");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    std::filesystem::create_directory(dir.File("folder"));
+    const std::string old = dir.File("old");
+    const struct {
+        std::string Target;
+        const char *Why;
+        bool Small;  // writes stop at 4 bytes, as on a full disk
+    } cases[] = {
+        {dir.File("no/such/folder/x"), "No such file or directory", false},
+        {fifo, "not a regular file", false},
+        {dir.File("folder"), "Is a directory", false},
+        {old, "File too large", true},
+    };
+    for (const auto &c : cases) {
+        for (const char *command : {"export-html", "playlist save"}) {
+            SCOPED_TRACE(std::string(command) + " " + c.Target);
+            kt::WriteText(old, "old");
+            std::vector<std::string> args =
+                command == std::string("export-html") ? std::vector<std::string>{"export-html", c.Target, a}
+                                                      : std::vector<std::string>{"playlist", "save", c.Target, a};
+            kt::RunResult r;
+            {
+                std::optional<kt::FileSizeLimit> limit;
+                if (c.Small) {
+                    limit.emplace(4);
+                    ASSERT_TRUE(limit->Set());
+                }
+                r = Cli(args);
+            }
+            EXPECT_EQ(r.Status, 1);
+            EXPECT_NE(r.Err.find(c.Target), std::string::npos) << r.Err;
+            EXPECT_NE(r.Err.find(c.Why), std::string::npos) << r.Err;
+            EXPECT_EQ(kt::ReadText(old), "old");
+        }
+    }
 }
 
 TEST(CliExportHtml, WritesTheSortedPageOfTheFiles)

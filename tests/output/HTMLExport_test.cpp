@@ -336,6 +336,20 @@ TEST_F(HTMLExport, OutsideTextsAreEscapedAndLinksArePercentEncodedFileUrls)
     EXPECT_EQ(page.find("& \""), std::string::npos);
 }
 
+// Rows without a title had a link with no text, which cannot be clicked.
+TEST_F(HTMLExport, ARowWithoutATitleLinksByItsFileName)
+{
+    TMPEGAudioList list;
+    list.AddFile(WriteTitle(Dir.File("Untitled & Co.mp3"), {"Band", "", 1, ""}));
+    list.AddFile(WriteTitle(Dir.File("blank.mp3"), {"Band", "", 1, "   "}));
+    list.AddFile(WriteTitle(Dir.File("named.mp3"), {"Band", "", 1, "Named"}));
+    const std::string page = HTMLPageText(list, "T", "");
+    EXPECT_NE(page.find("\">Untitled &amp; Co.mp3</a>"), std::string::npos) << page;
+    EXPECT_NE(page.find("\">blank.mp3</a>"), std::string::npos) << page;
+    EXPECT_NE(page.find("\">Named</a>"), std::string::npos) << page;
+    EXPECT_EQ(page.find("\"></a>"), std::string::npos) << page;
+}
+
 TEST(HTMLExportText, PageBytesAreWindows1252WithCharacterReferencesForTheRest)
 {
     struct {
@@ -463,7 +477,9 @@ TEST_F(HTMLExport, AFailedSaveNamesTheFileAndLeavesTheOldPage)
         SaveToHTMFile(list, missing, "x", "");
         ADD_FAILURE() << "no error";
     } catch (const Exception &e) {
-        EXPECT_STREQ(e.what(), ("TMP3FileList.SaveToHTMFile(): Unable to save to " + missing).c_str());
+        // With the system's reason, which used to be left out.
+        EXPECT_STREQ(e.what(),
+                     ("TMP3FileList.SaveToHTMFile(): Unable to save to " + missing + ": No such file or directory").c_str());
     }
 
     // A write that fails part way (the file-size limit stands in for a full disk).

@@ -43,17 +43,17 @@ std::string WriteTagged(const std::string &Path, const char *Fixture, int Copies
 }
 
 // The texts of a page's heading part, as they must stand for a page width W, height H.
-std::vector<TText> ExpectedHeader(int Job, int Page, int W, int H, const std::string &Heading, int CharWidth)
+std::vector<TText> ExpectedHeader(int Job, int Page, int W, int H, const std::string &Heading, int CharWidth,
+                                  const std::array<int, 6> &x)
 {
     const std::string font = "Times New Roman/10";
-    const std::array<int, 6> x = PrintColumns(W);
     return {
         {Job, Page, (W - CharWidth * static_cast<int>(Utf8Length(Heading))) / 2, 150, Heading, font},
         {Job, Page, x[0], 220, "Artist", font},
         {Job, Page, x[1], 220, "Title", font},
         {Job, Page, x[2], 220, "Time", font},
-        {Job, Page, x[3] + 50, 220, "Bps", font},
-        {Job, Page, x[4] + 50, 220, "Length", font},
+        {Job, Page, x[3], 220, "Bps", font},
+        {Job, Page, x[4], 220, "Length", font},
         {Job, Page, x[5], 220, "Full Path Name", font},
         {Job, Page, W - 200, H - 80, "pag " + std::to_string(Page), font},
     };
@@ -66,9 +66,46 @@ TEST(PrintLayout, ColumnsAreSixthsOfTheWidthPast20TruncatedTowardZero)
     EXPECT_EQ(PrintColumns(20), (std::array<int, 6>{20, 20, 20, 20, 20, 20}));
 }
 
+// The path started at five sixths of the page and printed as "/tmp/…/B49364Y.mp3" while the
+// number columns stood in empty space: they take what their widest text needs, the path
+// the rest, and a path that fits there prints whole.
+TEST(PrintLayout, ThePathGetsTheRoomTheNumbersDoNotNeed)
+{
+    kt::TempDir dir;
+    const std::string file = WriteTagged(dir.File(std::string(60, 'f') + "/B49364Y.mp3"), "cbr-mpeg1-128k-stereo.mp3",
+                                         0, "A", "T");
+    TMPEGAudioList list;
+    list.AddFile(file);
+    kt::TRecordingCanvas canvas(2400, 3300);
+    canvas.CharWidth = 12;
+    ASSERT_GT(canvas.TextWidth(file), 2400 - PrintColumns(2400)[5]);
+    const std::array<int, 6> x = PrintListColumns(2400, canvas, list);
+    EXPECT_EQ(x[0], 20);
+    EXPECT_EQ(x[1], PrintColumns(2400)[1]);
+    EXPECT_EQ(x[2], PrintColumns(2400)[2]);
+    // "Length" and "0.0 MB" are six characters, "Time" and "00:01" five, "Bps" and "128" three.
+    EXPECT_EQ(x[3], x[2] + 5 * 12 + 2 * PrintColumnGap);
+    EXPECT_EQ(x[4], x[3] + 3 * 12 + 2 * PrintColumnGap);
+    EXPECT_EQ(x[5], x[4] + 6 * 12 + 2 * PrintColumnGap);
+    PrintList(list, canvas, "");
+    const std::vector<TText> page = canvas.Page(1, 1);
+    ASSERT_EQ(page.size(), 8u + 6u) << Describe(page);
+    EXPECT_EQ(page[0].Text, "MP3 List");
+    EXPECT_EQ(page[8 + 5].Text, file);
+    EXPECT_EQ(page[8 + 5].X, x[5]);
+    EXPECT_EQ(page[8 + 4].Text, "0.0 MB");
+    // Still too long: cut in the folder part; the file name stays whole.
+    canvas.CharWidth = 30;
+    const std::array<int, 6> narrow = PrintListColumns(2400, canvas, list);
+    const std::string fitted = FitText(canvas, file, 2400 - narrow[5], true);
+    EXPECT_TRUE(fitted.ends_with("/B49364Y.mp3")) << fitted;
+    EXPECT_NE(fitted.find("\u2026"), std::string::npos) << fitted;
+}
+
 TEST(PrintLayout, TheHeadingNamesTheOpenDialogsFileInQuotes)
 {
-    EXPECT_EQ(PrintHeading(""), "MP3 List \"\"");
+    // An unnamed list used to print empty quotes.
+    EXPECT_EQ(PrintHeading(""), "MP3 List");
     EXPECT_EQ(PrintHeading("/home/u/My Lists/rock.m3u"), "MP3 List \"/home/u/My Lists/rock.m3u\"");
 }
 
@@ -109,7 +146,7 @@ TEST(PrintLayout, EveryTextIsCutToItsColumn)
     PrintList(list, canvas, playlist);
     const std::vector<TText> page = canvas.Page(1, 1);
     ASSERT_EQ(page.size(), 8u + 6u) << Describe(page);
-    const std::array<int, 6> x = PrintColumns(2400);
+    const std::array<int, 6> x = PrintListColumns(2400, canvas, list);
     const std::vector<TText> line(page.begin() + 8, page.end());
 
     EXPECT_EQ(line[0].Text, artist.substr(0, 17) + "\u2026");
@@ -119,7 +156,8 @@ TEST(PrintLayout, EveryTextIsCutToItsColumn)
     const std::string &path = line[5].Text;
     EXPECT_LE(canvas.TextWidth(path), 2400 - x[5]) << path;
     EXPECT_NE(path.find("\u2026"), std::string::npos) << path;
-    EXPECT_TRUE(path.ends_with("\u2026/track.mp3")) << path;
+    // Cut in the middle of the folder part; the file name whole.
+    EXPECT_TRUE(path.ends_with("/track.mp3")) << path;
     EXPECT_EQ(path.substr(0, 5), folder.substr(0, 5));
 
     const std::string &heading = page[0].Text;
@@ -152,7 +190,8 @@ TEST(PrintLayout, AnEmptyListPrintsOnePageOfHeadingCaptionsAndPageNumber)
             EXPECT_EQ(canvas.Jobs, 1);
             EXPECT_EQ(canvas.FinishedJobs, 1);
             EXPECT_EQ(canvas.PagesPerJob, std::vector<int>{1});
-            EXPECT_EQ(canvas.Texts, ExpectedHeader(1, 1, w, 3300, PrintHeading(file), canvas.CharWidth))
+            EXPECT_EQ(canvas.Texts, ExpectedHeader(1, 1, w, 3300, PrintHeading(file), canvas.CharWidth,
+                                                   PrintListColumns(w, canvas, list)))
                 << Describe(canvas.Texts);
         }
     }
@@ -169,7 +208,7 @@ TEST(PrintLayout, ATitleLineHoldsItsSixTextsAt300)
     PrintList(list, canvas, "");
     const std::vector<TText> page = canvas.Page(1, 1);
     ASSERT_EQ(page.size(), 8u + 6u) << Describe(page);
-    const std::array<int, 6> x = PrintColumns(2400);
+    const std::array<int, 6> x = PrintListColumns(2400, canvas, list);
     const std::vector<TText> line(page.begin() + 8, page.end());
     const std::string font = "Times New Roman/10";
     EXPECT_EQ(line, (std::vector<TText>{
@@ -210,7 +249,8 @@ TEST(PrintLayout, LinesStep60AndBreakBeforeALineBelowHeightLess160)
             const std::vector<TText> page = canvas.Page(1, pageNo);
             ASSERT_GE(page.size(), 8u);
             const std::vector<TText> header(page.begin(), page.begin() + 8);
-            EXPECT_EQ(header, ExpectedHeader(1, pageNo, 2400, c.H, "MP3 List \"/l.m3u\"", canvas.CharWidth))
+            EXPECT_EQ(header, ExpectedHeader(1, pageNo, 2400, c.H, "MP3 List \"/l.m3u\"", canvas.CharWidth,
+                                             PrintListColumns(2400, canvas, list)))
                 << "H " << c.H << "\n" << Describe(header);
             std::vector<int> ys;
             for (std::size_t i = 8; i < page.size(); i += 6)
@@ -266,7 +306,7 @@ TEST(PrintLayout, TheSevenOrders)
         PrintList(list, canvas, "");
         std::vector<std::string> printed;
         for (const TText &t : canvas.Texts)
-            if (t.X == PrintColumns(2400)[5] && t.Y >= 300)
+            if (t.X == PrintListColumns(2400, canvas, list)[5] && t.Y >= 300)
                 printed.push_back(t.Text);
         EXPECT_EQ(printed, expected[static_cast<std::size_t>(index)]) << "order " << index;
     }

@@ -1,8 +1,13 @@
 #include "output/Workbook.h"
 
+#include <filesystem>
+
 #include <gtest/gtest.h>
 
+#include "output/XlsxWriter.h"
 #include "platform/Errors.h"
+#include "tests/support/TestSupport.h"
+#include "tests/support/XlsxSupport.h"
 
 namespace {
 
@@ -140,6 +145,61 @@ TEST_F(WorkbookTest, ElapsedHoursGoPastADay)
         EXPECT_EQ(Sheet().DisplayText({row, 1}), shown) << typed;
         ++row;
     }
+}
+
+TEST(EscapeXlsxText, EscapesTheUnderscoreOfEveryRunTheFormatWouldRead)
+{
+    const struct {
+        const char *Text, *Stored;
+    } cases[] = {
+        {"plain", "plain"},
+        {"_x000D_", "_x005F_x000D_"},
+        {"a_x0041_b_x00fF_", "a_x005F_x0041_b_x005F_x00fF_"},
+        {"_x005F_", "_x005F_x005F_"},
+        {"_x00_ _x000G_ _X000D_ x000D_", "_x00_ _x000G_ _X000D_ x000D_"},  // no escape: left alone
+        {"__x000A__", "__x005F_x000A__"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(EscapeXlsxText(c.Text), c.Stored) << c.Text;
+}
+
+// A tag text such as "_x000D_" came back from the spreadsheet program as a carriage
+// return: every text reads back as it was written.
+TEST_F(WorkbookTest, TextsThatLookLikeEscapesComeBackFromTheSpreadsheetProgramAsWritten)
+{
+    if (!std::filesystem::exists("/usr/bin/soffice"))
+        GTEST_SKIP() << "LibreOffice is not installed";
+    const char *texts[] = {"_x000D_", "a_x0041_b", "_x005F_", "Song_x0009_Title"};
+    int row = 1;
+    for (const char *t : texts) {
+        const std::string cell = "A" + std::to_string(row++);
+        App.Range(cell, cell).SetValue(t);
+    }
+    kt::TempDir dir;
+    App.ActiveWorkbook().SaveAs(dir.File("texts.xlsx"));
+    const kt::ShownSheet shown = kt::ShowInLibreOffice(dir.File("texts.xlsx"), dir.Path());
+    row = 1;
+    for (const char *t : texts)
+        EXPECT_EQ(shown.At("A" + std::to_string(row++)), t);
+}
+
+// The library printed its own "[ERROR]" lines on stderr; they are part of the error now.
+TEST_F(WorkbookTest, TheLibrarysErrorsArePartOfTheException)
+{
+    Sheet().Name = "bad/name";
+    kt::TempDir dir;
+    testing::internal::CaptureStderr();
+    std::string message;
+    try {
+        App.ActiveWorkbook().SaveAs(dir.File("long.xlsx"));
+    } catch (const Exception &e) {
+        message = e.what();
+    }
+    const std::string printed = testing::internal::GetCapturedStderr();
+    EXPECT_NE(message.find("bad sheet name \"bad/name\""), std::string::npos) << message;
+    EXPECT_NE(message.find("cannot contain invalid characters"), std::string::npos) << message;
+    EXPECT_EQ(printed, "");
+    EXPECT_FALSE(std::filesystem::exists(dir.File("long.xlsx")));
 }
 
 TEST_F(WorkbookTest, RangesByName)

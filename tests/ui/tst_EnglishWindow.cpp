@@ -22,6 +22,7 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QTranslator>
+#include <QTextBrowser>
 #include <QtTest>
 
 #include "output/PrintOptionsDialog.h"
@@ -35,6 +36,7 @@
 #include "tests/ui/UiTestSupport.h"
 #include "ui/About.h"
 #include "ui/FindDialog.h"
+#include "ui/HelpDialog.h"
 #include "ui/ListModel.h"
 #include "ui/SettingsDialog.h"
 #include "ui/SortDialog.h"
@@ -285,6 +287,18 @@ private slots:
         CloseWindow();
     }
 
+    // Items that open a dialog end in "…", the others do not.
+    void itemsThatOpenADialogEndInAnEllipsis()
+    {
+        const QChar ellipsis(0x2026);
+        for (QAction *a : {m_Form->Open, m_Form->SaveAs, m_Form->ExportHTML, m_Form->Print, m_Form->AddFile,
+                           m_Form->AddDir, m_Form->EditTagA, m_Form->FindString1, m_Form->AdavSort, m_Form->about1,
+                           m_Form->findChild<QAction *>(QStringLiteral("Settings1"))})
+            QVERIFY2(a->text().endsWith(ellipsis), qPrintable(a->text()));
+        for (QAction *a : {m_Form->New, m_Form->Save, m_Form->Delete, m_Form->Refresh, m_Form->Exit2})
+            QVERIFY2(!a->text().endsWith(ellipsis) && !a->text().endsWith("..."_q), qPrintable(a->text()));
+    }
+
     void menusToolBarListAndStatusBar()
     {
         FillList();
@@ -329,7 +343,12 @@ private slots:
         // A player folder without the player in it.
         m_Form->SettingObj->SetWAmPath(m_Dir->File(""));
         m_Form->Launch->trigger();
-        QCOMPARE(m_Dlg->Messages().size(), 9u);
+        QCOMPARE(m_Dlg->Messages().size(), 8u);
+        // Help is a page of its own now, in English.
+        auto *help = m_Form->findChild<THelpForm *>();
+        QVERIFY(help);
+        CheckWindow(help);
+        QVERIFY(help->HelpText->toPlainText().contains("Kelvane keeps lists of MP3 files"_q));
         QCOMPARE(m_Dlg->CallsOf("YesNoCancel").size(), 2u);
         QCOMPARE(m_Dlg->CallsOf("Open").size(), 1u);
         CheckDialogCalls();
@@ -366,7 +385,8 @@ private slots:
         m_Dlg->Answer(std::string("My list"));
         m_Dlg->Answer(std::string(""));
         m_Form->ExportHTML->trigger();
-        QCOMPARE(m_Dlg->Messages(), std::vector<std::string>{"Error: Unable to save the page to " + page});
+        QCOMPARE(m_Dlg->Messages(),
+                 std::vector<std::string>{"Error: Unable to save the page to " + page + ": No such file or directory"});
         CheckDialogCalls();
         ExpectNoProblems();
     }
@@ -398,7 +418,7 @@ private slots:
         for (const auto &t : setup.Recorder.Texts)
             if (t.Y < 300 || t.Y > 3000)
                 printed.push_back(t.Text);
-        QCOMPARE(printed.front(), std::string("MP3 list \"\""));
+        QCOMPARE(printed.front(), std::string("MP3 list"));
         QCOMPARE(printed.back(), std::string("page 1"));
         for (const std::string &t : printed)
             Known(QStringLiteral("printout"), t);

@@ -159,7 +159,8 @@ private slots:
         dlg.Answer(std::string(""));
         form.ExportHTML->trigger();
         QCOMPARE(dlg.Messages(),
-                 std::vector<std::string>{"Error: TMP3FileList.SaveToHTMFile(): Unable to save to " + page});
+                 std::vector<std::string>{"Error: TMP3FileList.SaveToHTMFile(): Unable to save to " + page +
+                                          ": No such file or directory"});
         QCOMPARE(form.SettingObj->HTMPath(), m_Base + "/");
         QCOMPARE(form.AudioList->Count(), 1);
     }

@@ -13,10 +13,12 @@
 #include <QTableView>
 #include <QToolBar>
 #include <QToolButton>
+#include <QScreen>
 #include <QtTest>
 
 #include "model/MPEGAudio.h"
 #include "model/StatusText.h"
+#include "platform/FormKit.h"
 #include "platform/Locale.h"
 #include "platform/QtDialogs.h"
 #include "platform/Registry.h"
@@ -26,6 +28,12 @@
 #include "ui/ListModel.h"
 
 namespace {
+
+// The height of the window at first start: two thirds of its screen, at least 400.
+int FirstHeight(const QWidget &Form)
+{
+    return std::max(400, Form.screen()->availableGeometry().height() * 2 / 3);
+}
 
 std::string HomeDir()
 {
@@ -94,9 +102,11 @@ private slots:
         QCOMPARE(form.windowTitle(), QStringLiteral("Kelvane"));
         QCOMPARE(form.x(), 100);
         QCOMPARE(form.y(), 100);
-        // At least 440 wide, and wide enough for the whole tool bar.
-        QVERIFY(form.width() >= 440);
-        QCOMPARE(form.height(), 400);
+        // Two thirds of the screen (440 by 400 left about 220 pixels for the paths), at
+        // least 440 by 400 and wide enough for the whole tool bar.
+        const QRect screen = form.screen()->availableGeometry();
+        QVERIFY(form.width() >= std::max(440, screen.width() * 2 / 3));
+        QCOMPARE(form.height(), std::max(400, screen.height() * 2 / 3));
         QVERIFY(form.SettingObj);
         QCOMPARE(form.SettingObj->MP3Path(), HomeDir() + "/");
         QCOMPARE(form.SettingObj->M3UPath(), HomeDir() + "/");
@@ -158,7 +168,7 @@ private slots:
         TScriptedDialogs dlg;
         TMainForm form(&dlg);
         QCOMPARE(dlg.CallsOf("Error").size(), std::size_t(1));
-        QCOMPARE(form.height(), 400);
+        QCOMPARE(form.height(), FirstHeight(form));
         QVERIFY(QFile::exists(QString::fromStdString(m_Config->SettingsFile() + ".bad")));
     }
 
@@ -206,7 +216,7 @@ private slots:
         TScriptedDialogs dlg;
         TMainForm form(&dlg);
         QCOMPARE(form.x(), 150);
-        QCOMPARE(form.height(), 400);
+        QCOMPARE(form.height(), FirstHeight(form));
         QCOMPARE(form.SettingObj->M3UPath(), HomeDir() + "/");
         QVERIFY(form.Options1->isChecked());
     }
@@ -626,6 +636,21 @@ private slots:
         QVERIFY(QFile::exists(dir + QStringLiteral("/saved.m3u")));
         answer(form.SaveAs, QString());
         QCOMPARE(offered, QStringLiteral("saved.m3u"));
+    }
+
+    // The HTML title's input box was narrower than its caption and the title it holds.
+    void anInputBoxIsWideEnoughForItsTitleAndText()
+    {
+        TQtDialogs dialogs(nullptr);
+        int width = 0, needed = 0;
+        const QString text = QStringLiteral("A rather long default title of a page of songs");
+        kt::OnModal([&](QWidget *W) {
+            width = W->width();
+            needed = std::max(TitleBarWidth(W), W->fontMetrics().horizontalAdvance(text));
+            W->close();
+        });
+        dialogs.InputBox("Title of the exported page", "HTML document title?", text.toStdString());
+        QVERIFY2(width >= needed, qPrintable(QStringLiteral("%1 < %2").arg(width).arg(needed)));
     }
 
     void dialogFiltersInQtForm()

@@ -78,14 +78,17 @@ void WithReqPrint(const std::function<void()> &Action, const std::function<void(
     QVERIFY2(seen, "no print options dialog opened");
 }
 
-// The file names of a job's title lines, in order.
+// The file names of a job's title lines, in order: the last text of each line.
 std::vector<std::string> PrintedFiles(const kt::TRecordingCanvas &Canvas, int Job)
 {
     std::vector<std::string> out;
-    const int x5 = PrintColumns(Canvas.PageWidth())[5];
-    for (const auto &t : Canvas.Texts)
-        if (t.Job == Job && t.X == x5 && t.Y >= PrintFirstLineY && t.Y < Canvas.PageHeight() - 80)
+    for (std::size_t i = 0; i < Canvas.Texts.size(); ++i) {
+        const auto &t = Canvas.Texts[i];
+        const bool last = i + 1 == Canvas.Texts.size() || Canvas.Texts[i + 1].Y != t.Y ||
+                          Canvas.Texts[i + 1].Page != t.Page || Canvas.Texts[i + 1].Job != t.Job;
+        if (t.Job == Job && last && t.Y >= PrintFirstLineY && t.Y < Canvas.PageHeight() - 80)
             out.push_back(t.Text);
+    }
     return out;
 }
 
@@ -263,7 +266,7 @@ private slots:
         for (int job = 1; job <= 3; ++job) {
             QCOMPARE(PrintedFiles(rec, job), byTitle);
             // No file was chosen in the open dialog: the quotes stand empty.
-            QCOMPARE(rec.Page(job, 1).front().Text, std::string("MP3 List \"\""));
+            QCOMPARE(rec.Page(job, 1).front().Text, std::string("MP3 List"));
         }
         QCOMPARE(kt::FileNames(form), files);  // the window's list keeps its order
         QVERIFY(dlg.Calls.empty());
@@ -298,7 +301,7 @@ private slots:
         dlg.Answer(std::vector<std::string>{song});
         form.AddFile->trigger();
         QCOMPARE(form.AudioList->Count(), 1);
-        QCOMPARE(heading(), std::string("MP3 List \"\""));
+        QCOMPARE(heading(), std::string("MP3 List"));
         QVERIFY(dlg.Messages().empty());
     }
 
@@ -449,9 +452,9 @@ private slots:
             const double centre = (heading->XMin + last->XMax) / 2;
             QVERIFY(near(centre - artist->XMin, (w / 2.0 - 20) * pt, 1.0));
             // Captions at the column positions.
-            const std::array<int, 6> x = PrintColumns(w);
+            const std::array<int, 6> x = PrintListColumns(w, setup.Canvas(), list);
             const std::pair<const char *, int> captions[] = {
-                {"Title", x[1]}, {"Time", x[2]}, {"Bps", x[3] + 50}, {"Length", x[4] + 50}, {"Full", x[5]}};
+                {"Title", x[1]}, {"Time", x[2]}, {"Bps", x[3]}, {"Length", x[4]}, {"Full", x[5]}};
             for (auto [caption, cx] : captions) {
                 const TWord *c = FindWord(words, page, caption);
                 QVERIFY2(c, caption);

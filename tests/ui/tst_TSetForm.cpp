@@ -7,14 +7,17 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTextBrowser>
 #include <QTimer>
 #include <QtTest>
 
 #include "model/MPEGAudio.h"
+#include "platform/Registry.h"
 #include "settings/SettingObj.h"
 #include "tests/ui/ScriptedDialogs.h"
 #include "tests/ui/UiTestSupport.h"
 #include "ui/About.h"
+#include "ui/HelpDialog.h"
 #include "ui/SettingsDialog.h"
 
 namespace {
@@ -205,11 +208,28 @@ private slots:
         QVERIFY(m_Form->findChildren<TAboutBox *>().isEmpty());
     }
 
-    void helpShowsItsMessage()
+    // Help said there is no help. It shows a page: what the program does, the main
+    // commands with the keys that work, and where the settings are kept.
+    void helpShowsItsPage()
     {
         m_Form->help->trigger();
-        QCOMPARE(m_Dlg->Messages(),
-                 std::vector<std::string>{"Information: There is no help to use this very simple program."});
+        QVERIFY(m_Dlg->Messages().empty());
+        auto *page = m_Form->findChild<THelpForm *>();
+        QVERIFY(page);
+        QVERIFY(page->isVisible());
+        QVERIFY(!page->isModal());
+        const QString text = page->HelpText->toPlainText();
+        QVERIFY2(text.contains(QStringLiteral("Kelvane keeps lists of MP3 files")), qPrintable(text));
+        QVERIFY2(text.contains(QStringLiteral("File → Save As")), qPrintable(text));
+        QVERIFY2(text.contains(m_Form->SaveAs->shortcut().toString(QKeySequence::NativeText)), qPrintable(text));
+        QVERIFY2(text.contains(QStringLiteral("Add → Directory")), qPrintable(text));
+        QVERIFY2(text.contains(m_Form->FindString1->shortcut().toString(QKeySequence::NativeText)), qPrintable(text));
+        QVERIFY2(text.contains(QString::fromStdString(RegistryFileName())), qPrintable(text));
+        // Help again brings the one page to the front.
+        m_Form->help->trigger();
+        QCOMPARE(m_Form->findChildren<THelpForm *>().size(), 1);
+        page->BClose->click();
+        QTRY_VERIFY(m_Form->findChildren<THelpForm *>().isEmpty());
     }
 };
 

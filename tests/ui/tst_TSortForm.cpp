@@ -192,17 +192,21 @@ private slots:
         QCOMPARE(form.windowTitle(), QStringLiteral("Advanced Sort"));
         const QStringList all = KeysWithout({});
         QCOMPARE(all, (L({"Artist", "Album", "Year", "Comment", "Genre", "Duration", "FileLength"})));
-        for (QComboBox *box : {form.Index1, form.Index2, form.Index3}) {
-            QCOMPARE(Items(box), all);
-            QCOMPARE(box->currentIndex(), -1);
+        // The boxes used to start empty: they start with the first three keys.
+        QCOMPARE(Items(form.Index1), all);
+        QCOMPARE(Items(form.Index2), KeysWithout({"Artist"}));
+        QCOMPARE(Items(form.Index3), KeysWithout({"Artist", "Album"}));
+        QCOMPARE(form.Index1->currentText(), QStringLiteral("Artist"));
+        QCOMPARE(form.Index2->currentText(), QStringLiteral("Album"));
+        QCOMPARE(form.Index3->currentText(), QStringLiteral("Year"));
+        for (QComboBox *box : {form.Index1, form.Index2, form.Index3})
             QVERIFY(!box->isEditable());
-        }
         QCOMPARE(form.RadioGroup1ItemIndex(), 0);
         QVERIFY(form.findChild<QRadioButton *>(QStringLiteral("Ascending"))->isChecked());
 
-        // "Second" chosen before "First": "Tird" offers the other six.
+        // A new "Second": "Tird" offers what "Second" offers, less its choice.
         Choose(form.Index2, "Genre");
-        QCOMPARE(Items(form.Index3), KeysWithout({"Genre"}));
+        QCOMPARE(Items(form.Index3), KeysWithout({"Artist", "Genre"}));
 
         Choose(form.Index1, "Year");
         QCOMPARE(Items(form.Index2), KeysWithout({"Year"}));
@@ -235,6 +239,8 @@ private slots:
         QTest::addColumn<QStringList>("order");  // empty: equal keys, order not fixed
         QTest::newRow("three keys") << L({"Artist", "Album", "Year"}) << false
                                     << "%Artist%+%Album%+%Year%" << L({"c", "b", "a"});
+        // As the dialog starts: the first three keys.
+        QTest::newRow("as it starts") << L({"=", "=", "="}) << false << "%Artist%+%Album%+%Year%" << L({"c", "b", "a"});
         QTest::newRow("album, then year") << L({"Album", "Year", ""}) << false << "%Album%+%Year%"
                                           << L({"b", "a", "c"});
         QTest::newRow("descending") << L({"Album", "Year", ""}) << true << "%Album%+%Year%"
@@ -259,7 +265,11 @@ private slots:
             [&](TSortForm &F) {
                 QComboBox *boxes[] = {F.Index1, F.Index2, F.Index3};
                 for (int i = 0; i < 3; ++i)
-                    if (!choices[i].isEmpty())
+                    if (choices[i] == QStringLiteral("="))
+                        continue;
+                    else if (choices[i].isEmpty())
+                        boxes[i]->setCurrentIndex(-1);
+                    else
                         Choose(boxes[i], choices[i].toLatin1().constData());
                 if (descending)
                     F.findChild<QRadioButton *>(QStringLiteral("Descending"))->click();

@@ -72,11 +72,11 @@ private slots:
         auto cleanup = qScopeGuard([] { RemoveTranslators(); });
         QVERIFY(InstallTranslation(QLocale(QStringLiteral("en_GB")), {Setting(KELVANE_QM_DIR)}));
         const Exception fixed(
-            TErrorText(QT_TRANSLATE_NOOP("Exception", "TMP3FileList.SaveToHTMFile(): Unable to save to %1"),
-                       {"/tmp/%2 \xE9.html"}));
+            TErrorText(QT_TRANSLATE_NOOP("Exception", "TMP3FileList.SaveToHTMFile(): Unable to save to %1: %2"),
+                       {"/tmp/%2 \xE9.html", "Permission denied"}));
         QCOMPARE(std::string(fixed.what()),
-                 std::string("TMP3FileList.SaveToHTMFile(): Unable to save to /tmp/%2 \xE9.html"));
-        QCOMPARE(ShownErrorText(fixed), std::string("Unable to save the page to /tmp/%2 \xE9.html"));
+                 std::string("TMP3FileList.SaveToHTMFile(): Unable to save to /tmp/%2 \xE9.html: Permission denied"));
+        QCOMPARE(ShownErrorText(fixed), std::string("Unable to save the page to /tmp/%2 \xE9.html: Permission denied"));
         QCOMPARE(ShownErrorText(Exception("TMP3FileList: as it stands")), std::string("TMP3FileList: as it stands"));
         QCOMPARE(ShownErrorText(std::runtime_error("plain")), std::string("plain"));
     }
