@@ -122,18 +122,26 @@ void BM_Kelvane(benchmark::State &State, const TFileSet *Set)
     State.SetLabel(Set->Source);
     // A model that rejects the fixture would be measured on the wrong path.
     State.counters["valid"] = valid;
-    // One more pass, not timed, to count what the analysis reads of each file.
-    // Reading /proc/self/io is a read too: the cost of one look is taken off.
-    const auto look = ReadSoFar();
-    const auto before = ReadSoFar();
-    for (const auto &p : Set->Paths) {
-        TMPEGAudio a;
-        a.SetFileName(p);
-    }
-    const auto after = ReadSoFar();
+    // More passes, not timed, to count what the analysis reads of each file: as it runs,
+    // and with the ID3v1 tag alone shown, where it reads no ID3v2 texts and what it reads
+    // is the search's. Reading /proc/self/io is a read too: the cost of one look is taken off.
     const auto files = static_cast<double>(Set->Paths.size());
-    State.counters["bytes_read"] = (after.first - before.first - (before.first - look.first)) / files;
-    State.counters["reads"] = (after.second - before.second - (before.second - look.second)) / files;
+    auto count = [&](const char *Bytes, const char *Reads) {
+        const auto look = ReadSoFar();
+        const auto before = ReadSoFar();
+        for (const auto &p : Set->Paths) {
+            TMPEGAudio a;
+            a.SetFileName(p);
+        }
+        const auto after = ReadSoFar();
+        State.counters[Bytes] = (after.first - before.first - (before.first - look.first)) / files;
+        State.counters[Reads] = (after.second - before.second - (before.second - look.second)) / files;
+    };
+    count("bytes_read", "reads");
+    const TTagChoice choice = GetTagChoice();
+    SetTagChoice(TTagChoice::V1Only);
+    count("v1_bytes", "v1_reads");
+    SetTagChoice(choice);
 }
 
 void BM_Bare(benchmark::State &State, const TFileSet *Set)
@@ -231,11 +239,13 @@ void Targets(const kb::TResults &Results)
         }
         const kb::TResult *plain = Results.Find("Analysis/Kelvane/lame");
         if (set->Name == "cover" && plain) {
-            const double withCover = own->Counters.at("bytes_read"), without = plain->Counters.at("bytes_read");
-            kb::PrintTarget("Analysis/cover bytes read",
-                            kb::Fixed(withCover, 0) + " bytes in " + kb::Fixed(own->Counters.at("reads"), 1) +
+            const double withCover = own->Counters.at("v1_bytes"), without = plain->Counters.at("v1_bytes");
+            kb::PrintTarget("Analysis/cover bytes read, ID3v1 alone shown",
+                            kb::Fixed(withCover, 0) + " bytes in " + kb::Fixed(own->Counters.at("v1_reads"), 1) +
                                 " reads per file with a 300 kB ID3v2 cover, " + kb::Fixed(without, 0) + " in " +
-                                kb::Fixed(plain->Counters.at("reads"), 1) + " without",
+                                kb::Fixed(plain->Counters.at("v1_reads"), 1) + " without; with the ID3v2 texts read " +
+                                kb::Fixed(own->Counters.at("bytes_read"), 0) + " in " +
+                                kb::Fixed(own->Counters.at("reads"), 1),
                             "no more than without the cover but the tag's 10-byte header",
                             withCover <= without + 10);
         }

@@ -2,8 +2,9 @@
 # Kelvane next to its peers on the same files: makes a corpus of a few thousand small
 # MPEG audio files (lame, twolame, ffmpeg), prints how often kelvane-cli agrees with
 # ffprobe and mediainfo per field (every disagreement with its cause goes to
-# WORK/corpus/disagreements.tsv) and the files per second of kelvane-cli, TagLib and
-# mutagen with a warm and a cold cache.
+# WORK/corpus/disagreements.tsv), how far each reader's playing time is from the length
+# ffmpeg decodes, and the files per second of kelvane-cli, TagLib and mutagen with a warm
+# and a cold cache.
 #
 # usage: bench/compare.sh [WORK]      WORK defaults to build-compare; an existing corpus
 #                                     there is used again (delete it to make a new one)

@@ -1,6 +1,7 @@
 #include "model/AudioStream.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "model/Id3v1.h"
@@ -20,8 +21,10 @@ bool SameStream(const TFrameHeader &A, const TFrameHeader &B)
 }
 
 // Whether a frame of the stream Like starts at Pos and ends at End or where another one
-// starts. Then Header holds its fields.
-bool FrameAt(TByteSource &Source, std::int64_t Pos, std::int64_t End, const TFrameHeader &Like, TFrameHeader &Header)
+// starts. Then Header holds its fields, and Following, when given, those of the frame after
+// it (Header's own at the end).
+bool FrameAt(TByteSource &Source, std::int64_t Pos, std::int64_t End, const TFrameHeader &Like, TFrameHeader &Header,
+             TFrameHeader *Following = nullptr)
 {
     if (Pos + static_cast<std::int64_t>(FrameHeader::Size) > End)
         return false;
@@ -30,19 +33,21 @@ bool FrameAt(TByteSource &Source, std::int64_t Pos, std::int64_t End, const TFra
     if (avail < FrameHeader::Size || !FrameHeader::Decode(FrameHeader::Word(p), Header) || !SameStream(Header, Like))
         return false;
     const std::int64_t next = Pos + Header.FrameLength;
-    if (next == End)
-        return true;
     TFrameHeader following;
+    TFrameHeader &after = Following ? *Following : following;
+    if (next == End) {
+        after = Header;
+        return true;
+    }
     if (next + static_cast<std::int64_t>(FrameHeader::Size) > End)
         return false;
     p = Source.At(next, FrameHeader::Size, avail);
-    return avail >= FrameHeader::Size && FrameHeader::Decode(FrameHeader::Word(p), following) &&
-           SameStream(following, Like);
+    return avail >= FrameHeader::Size && FrameHeader::Decode(FrameHeader::Word(p), after) && SameStream(after, Like);
 }
 
 // The first frame of the stream Like at From or later, below Limit; -1 when there is none.
 std::int64_t NextFrame(TByteSource &Source, std::int64_t From, std::int64_t Limit, std::int64_t End,
-                       const TFrameHeader &Like, TFrameHeader &Header)
+                       const TFrameHeader &Like, TFrameHeader &Header, TFrameHeader *Following = nullptr)
 {
     Limit = std::min(Limit, End - static_cast<std::int64_t>(FrameHeader::Size) + 1);
     for (std::int64_t at = From; at < Limit;) {
@@ -58,42 +63,11 @@ std::int64_t NextFrame(TByteSource &Source, std::int64_t From, std::int64_t Limi
             continue;
         }
         const std::int64_t candidate = at + (q - p);
-        if (FrameHeader::HasSync(q) && FrameAt(Source, candidate, End, Like, Header))
+        if (FrameHeader::HasSync(q) && FrameAt(Source, candidate, End, Like, Header, Following))
             return candidate;
         at = candidate + 1;
     }
     return -1;
-}
-
-// The frame count a Xing, "Info" or VBRI header in the first frame states; -1 without one.
-// Variable is set for Xing and VBRI: lame writes "Info" only for a constant bit rate.
-std::int64_t HeaderFrameCount(TByteSource &Source, std::int64_t Start, std::int64_t End, const TFrameHeader &First,
-                              bool &Variable)
-{
-    auto count = [&](std::int64_t At, std::size_t CountOffset, bool Flagged) -> std::int64_t {
-        const std::size_t need = CountOffset + 4;
-        if (At + static_cast<std::int64_t>(need) > End)
-            return -1;
-        std::size_t avail = 0;
-        const unsigned char *p = Source.At(At, need, avail);
-        if (avail < need)
-            return -1;
-        const bool xing = std::memcmp(p, "Xing", 4) == 0, info = std::memcmp(p, "Info", 4) == 0;
-        if (Flagged ? !(xing || info) : std::memcmp(p, "VBRI", 4) != 0)
-            return -1;
-        // The Xing flags: bit 0 says the frame count follows them.
-        if (Flagged && !(FrameHeader::Word(p + 4) & 1u))
-            return -1;
-        const std::uint32_t frames = FrameHeader::Word(p + CountOffset);
-        if (frames == 0)
-            return -1;
-        Variable = !info;
-        return frames;
-    };
-    std::int64_t frames = count(Start + static_cast<std::int64_t>(FrameHeader::XingOffset(First.Version, First.Mode)), 8, true);
-    if (frames < 0)
-        frames = count(Start + static_cast<std::int64_t>(FrameHeader::VbriOffset), 14, false);
-    return frames;
 }
 
 // Places of the audio whose headers are compared with the first two.
@@ -101,18 +75,35 @@ constexpr int SamplePlaces = 3;
 // How far past a place a frame is looked for: more than two of the longest frames.
 constexpr std::int64_t SampleReach = 4096;
 
-// Whether the frames at a few places of [Start, End) all have BitRate.
+// Whether a frame Offset bytes after the first stands where a stream of one rate puts it.
+// Most encoders pad such a stream so that k frames take k times the exact frame length,
+// give or take a slot; some pad no frame, or every frame. A frame of another rate anywhere
+// before moves every frame after it off these grids.
+bool OnTheGrid(std::int64_t Offset, double ExactLength, double Slack, std::int64_t PlainLength, std::int64_t Slot)
+{
+    const double offset = static_cast<double>(Offset);
+    if (std::abs(offset - std::round(offset / ExactLength) * ExactLength) <= Slack)
+        return true;
+    return PlainLength > 0 && (Offset % PlainLength == 0 || Offset % (PlainLength + Slot) == 0);
+}
+
+// Whether the frames at a few places of [Start, End) all have BitRate and stand on the
+// grid of a stream of that one rate.
 bool SampledRatesAgree(TByteSource &Source, std::int64_t Start, std::int64_t End, const TFrameHeader &First,
                        std::int32_t BitRate)
 {
+    const double exactLength =
+        FrameHeader::SamplesPerFrame(First.Version, First.Layer) / 8.0 * BitRate * 1000.0 / First.SampleRate;
+    const std::int64_t slot = First.Layer == 1 ? 4 : 1;
+    const double slack = 2.0 * slot;
+    const std::int64_t plainLength = CalcFrameLength(First.Version, First.Layer, BitRate, First.SampleRate, 0);
     for (int i = 1; i <= SamplePlaces; ++i) {
         const std::int64_t place = Start + (End - Start) * i / (SamplePlaces + 1);
-        TFrameHeader h;
-        const std::int64_t at = NextFrame(Source, place, place + SampleReach, End, First, h);
-        if (at < 0 || h.BitRate != BitRate)
+        TFrameHeader h, next;
+        const std::int64_t at = NextFrame(Source, place, place + SampleReach, End, First, h, &next);
+        if (at < 0 || h.BitRate != BitRate || next.BitRate != BitRate)
             return false;
-        TFrameHeader next;
-        if (at + h.FrameLength < End && FrameAt(Source, at + h.FrameLength, End, First, next) && next.BitRate != BitRate)
+        if (!OnTheGrid(at - Start, exactLength, slack, plainLength, slot))
             return false;
     }
     return true;
@@ -165,13 +156,44 @@ std::int64_t AudioEnd(TByteSource &Source, std::int64_t Start)
     return end;
 }
 
+TFrameCount HeaderFrameCount(TByteSource &Source, std::int64_t Start, const TFrameHeader &First)
+{
+    TFrameCount result;
+    const std::int64_t End = Source.Size();
+    auto count = [&](std::int64_t At, std::size_t CountOffset, bool Flagged) -> std::int64_t {
+        const std::size_t need = CountOffset + 4;
+        if (At + static_cast<std::int64_t>(need) > End)
+            return -1;
+        std::size_t avail = 0;
+        const unsigned char *p = Source.At(At, need, avail);
+        if (avail < need)
+            return -1;
+        const bool xing = std::memcmp(p, "Xing", 4) == 0, info = std::memcmp(p, "Info", 4) == 0;
+        if (Flagged ? !(xing || info) : std::memcmp(p, "VBRI", 4) != 0)
+            return -1;
+        // The Xing flags: bit 0 says the frame count follows them.
+        if (Flagged && !(FrameHeader::Word(p + 4) & 1u))
+            return -1;
+        const std::uint32_t frames = FrameHeader::Word(p + CountOffset);
+        if (frames == 0)
+            return -1;
+        result.Variable = !info;
+        return frames;
+    };
+    std::int64_t frames = count(Start + static_cast<std::int64_t>(FrameHeader::XingOffset(First.Version, First.Mode)), 8, true);
+    if (frames < 0)
+        frames = count(Start + static_cast<std::int64_t>(FrameHeader::VbriOffset), 14, false);
+    result.Frames = frames;
+    return result;
+}
+
 TFigures Measure(TByteSource &Source, std::int64_t Start, std::int64_t End, const TFrameHeader &First,
-                 std::int32_t SecondBitRate)
+                 std::int32_t SecondBitRate, const TFrameCount &Count)
 {
     TFigures figures;
     const std::int64_t samplesPerFrame = FrameHeader::SamplesPerFrame(First.Version, First.Layer);
-    bool variable = false;
-    const std::int64_t counted = HeaderFrameCount(Source, Start, End, First, variable);
+    const std::int64_t counted = Count.Frames;
+    const bool variable = Count.Variable;
     if (counted > 0) {
         // The count leaves out the frame that holds it, which plays nothing.
         figures.Seconds = counted * samplesPerFrame / First.SampleRate;

@@ -1,6 +1,7 @@
 #include "model/MPEGAudio.h"
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstring>
 #include <sys/stat.h>
@@ -49,6 +50,11 @@ public:
     const unsigned char *At(std::int64_t pos, std::size_t count, std::size_t &available) override
     {
         if (pos < m_Start || pos + static_cast<std::int64_t>(count) > m_Start + static_cast<std::int64_t>(m_Length)) {
+            // The tag header looked at first is kept: a second look reads nothing.
+            if (m_HeadLength > 0 && pos >= 0 && pos + static_cast<std::int64_t>(count) <= static_cast<std::int64_t>(m_HeadLength)) {
+                available = m_HeadLength - static_cast<std::size_t>(pos);
+                return m_Head.data() + pos;
+            }
             if (pos >= m_Start && pos < m_Start + static_cast<std::int64_t>(m_Length) && m_Length > 0)
                 m_Chunk = std::min<std::size_t>(m_Chunk * 2, MaxChunk);  // reading on: read more at once
             Fill(pos, std::max(count, m_Chunk));
@@ -71,10 +77,15 @@ public:
         if (pos + static_cast<std::int64_t>(count) > end())
             return false;
         std::memcpy(out, m_Buffer.data() + (pos - m_Start), count);
+        if (pos == 0 && count <= m_Head.size()) {
+            std::memcpy(m_Head.data(), out, count);
+            m_HeadLength = count;
+        }
         if (!small)
             m_Length = 0;  // the search starts with a chunk of its own
         return true;
     }
+
 private:
     static std::vector<unsigned char> &ThreadBuffer()
     {
@@ -102,6 +113,8 @@ private:
     const TFile &m_File;
     std::int64_t m_Size;
     std::vector<unsigned char> m_Buffer;
+    std::array<unsigned char, 16> m_Head{};
+    std::size_t m_HeadLength = 0;
     std::int64_t m_Start = 0;
     std::size_t m_Length = 0;
     std::size_t m_Chunk = FirstChunk;
@@ -315,11 +328,13 @@ void TMPEGAudio::ReadInfo()
         TFrameHeader firstHeader;
         std::size_t avail = 0;
         FrameHeader::Decode(FrameHeader::Word(reader.At(h, 4, avail)), firstHeader);
-        const AudioStream::TFigures figures =
-            AudioStream::Measure(reader, h, AudioStream::AudioEnd(reader, h), firstHeader, Info.BitRate);
+        // In the order of the file's buffers: the first frame, the tail, then the samples.
+        const AudioStream::TFrameCount count = AudioStream::HeaderFrameCount(reader, h, firstHeader);
+        const std::int64_t end = AudioStream::AudioEnd(reader, h);
+        ReadTag(reader, Info);
+        const AudioStream::TFigures figures = AudioStream::Measure(reader, h, end, firstHeader, Info.BitRate, count);
         Info.Duration = static_cast<std::uint16_t>(std::min<std::int64_t>(figures.Seconds, MaxDuration));
         Info.BitRate = figures.BitRate;
-        ReadTag(reader, Info);
         ReadId3v2(reader);
     }
     finish();

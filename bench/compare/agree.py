@@ -1,7 +1,8 @@
 #!/usr/bin/python3
 """Reads every file of a corpus (corpus.py) with kelvane-cli, ffprobe and mediainfo and
 reports, per field, how often kelvane-cli agrees with each peer; every disagreement goes
-to OUT/disagreements.tsv with its cause, and a summary of the causes is printed.
+to OUT/disagreements.tsv with its cause, and a summary of the causes is printed. Then it
+shows how far each reader's playing time (mutagen's too) is from the length ffmpeg decodes.
 
 usage: agree.py CORPUS KELVANE_CLI [--jobs N]
 """
@@ -146,6 +147,78 @@ def compare(field, k, p, peer):
     return k[field] == (v or ""), k[field], v or ""
 
 
+def decoded_seconds(name):
+    """Seconds of sound ffmpeg decodes from the file: the reference of every playing time."""
+    run = subprocess.run(["ffmpeg", "-nostdin", "-v", "error", "-i", name, "-f", "s16le", "-ac", "1", "-"],
+                         capture_output=True)
+    probe = subprocess.run(["ffprobe", "-v", "error", "-select_streams", "a:0", "-show_entries",
+                            "stream=sample_rate", "-of", "csv=p=0", name], capture_output=True, text=True)
+    try:
+        rate = int(probe.stdout.split()[0].split(",")[0])
+    except (IndexError, ValueError):
+        return None
+    return len(run.stdout) / 2 / rate
+
+
+def mutagen_lengths(files):
+    out = {}
+    reader = os.path.join(os.path.dirname(os.path.abspath(__file__)), "mutagen_read.py")
+    for part in chunks(files, 500):
+        run = subprocess.run(["/usr/bin/python3", reader] + part, capture_output=True, text=True, check=True)
+        for line in run.stdout.splitlines():
+            cells = line.split("\t")
+            out[cells[0]] = number(cells[5]) if len(cells) > 5 else None
+    return out
+
+
+# The groups of files the distance table shows, by how a file was made.
+def kinds(job):
+    control, enc = job["control"], job["encoder"]
+    headerless = control == "vbr-noheader" or (enc == "twolame" and control == "vbr")
+    out = ["all"]
+    if control.startswith("cbr"):
+        out.append("CBR")
+    elif headerless:
+        out.append("VBR, no header")
+    else:
+        out.append("VBR/ABR, Xing or VBRI")
+    if job.get("cover"):
+        out.append("ID3v2 cover")
+    return out
+
+
+KINDS = ["all", "CBR", "VBR/ABR, Xing or VBRI", "VBR, no header", "ID3v2 cover"]
+
+
+def distance_table(files, jobs, decoded, lengths):
+    """Per reader and kind of file: within one second of the decoded length, and the
+    largest distance."""
+    print("\nPlaying time against the length ffmpeg decodes (within 1 s; the largest distance"
+          " in seconds):\n")
+    print("| reader | " + " | ".join(KINDS) + " |")
+    print("|---|" + "---|" * len(KINDS))
+    for reader, values in lengths.items():
+        within = collections.Counter()
+        total = collections.Counter()
+        worst = collections.defaultdict(float)
+        for name in files:
+            d = decoded.get(name)
+            if d is None:
+                continue
+            v = values.get(name)
+            for kind in kinds(jobs[name]):
+                total[kind] += 1
+                if v is None:
+                    worst[kind] = float("inf")
+                    continue
+                distance = abs(v - d)
+                within[kind] += distance < 1.0
+                worst[kind] = max(worst[kind], distance)
+        cells = ["%d/%d (%s)" % (within[k], total[k], "no value" if worst[k] == float("inf") else "%.1f" % worst[k])
+                 for k in KINDS]
+        print("| %s | %s |" % (reader, " | ".join(cells)))
+
+
 def utf8_as_cp1252(text):
     try:
         return str(text).encode("cp1252").decode("utf-8")
@@ -170,6 +243,7 @@ def peer_read_no_tag(job, peer):
 def cause(field, job, k, kv, pv, peer):
     """Why kelvane-cli and a peer differ, from how the file was made."""
     control, tags, enc = job["control"], job["tags"], job["encoder"]
+    tags = {"cover": "v2", "cover+v1": "both"}.get(tags, tags)
     vbr = control in ("vbr", "vbr-low", "abr", "vbr-noheader", "vbri")
     if field in TAG_FIELDS and tags == "none":
         return "kelvane-cli reads a tag the file does not have"
@@ -192,16 +266,16 @@ def cause(field, job, k, kv, pv, peer):
             return "genre written as text in ID3v2, which the peer shows; ID3v1 holds its number"
         return "unexplained"
     if k["first header"] < id3v2_end(job):
-        return "a frame header pair inside the ID3v2 block, which the frame search does not skip"
+        return "a frame header pair inside the ID3v2 block"
     if field == "channel mode" and job["mode"] == "joint" and enc == "twolame":
         return "twolame picks joint stereo frame by frame: kelvane-cli gives the second frame's mode, the peer the stream's"
     if field == "bit rate" and vbr:
-        return "VBR: kelvane-cli gives the bit rate of the second frame, the peer the average"
-    if field == "duration":
-        if control in ("vbr-noheader",) or (enc == "twolame" and control == "vbr"):
-            return "VBR without a frame count: kelvane-cli estimates from the size and one frame's bit rate"
-        if tags in ("v2", "both") and kv > pv:
-            return "CBR: kelvane-cli counts the ID3v2 block in the size it estimates from"
+        # Both give an average: kelvane-cli over the frames after a Xing or VBRI frame and the
+        # time they play, a peer over what it takes for the stream and its own estimate.
+        apart = abs(kv - pv) / max(pv, 1)
+        return "VBR: both give an average, %s apart" % ("less than 5%" if apart < 0.05 else "5% or more")
+    if field == "duration" and job.get("decoded") is not None and abs(kv - job["decoded"]) < 1.0:
+        return "whole seconds, cut: kelvane-cli is within a second of the decoded length, the peer's estimate past the next second"
     return "unexplained"
 
 
@@ -220,6 +294,9 @@ def main():
     with concurrent.futures.ThreadPoolExecutor(a.jobs) as pool:
         probe = dict(zip(files, pool.map(ffprobe, files)))
     minfo = mediainfo(files)
+    with concurrent.futures.ThreadPoolExecutor(a.jobs) as pool:
+        decoded = dict(zip(files, pool.map(decoded_seconds, files)))
+    mutagen = mutagen_lengths(files)
 
     agree = collections.Counter()
     seen = collections.Counter()
@@ -227,6 +304,7 @@ def main():
     causes = collections.Counter()
     rows = []
     for name in files:
+        jobs[name]["decoded"] = decoded.get(name)
         jobs[name]["peers"] = {"ffprobe": probe.get(name, {}), "mediainfo": minfo.get(name, {})}
         for peer, values in jobs[name]["peers"].items():
             for field in FIELDS:
@@ -268,6 +346,13 @@ def main():
     print("|---|---|---|---|")
     for (field, peer, why), n in sorted(causes.items(), key=lambda c: (FIELDS.index(c[0][0]), c[0][1], -c[1])):
         print("| %s | %s | %d | %s |" % (field, peer, n, why))
+
+    distance_table(files, jobs, decoded, {
+        "kelvane-cli": {n: k[n]["duration"] for n in files},
+        "ffprobe": {n: probe.get(n, {}).get("duration") for n in files},
+        "mediainfo": {n: minfo.get(n, {}).get("duration") for n in files},
+        "mutagen": mutagen,
+    })
 
 
 if __name__ == "__main__":

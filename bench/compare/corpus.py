@@ -1,7 +1,8 @@
 #!/usr/bin/python3
 """Makes the comparison corpus in OUT: small MPEG audio files from lame, twolame and
-ffmpeg over versions, layers, rates, modes, bit rate control, VBR headers and tags, and
-OUT/manifest.json saying how each file was made.
+ffmpeg over versions, layers, rates, modes, bit rate control, VBR headers and tags (an
+ID3v2 cover of 100 to 600 kB among them), and OUT/manifest.json saying how each file was
+made.
 
 usage: corpus.py OUT [--jobs N] [--seed S]
 """
@@ -62,7 +63,12 @@ def id3v1(tag):
             + bytes([tag["track"], tag["genre"]]))
 
 
-def id3v2(tag):
+def picture(size, seed):
+    """Bytes as a JPEG's look to a frame search: every value, sync patterns among them."""
+    return random.Random(seed).randbytes(size)
+
+
+def id3v2(tag, cover=0):
     def frame(fid, body):
         return fid.encode() + struct.pack(">I", len(body)) + b"\0\0" + body
     def text(fid, value):
@@ -71,16 +77,19 @@ def id3v2(tag):
             + text("TYER", tag["year"]) + text("TRCK", str(tag["track"]))
             + text("TCON", "(%d)" % tag["genre"])
             + frame("COMM", b"\0eng\0" + tag["comment"].encode("latin-1")))
+    if cover:
+        # A front cover, as taggers and shops put it in: the bulk of the file.
+        body += frame("APIC", b"\0image/jpeg\0\x03\0" + picture(cover, cover + tag["track"]))
     n = len(body)
     size = bytes([(n >> 21) & 127, (n >> 14) & 127, (n >> 7) & 127, n & 127])  # syncsafe
     return b"ID3\x03\x00\x00" + size + body
 
 
-def add_tags(path, tags, tag):
+def add_tags(path, tags, tag, cover=0):
     with open(path, "rb") as f:
         data = f.read()
     if tags in ("v2", "both"):
-        data = id3v2(tag) + data
+        data = id3v2(tag, cover) + data
     if tags in ("v1", "both"):
         data += id3v1(tag)
     with open(path, "wb") as f:
@@ -179,6 +188,15 @@ def plan(rng):
                 for tags in tag_kinds:
                     add(encoder="ffmpeg-shine", version="1", layer=3, rate=rate, mode=mode, control="cbr",
                         bitrate=rng.choice(SHINE), tags=tags)
+    # lame's every kind of stream behind an ID3v2 tag with a cover of 100 to 600 kB, with
+    # and without an ID3v1 block: the files people keep today.
+    for version, rates in RATES.items():
+        for mode in ["stereo", "mono"]:
+            for control in ["cbr", "cbr-noheader", "vbr", "vbr-low", "abr", "vbr-noheader", "vbri"]:
+                for cover in [100_000, 300_000, 600_000]:
+                    for tags in ["cover", "cover+v1"]:
+                        add(encoder="lame", version=version, layer=3, rate=rates[1], mode=mode, control=control,
+                            bitrate=rng.choice(CBR[(version, 3)]), tags=tags, cover=cover)
     for n, job in enumerate(jobs):
         job["name"] = "%04d-%s-v%s-l%d-%d-%s-%s-%s.%s" % (
             n, job["encoder"], job["version"], job["layer"], job["rate"], job["mode"], job["control"],
@@ -187,8 +205,8 @@ def plan(rng):
 
 
 def lame_tag_args(tags, tag):
-    if tags == "none":
-        return []
+    if tags in ("none", "cover", "cover+v1"):
+        return []  # the cover tags are put on afterwards
     where = {"v1": ["--id3v1-only"], "v2": ["--id3v2-only"], "both": ["--add-id3v2"]}[tags]
     return where + ["--tt", tag["title"], "--ta", tag["artist"], "--tl", tag["album"], "--ty", tag["year"],
                     "--tc", tag["comment"], "--tn", str(tag["track"]), "--tg", str(tag["genre"])]
@@ -223,6 +241,8 @@ def make(folder, job):
         subprocess.run(args, input=data, **quiet)
         if control == "vbri":
             add_vbri(out, job["version"])
+        if job.get("cover"):
+            add_tags(out, "both" if job["tags"] == "cover+v1" else "v2", tag, job["cover"])
     elif enc == "twolame":
         args = ["twolame", "-r", "-s", str(job["rate"]), "-N", str(channels), "-m", LAME_MODE[job["mode"]]]
         args += ["-b", str(job["bitrate"])] if control == "cbr" else ["-v", "-V", "5"]

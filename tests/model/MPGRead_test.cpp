@@ -716,7 +716,7 @@ TEST_F(ReadInfoTest, SparseFilesOfGigabytes)
         const std::string path = m_Dir.File("huge.mp3");
         // The stream's rate is sampled at a few places, so a file of one rate is measured
         // from its size without being read through.
-        const bool written = kt::WriteSparseStream(path, kt::Frames(c.W, c.FrameLength, 2), c.Size);
+        const bool written = kt::WriteSparseStream(path, kt::Frames(c.W, c.FrameLength, 2), c.Size, static_cast<double>(c.FrameLength));
         if (!written)
             GTEST_SKIP() << "the temporary folder cannot hold a file of " << c.Size << " bytes";
         const TMPEGAudio a = ::Analyse(path);
@@ -808,6 +808,22 @@ TEST_F(ReadInfoTest, DurationFromTheFrameCountOfTheFirstFrame)
         EXPECT_EQ(a.FirstValidHeader, 0);
         EXPECT_EQ(a.Info.Duration, c.Duration);
     }
+}
+
+TEST_F(ReadInfoTest, AStreamMostlyOfOneRateIsCountedNotEstimated)
+{
+    // Frames of 128 kbit/s at every place the rate is sampled, but 400 frames of 64 kbit/s
+    // early on: the sampled frames stand off the grid of one rate, so the frames are
+    // counted. 2,400 frames of 1,152 samples at 44,100 Hz play 62.7 s; the size at
+    // 128 kbit/s would give 57.
+    const kt::Bytes data = kt::Concat({kt::Frames(kMpeg1, 417, 2), kt::Frames(Word({.BitRateIndex = 5}), 208, 400),
+                                       kt::Frames(kMpeg1, 417, 1998)});
+    const TMPEGAudio a = Analyse("mostly.mp3", data);
+    ASSERT_TRUE(a.IsValid());
+    EXPECT_EQ(a.Info.Duration, 62);
+    // (2,000 × 417 + 400 × 208) × 8 bytes over 62.69 s.
+    EXPECT_EQ(a.Info.BitRate, 117);
+    EXPECT_EQ(a.Info.FrameLength, 417);
 }
 
 // ---------------------------------------------------------------------------------------

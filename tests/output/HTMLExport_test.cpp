@@ -394,7 +394,9 @@ TEST_F(HTMLExport, SumsAreWideAndTimesKeepTheirHours)
     TMPEGAudioList list;
     for (const char *n : {"big1.mp3", "big2.mp3"}) {
         const std::string path = Dir.File(n);
-        ASSERT_TRUE(kt::WriteSparseStream(path, kt::ReadBytes(kt::DataPath("cbr-mpeg1-128k-stereo.mp3")), 3LL << 30));
+        // 128 kbit/s at 44,100 Hz: frames of 144 × 128,000 ÷ 44,100 bytes, padding spread in.
+        ASSERT_TRUE(kt::WriteSparseStream(path, kt::ReadBytes(kt::DataPath("cbr-mpeg1-128k-stereo.mp3")), 3LL << 30,
+                                          144.0 * 128000 / 44100));
         list.AddFile(path);
     }
     ASSERT_EQ(list.GetItem(0)->Info.Duration, 65535);

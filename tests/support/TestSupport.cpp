@@ -1,5 +1,6 @@
 #include "tests/support/TestSupport.h"
 
+#include <cmath>
 #include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
@@ -32,15 +33,17 @@ std::string DataPath(const std::string &FixtureName)
     return std::string(KELVANE_TEST_DATA) + "/" + FixtureName;
 }
 
-bool WriteSparseStream(const std::string &Path, const Bytes &Stream, std::int64_t Size)
+bool WriteSparseStream(const std::string &Path, const Bytes &Stream, std::int64_t Size, double FrameLength)
 {
     WriteBytes(Path, Stream);
     const int fd = open(Path.c_str(), O_WRONLY);
     if (fd < 0)
         return false;
     bool ok = ftruncate(fd, Size) == 0;
-    for (std::int64_t quarter = 1; ok && quarter < 4; ++quarter)
-        ok = pwrite(fd, Stream.data(), Stream.size(), Size * quarter / 4) == static_cast<ssize_t>(Stream.size());
+    for (std::int64_t quarter = 1; ok && quarter < 4; ++quarter) {
+        const auto at = static_cast<off_t>(std::llround(std::ceil(Size * quarter / 4 / FrameLength) * FrameLength));
+        ok = pwrite(fd, Stream.data(), Stream.size(), at) == static_cast<ssize_t>(Stream.size());
+    }
     close(fd);
     return ok;
 }

@@ -33,10 +33,11 @@ struct RunResult {
 };
 RunResult RunProgram(const std::vector<std::string> &Args, const std::string &Stdin = {});
 
-// A file of Size bytes, mostly a hole, with Stream at its start and at each quarter: one
-// stream of one bit rate to an analysis that samples the rate at a few places. False when
+// A file of Size bytes, mostly a hole, with Stream at its start and just past each quarter, at
+// a whole number of frames of FrameLength bytes (the exact length, padding spread in):
+// one stream of one bit rate to an analysis that samples it at a few places. False when
 // the folder cannot hold a file of that size.
-bool WriteSparseStream(const std::string &Path, const Bytes &Stream, std::int64_t Size);
+bool WriteSparseStream(const std::string &Path, const Bytes &Stream, std::int64_t Size, double FrameLength);
 
 // Caps the size of files this process may write while it lives; a write past the cap is
 // cut short or refused with EFBIG instead of raising SIGXFSZ. Root ignores permission

@@ -305,7 +305,7 @@ private slots:
     void memoFollowsTheLocale()
     {
         const std::string path = WriteTagged(File("l.mp3"), "A", 1);
-        QVERIFY(kt::WriteSparseStream(path, kt::ReadBytes(path), 524288));
+        QVERIFY(kt::WriteSparseStream(path, kt::ReadBytes(path), 524288, 417));
         SetStamp(path);
         FormatSettings.DecimalSeparator = ",";
         FormatSettings.ThousandSeparator = ".";
