@@ -7,6 +7,7 @@
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QDBusObjectPath>
+#include <QDBusPendingCallWatcher>
 #include <QDBusReply>
 #include <QDBusVariant>
 #include <QElapsedTimer>
@@ -236,17 +237,39 @@ void TWAIPC::WAStartPlay()
     Post(ControlInterface(), QStringLiteral("Play"));
 }
 
+bool TWAIPC::Answers()
+{
+    if (WAHandle.isEmpty())
+        return false;
+    // Audacious's own question, or the MPRIS 2 player's state: the interface of the hand-over.
+    QDBusMessage msg = m_Kind == TPlayerKind::Audacious
+                           ? QDBusMessage::createMethodCall(WAHandle, AudaciousPath, AudaciousInterface,
+                                                            QStringLiteral("Status"))
+                           : QDBusMessage::createMethodCall(WAHandle, MprisPath, PropertiesInterface,
+                                                            QStringLiteral("Get"));
+    if (m_Kind != TPlayerKind::Audacious)
+        msg << PlayerInterface << QStringLiteral("PlaybackStatus");
+    QDBusPendingCallWatcher watcher(m_Connection.asyncCall(msg, CallTimeout));
+    QEventLoop loop;
+    QObject::connect(&watcher, &QDBusPendingCallWatcher::finished, &loop, &QEventLoop::quit);
+    if (!watcher.isFinished())
+        loop.exec(QEventLoop::ExcludeUserInputEvents);
+    return watcher.reply().type() == QDBusMessage::ReplyMessage;
+}
+
 bool TWAIPC::WAWaitForWindow(int TimeoutMs)
 {
     QElapsedTimer since;
     since.start();
     for (;;) {
         WAFindWindow();
-        if (!WAHandle.isEmpty())
+        if (Answers())
             return true;
         const qint64 left = TimeoutMs - since.elapsed();
-        if (left <= 0)
+        if (left <= 0) {
+            WAHandle.clear();
             return false;
+        }
         WaitQuietly(static_cast<int>(std::min<qint64>(left, 50)));
     }
 }

@@ -50,8 +50,11 @@ public:
     // Starts playing at the player found last, without looking it up again.
     void WAStartPlay();
 
-    // Looks the player up until it answers or TimeoutMs have passed; the windows repaint
-    // meanwhile but receive no user input. True when it was found.
+    // Looks the player up until it answers on the interface the hand-over uses, or until
+    // TimeoutMs have passed; the windows repaint meanwhile but receive no user input. A
+    // freshly started player takes its bus name before it takes calls (Audacious loads its
+    // plugins and playlists in between), so the name alone is not enough. True when it
+    // answered; otherwise WAHandle is empty.
     bool WAWaitForWindow(int TimeoutMs);
 
     // Why the last WAPlayFile failed: the player's error answer.
@@ -80,6 +83,9 @@ private:
     const QString &ControlInterface() const;
     // Waits up to TimeoutMs, repainting windows but taking no user input.
     static void WaitQuietly(int TimeoutMs);
+    // True when the player found last answers a question on ControlInterface within
+    // CallTimeout; the windows repaint while it is asked.
+    bool Answers();
 
     QString m_BusName;
     TPlayerKind m_Kind;

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include <QElapsedTimer>
 #include <QMainWindow>
 
 #include "model/Journal.h"
@@ -268,5 +269,7 @@ private:
     bool m_StatusDue = false;
     bool m_StatusQueued = false;
     std::unique_ptr<TWAIPC> m_Player;
+    // Since Launch last started the player program; invalid before the first start.
+    QElapsedTimer m_Launched;
     std::mt19937 m_PlayRandom;
 };

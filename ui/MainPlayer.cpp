@@ -30,8 +30,9 @@ namespace {
 
 constexpr std::uint8_t ContinuousPlay = 1;
 constexpr std::uint8_t RandomPlay = 2;
-// How long Play waits for a freshly launched player before it hands over the file.
-constexpr int LaunchWait = 2000;  // ms
+// How long Play waits for a freshly launched player to take calls before it hands over
+// the file; a player still silent by then counts as no player.
+constexpr int LaunchWait = 5000;  // ms
 
 // Why Program cannot be started, or empty when it looks as if it can: a name without a
 // "/" is looked for on PATH, as the process start does.
@@ -96,8 +97,10 @@ void TMainForm::LaunchExecute()
         for (const char *a : info.Arguments)
             arguments << QString::fromLatin1(a);
         process.setArguments(arguments);
-        if (process.startDetached())
+        if (process.startDetached()) {
+            m_Launched.start();
             return;
+        }
         reason = process.errorString().toStdString();
     }
     if (fullPath)
@@ -137,12 +140,16 @@ void TMainForm::PlayExecute()
     if (continuous)
         TimerPlay->stop();
     TWAIPC &player = Player();
-    player.WAFindWindow();
-    if (player.WAHandle.isEmpty()) {
-        LaunchExecute();
-        if (continuous)
-            player.WAWaitForWindow(LaunchWait);
+    // A player just started may own its bus name before it takes a file, or not own it
+    // yet: it is waited for, never started twice.
+    const auto launching = [this] { return m_Launched.isValid() && !m_Launched.hasExpired(LaunchWait); };
+    if (!launching()) {
+        player.WAFindWindow();
+        if (player.WAHandle.isEmpty())
+            LaunchExecute();
     }
+    if (launching())
+        player.WAWaitForWindow(static_cast<int>(LaunchWait - m_Launched.elapsed()));
     const int first = FirstSelectedRow();
     SettingObj->LastPlayed = first >= 0 ? first : 0;
     if (first < 0)

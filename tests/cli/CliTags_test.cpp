@@ -250,7 +250,7 @@ TEST(CliTags, AKilledMultipleFileWriteLeavesEachFileOldOrNew)
 
     command.insert(command.end(), names.begin(), names.end());
     int killedMidway = 0;
-    for (int delayMs : {5, 15, 30, 60, 100}) {
+    for (int round = 0; round < 5; ++round) {
         for (const std::string &name : names)
             kt::WriteBytes(name, old);
         std::vector<char *> argv;
@@ -259,14 +259,23 @@ TEST(CliTags, AKilledMultipleFileWriteLeavesEachFileOldOrNew)
         argv.push_back(nullptr);
         pid_t pid = -1;
         ASSERT_EQ(posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ), 0);
-        std::this_thread::sleep_for(std::chrono::milliseconds(delayMs));
-        kill(pid, SIGKILL);
+        // The kill comes once the first file is written, whatever the machine's speed; the
+        // first round kills at once, before any file is done.
         int status = 0;
-        waitpid(pid, &status, 0);
+        bool ended = false;
+        while (round > 0 && !ended && kt::ReadBytes(names[0]) != written) {
+            ended = waitpid(pid, &status, WNOHANG) == pid;
+            if (!ended)
+                std::this_thread::sleep_for(std::chrono::microseconds(200));
+        }
+        if (!ended) {
+            kill(pid, SIGKILL);
+            waitpid(pid, &status, 0);
+        }
         int newer = 0;
         for (const std::string &name : names) {
             const kt::Bytes now = kt::ReadBytes(name);
-            EXPECT_TRUE(now == old || now == written) << name << " after " << delayMs << " ms: " << now.size() << " bytes";
+            EXPECT_TRUE(now == old || now == written) << name << " in round " << round << ": " << now.size() << " bytes";
             newer += now == written;
         }
         if (WIFSIGNALED(status) && newer > 0 && newer < Files)

@@ -120,8 +120,8 @@ private slots:
     void playLaunchesAMissingPlayer_data()
     {
         QTest::addColumn<bool>("continuous");
-        QTest::newRow("continuous play waits for the player") << true;
-        QTest::newRow("otherwise the file is sent at once") << false;
+        QTest::newRow("with continuous play") << true;
+        QTest::newRow("without continuous play") << false;
     }
 
     void playLaunchesAMissingPlayer()
@@ -138,18 +138,34 @@ private slots:
         }
         m_Form->SetSelectedRows({1});
         m_Form->Play->trigger();
-        QVERIFY(kt::WaitForName(FakeBusName, true));
+        // Play waited for the player, which comes on the bus half a second after its start.
+        QVERIFY(kt::NameOwned(FakeBusName));
         QCOMPARE(m_Form->SettingObj->LastPlayed, 1);
         QCOMPARE(m_Form->TimerPlay->isActive(), continuous);
-        if (continuous) {
-            QTRY_COMPARE(Opened(), QStringList{Url(1)});
-            QTRY_COMPARE(LastCall(), "Play"_q);
-        } else {
-            // Sent before the player was there: it got nothing.
-            QTest::qWait(200);
-            QCOMPARE(kt::TFakePlayer::Calls(m_Log), QStringList());
-        }
+        QTRY_COMPARE(Opened(), QStringList{Url(1)});
+        QTRY_COMPARE(LastCall(), "Play"_q);
         QVERIFY(m_Dlg->Calls.empty());
+    }
+
+    void aLaunchedPlayerThatNeverAnswersIsNoPlayer()
+    {
+        // Launch starts a program; the player on the bus has hung before it answers.
+        const std::string bin = m_Dir->File("bin");
+        std::filesystem::create_directory(bin);
+        WriteProgram(bin, m_Dir->File("ran"));
+        m_Form->SettingObj->SetWAmPath(bin);
+        StartFake();
+        m_Fake->Hang();
+        m_Form->Launch->trigger();
+        QElapsedTimer took;
+        took.start();
+        m_Form->Play->trigger();
+        // Play gave up after its wait: nothing told, nothing sent.
+        QVERIFY2(took.elapsed() < 10000, QByteArray::number(took.elapsed()).constData());
+        QVERIFY(m_Dlg->Calls.empty());
+        m_Fake->Resume();
+        QTest::qWait(200);
+        QCOMPARE(Calls(), QStringList());
     }
 
     void playWithoutASelectionPlaysTheFirstRowAndSelectsIt()
@@ -342,20 +358,7 @@ private slots:
     {
         if (kt::TAudacious::Program().isEmpty())
             QSKIP("audacious is not installed (scripts/install-deps.sh installs it)");
-        // Three fixtures of 1.1, 2.5 and 3 seconds, as rows 0 to 2.
-        const char *const fixtures[] = {"cbr-mpeg1-128k-stereo.mp3", "cbr-mpeg2-22k-mono.mp3",
-                                        "cbr-mpeg25-8k-mono-crc.mp3"};
-        m_Form->AudioList->Clear();
-        for (const char *f : fixtures)
-            m_Form->AudioList->AddFile(kt::DataPath(f));
-        m_Form->ListModel().SetCount();
-        // Launch starts the player from its folder, as a user's would.
-        const std::string bin = m_Dir->File("bin");
-        std::filesystem::create_directory(bin);
-        kt::TAudacious::WriteLauncher(kt::Q(bin), kt::Q(m_Dir->File("audacious-home")));
-        m_Form->SettingObj->SetWAmPath(bin);
-        m_Form->SettingObj->SetPlayer("audacious");
-        m_Form->ForgetPlayer();
+        UseAudacious();
         m_Form->Launch->trigger();
         QVERIFY(kt::WaitForName(kt::TAudacious::BusName(), true, 30));
         // End it with the test.
@@ -388,6 +391,46 @@ private slots:
         m_Form->TimerPlay->setInterval(3600 * 1000);
     }
 
+    void theFirstPlayAfterALaunchPlaysTheFileInAudacious_data()
+    {
+        QTest::addColumn<bool>("launch");  // Launch first, then Play at once; else Play starts it
+        QTest::newRow("Launch, then Play") << true;
+        QTest::newRow("Play starts the player") << false;
+    }
+
+    void theFirstPlayAfterALaunchPlaysTheFileInAudacious()
+    {
+        if (kt::TAudacious::Program().isEmpty())
+            QSKIP("audacious is not installed (scripts/install-deps.sh installs it)");
+        const QString home = kt::Q(m_Dir->File("audacious-home"));
+        {
+            // A player that ran before: it plays through SDL from its start, and at its
+            // start takes up again the song it played when it ended (row 0).
+            kt::TAudacious before(home);
+            QVERIFY2(before.Started(), before.Why().c_str());
+            kt::TAudacious::Ask("AddUrl"_q, {TWAIPC::FileUrl(kt::DataPath("cbr-mpeg1-128k-stereo.mp3"))});
+            QTRY_COMPARE(kt::TAudacious::Length(), 1);
+            kt::TAudacious::Ask("Play"_q);
+            QTRY_COMPARE(kt::TAudacious::Status(), "playing"_q);
+            kt::TAudacious::Ask("Quit"_q);
+            QVERIFY(kt::WaitForName(kt::TAudacious::BusName(), false));
+        }
+        QFETCH(bool, launch);
+        UseAudacious();
+        m_AudaciousLaunched = true;
+        if (launch)
+            m_Form->Launch->trigger();
+        m_Form->SetSelectedRows({2});
+        m_Form->Play->trigger();
+        QVERIFY(m_Dlg->Calls.empty());
+        // Row 2 plays for 3 seconds: long enough to be seen playing.
+        QTRY_COMPARE(kt::TAudacious::CurrentFile(), Url(2));
+        QCOMPARE(kt::TAudacious::Status(), "playing"_q);
+        QCOMPARE(kt::TAudacious::Length(), 1);
+        m_Form->Stop->trigger();
+        QTRY_COMPARE(kt::TAudacious::Status(), "stopped"_q);
+    }
+
     void lastPlayedIsStoredAtClose()
     {
         StartFake();
@@ -398,6 +441,24 @@ private slots:
     }
 
 private:
+    // Rows 0 to 2 are fixtures of 1.1, 2.5 and 3 seconds; the player is Audacious, which
+    // Launch starts from its folder, as a user's would, with a home of its own.
+    void UseAudacious()
+    {
+        const char *const fixtures[] = {"cbr-mpeg1-128k-stereo.mp3", "cbr-mpeg2-22k-mono.mp3",
+                                        "cbr-mpeg25-8k-mono-crc.mp3"};
+        m_Form->AudioList->Clear();
+        for (const char *f : fixtures)
+            m_Form->AudioList->AddFile(kt::DataPath(f));
+        m_Form->ListModel().SetCount();
+        const std::string bin = m_Dir->File("bin");
+        std::filesystem::create_directory(bin);
+        kt::TAudacious::WriteLauncher(kt::Q(bin), kt::Q(m_Dir->File("audacious-home")));
+        m_Form->SettingObj->SetWAmPath(bin);
+        m_Form->SettingObj->SetPlayer("audacious");
+        m_Form->ForgetPlayer();
+    }
+
     void StartFake()
     {
         m_Fake = std::make_unique<kt::TFakePlayer>(FakeBusName, m_Log);
