@@ -201,9 +201,10 @@ Subcommands:
 
   --id3v1-encoding NAME
       With every subcommand: the code page of ID3v1 texts, for reading and
-      writing, by the name the system's converter (iconv) knows it:
-      WINDOWS-1252 (the default), ISO-8859-1, WINDOWS-1250, WINDOWS-1251,
-      ISO-8859-2, KOI8-R and the other single-byte code pages.
+      writing, and of playlist lines that are not UTF-8, by the name the
+      system's converter (iconv) knows it: WINDOWS-1252 (the default),
+      ISO-8859-1, WINDOWS-1250, WINDOWS-1251, ISO-8859-2, KOI8-R and the other
+      single-byte code pages.
 
   --jobs N
       With every subcommand: analyses the files on N threads (1 to 256) ahead

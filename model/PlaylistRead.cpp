@@ -282,7 +282,7 @@ void ReadPLS(TPieceReader &Reader, TEntrySink &Sink)
             e.Entry.Line = std::string(value);
             e.HasFile = true;
         } else if (name == "TITLE") {
-            entries[number].Entry.Title = std::string(value);
+            entries[number].Entry.Title = ListText(value);
         } else if (name == "LENGTH") {
             entries[number].Entry.Seconds = ParseSeconds(value);
         }

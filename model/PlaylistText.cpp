@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "model/CodePage.h"
 #include "model/Cp1252.h"
 #include "model/MPEGAudio.h"
 #include "model/TextUtils.h"
@@ -39,9 +40,14 @@ void ParseExtInf(std::string_view Rest, std::string &Title, std::int32_t &Second
     }
     const std::string_view head = Rest.substr(0, comma);
     Seconds = ParseSeconds(head.substr(0, head.find_first_of(" \t")));
-    Title = comma == std::string_view::npos ? std::string() : std::string(Rest.substr(comma + 1));
-    if (!IsValidUtf8(Title))
-        Title = Cp1252ToUtf8(Title);
+    Title = comma == std::string_view::npos ? std::string() : ListText(Rest.substr(comma + 1));
+}
+
+std::string ListText(std::string_view Text)
+{
+    // Lists written on Windows hold the texts in the system's code page, the one its
+    // ID3v1 tags used.
+    return IsValidUtf8(Text) ? std::string(Text) : CodePage::Id3v1ToUtf8(Text);
 }
 
 bool HasUrlScheme(std::string_view Text)
@@ -76,7 +82,7 @@ std::string ResolvePath(const std::string &Text, const std::string &Folder)
     std::string raw = ExpandFileName(Text, Folder);
     if (FileExists(raw))
         return raw;
-    std::string windows = utf8 ? Text : Cp1252ToUtf8(Text);
+    std::string windows = ListText(Text);
     if (windows.find('\\') != std::string::npos) {
         if (!utf8 && FileExists(raw = ExpandFileName(windows, Folder)))
             return raw;

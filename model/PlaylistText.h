@@ -17,11 +17,14 @@ void ParseExtInf(std::string_view Rest, std::string &Title, std::int32_t &Second
 // A whole number of at most nine digits (blanks around allowed; a fraction is cut); -1
 // for anything else.
 std::int32_t ParseSeconds(std::string_view Text);
+// A title or line of a list in UTF-8: as it stands when it is UTF-8, else read in the
+// ID3v1 code page (Windows-1252 unless chosen otherwise).
+std::string ListText(std::string_view Text);
 
 // The file Entry.Line names, read as what wrote it meant it: a file URL's path, else a
 // path relative to Folder, with "\" as the separator when no file has the name with the
-// backslash and the line read as Windows-1252 when it is not UTF-8 and no file has the
-// raw bytes. Empty when the entry names no file; Entry.Kind then says why.
+// backslash and the line read in the ID3v1 code page (Windows-1252 unless chosen
+// otherwise) when it is not UTF-8 and no file has the raw bytes. Empty when the entry names no file; Entry.Kind then says why.
 std::string ResolveEntry(TPlaylistEntry &Entry, const std::string &Folder);
 // The name shown for an entry that names no file.
 std::string ShownName(const TPlaylistEntry &Entry);

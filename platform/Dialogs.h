@@ -42,4 +42,8 @@ public:
     virtual std::optional<std::string> BrowseFolder(const std::string &Title, const std::string &InitialDir) = 0;
     virtual std::optional<std::string> InputBox(const std::string &Caption, const std::string &Prompt,
                                                 const std::string &Default) = 0;
+    // Text above a list of Items, each with a check box, all ticked at first: for each item
+    // whether it was ticked when the user pressed OK; nothing when cancelled.
+    virtual std::optional<std::vector<bool>> CheckList(const std::string &Caption, const std::string &Text,
+                                                       const std::vector<std::string> &Items) = 0;
 };

@@ -102,16 +102,45 @@ std::string CreatePrivateTempFolder(const std::string &Prefix)
     return name.data();
 }
 
+namespace {
+
+// True when Path is already what ExpandFileName makes of it: absolute, with no empty, "."
+// or ".." part (a trailing separator allowed). Most names of a playlist or a folder walk
+// are, and they are then taken as they stand.
+bool IsExpanded(std::string_view Path)
+{
+    if (Path.empty() || Path[0] != '/')
+        return false;
+    for (std::size_t start = 1; start < Path.size();) {
+        std::size_t slash = Path.find('/', start);
+        if (slash == std::string_view::npos)
+            slash = Path.size();
+        const std::string_view part = Path.substr(start, slash - start);
+        if (part.empty() || part == "." || part == "..")
+            return false;
+        start = slash + 1;
+    }
+    return true;
+}
+
+}  // namespace
+
 std::string ExpandFileName(const std::string &Name, const std::string &Base)
 {
     std::string joined;
     if (!Name.empty() && Name[0] == '/') {
+        if (IsExpanded(Name))
+            return Name;
         joined = Name;
     } else {
-        joined = Base.empty() ? GetCurrentDir() : Base;
+        const std::string base = Base.empty() ? GetCurrentDir() : Base;
+        joined.reserve(base.size() + 1 + Name.size());
+        joined = base;
         if (joined.empty() || joined.back() != '/')
             joined += '/';
         joined += Name;
+        if (IsExpanded(joined))
+            return joined;
     }
     // Resolve "." and ".." as text; a trailing separator stays.
     std::vector<std::string_view> parts;

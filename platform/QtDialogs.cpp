@@ -3,13 +3,18 @@
 #include <algorithm>
 
 #include <QApplication>
+#include <QDialog>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QInputDialog>
+#include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMessageBox>
 #include <QStringList>
+#include <QVBoxLayout>
 
 #include "platform/FormKit.h"
 
@@ -194,4 +199,35 @@ std::optional<std::string> TQtDialogs::InputBox(const std::string &Caption, cons
     if (dlg.exec() != QDialog::Accepted)
         return std::nullopt;
     return dlg.textValue().toStdString();
+}
+
+std::optional<std::vector<bool>> TQtDialogs::CheckList(const std::string &Caption, const std::string &Text_,
+                                                       const std::vector<std::string> &Items)
+{
+    QDialog dlg(Owner());
+    dlg.setObjectName(QStringLiteral("CheckListDialog"));
+    dlg.setWindowTitle(Caption.empty() ? Title() : Text(Caption));
+    auto *layout = new QVBoxLayout(&dlg);
+    auto *label = new QLabel(Text(Text_), &dlg);
+    label->setWordWrap(true);
+    layout->addWidget(label);
+    auto *list = new QListWidget(&dlg);
+    list->setObjectName(QStringLiteral("lbChecks"));
+    for (const std::string &item : Items) {
+        auto *row = new QListWidgetItem(Text(item), list);
+        row->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
+        row->setCheckState(Qt::Checked);
+    }
+    layout->addWidget(list);
+    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dlg);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &dlg, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &dlg, &QDialog::reject);
+    layout->addWidget(buttons);
+    dlg.resize(720, 400);
+    if (dlg.exec() != QDialog::Accepted)
+        return std::nullopt;
+    std::vector<bool> ticked;
+    for (int i = 0; i < list->count(); ++i)
+        ticked.push_back(list->item(i)->checkState() == Qt::Checked);
+    return ticked;
 }

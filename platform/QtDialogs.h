@@ -28,6 +28,8 @@ public:
     std::optional<std::string> BrowseFolder(const std::string &Title, const std::string &InitialDir) override;
     std::optional<std::string> InputBox(const std::string &Caption, const std::string &Prompt,
                                         const std::string &Default) override;
+    std::optional<std::vector<bool>> CheckList(const std::string &Caption, const std::string &Text,
+                                               const std::vector<std::string> &Items) override;
 
 private:
     QWidget *Owner() const;

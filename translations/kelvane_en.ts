@@ -1048,12 +1048,8 @@
         <translation>No file of the missing entries (%1) was found in %2.</translation>
     </message>
     <message>
-        <source>Found the files of %1 of the missing entries (%2):
-%3
-Relink them?</source>
-        <translation>Found the files of %1 of the missing entries (%2):
-%3
-Relink them?</translation>
+        <source>Found the files of %1 of the missing entries (%2). Relink the ticked entries:</source>
+        <translation>Found the files of %1 of the missing entries (%2). Relink the ticked entries:</translation>
     </message>
     <message>
         <source>Plain M3U List (no #EXTM3U)</source>

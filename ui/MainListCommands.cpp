@@ -396,17 +396,25 @@ void TMainForm::FindMovedExecute()
                                           {std::to_string(missing), *folder}));
         return;
     }
-    // What was found, old name and new, before anything changes.
-    std::string shown;
-    constexpr std::size_t MaxShown = 15;
-    for (std::size_t i = 0; i < found.size() && i < MaxShown; ++i)
-        shown += AudioList->GetItem(found[i].Index)->GetFileName() + "\n    → " + found[i].Found + "\n";
-    if (found.size() > MaxShown)
-        shown += "…\n";
-    if (!m_Dialogs->ConfirmYesNo(FormatUtf8(tr("Found the files of %1 of the missing entries (%2):\n%3\nRelink them?"),
-                                            {std::to_string(found.size()), std::to_string(missing), shown})))
+    // What was found, old name and new, before anything changes; the user unticks the
+    // entries that are not the files they were.
+    std::vector<std::string> rows;
+    for (const TMovedFile &m : found)
+        rows.push_back(AudioList->GetItem(m.Index)->GetFileName() + "  →  " + m.Found);
+    const std::optional<std::vector<bool>> accepted = m_Dialogs->CheckList(
+        tr("Find Moved Files").toStdString(),
+        FormatUtf8(tr("Found the files of %1 of the missing entries (%2). Relink the ticked entries:"),
+                   {std::to_string(found.size()), std::to_string(missing)}),
+        rows);
+    if (!accepted)
         return;
-    RelinkMovedFiles(*AudioList, found);
+    std::vector<TMovedFile> relink;
+    for (std::size_t i = 0; i < found.size() && i < accepted->size(); ++i)
+        if ((*accepted)[i])
+            relink.push_back(found[i]);
+    if (relink.empty())
+        return;
+    RelinkMovedFiles(*AudioList, relink);
     ListChanged();
     SetListCount();
     AggiornaStatusBar();

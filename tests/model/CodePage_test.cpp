@@ -5,22 +5,6 @@
 #include "model/MPEGAudio.h"
 #include "tests/support/TestSupport.h"
 
-namespace {
-
-// The page of the process while it lives.
-class ScopedCodePage {
-public:
-    explicit ScopedCodePage(const std::string &Name) : m_Old(CodePage::Id3v1Name()) { m_Set = CodePage::SetId3v1(Name); }
-    ~ScopedCodePage() { CodePage::SetId3v1(m_Old); }
-    bool Set() const { return m_Set; }
-
-private:
-    std::string m_Old;
-    bool m_Set = false;
-};
-
-}  // namespace
-
 TEST(CodePage, PagesOfTheSystemsConverterReadAndWriteTheirBytes)
 {
     const struct {
@@ -35,13 +19,13 @@ TEST(CodePage, PagesOfTheSystemsConverterReadAndWriteTheirBytes)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.Page);
-        const ScopedCodePage page(c.Page);
+        const kt::ScopedCodePage page(c.Page);
         ASSERT_TRUE(page.Set());
         EXPECT_EQ(CodePage::Id3v1ToUtf8(c.Bytes), c.Text);
         EXPECT_EQ(CodePage::Utf8ToId3v1(c.Text), c.Bytes);
         EXPECT_TRUE(CodePage::FitsId3v1(c.Text));
     }
-    const ScopedCodePage cyrillic("WINDOWS-1251");
+    const kt::ScopedCodePage cyrillic("WINDOWS-1251");
     EXPECT_EQ(CodePage::Utf8ToId3v1("Ünï"), "?n?");
     EXPECT_FALSE(CodePage::FitsId3v1("Ünï"));
     // 0x98 is the one byte Windows-1251 leaves undefined.
@@ -50,7 +34,7 @@ TEST(CodePage, PagesOfTheSystemsConverterReadAndWriteTheirBytes)
 
 TEST(CodePage, UnknownAndMultiByteNamesAreRefused)
 {
-    const ScopedCodePage latin("ISO-8859-1");
+    const kt::ScopedCodePage latin("ISO-8859-1");
     for (const char *name : {"NO-SUCH-PAGE", "UTF-8", "UTF-16", ""})
         EXPECT_FALSE(CodePage::SetId3v1(name)) << name;
     EXPECT_EQ(CodePage::Id3v1Name(), "ISO-8859-1");
@@ -62,7 +46,7 @@ TEST(CodePage, TheAnalysisAndTheTagWriteUseIt)
     const std::string path = dir.File("ru.mp3");
     const std::uint32_t w = kt::HeaderWord({});
     kt::WriteBytes(path, kt::Concat({kt::Frames(w, 417, 2), kt::TagBlock("Title", "\xCF\xF0\xE8\xE2\xE5\xF2", "", "", "", 0, 255)}));
-    const ScopedCodePage page("WINDOWS-1251");
+    const kt::ScopedCodePage page("WINDOWS-1251");
     const kt::ScopedTagChoice v1(TTagChoice::V1Only);
     TMPEGAudio a;
     a.SetFileName(path);

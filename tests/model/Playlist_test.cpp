@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <unistd.h>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -210,6 +211,47 @@ TEST_F(PlaylistFiles, AFileWithTheRawNameWinsOverTheWindowsReading)
     TMPEGAudioList list;
     list.LoadFromFile(Lists("p.m3u"));
     EXPECT_EQ(FileNames(list), (std::vector<std::string>{Lists("back\\slash.mp3"), Lists("raw\xE9.mp3")}));
+}
+
+// A list from a Windows system in Windows-1251 names "Привет.mp3" and a missing entry titled
+// "Имя - Песня": read in the chosen ID3v1 code page, Windows-1252 when none was chosen.
+TEST_F(PlaylistFiles, LinesNotInUtf8AreReadInTheChosenId3v1CodePage)
+{
+    MakeSong(m_Root + "/Music/Привет.mp3", "Song", "Artist");
+    const std::string privet = "\xCF\xF0\xE8\xE2\xE5\xF2";
+    kt::WriteText(Lists("ru.m3u"), "#EXTM3U\r\n#EXTINF:5,Artist - Song\r\n..\\Music\\" + privet +
+                                       ".mp3\r\n#EXTINF:61,\xC8\xEC\xFF - \xCF\xE5\xF1\xED\xFF\r\n..\\Music\\" +
+                                       privet + "2.mp3\r\n");
+    kt::WriteText(Lists("ru.pls"), "[playlist]\r\nFile1=..\\Music\\" + privet + "2.mp3\r\nTitle1=\xC8\xEC\xFF - \xCF\xE5\xF1\xED\xFF\r\n"
+                                   "NumberOfEntries=1\r\nVersion=2\r\n");
+    const struct {
+        const char *Page;  // empty: the default
+        std::string Name, Artist, Title;
+    } cases[] = {
+        {"", "Ïðèâåò", "Èìÿ", "Ïåñíÿ"},
+        {"WINDOWS-1251", "Привет", "Имя", "Песня"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Page);
+        std::optional<kt::ScopedCodePage> page;
+        if (*c.Page) {
+            page.emplace(c.Page);
+            ASSERT_TRUE(page->Set());
+        }
+        TMPEGAudioList list;
+        list.LoadFromFile(Lists("ru.m3u"));
+        EXPECT_EQ(FileNames(list), (std::vector<std::string>{m_Root + "/Music/" + c.Name + ".mp3",
+                                                             m_Root + "/Music/" + c.Name + "2.mp3"}));
+        ASSERT_EQ(list.Count(), 2);
+        EXPECT_EQ(list.GetItem(0)->IsValid(), *c.Page != 0);
+        EXPECT_EQ(list.GetItem(1)->Info.Artist, c.Artist);
+        EXPECT_EQ(list.GetItem(1)->Info.Title, c.Title);
+        TMPEGAudioList pls;
+        pls.LoadFromFile(Lists("ru.pls"));
+        ASSERT_EQ(pls.Count(), 1);
+        EXPECT_EQ(pls.GetItem(0)->GetFileName(), m_Root + "/Music/" + c.Name + "2.mp3");
+        EXPECT_EQ(pls.GetItem(0)->Info.Title, c.Title);
+    }
 }
 
 TEST_F(PlaylistFiles, EntriesThatNameNoFileStayAndStreamsAreWrittenBackUnchanged)

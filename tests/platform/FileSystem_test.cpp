@@ -126,3 +126,27 @@ TEST(TSafeFileWriter, RefusesATargetThatIsNoRegularFileAndLeavesItAsItWas)
 }
 
 }  // namespace
+
+// Names that are already full paths come back as they are; the others are joined to the
+// base and their "." and ".." parts and doubled separators resolved as text.
+TEST(ExpandFileName, ResolvesRelativeNamesAndDotPartsAsText)
+{
+    const struct {
+        const char *Name, *Base, *Want;
+    } cases[] = {
+        {"/music/a b/c.mp3", "/lists", "/music/a b/c.mp3"},
+        {"/music/", "", "/music/"},
+        {"/", "", "/"},
+        {"c.mp3", "/lists", "/lists/c.mp3"},
+        {"c.mp3", "/lists/", "/lists/c.mp3"},
+        {"../Music/c.mp3", "/r/Lists", "/r/Music/c.mp3"},
+        {"./a/../b/", "/r", "/r/b/"},
+        {"/a//b/./c/..", "", "/a/b"},
+        {"//", "", "/"},
+        {"/..", "", "/"},
+        {"/a/.hidden/..x", "", "/a/.hidden/..x"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(ExpandFileName(c.Name, c.Base), c.Want) << c.Name << " in " << c.Base;
+    EXPECT_EQ(ExpandFileName("x.mp3"), GetCurrentDir() + "/x.mp3");
+}

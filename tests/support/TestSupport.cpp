@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include "model/CodePage.h"
 #include "model/MPEGAudio.h"
 #include "tags/TagBlock.h"
 
@@ -150,6 +151,16 @@ ScopedTagChoice::ScopedTagChoice(TTagChoice Choice) : m_Old(GetTagChoice())
 ScopedTagChoice::~ScopedTagChoice()
 {
     SetTagChoice(m_Old);
+}
+
+ScopedCodePage::ScopedCodePage(const std::string &Name) : m_Old(CodePage::Id3v1Name())
+{
+    m_Set = CodePage::SetId3v1(Name);
+}
+
+ScopedCodePage::~ScopedCodePage()
+{
+    CodePage::SetId3v1(m_Old);
 }
 
 }  // namespace kt

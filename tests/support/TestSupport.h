@@ -94,6 +94,20 @@ private:
     TTagChoice m_Old;
 };
 
+// The ID3v1 code page of the process while it lives; Set() says whether iconv took it.
+class ScopedCodePage {
+public:
+    explicit ScopedCodePage(const std::string &Name);
+    ~ScopedCodePage();
+    ScopedCodePage(const ScopedCodePage &) = delete;
+    ScopedCodePage &operator=(const ScopedCodePage &) = delete;
+    bool Set() const { return m_Set; }
+
+private:
+    std::string m_Old;
+    bool m_Set = false;
+};
+
 }  // namespace kt
 
 namespace kt {

@@ -13,14 +13,15 @@
 class TScriptedDialogs : public TDialogs {
 public:
     struct TCall {
-        std::string Kind;  // "Information", "Warning", "Error", "YesNo", "OkCancel", "YesNoCancel", "Open", "Save", "Folder", "Input"
+        std::string Kind;  // "Information", "Warning", "Error", "YesNo", "OkCancel", "YesNoCancel", "Open", "Save", "Folder", "Input", "CheckList"
         std::string Text;  // the message, or the title of a file dialog or folder browser
         TFileDialogOptions Options;
     };
-    using TAnswer = std::variant<bool, std::vector<std::string>, std::string, TYesNoCancel>;
+    using TAnswer = std::variant<bool, std::vector<std::string>, std::string, TYesNoCancel, std::vector<bool>>;
 
     std::deque<TAnswer> Answers;
     std::vector<TCall> Calls;
+    std::vector<std::vector<std::string>> CheckListItems;  // the rows of each check list, in order
 
     void Answer(TAnswer A) { Answers.push_back(std::move(A)); }
     // The calls of one kind, in order.
@@ -86,6 +87,15 @@ public:
         o.InitialDir = Default;
         Calls.push_back({"Input", Prompt, o});
         return Pop<std::string>();
+    }
+    std::optional<std::vector<bool>> CheckList(const std::string &Caption, const std::string &Text,
+                                               const std::vector<std::string> &Items) override
+    {
+        TFileDialogOptions o;
+        o.Title = Caption;
+        Calls.push_back({"CheckList", Text, o});
+        CheckListItems.push_back(Items);
+        return Pop<std::vector<bool>>();
     }
 
 private:

@@ -4,8 +4,10 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMenu>
 #include <QMimeData>
 #include <QPushButton>
@@ -16,6 +18,7 @@
 
 #include "model/MPEGAudio.h"
 #include "platform/FileSystem.h"
+#include "platform/QtDialogs.h"
 #include "settings/SettingObj.h"
 #include "tests/ui/ScriptedDialogs.h"
 #include "tests/ui/UiTestSupport.h"
@@ -441,26 +444,74 @@ private slots:
         QCOMPARE(kt::ReadText(m_Dir->File("out2.m3u")), std::string());
     }
 
-    // Find Moved Files: the folder asked for, what was found shown before it is relinked.
+    // Find Moved Files: the folder asked for, what was found shown with a tick per entry,
+    // only the ticked entries relinked.
     void findMovedFilesRelinksWhatTheUserAccepts()
     {
         m_Form->FindMoved->trigger();
         QCOMPARE(m_Dlg->Messages(), std::vector<std::string>{"Information: No entry of the list is missing."});
         m_Form->AudioList->AddFile(m_Dir->File("gone.mp3"));
+        m_Form->AudioList->AddFile(m_Dir->File("lost.mp3"));
         std::filesystem::create_directories(m_Dir->File("moved"));
-        const std::string moved = kt::WriteMp3(m_Dir->File("moved/gone.mp3"));
-        for (const bool accept : {false, true}) {
-            m_Dlg->Answer(m_Dir->File("moved"));
-            m_Dlg->Answer(accept);
-            m_Form->FindMoved->trigger();
-            const auto asked = m_Dlg->CallsOf("YesNo");
-            QVERIFY(!asked.empty());
-            QVERIFY2(asked.back().Text.find("Found the files of 1 of the missing entries (1):\n" + m_Dir->File("gone.mp3") +
-                                            "\n    → " + moved) == 0,
-                     asked.back().Text.c_str());
-            QCOMPARE(m_Form->AudioList->GetItem(0)->GetFileName(), accept ? moved : m_Dir->File("gone.mp3"));
-        }
+        const std::string gone = kt::WriteMp3(m_Dir->File("moved/gone.mp3"));
+        const std::string lost = kt::WriteMp3(m_Dir->File("moved/lost.mp3"));
+        const std::vector<std::string> rows{m_Dir->File("gone.mp3") + "  →  " + gone,
+                                            m_Dir->File("lost.mp3") + "  →  " + lost};
+
+        // Cancelled: nothing changes.
+        m_Dlg->Answer(m_Dir->File("moved"));
+        m_Form->FindMoved->trigger();
+        QCOMPARE(m_Dlg->CheckListItems.size(), std::size_t(1));
+        QCOMPARE(m_Dlg->CheckListItems[0], rows);
+        QCOMPARE(m_Form->AudioList->GetItem(0)->GetFileName(), m_Dir->File("gone.mp3"));
+
+        // The second refused: the first relinked and read, the second still missing.
+        m_Dlg->Answer(m_Dir->File("moved"));
+        m_Dlg->Answer(std::vector<bool>{true, false});
+        m_Form->FindMoved->trigger();
+        const auto asked = m_Dlg->CallsOf("CheckList");
+        QCOMPARE(asked.size(), std::size_t(2));
+        QCOMPARE(asked[1].Text,
+                 std::string("Found the files of 2 of the missing entries (2). Relink the ticked entries:"));
+        QCOMPARE(m_Form->AudioList->GetItem(0)->GetFileName(), gone);
         QVERIFY(m_Form->AudioList->GetItem(0)->IsValid());
+        QCOMPARE(m_Form->AudioList->GetItem(1)->GetFileName(), m_Dir->File("lost.mp3"));
+        QVERIFY(!m_Form->AudioList->GetItem(1)->IsValid());
+
+        // Asked again, only the refused one is offered.
+        m_Dlg->Answer(m_Dir->File("moved"));
+        m_Dlg->Answer(std::vector<bool>{true});
+        m_Form->FindMoved->trigger();
+        QCOMPARE(m_Dlg->CheckListItems.back(), std::vector<std::string>{rows[1]});
+        QCOMPARE(m_Form->AudioList->GetItem(1)->GetFileName(), lost);
+        QVERIFY(m_Dlg->Answers.empty());
+    }
+
+    // The desktop's check list that Find Moved Files shows: every row ticked at first, the
+    // rows the user unticks come back false; Cancel gives no answer.
+    void desktopCheckListGivesTheTicksOfEachRow()
+    {
+        TQtDialogs dialogs(m_Form.get());
+        for (const bool ok : {true, false}) {
+            bool allTicked = false;
+            QTimer::singleShot(0, this, [&] {
+                auto *dlg = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+                auto *rows = dlg ? dlg->findChild<QListWidget *>(QStringLiteral("lbChecks")) : nullptr;
+                if (!rows)
+                    return;
+                allTicked = dlg->objectName() == QStringLiteral("CheckListDialog") && rows->count() == 3;
+                for (int i = 0; i < rows->count(); ++i)
+                    allTicked = allTicked && rows->item(i)->checkState() == Qt::Checked;
+                rows->item(1)->setCheckState(Qt::Unchecked);
+                ok ? dlg->accept() : dlg->reject();
+            });
+            const auto ticks = dialogs.CheckList("Find Moved Files", "Relink:", {"a", "b", "c"});
+            QVERIFY(allTicked);
+            if (ok)
+                QCOMPARE(ticks, std::optional<std::vector<bool>>(std::vector<bool>{true, false, true}));
+            else
+                QVERIFY(!ticks);
+        }
     }
 
     // The Setup menu's playlist choices reach the file: extended M3U, paths with "../".
