@@ -31,39 +31,30 @@ void TMainForm::EditTagAExecute()
         dialog.LbPath->setText(TEditTAG::tr("Path (1°):"));
         dialog.EditPath->setText(
             QFile::decodeName(QByteArray::fromStdString(ExtractFilePath(ListViewData(rows.front(), colFileName)))));
-        if (dialog.exec() == QDialog::Accepted && dialog.FillV1Requested()) {
-            // Files without ID3v2 texts are passed over; a failed write ends the command.
-            std::vector<std::string> files;
-            for (int row : SelectedRows())
-                files.push_back(ListViewData(row, colFileName));
-            if (!ConfirmTagWrite(*m_Dialogs, files))
-                return;
-            std::vector<int> written;
-            auto reread = qScopeGuard([&] { RereadRows(written); });
-            TJournal journal;
-            TTagWriteJournal record(journal, "tag", "Fill ID3v1 from ID3v2", files);
-            for (int row : SelectedRows()) {
-                written.push_back(row);
+        if (dialog.exec() != QDialog::Accepted)
+            return SetListCount();
+        const bool fillV1 = dialog.FillV1Requested();
+        const bool allFields = dialog.ApplyToAll();
+        // In list order; the first file that fails ends the command with its error, the
+        // files before it keep their new tags, and their rows show them. Fill ID3v1 from
+        // ID3v2 passes over files without ID3v2 texts.
+        std::vector<std::string> files;
+        for (int row : rows)
+            files.push_back(ListViewData(row, colFileName));
+        if (!ConfirmTagWrite(*m_Dialogs, files))
+            return;
+        std::vector<int> written;
+        auto reread = qScopeGuard([&] { RereadRows(written); });
+        // Journalled first, all files in one operation, which Undo reverts whole.
+        TJournal journal;
+        TTagWriteJournal record(journal, "tag", fillV1 ? "Fill ID3v1 from ID3v2" : "Edit Tag", files);
+        for (int row : rows) {
+            written.push_back(row);
+            if (fillV1) {
                 AudioList->GetItem(row)->FillId3v1FromId3v2();
                 record.Written(ListViewData(row, colFileName));
-            }
-        } else if (dialog.result() == QDialog::Accepted) {
-            const bool allFields = dialog.ApplyToAll();
-            // In list order; the first file that fails ends the command with its error,
-            // the files before it keep their new tags, and their rows show them.
-            std::vector<std::string> files;
-            for (int row : SelectedRows())
-                files.push_back(ListViewData(row, colFileName));
-            if (!ConfirmTagWrite(*m_Dialogs, files))
-                return;
-            std::vector<int> written;
-            auto reread = qScopeGuard([&] { RereadRows(written); });
-            // Journalled first, all files in one operation, which Undo reverts whole.
-            TJournal journal;
-            TTagWriteJournal record(journal, "tag", "Edit Tag", files);
-            for (int row : SelectedRows()) {
+            } else {
                 tag.SetFileName(ListViewData(row, colFileName));
-                written.push_back(row);
                 tag.WriteToFile(allFields);
                 record.Written(tag.FileName);
             }
