@@ -8,7 +8,6 @@
 #include <unistd.h>
 #include <vector>
 
-#include <taglib/commentsframe.h>
 #include <taglib/id3v2tag.h>
 #include <taglib/mpegfile.h>
 
@@ -122,36 +121,6 @@ void CopyInto(const std::string &source, TTempCopy &copy, struct stat &st)
     }
 }
 
-TagLib::String Utf8(const std::string &text)
-{
-    return TagLib::String(text, TagLib::String::UTF8);
-}
-
-// The comment without a description is the one the list shows; a player's own comments
-// (those with a description) stay as they are.
-void SetComment(TagLib::ID3v2::Tag &tag, const std::string &text)
-{
-    TagLib::ID3v2::CommentsFrame *plain = nullptr;
-    for (TagLib::ID3v2::Frame *f : tag.frameList("COMM")) {
-        auto *c = dynamic_cast<TagLib::ID3v2::CommentsFrame *>(f);
-        if (c && c->description().isEmpty()) {
-            plain = c;
-            break;
-        }
-    }
-    if (text.empty()) {
-        if (plain)
-            tag.removeFrame(plain);
-        return;
-    }
-    if (!plain) {
-        plain = new TagLib::ID3v2::CommentsFrame(TagLib::String::Latin1);
-        plain->setLanguage("eng");
-        tag.addFrame(plain);
-    }
-    plain->setText(Utf8(text));
-}
-
 void ApplyChange(const std::string &tempName, const std::string &target, const TId3v2Change &change)
 {
     TagLib::MPEG::File file(tempName.c_str(), false);
@@ -159,20 +128,7 @@ void ApplyChange(const std::string &tempName, const std::string &target, const T
         throw FileError(TFileAction::Write, target, EINVAL);
     TagLib::ID3v2::Tag &tag = *file.ID3v2Tag();
     const unsigned version = tag.header()->majorVersion();
-    if (change.Title)
-        tag.setTitle(Utf8(*change.Title));
-    if (change.Artist)
-        tag.setArtist(Utf8(*change.Artist));
-    if (change.Album)
-        tag.setAlbum(Utf8(*change.Album));
-    if (change.Year)
-        tag.setYear(static_cast<unsigned>(std::strtoul(change.Year->c_str(), nullptr, 10)));
-    if (change.Comment)
-        SetComment(tag, *change.Comment);
-    if (change.Genre)
-        tag.setGenre(Utf8(*change.Genre));
-    if (change.Track)
-        tag.setTrack(*change.Track);
+    ApplyId3v2Change(tag, change);
     const auto as = version >= 4 ? TagLib::ID3v2::v4 : TagLib::ID3v2::v3;
     if (!file.save(TagLib::MPEG::File::ID3v2, TagLib::File::StripNone, as, TagLib::File::DoNotDuplicate))
         throw FileError(TFileAction::Write, target, EIO);

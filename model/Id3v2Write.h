@@ -5,15 +5,9 @@
 #include <string>
 
 #include "model/Id3v1.h"
+#include "model/Id3v2Edit.h"
 #include "model/Journal.h"
 
-// The fields a tag write changes in a file's ID3v2 tag; an empty optional leaves the
-// frame as it is, an empty text removes it.
-struct TId3v2Change {
-    std::optional<std::string> Title, Artist, Album, Year, Comment, Genre;
-    std::optional<std::uint32_t> Track;
-    bool Empty() const { return !Title && !Artist && !Album && !Year && !Comment && !Genre && !Track; }
-};
 
 // What a write by copy changes in the file it replaces: its first OldHeadLength bytes
 // (the ID3v2 tags) give way to NewHeadLength bytes when HeadWritten, the audio after
