@@ -7,6 +7,8 @@
 #include "model/MPEGAudio.h"
 #include "model/WorkerPool.h"
 #include "model/TextUtils.h"
+#include "platform/Errors.h"
+#include "platform/File.h"
 
 namespace {
 
@@ -33,7 +35,54 @@ int SmallNumber(const std::string &Text)
     return value;
 }
 
+// The names of a --files-from file: one a line, or each ended by a NUL byte; the end of
+// the last needs no separator. An empty name between two separators stays (and is
+// reported as naming no file).
+std::vector<std::string> ReadNames(std::string_view Command, const std::string &From, bool Null)
+{
+    const std::string source = From == "-" ? "/dev/stdin" : From;
+    TFile file;
+    std::string text;
+    int err = file.Open(source, TFile::TAccess::Read, TFile::TKinds::Any);
+    if (err == 0)
+        err = file.ReadAll(text, SIZE_MAX);
+    if (err != 0)
+        throw Exception(std::string(Command) + ": --files-from: " +
+                        (From == "-" ? std::string("standard input") : From) + ": " + SysErrorMessage(err));
+    std::vector<std::string> names;
+    const char separator = Null ? '\0' : '\n';
+    std::size_t begin = 0;
+    while (begin < text.size()) {
+        std::size_t end = text.find(separator, begin);
+        if (end == std::string::npos)
+            end = text.size();
+        names.emplace_back(text, begin, end - begin);
+        begin = end + 1;
+    }
+    return names;
+}
+
 }  // namespace
+
+const std::vector<TOptionDef> &GlobalOptions()
+{
+    static const std::vector<TOptionDef> options = {
+        {"jobs", true}, {"tags", true}, {"id3v1-encoding", true}, {"files-from", true}, {"null", false},
+    };
+    return options;
+}
+
+const TOptionDef *FindGlobalOption(std::string_view Arg)
+{
+    if (Arg.size() < 3 || Arg.substr(0, 2) != "--")
+        return nullptr;
+    const std::string_view name =
+        Arg.substr(2, Arg.find('=') == std::string_view::npos ? std::string_view::npos : Arg.find('=') - 2);
+    for (const TOptionDef &option : GlobalOptions())
+        if (name == option.Name)
+            return &option;
+    return nullptr;
+}
 
 std::optional<std::string> TParsedArgs::Value(const std::string &Name) const
 {
@@ -47,9 +96,7 @@ TParsedArgs ParseArgs(std::string_view Command, const TArgs &Args,
                       const std::vector<TOptionDef> &CommandOptions)
 {
     std::vector<TOptionDef> Options = CommandOptions;
-    Options.push_back({"jobs", true});  // every subcommand's
-    Options.push_back({"tags", true});
-    Options.push_back({"id3v1-encoding", true});
+    Options.insert(Options.end(), GlobalOptions().begin(), GlobalOptions().end());
     TParsedArgs parsed;
     bool optionsEnded = false;
     for (std::size_t i = 0; i < Args.size(); ++i) {
@@ -63,7 +110,9 @@ TParsedArgs ParseArgs(std::string_view Command, const TArgs &Args,
             continue;
         }
         if (arg == "--help" || arg == "-h")
-            throw EHelpRequested();
+            throw EHelpRequested(Command);
+        if (arg == "--version")
+            throw EVersionRequested();
         if (arg[1] != '-')
             Usage(Command, "unknown option " + Quoted(arg));
         const std::size_t equals = arg.find('=');
@@ -96,6 +145,15 @@ TParsedArgs ParseArgs(std::string_view Command, const TArgs &Args,
         if (!CodePage::SetId3v1(*page))
             Usage(Command, "option '--id3v1-encoding' needs a single-byte code page the system's converter knows "
                            "(WINDOWS-1252, ISO-8859-1, WINDOWS-1250, ...), not " + Quoted(*page));
+    const bool ownNull = std::any_of(CommandOptions.begin(), CommandOptions.end(),
+                                     [](const TOptionDef &O) { return std::string_view(O.Name) == "null"; });
+    if (auto from = parsed.Value("files-from")) {
+        for (std::string &name : ReadNames(Command, *from, parsed.Has("null")))
+            parsed.Operands.push_back(std::move(name));
+        parsed.NamesFromStdin = *from == "-";
+    } else if (parsed.Has("null") && !ownNull) {
+        Usage(Command, "option '--null' goes with '--files-from'");
+    }
     return parsed;
 }
 

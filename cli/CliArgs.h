@@ -17,10 +17,19 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-// "--help" or "-h" in an option position: main prints the help and ends with status 0.
+// "--help" or "-h" in an option position: main prints the help of Command (the whole
+// text when it is empty) and ends with status 0.
 class EHelpRequested : public std::exception {
 public:
+    explicit EHelpRequested(std::string_view Command = {}) : Command(Command) {}
+    std::string Command;
     const char *what() const noexcept override { return "help requested"; }
+};
+
+// "--version" in an option position: main prints the version and ends with status 0.
+class EVersionRequested : public std::exception {
+public:
+    const char *what() const noexcept override { return "version requested"; }
 };
 
 using TArgs = std::vector<std::string>;
@@ -30,11 +39,18 @@ struct TOptionDef {
     bool TakesValue;
 };
 
+// The options every subcommand takes, before its name or after it: --jobs, --tags,
+// --id3v1-encoding, --files-from, --null. ParseArgs applies them.
+const std::vector<TOptionDef> &GlobalOptions();
+// The global option Arg names ("--tags" or "--tags=v1"), or null.
+const TOptionDef *FindGlobalOption(std::string_view Arg);
+
 // One subcommand's arguments, sorted into options and operands.
 struct TParsedArgs {
     std::set<std::string> Flags;
     std::map<std::string, std::string> Values;  // the last value given wins
-    std::vector<std::string> Operands;
+    std::vector<std::string> Operands;          // with the names --files-from gave at the end
+    bool NamesFromStdin = false;                // --files-from - read standard input
 
     bool Has(const std::string &Name) const { return Flags.count(Name) || Values.count(Name); }
     std::optional<std::string> Value(const std::string &Name) const;
@@ -42,7 +58,9 @@ struct TParsedArgs {
 
 // Options may stand before, between or after the operands, as "--name value" or
 // "--name=value"; "--" ends the options, so that an operand may begin with "-". A lone
-// "-" is an operand. Command names the subcommand in error messages.
+// "-" is an operand. Command names the subcommand in error messages. The global options
+// are taken too and applied; --files-from FILE ("-": standard input) appends the names
+// FILE holds, one a line or, with --null, each ended by a NUL byte.
 TParsedArgs ParseArgs(std::string_view Command, const TArgs &Args,
                       const std::vector<TOptionDef> &Options);
 

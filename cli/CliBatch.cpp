@@ -79,20 +79,19 @@ int RunTagPlan(std::string_view Command, const TTagPlan &Plan, bool DryRun, cons
 
 }  // namespace
 
-int RenameCommand(const TArgs &Args)
+int RenameCommand(const TParsedArgs &Args)
 {
-    const TParsedArgs args = ParseArgs("rename", Args, {{"dry-run", false}, {"windows-safe", false}, {"replace", true}});
-    if (args.Operands.empty())
+    if (Args.Operands.empty())
         throw EUsageError("rename: no TEMPLATE given");
-    if (args.Operands.size() < 2)
+    if (Args.Operands.size() < 2)
         throw EUsageError("rename: no FILE given");
     TRenameOptions options;
-    options.WindowsSafe = args.Has("windows-safe");
-    if (auto r = args.Value("replace"))
+    options.WindowsSafe = Args.Has("windows-safe");
+    if (auto r = Args.Value("replace"))
         options.Replacement = *r;
-    const std::string &pattern = args.Operands.front();
+    const std::string &pattern = Args.Operands.front();
     TMPEGAudioList list;
-    if (!LoadOperands("rename", args.Operands, 1, list, false)) {
+    if (!LoadOperands("rename", Args.Operands, 1, list, false)) {
         ReportError("rename: nothing was renamed");
         return ExitFailure;
     }
@@ -100,7 +99,7 @@ int RenameCommand(const TArgs &Args)
     for (const TRenameRow &row : plan.Rows)
         if (row.Problem)
             ReportError("rename: " + row.OldPath + ": " + FormatArgs(row.Problem, {row.ProblemArg}));
-    if (args.Has("dry-run")) {
+    if (Args.Has("dry-run")) {
         for (const TRenameRow &row : plan.Rows)
             if (!row.Problem && !row.Unchanged())
                 WriteOut(row.OldPath + " -> " + row.NewPath + "\n");
@@ -115,40 +114,38 @@ int RenameCommand(const TArgs &Args)
     return ReportRun("rename", RunRenames(journal, plan, "rename " + pattern));
 }
 
-int TagsFromNamesCommand(const TArgs &Args)
+int TagsFromNamesCommand(const TParsedArgs &Args)
 {
-    const TParsedArgs args = ParseArgs("tags-from-names", Args, {{"dry-run", false}});
-    if (args.Operands.empty())
+    if (Args.Operands.empty())
         throw EUsageError("tags-from-names: no PATTERN given");
-    if (args.Operands.size() < 2)
+    if (Args.Operands.size() < 2)
         throw EUsageError("tags-from-names: no FILE given");
-    const TNamePattern pattern(args.Operands.front());
+    const TNamePattern pattern(Args.Operands.front());
     TMPEGAudioList list;
-    const bool loaded = LoadOperands("tags-from-names", args.Operands, 1, list, true);
+    const bool loaded = LoadOperands("tags-from-names", Args.Operands, 1, list, true);
     const TTagPlan plan = PlanTagsFromNames(Entries(list), pattern);
     for (const TTagRow &row : plan.Rows)
         if (row.Problem)
             ReportError("tags-from-names: " + row.Path + ": " + FormatArgs(row.Problem, {row.ProblemArg}) +
                         "; its tag is left as it is");
-    const int status = RunTagPlan("tags-from-names", plan, args.Has("dry-run"), "tags-from-names",
-                                  "tags-from-names " + args.Operands.front());
+    const int status = RunTagPlan("tags-from-names", plan, Args.Has("dry-run"), "tags-from-names",
+                                  "tags-from-names " + Args.Operands.front());
     return loaded ? status : ExitFailure;
 }
 
-int NumberCommand(const TArgs &Args)
+int NumberCommand(const TParsedArgs &Args)
 {
-    const TParsedArgs args = ParseArgs("number", Args, {{"dry-run", false}, {"start", true}, {"per-folder", false}});
-    if (args.Operands.empty())
+    if (Args.Operands.empty())
         throw EUsageError("number: no FILE given");
     int start = 1;
-    if (auto s = args.Value("start"))
+    if (auto s = Args.Value("start"))
         start = ParseByteOption("number", "start", *s, false);
     TMPEGAudioList list;
-    if (!LoadOperands("number", args.Operands, 0, list, true)) {
+    if (!LoadOperands("number", Args.Operands, 0, list, true)) {
         ReportError("number: no track number was written");
         return ExitFailure;
     }
-    const TTagPlan plan = PlanTrackNumbers(Entries(list), start, args.Has("per-folder"));
+    const TTagPlan plan = PlanTrackNumbers(Entries(list), start, Args.Has("per-folder"));
     if (plan.Problems) {
         for (const TTagRow &row : plan.Rows)
             if (row.Problem)
@@ -156,17 +153,16 @@ int NumberCommand(const TArgs &Args)
         ReportError("number: no track number was written");
         return ExitFailure;
     }
-    return RunTagPlan("number", plan, args.Has("dry-run"), "number",
-                      "number from " + std::to_string(start) + (args.Has("per-folder") ? " per folder" : ""));
+    return RunTagPlan("number", plan, Args.Has("dry-run"), "number",
+                      "number from " + std::to_string(start) + (Args.Has("per-folder") ? " per folder" : ""));
 }
 
-int UndoCommand(const TArgs &Args)
+int UndoCommand(const TParsedArgs &Args)
 {
-    const TParsedArgs args = ParseArgs("undo", Args, {{"list", false}});
-    if (!args.Operands.empty())
+    if (!Args.Operands.empty())
         throw EUsageError("undo: no operand expected");
     TJournal journal;
-    if (args.Has("list")) {
+    if (Args.Has("list")) {
         for (const TJournalRecord &r : journal.Records()) {
             char when[32] = "";
             const std::time_t t = static_cast<std::time_t>(r.Time);

@@ -81,30 +81,86 @@ const char *EntryKind(const TMPEGAudio &Item)
     return "file";
 }
 
-// Reads PLAYLIST into List; false (said so) when it cannot be read.
-bool ReadPlaylist(std::string_view Command, const std::string &Playlist, TMPEGAudioList &List)
+// The folder a playlist on a stream is taken to lie in, with its "/".
+std::string CurrentFolder()
 {
-    if (!CheckFileOperand(Command, Playlist))
+    std::string folder = GetCurrentDir();
+    if (folder.empty() || folder.back() != '/')
+        folder += '/';
+    return folder;
+}
+
+// Reads PLAYLIST into List ("-": standard input, its entries relative to the current
+// folder); false (said so) when it cannot be read.
+bool ReadPlaylist(std::string_view Command, const std::string &Playlist, TMPEGAudioList &List, const TParsedArgs &Args)
+{
+    const bool stream = Playlist == "-";
+    if (stream && Args.NamesFromStdin)
+        throw EUsageError(std::string(Command) + ": standard input cannot hold both the playlist and --files-from");
+    if (!stream && !CheckFileOperand(Command, Playlist))
         return false;
     try {
-        List.LoadFromFile(Playlist);
+        if (stream)
+            List.LoadFromStream("/dev/stdin", CurrentFolder());
+        else
+            List.LoadFromFile(Playlist);
     } catch (const Exception &e) {
-        ReportError(std::string(Command) + ": " + Playlist + ": " + e.what());
+        ReportError(std::string(Command) + ": " + (stream ? std::string("standard input") : Playlist) + ": " +
+                    e.what());
         return false;
     }
     return true;
 }
 
-int PlaylistShow(const TParsedArgs &Args)
+// Writes List to the playlist Out, or as extended M3U to standard output for "-"
+// (relative to the current folder); false after a report.
+bool WritePlaylistTo(std::string_view Command, const std::string &Out, TMPEGAudioList &List,
+                     const TPlaylistOptions &Options, int *LeftOut)
 {
-    if (Args.Operands.size() != 2)
-        throw EUsageError(Args.Operands.size() < 2 ? "playlist show: no PLAYLIST given"
-                                                   : "playlist show: only one PLAYLIST is shown at a time");
+    if (Out == "-") {
+        List.WritePlaylist([](std::string_view Text) { WriteOut(Text); }, CurrentFolder(), TPlaylistFormat::M3U, true,
+                           Options, LeftOut);
+        return true;
+    }
+    std::string why;
+    if (List.SaveToFile(Out, Options, LeftOut, &why) != 0) {
+        ReportError(std::string(Command) + ": " + Out + ": cannot write the playlist (" + why +
+                    "); the old file, if any, is left as it was");
+        return false;
+    }
+    return true;
+}
+
+TPlaylistOptions SaveOptions(const TParsedArgs &Args, std::string_view Command)
+{
+    TPlaylistOptions options;
+    options.PlainM3U = Args.Has("plain");
+    if (const auto paths = Args.Value("paths")) {
+        if (*paths == "relative")
+            options.Paths = TPlaylistPaths::Relative;
+        else if (*paths == "absolute")
+            options.Paths = TPlaylistPaths::Absolute;
+        else if (*paths == "below")
+            options.Paths = TPlaylistPaths::BelowFolder;
+        else
+            throw EUsageError(std::string(Command) + ": --paths takes relative, absolute or below, not '" + *paths +
+                              "'");
+    }
+    return options;
+}
+
+}  // namespace
+
+int PlaylistShowCommand(const TParsedArgs &Args)
+{
+    if (Args.Operands.size() != 1)
+        throw EUsageError(Args.Operands.empty() ? "playlist show: no PLAYLIST given"
+                                                : "playlist show: only one PLAYLIST is shown at a time");
     if (Args.Has("null") && Args.Has("json"))
         throw EUsageError("playlist show: --null and --json exclude each other");
-    const std::string &playlist = Args.Operands[1];
+    const std::string &playlist = Args.Operands[0];
     TMPEGAudioList list;
-    if (!ReadPlaylist("playlist show", playlist, list))
+    if (!ReadPlaylist("playlist show", playlist, list, Args))
         return ExitFailure;
     for (int i = 0; i < list.Count(); ++i) {
         const TMPEGAudio &item = *list.GetItem(i);
@@ -124,68 +180,45 @@ int PlaylistShow(const TParsedArgs &Args)
     return ExitOk;
 }
 
-TPlaylistOptions SaveOptions(const TParsedArgs &Args, std::string_view Command)
+int PlaylistSaveCommand(const TParsedArgs &Args)
 {
-    TPlaylistOptions options;
-    options.PlainM3U = Args.Has("plain");
-    if (const auto paths = Args.Value("paths")) {
-        if (*paths == "relative")
-            options.Paths = TPlaylistPaths::Relative;
-        else if (*paths == "absolute")
-            options.Paths = TPlaylistPaths::Absolute;
-        else if (*paths == "below")
-            options.Paths = TPlaylistPaths::BelowFolder;
-        else
-            throw EUsageError(std::string(Command) + ": --paths takes relative, absolute or below, not '" + *paths + "'");
-    }
-    return options;
-}
-
-int PlaylistSave(const TParsedArgs &Args)
-{
-    if (Args.Operands.size() < 2)
+    if (Args.Operands.empty())
         throw EUsageError("playlist save: no PLAYLIST given");
-    if (Args.Operands.size() < 3)
+    if (Args.Operands.size() < 2)
         throw EUsageError("playlist save: no FILE given");
     const TPlaylistOptions options = SaveOptions(Args, "playlist save");
-    const std::string &playlist = Args.Operands[1];
+    const std::string &playlist = Args.Operands[0];
     TMPEGAudioList list;
-    const bool ok = AddOperands("playlist save", Args.Operands, 2, list, "; left out of the playlist");
+    const bool ok = AddOperands("playlist save", Args.Operands, 1, list, "; left out of the playlist");
     if (list.Count() == 0) {
-        ReportError("playlist save: no file to save; " + playlist + " is left as it was");
+        ReportError("playlist save: no file to save; " +
+                    (playlist == "-" ? std::string("nothing written") : playlist + " is left as it was"));
         return ExitFailure;
     }
-    std::string why;
-    if (list.SaveToFile(playlist, options, nullptr, &why) != 0) {
-        ReportError("playlist save: " + playlist + ": cannot write the playlist (" + why +
-                    "); the old file, if any, is left as it was");
+    if (!WritePlaylistTo("playlist save", playlist, list, options, nullptr))
         return ExitFailure;
-    }
     return ok ? ExitOk : ExitFailure;
 }
 
-int PlaylistConvert(const TParsedArgs &Args)
+int PlaylistConvertCommand(const TParsedArgs &Args)
 {
-    if (Args.Operands.size() != 3)
-        throw EUsageError(Args.Operands.size() < 3 ? "playlist convert: IN and OUT are needed"
+    if (Args.Operands.size() != 2)
+        throw EUsageError(Args.Operands.size() < 2 ? "playlist convert: IN and OUT are needed"
                                                    : "playlist convert: one IN and one OUT");
     TPlaylistOptions options = SaveOptions(Args, "playlist convert");
     options.KeepInvalid = true;  // every entry, missing ones too
-    const std::string &in = Args.Operands[1], &out = Args.Operands[2];
+    const std::string &in = Args.Operands[0], &out = Args.Operands[1];
     TMPEGAudioList list;
-    if (!ReadPlaylist("playlist convert", in, list))
+    if (!ReadPlaylist("playlist convert", in, list, Args))
         return ExitFailure;
     if (list.Count() == 0) {
-        ReportError("playlist convert: " + in + " holds no entry; " + out + " is left as it was");
+        ReportError("playlist convert: " + (in == "-" ? std::string("standard input") : in) + " holds no entry; " +
+                    (out == "-" ? std::string("nothing written") : out + " is left as it was"));
         return ExitFailure;
     }
     int leftOut = 0;
-    std::string why;
-    if (list.SaveToFile(out, options, &leftOut, &why) != 0) {
-        ReportError("playlist convert: " + out + ": cannot write the playlist (" + why +
-                    "); the old file, if any, is left as it was");
+    if (!WritePlaylistTo("playlist convert", out, list, options, &leftOut))
         return ExitFailure;
-    }
     if (leftOut > 0) {
         ReportError("playlist convert: " + std::to_string(leftOut) + " entries longer than any line could not be written");
         return ExitFailure;
@@ -193,66 +226,39 @@ int PlaylistConvert(const TParsedArgs &Args)
     return ExitOk;
 }
 
-}  // namespace
-
-int SortCommand(const TArgs &Args)
+int SortCommand(const TParsedArgs &Args)
 {
-    const TParsedArgs args = ParseArgs("sort", Args, {{"descending", false}});
-    if (args.Operands.empty())
+    if (Args.Operands.empty())
         throw EUsageError("sort: no TEMPLATE given");
-    if (args.Operands.size() < 2)
+    if (Args.Operands.size() < 2)
         throw EUsageError("sort: no FILE given");
     TMPEGAudioList list;
-    const bool ok = AddOperands("sort", args.Operands, 1, list, {});
+    const bool ok = AddOperands("sort", Args.Operands, 1, list, {});
     list.SortMode = 1;
-    list.SortFormat = args.Operands.front();
-    list.Descending = args.Has("descending");
+    list.SortFormat = Args.Operands.front();
+    list.Descending = Args.Has("descending");
     list.Sort();
     for (int i = 0; i < list.Count(); ++i)
         WriteOut(list.GetItem(i)->GetFileName() + "\n");
     return ok ? ExitOk : ExitFailure;
 }
 
-int PlaylistCommand(const TArgs &Args)
+int TagCommand(const TParsedArgs &Args)
 {
-    const TParsedArgs args =
-        ParseArgs("playlist", Args, {{"null", false}, {"json", false}, {"plain", false}, {"paths", true}});
-    if (args.Operands.empty())
-        throw EUsageError("playlist: no action given (show, save or convert)");
-    const std::string &action = args.Operands.front();
-    if (action != "show" && (args.Has("null") || args.Has("json")))
-        throw EUsageError("playlist " + action + ": --null and --json are options of playlist show");
-    if (action == "show" && (args.Has("plain") || args.Has("paths")))
-        throw EUsageError("playlist show: --plain and --paths are options of save and convert");
-    if (action == "show")
-        return PlaylistShow(args);
-    if (action == "save")
-        return PlaylistSave(args);
-    if (action == "convert")
-        return PlaylistConvert(args);
-    throw EUsageError("playlist: unknown action '" + action + "' (show, save or convert)");
-}
-
-int TagCommand(const TArgs &Args)
-{
-    std::vector<TOptionDef> options = TagFieldOptions;
-    options.push_back({"track", true});
-    options.push_back({"v1-only", false});
-    const TParsedArgs args = ParseArgs("tag", Args, options);
-    SetKeepId3v2InStep(!args.Has("v1-only"));
-    if (args.Operands.empty())
+    SetKeepId3v2InStep(!Args.Has("v1-only"));
+    if (Args.Operands.empty())
         throw EUsageError("tag: no FILE given");
-    if (args.Operands.size() > 1)
+    if (Args.Operands.size() > 1)
         throw EUsageError("tag: only one FILE at a time (multitag writes many)");
-    if (!HasAnyField(args))
+    if (!HasAnyField(Args))
         throw EUsageError("tag: no field given to write");
     // Read the numbers before touching the file, so a bad one changes nothing.
-    const auto genre = args.Value("genre");
-    const auto track = args.Value("track");
+    const auto genre = Args.Value("genre");
+    const auto track = Args.Value("track");
     const std::uint8_t genreValue = genre ? ParseByteOption("tag", "genre", *genre, true) : 0;
     const std::uint8_t trackValue = track ? ParseByteOption("tag", "track", *track, false) : 0;
 
-    const std::string &name = args.Operands.front();
+    const std::string &name = Args.Operands.front();
     TMPEGAudio audio;
     if (!AnalyseOperand("tag", name, audio))
         return ExitFailure;
@@ -261,15 +267,15 @@ int TagCommand(const TArgs &Args)
         ReportInvalid("tag", name, audio, "; no tag written");
         return ExitFailure;
     }
-    if (auto v = args.Value("title"))
+    if (auto v = Args.Value("title"))
         audio.SetTitle(*v);
-    if (auto v = args.Value("artist"))
+    if (auto v = Args.Value("artist"))
         audio.SetArtist(*v);
-    if (auto v = args.Value("album"))
+    if (auto v = Args.Value("album"))
         audio.SetAlbum(*v);
-    if (auto v = args.Value("year"))
+    if (auto v = Args.Value("year"))
         audio.SetYear(*v);
-    if (auto v = args.Value("comment"))
+    if (auto v = Args.Value("comment"))
         audio.SetComment(*v);
     if (genre)
         audio.SetGenre(genreValue);
@@ -293,14 +299,13 @@ int TagCommand(const TArgs &Args)
     return ExitOk;
 }
 
-int UntagCommand(const TArgs &Args)
+int UntagCommand(const TParsedArgs &Args)
 {
-    const TParsedArgs args = ParseArgs("untag", Args, {});
-    if (args.Operands.empty())
+    if (Args.Operands.empty())
         throw EUsageError("untag: no FILE given");
-    if (args.Operands.size() > 1)
+    if (Args.Operands.size() > 1)
         throw EUsageError("untag: only one FILE at a time");
-    const std::string &name = args.Operands.front();
+    const std::string &name = Args.Operands.front();
     TMPEGAudio audio;
     if (!AnalyseOperand("untag", name, audio))
         return ExitFailure;
@@ -325,39 +330,35 @@ int UntagCommand(const TArgs &Args)
     return ExitOk;
 }
 
-int MultiTagCommand(const TArgs &Args)
+int MultiTagCommand(const TParsedArgs &Args)
 {
-    std::vector<TOptionDef> options = TagFieldOptions;
-    options.push_back({"all-fields", false});
-    options.push_back({"v1-only", false});
-    const TParsedArgs args = ParseArgs("multitag", Args, options);
-    SetKeepId3v2InStep(!args.Has("v1-only"));
-    if (args.Operands.empty())
+    SetKeepId3v2InStep(!Args.Has("v1-only"));
+    if (Args.Operands.empty())
         throw EUsageError("multitag: no FILE given");
 
     TTagObj tag;
     TTagData &data = tag.TagData;
-    data.Title = args.Value("title").value_or("");
-    data.Artist = args.Value("artist").value_or("");
-    data.Album = args.Value("album").value_or("");
-    data.Year = args.Value("year").value_or("");
-    data.Comment = args.Value("comment").value_or("");
-    if (auto genre = args.Value("genre"))
+    data.Title = Args.Value("title").value_or("");
+    data.Artist = Args.Value("artist").value_or("");
+    data.Album = Args.Value("album").value_or("");
+    data.Year = Args.Value("year").value_or("");
+    data.Comment = Args.Value("comment").value_or("");
+    if (auto genre = Args.Value("genre"))
         data.Genre = ParseByteOption("multitag", "genre", *genre, true);
-    const bool allFields = args.Has("all-fields");
+    const bool allFields = Args.Has("all-fields");
 
-    const std::size_t total = args.Operands.size();
+    const std::size_t total = Args.Operands.size();
     TJournal journal;
     std::unique_ptr<TTagWriteJournal> record;
     try {
-        WarnBeyondUndo("multitag", args.Operands);
-        record = std::make_unique<TTagWriteJournal>(journal, "multitag", "multitag", args.Operands);
+        WarnBeyondUndo("multitag", Args.Operands);
+        record = std::make_unique<TTagWriteJournal>(journal, "multitag", "multitag", Args.Operands);
     } catch (const Exception &e) {
         ReportError("multitag: " + std::string(e.what()) + "; no tag written");
         return ExitFailure;
     }
     for (std::size_t n = 0; n < total; ++n) {
-        const std::string &name = args.Operands[n];
+        const std::string &name = Args.Operands[n];
         // The reasons name the system's cause, as tag gives them.
         std::string problem = name.empty() ? "an empty file name names no file" : FileOperandProblem(name);
         if (problem.empty()) {
@@ -380,13 +381,12 @@ int MultiTagCommand(const TArgs &Args)
     return ExitOk;
 }
 
-int SyncV1Command(const TArgs &Args)
+int SyncV1Command(const TParsedArgs &Args)
 {
-    const TParsedArgs args = ParseArgs("sync-v1", Args, {});
-    if (args.Operands.empty())
+    if (Args.Operands.empty())
         throw EUsageError("sync-v1: no FILE given");
     bool ok = true;
-    for (const std::string &name : args.Operands) {
+    for (const std::string &name : Args.Operands) {
         TMPEGAudio audio;
         if (!AnalyseOperand("sync-v1", name, audio)) {
             ok = false;
@@ -419,24 +419,29 @@ int SyncV1Command(const TArgs &Args)
     return ok ? ExitOk : ExitFailure;
 }
 
-int ExportHtmlCommand(const TArgs &Args)
+int ExportHtmlCommand(const TParsedArgs &Args)
 {
-    const TParsedArgs args = ParseArgs("export-html", Args, {{"title", true}, {"source", true}});
-    if (args.Operands.empty())
+    if (Args.Operands.empty())
         throw EUsageError("export-html: no OUT.html given");
-    if (args.Operands.size() < 2)
+    if (Args.Operands.size() < 2)
         throw EUsageError("export-html: no FILE given");
-    const std::string &page = args.Operands.front();
+    const std::string &page = Args.Operands.front();
     TMPEGAudioList list;
-    const bool ok = AddOperands("export-html", args.Operands, 1, list, "; listed with what could be read");
+    const bool ok = AddOperands("export-html", Args.Operands, 1, list, "; listed with what could be read");
     if (list.Count() == 0) {
-        ReportError("export-html: no file to export; " + page + " is left as it was");
+        ReportError("export-html: no file to export; " +
+                    (page == "-" ? std::string("nothing written") : page + " is left as it was"));
         return ExitFailure;
     }
     SortForHTML(list);
+    if (page == "-") {
+        // A page on a stream has no file name to take the title from.
+        WriteOut(HTMLPageText(list, Args.Value("title").value_or(""), Args.Value("source").value_or("")));
+        return ok ? ExitOk : ExitFailure;
+    }
     try {
-        SaveToHTMFile(list, page, args.Value("title").value_or(DefaultHTMLTitle(page)),
-                      args.Value("source").value_or(""));
+        SaveToHTMFile(list, page, Args.Value("title").value_or(DefaultHTMLTitle(page)),
+                      Args.Value("source").value_or(""));
     } catch (const Exception &e) {
         ReportError(std::string("export-html: ") + e.what() + "; the old file, if any, is left as it was");
         return ExitFailure;
@@ -444,18 +449,17 @@ int ExportHtmlCommand(const TArgs &Args)
     return ok ? ExitOk : ExitFailure;
 }
 
-int TapeCommand(const TArgs &Args)
+int TapeCommand(const TParsedArgs &Args)
 {
-    const TParsedArgs args = ParseArgs("tape", Args, {});
-    if (args.Operands.empty())
+    if (Args.Operands.empty())
         throw EUsageError("tape: no OUT.xlsx given");
-    if (args.Operands.size() < 2)
+    if (Args.Operands.size() < 2)
         throw EUsageError("tape: no FILE given");
-    if (args.Operands.size() - 1 > MaxTapeSongs)
+    if (Args.Operands.size() - 1 > MaxTapeSongs)
         throw EUsageError(std::string("tape: ") + TooManySongsMessage);
-    const std::string &out = args.Operands.front();
+    const std::string &out = Args.Operands.front();
     TMPEGAudioList list;
-    const bool ok = AddOperands("tape", args.Operands, 1, list, "; listed with what could be read");
+    const bool ok = AddOperands("tape", Args.Operands, 1, list, "; listed with what could be read");
     if (list.Count() == 0) {
         ReportError("tape: no file to list; " + out + " is left as it was");
         return ExitFailure;

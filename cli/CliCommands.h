@@ -18,25 +18,28 @@ void ReportError(std::string_view Message);
 // Writes Text to standard output.
 void WriteOut(std::string_view Text);
 
-// The subcommands. Each gets the arguments after its name, raises EUsageError for a
-// wrong command line, reports the failure of a single file itself and returns the exit
-// status.
-int InfoCommand(const TArgs &Args);
-int FormatCommand(const TArgs &Args);
-int SortCommand(const TArgs &Args);
-int PlaylistCommand(const TArgs &Args);
-int TagCommand(const TArgs &Args);
-int UntagCommand(const TArgs &Args);
-int MultiTagCommand(const TArgs &Args);
-int SyncV1Command(const TArgs &Args);
-int ExportHtmlCommand(const TArgs &Args);
-int TapeCommand(const TArgs &Args);
-int RenameCommand(const TArgs &Args);
-int TagsFromNamesCommand(const TArgs &Args);
-int NumberCommand(const TArgs &Args);
-int UndoCommand(const TArgs &Args);
+// The subcommands (cli/CliTable.cpp names them, with their options). Each gets its
+// arguments sorted by ParseArgs, raises EUsageError for a wrong command line, reports the
+// failure of a single file itself and returns the exit status.
+int InfoCommand(const TParsedArgs &Args);
+int FormatCommand(const TParsedArgs &Args);
+int SortCommand(const TParsedArgs &Args);
+int PlaylistShowCommand(const TParsedArgs &Args);
+int PlaylistSaveCommand(const TParsedArgs &Args);
+int PlaylistConvertCommand(const TParsedArgs &Args);
+int TagCommand(const TParsedArgs &Args);
+int UntagCommand(const TParsedArgs &Args);
+int MultiTagCommand(const TParsedArgs &Args);
+int SyncV1Command(const TParsedArgs &Args);
+int ExportHtmlCommand(const TParsedArgs &Args);
+int TapeCommand(const TParsedArgs &Args);
+int RenameCommand(const TParsedArgs &Args);
+int TagsFromNamesCommand(const TParsedArgs &Args);
+int NumberCommand(const TParsedArgs &Args);
+int UndoCommand(const TParsedArgs &Args);
 // cli/CliPlayer.cpp: the player link; the only subcommand that uses the session bus.
-int PlayerCommand(const TArgs &Args);
+// Action is launch, play, pause, stop or status.
+int PlayerCommand(std::string_view Action, const TParsedArgs &Args);
 
 // The record of one analysed file: one JSON object, and "Name: value" lines.
 std::string InfoJson(const TMPEGAudio &Audio);

@@ -175,12 +175,11 @@ std::string InfoText(const TMPEGAudio &Audio)
     return Record(Audio, false);
 }
 
-int InfoCommand(const TArgs &Args)
+int InfoCommand(const TParsedArgs &Args)
 {
-    const TParsedArgs args = ParseArgs("info", Args, {{"json", false}});
-    if (args.Operands.empty())
+    if (Args.Operands.empty())
         throw EUsageError("info: no FILE given");
-    const bool json = args.Has("json");
+    const bool json = Args.Has("json");
     bool valid = true;
     bool first = true;
     auto each = [&](const std::string &name, std::unique_ptr<TMPEGAudio> &audio, const std::string &record) {
@@ -193,20 +192,19 @@ int InfoCommand(const TArgs &Args)
             valid = false;
         }
     };
-    const bool ok = AnalyseOperands("info", args.Operands, 0, each,
+    const bool ok = AnalyseOperands("info", Args.Operands, 0, each,
                                     [json](const TMPEGAudio &audio) { return Record(audio, json); });
     return ok && valid ? ExitOk : ExitFailure;
 }
 
-int FormatCommand(const TArgs &Args)
+int FormatCommand(const TParsedArgs &Args)
 {
-    const TParsedArgs args = ParseArgs("format", Args, {{"json", false}});
-    if (args.Operands.empty())
+    if (Args.Operands.empty())
         throw EUsageError("format: no TEMPLATE given");
-    if (args.Operands.size() < 2)
+    if (Args.Operands.size() < 2)
         throw EUsageError("format: no FILE given");
-    const bool json = args.Has("json");
-    const std::string &pattern = args.Operands.front();
+    const bool json = Args.Has("json");
+    const std::string &pattern = Args.Operands.front();
     const TTemplate expansion(pattern);
     bool valid = true;
     auto each = [&](const std::string &name, std::unique_ptr<TMPEGAudio> &audio, const std::string &line) {
@@ -216,7 +214,7 @@ int FormatCommand(const TArgs &Args)
             valid = false;
         }
     };
-    const bool ok = AnalyseOperands("format", args.Operands, 1, each, [&](const TMPEGAudio &audio) {
+    const bool ok = AnalyseOperands("format", Args.Operands, 1, each, [&](const TMPEGAudio &audio) {
         const std::string text = expansion.Format(audio);
         return json ? JsonString(text) + "\n" : text + "\n";
     });

@@ -119,20 +119,15 @@ int Status(TWAIPC &Link)
 
 }  // namespace
 
-int PlayerCommand(const TArgs &Args)
+int PlayerCommand(std::string_view Action, const TParsedArgs &Args)
 {
-    const TParsedArgs args = ParseArgs("player", Args, {{"player", true}});
-    if (args.Operands.empty())
-        throw EUsageError("player: no action given (launch, play, pause, stop or status)");
-    const std::string &action = args.Operands.front();
-    const std::size_t operands = action == "play" ? 2 : 1;
-    if (action != "launch" && action != "play" && action != "pause" && action != "stop" && action != "status")
-        throw EUsageError("player: unknown action '" + action + "' (launch, play, pause, stop or status)");
-    if (args.Operands.size() < operands)
+    const std::string action(Action);
+    const std::size_t operands = action == "play" ? 1 : 0;
+    if (Args.Operands.size() < operands)
         throw EUsageError("player play: no FILE given");
-    if (args.Operands.size() > operands)
+    if (Args.Operands.size() > operands)
         throw EUsageError("player " + action + ": too many operands");
-    const TPlayerInfo &player = ChosenPlayer(args);
+    const TPlayerInfo &player = ChosenPlayer(Args);
 
     // The bus connection and the waits need an application object; no window is shown.
     int argc = 1;
@@ -146,7 +141,7 @@ int PlayerCommand(const TArgs &Args)
     if (action == "launch")
         return Launch(link, player);
     if (action == "play")
-        return Play(link, player, args.Operands[1]);
+        return Play(link, player, Args.Operands[0]);
     if (action == "status")
         return Status(link);
     return Command(link, player, action);

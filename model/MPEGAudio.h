@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -279,6 +280,9 @@ std::string PlaylistLine(std::string_view Path, std::string_view Folder);
 // no valid header (left out). A missing entry is looked for again.
 std::string RefreshName(const TMPEGAudio &Item, bool KeepInvalid);
 
+// Where a playlist's text goes, piece by piece.
+using TPlaylistSink = std::function<void(std::string_view Text)>;
+
 class TMPEGAudioList {
 public:
     TMPEGAudioList() = default;
@@ -300,6 +304,13 @@ public:
     // where given, gets the reason a failed write gives (WriteFailureReason).
     int SaveToFile(const std::string &FileName, const TPlaylistOptions &Options = {}, int *LeftOut = nullptr,
                    std::string *Why = nullptr);
+    // Reads a playlist from a stream (a pipe, "/dev/stdin") or a file as LoadFromFile
+    // does, its relative entries taken from Folder (which ends in "/").
+    void LoadFromStream(const std::string &Name, const std::string &Folder);
+    // Writes the list as a playlist of Format to Out, as if it were a file in Folder
+    // (which ends in "/"); Extended false gives the plain M3U list. Out's exceptions pass.
+    void WritePlaylist(const TPlaylistSink &Out, const std::string &Folder, TPlaylistFormat Format, bool Extended,
+                       const TPlaylistOptions &Options = {}, int *LeftOut = nullptr) const;
     TMPEGAudio *GetItem(int Index) const;
     void Delete(int Index);
     void Clear();

@@ -19,10 +19,11 @@ constexpr std::size_t MaxXspfTrack = 4 * MaxPlaylistLine;
 // The playlist file read in pieces, never more than twice the largest piece in memory.
 class TPieceReader {
 public:
-    explicit TPieceReader(const std::string &Name)
+    // Never a FIFO or a device unless Stream: the read would wait, or never end.
+    explicit TPieceReader(const std::string &Name, bool Stream = false)
     {
-        // Never a FIFO or a device: the read would wait, or never end.
-        if (const int err = m_File.Open(Name))
+        if (const int err =
+                m_File.Open(Name, TFile::TAccess::Read, Stream ? TFile::TKinds::Any : TFile::TKinds::Regular))
             throw EFOpenError(FileErrorText(TFileAction::Open, Name, SysErrorMessage(err)));
     }
     TPieceReader(const TPieceReader &) = delete;
@@ -334,23 +335,37 @@ void ReadXSPF(TPieceReader &Reader, TEntrySink &Sink)
 
 }  // namespace
 
-void TMPEGAudioList::LoadFromFile(const std::string &FileName)
+namespace {
+
+void LoadPlaylist(TMPEGAudioList &List, TPieceReader &Reader, const std::string &Folder)
 {
-    const std::string playlist = ExpandFileName(FileName);
-    const std::string folder = ExtractFilePath(playlist);
-    TPieceReader reader(playlist);
-    const TPlaylistFormat format = FormatOfContent(reader.Head());
-    TEntrySink sink(*this, folder, format);
+    const TPlaylistFormat format = FormatOfContent(Reader.Head());
+    TEntrySink sink(List, Folder, format);
     switch (format) {
     case TPlaylistFormat::PLS:
-        ReadPLS(reader, sink);
+        ReadPLS(Reader, sink);
         break;
     case TPlaylistFormat::XSPF:
-        ReadXSPF(reader, sink);
+        ReadXSPF(Reader, sink);
         break;
     case TPlaylistFormat::M3U:
-        ReadM3U(reader, sink, folder);
+        ReadM3U(Reader, sink, Folder);
         break;
     }
     sink.Finish();
+}
+
+}  // namespace
+
+void TMPEGAudioList::LoadFromFile(const std::string &FileName)
+{
+    const std::string playlist = ExpandFileName(FileName);
+    TPieceReader reader(playlist);
+    LoadPlaylist(*this, reader, ExtractFilePath(playlist));
+}
+
+void TMPEGAudioList::LoadFromStream(const std::string &Name, const std::string &Folder)
+{
+    TPieceReader reader(Name, true);
+    LoadPlaylist(*this, reader, Folder);
 }

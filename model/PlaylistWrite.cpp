@@ -125,19 +125,21 @@ bool DescribeEntry(const TMPEGAudio &Item, TPlaylistFormat Format, const std::st
     return true;
 }
 
+// Lines end in LF, as the players of this system write them; the plain list keeps CR LF.
 class TPlaylistWriter {
 public:
-    TPlaylistWriter(TSafeFileWriter &Out, TPlaylistFormat Format, bool Extended)
-        : m_Out(Out), m_Format(Format), m_Extended(Extended)
+    TPlaylistWriter(const TPlaylistSink &Out, TPlaylistFormat Format, bool Extended)
+        : m_Out(Out), m_Format(Format), m_Extended(Extended),
+          m_End(Format == TPlaylistFormat::M3U && !Extended ? "\r\n" : "\n")
     {
         if (m_Format == TPlaylistFormat::M3U && m_Extended)
-            m_Out.Write("#EXTM3U\r\n");
+            m_Out("#EXTM3U" + m_End);
         else if (m_Format == TPlaylistFormat::PLS)
-            m_Out.Write("[playlist]\r\n");
+            m_Out("[playlist]" + m_End);
         else if (m_Format == TPlaylistFormat::XSPF)
-            m_Out.Write("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-                        "<playlist version=\"1\" xmlns=\"http://xspf.org/ns/0/\">\n"
-                        "  <trackList>\n");
+            m_Out("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                  "<playlist version=\"1\" xmlns=\"http://xspf.org/ns/0/\">\n"
+                  "  <trackList>\n");
     }
 
     void Entry(const TWritten &W)
@@ -146,30 +148,30 @@ public:
         switch (m_Format) {
         case TPlaylistFormat::M3U:
             if (m_Extended && W.ExtInf)
-                m_Out.Write("#EXTINF:" + *W.ExtInf + "\r\n");
+                m_Out("#EXTINF:" + *W.ExtInf + m_End);
             else if (m_Extended && (W.Seconds >= 0 || !W.Title.empty()))
-                m_Out.Write("#EXTINF:" + std::to_string(W.Seconds) + "," + OneLine(W.Title) + "\r\n");
-            m_Out.Write(W.Where + "\r\n");
+                m_Out("#EXTINF:" + std::to_string(W.Seconds) + "," + OneLine(W.Title) + m_End);
+            m_Out(W.Where + m_End);
             break;
         case TPlaylistFormat::PLS: {
             const std::string n = std::to_string(m_Count);
-            m_Out.Write("File" + n + "=" + W.Where + "\r\n");
+            m_Out("File" + n + "=" + W.Where + m_End);
             if (!W.Title.empty())
-                m_Out.Write("Title" + n + "=" + OneLine(W.Title) + "\r\n");
-            m_Out.Write("Length" + n + "=" + std::to_string(W.Seconds) + "\r\n");
+                m_Out("Title" + n + "=" + OneLine(W.Title) + m_End);
+            m_Out("Length" + n + "=" + std::to_string(W.Seconds) + m_End);
             break;
         }
         case TPlaylistFormat::XSPF:
-            m_Out.Write("    <track>\n      <location>" + XmlText(W.Where) + "</location>\n");
+            m_Out("    <track>\n      <location>" + XmlText(W.Where) + "</location>\n");
             if (!W.TrackTitle.empty() || !W.Artist.empty()) {
-                m_Out.Write("      <title>" + XmlText(W.TrackTitle) + "</title>\n");
-                m_Out.Write("      <creator>" + XmlText(W.Artist) + "</creator>\n");
+                m_Out("      <title>" + XmlText(W.TrackTitle) + "</title>\n");
+                m_Out("      <creator>" + XmlText(W.Artist) + "</creator>\n");
             } else if (!W.Title.empty()) {
-                m_Out.Write("      <title>" + XmlText(W.Title) + "</title>\n");
+                m_Out("      <title>" + XmlText(W.Title) + "</title>\n");
             }
             if (W.Seconds >= 0)
-                m_Out.Write("      <duration>" + std::to_string(std::int64_t{W.Seconds} * 1000) + "</duration>\n");
-            m_Out.Write("    </track>\n");
+                m_Out("      <duration>" + std::to_string(std::int64_t{W.Seconds} * 1000) + "</duration>\n");
+            m_Out("    </track>\n");
             break;
         }
     }
@@ -177,9 +179,9 @@ public:
     void End()
     {
         if (m_Format == TPlaylistFormat::PLS)
-            m_Out.Write("NumberOfEntries=" + std::to_string(m_Count) + "\r\nVersion=2\r\n");
+            m_Out("NumberOfEntries=" + std::to_string(m_Count) + m_End + "Version=2" + m_End);
         else if (m_Format == TPlaylistFormat::XSPF)
-            m_Out.Write("  </trackList>\n</playlist>\n");
+            m_Out("  </trackList>\n</playlist>\n");
     }
 
 private:
@@ -191,9 +193,10 @@ private:
         return Text;
     }
 
-    TSafeFileWriter &m_Out;
+    const TPlaylistSink &m_Out;
     TPlaylistFormat m_Format;
     bool m_Extended;
+    std::string m_End;
     int m_Count = 0;
 };
 
@@ -202,6 +205,26 @@ private:
 std::string PlaylistLine(std::string_view Path, std::string_view Folder)
 {
     return LineFor(Path, Folder, TPlaylistPaths::BelowFolder);
+}
+
+void TMPEGAudioList::WritePlaylist(const TPlaylistSink &Out, const std::string &Folder, TPlaylistFormat Format,
+                                   bool Extended, const TPlaylistOptions &Options, int *LeftOut) const
+{
+    TPlaylistWriter writer(Out, Format, Extended);
+    for (std::size_t i = 0; i < m_Items.size(); ++i) {
+        if (i % 10 == 0)
+            PumpMessages();
+        const TMPEGAudio &item = *m_Items[i];
+        TWritten written;
+        if ((!Options.KeepInvalid && LeftOutOfPlainSave(item)) ||
+            !DescribeEntry(item, Format, Folder, Options, written)) {
+            if (LeftOut)
+                ++*LeftOut;
+            continue;
+        }
+        writer.Entry(written);
+    }
+    writer.End();
 }
 
 int TMPEGAudioList::SaveToFile(const std::string &FileName, const TPlaylistOptions &Options, int *LeftOut,
@@ -213,25 +236,11 @@ int TMPEGAudioList::SaveToFile(const std::string &FileName, const TPlaylistOptio
         return -1;
     try {
         const std::string target = ExpandFileName(FileName);
-        const std::string folder = ExtractFilePath(target);
         const TPlaylistFormat format = PlaylistFormatOfName(target);
         const bool extended = !(Options.PlainM3U && UpperCaseAZ(ExtractFileExt(target)) == ".M3U");
         TSafeFileWriter out(target);
-        TPlaylistWriter writer(out, format, extended);
-        for (std::size_t i = 0; i < m_Items.size(); ++i) {
-            if (i % 10 == 0)
-                PumpMessages();
-            const TMPEGAudio &item = *m_Items[i];
-            TWritten written;
-            if ((!Options.KeepInvalid && LeftOutOfPlainSave(item)) ||
-                !DescribeEntry(item, format, folder, Options, written)) {
-                if (LeftOut)
-                    ++*LeftOut;
-                continue;
-            }
-            writer.Entry(written);
-        }
-        writer.End();
+        WritePlaylist([&out](std::string_view Text) { out.Write(Text); }, ExtractFilePath(target), format, extended,
+                      Options, LeftOut);
         out.Commit();
         return 0;
     } catch (const EAbort &) {

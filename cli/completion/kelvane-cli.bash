@@ -27,6 +27,31 @@ _kelvane_cli_synopses()
     [[ -n ${_kelvane_cli_usage-} ]]
 }
 
+# The words an option with fixed values takes, on one line; false for any other option.
+_kelvane_cli_values()
+{
+    case $1 in
+        --tags) echo "v1 v2-fallback v2-first" ;;
+        --paths) echo "relative absolute below" ;;
+        --player) echo "audacious mpv vlc strawberry mpris" ;;
+        --write) echo "v1 v2 both existing" ;;
+        --id3v1-encoding) echo "WINDOWS-1252 ISO-8859-1 WINDOWS-1250 WINDOWS-1251 ISO-8859-2 KOI8-R" ;;
+        *) return 1 ;;
+    esac
+}
+
+# An option's value at the cursor: its fixed words, a file for --files-from, and
+# nothing for a text or a number.
+_kelvane_cli_value()
+{
+    local option=$1 cur=$2 values
+    if values=$(_kelvane_cli_values "$option"); then
+        COMPREPLY=($(compgen -W "$values" -- "$cur"))
+    elif [[ $option == --files-from ]]; then
+        _kelvane_cli_files LIST "$cur"
+    fi
+}
+
 # Files of the kind an operand's name stands for, and folders to go on in.
 _kelvane_cli_files()
 {
@@ -80,7 +105,7 @@ _kelvane_cli()
         for word in "${parts[@]}"; do
             [[ $word == -* ]] && global+=("$word")
         done
-        [[ $line =~ ^(--[a-z0-9-]+)\ [A-Z] ]] && valued+=("${BASH_REMATCH[1]}")
+        [[ $line =~ ^(--[a-z0-9-]+)\ [^-\ ] ]] && valued+=("${BASH_REMATCH[1]}")
     done
 
     # The words typed so far, options and their values left out; after "--" every word
@@ -119,21 +144,29 @@ _kelvane_cli()
         [[ "${lead[*]}" == "${given[*]:0:n}" ]] && synopsis=$line named=$n
     done
 
-    if [[ -z $synopsis ]]; then
-        # The subcommand's next word: the names that begin with the words given.
+    # The next word of a subcommand's name after the words Names (those given): the
+    # names that begin with them.
+    _kelvane_cli_names()
+    {
         local -a offered=()
-        if [[ $cur == -* ]]; then
-            offered=("${global[@]}")
-        else
-            for line in "${synopses[@]}"; do
-                [[ $line == -* ]] && continue
-                read -r -a parts <<<"$line"
-                [[ "${parts[*]:0:${#given[@]}}" == "${given[*]}" ]] || continue
-                word=${parts[${#given[@]}]}
-                [[ $word =~ ^[a-z][a-z0-9-]*$ && " ${offered[*]} " != *" $word "* ]] && offered+=("$word")
-            done
-        fi
+        for line in "${synopses[@]}"; do
+            [[ $line == -* ]] && continue
+            read -r -a parts <<<"$line"
+            [[ "${parts[*]:0:$#}" == "$*" ]] || continue
+            word=${parts[$#]}
+            [[ $word =~ ^[a-z][a-z0-9-]*$ && " ${offered[*]} " != *" $word "* ]] && offered+=("$word")
+        done
         COMPREPLY=($(compgen -W "${offered[*]}" -- "$cur"))
+    }
+
+    if [[ -z $synopsis ]]; then
+        if [[ " ${valued[*]} " == *" $prev "* && $prev == -* ]] && ((!ended)); then
+            _kelvane_cli_value "$prev" "$cur"
+        elif [[ $cur == -* ]]; then
+            COMPREPLY=($(compgen -W "${global[*]}" -- "$cur"))
+        else
+            _kelvane_cli_names "${given[@]}"
+        fi
         eval "$restore_extglob"
         return 0
     fi
@@ -152,6 +185,8 @@ _kelvane_cli()
                 options+=("$word") last=$word
             elif [[ $word =~ ^[A-Z] && -n $last ]]; then
                 valued+=("$last") last=""
+            elif [[ $word =~ ^[A-Z] ]]; then
+                operands+=("$word")  # an operand that may be left out
             fi
         elif [[ $word =~ ^[A-Z] || $word == *.* ]]; then
             operands+=("$word")
@@ -160,8 +195,8 @@ _kelvane_cli()
     done
 
     _kelvane_cli_given
-    if [[ " ${valued[*]} " == *" $prev "* ]] && ((!ended)); then
-        : # an option's value: a text or a number
+    if [[ " ${valued[*]} " == *" $prev "* && $prev == -* ]] && ((!ended)); then
+        _kelvane_cli_value "$prev" "$cur"
     elif [[ $cur == -* ]] && ((!ended)); then
         COMPREPLY=($(compgen -W "${options[*]}" -- "$cur"))
     elif ((${#operands[@]} > 0)); then
@@ -173,7 +208,11 @@ _kelvane_cli()
         elif [[ ${operands[-1]} == *... ]]; then
             word=${operands[-1]}
         fi
-        [[ -n $word ]] && _kelvane_cli_files "${word%...}" "$cur"
+        if [[ $word == SUBCOMMAND* ]]; then
+            _kelvane_cli_names "${given[@]:named}"
+        elif [[ -n $word ]]; then
+            _kelvane_cli_files "${word%...}" "$cur"
+        fi
     fi
     eval "$restore_extglob"
     return 0

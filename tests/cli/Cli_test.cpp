@@ -825,8 +825,7 @@ TEST(CliBadInput, AWrongCommandLineIsAUsageErrorAndChangesNothing)
 
 TEST(CliHelp, DescribesEverySubcommandAndOption)
 {
-    for (const std::vector<std::string> &args :
-         {std::vector<std::string>{"--help"}, {"-h"}, {"tag", "--help"}}) {
+    for (const std::vector<std::string> &args : {std::vector<std::string>{"--help"}, {"-h"}, {"help"}}) {
         const auto r = Cli(args);
         EXPECT_EQ(r.Status, 0) << Describe(args);
         EXPECT_EQ(r.Err, "");
@@ -838,6 +837,13 @@ TEST(CliHelp, DescribesEverySubcommandAndOption)
               "--genre", "--track", "U+FFFD", "Exit status"})
             EXPECT_NE(r.Out.find(word), std::string::npos) << word;
     }
+    // A subcommand's --help is its own part.
+    const auto tag = Cli({"tag", "--help"});
+    EXPECT_EQ(tag.Status, 0);
+    EXPECT_EQ(tag.Out.rfind("Usage: kelvane-cli tag FILE [--title T]", 0), 0u) << tag.Out;
+    for (const char *word : {"--genre N", "--track N", "--v1-only"})
+        EXPECT_NE(tag.Out.find(word), std::string::npos) << word;
+    EXPECT_EQ(tag.Out.find("multitag"), std::string::npos);
 }
 
 }  // namespace

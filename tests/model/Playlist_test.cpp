@@ -2,6 +2,7 @@
 // entries that name no file, and the paths written.
 #include "model/Playlist.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <unistd.h>
 #include <filesystem>
@@ -128,6 +129,32 @@ TEST_F(PlaylistFiles, EachFormatWritesItsGoldenFileAndReadsBackToTheSameEntries)
     }
 }
 
+// Lines end in LF as the players here write them; the plain list keeps CR LF. Both read
+// back to the same entries.
+TEST_F(PlaylistFiles, LinesEndInLfButThePlainListsInCrLf)
+{
+    TMPEGAudioList source;
+    source.LoadFromFile(Lists("src.m3u8"));
+    struct TCase {
+        const char *Name;
+        bool Plain, CrLf;
+    };
+    for (const TCase &c :
+         {TCase{"ext.m3u", false, false}, TCase{"ext.m3u8", false, false}, TCase{"list.pls", false, false},
+          TCase{"plain.m3u", true, true}, TCase{"plain.m3u8", true, false}}) {
+        SCOPED_TRACE(c.Name);
+        ASSERT_EQ(source.SaveToFile(Lists(c.Name), {TPlaylistPaths::Relative, c.Plain, true}), 0);
+        const std::string text = kt::ReadText(Lists(c.Name));
+        const auto lines = std::count(text.begin(), text.end(), '\n');
+        EXPECT_GT(lines, 2);
+        EXPECT_EQ(std::count(text.begin(), text.end(), '\r'), c.CrLf ? lines : 0) << text;
+        EXPECT_EQ(text.find("\n\n"), std::string::npos);
+        TMPEGAudioList back;
+        back.LoadFromFile(Lists(c.Name));
+        EXPECT_EQ(FileNames(back), Entries());
+    }
+}
+
 TEST_F(PlaylistFiles, SavedElsewhereTheMissingEntryFollowsAndRefreshFindsItOnceItIsBack)
 {
     TMPEGAudioList source;
@@ -142,7 +169,7 @@ TEST_F(PlaylistFiles, SavedElsewhereTheMissingEntryFollowsAndRefreshFindsItOnceI
     TMPEGAudioList moved;
     moved.LoadFromFile(other);
     EXPECT_EQ(FileNames(moved), Entries());
-    EXPECT_NE(kt::ReadText(other).find("\r\n../../Music/gone.mp3\r\n"), std::string::npos);
+    EXPECT_NE(kt::ReadText(other).find("\n../../Music/gone.mp3\n"), std::string::npos);
 
     MakeSong(m_Root + "/Music/gone.mp3", "Back", "Again");
     TMPEGAudioList fresh;
@@ -283,11 +310,13 @@ TEST_F(PlaylistFiles, EntriesThatNameNoFileStayAndStreamsAreWrittenBackUnchanged
     int leftOut = -1;
     ASSERT_EQ(list.SaveToFile(Lists("out.pls"), {TPlaylistPaths::Relative, false, true}, &leftOut), 0);
     EXPECT_EQ(leftOut, 1);  // only the line no playlist could hold
-    EXPECT_EQ(kt::ReadText(Lists("out.pls")), "[playlist]\r\n"
-                                              "File1=http://radio.example/live?x=1&y=2\r\nTitle1=Radio\r\nLength1=-1\r\n"
-                                              "File2=nul" + std::string(1, '\0') + "cut.mp3\r\nLength2=-1\r\n"
-                                              "File3=../Music/a b/c.mp3\r\nTitle3=Artist - Song\r\nLength3=5\r\n"
-                                              "NumberOfEntries=3\r\nVersion=2\r\n");
+    EXPECT_EQ(kt::ReadText(Lists("out.pls")), "[playlist]\n"
+                                              "File1=http://radio.example/live?x=1&y=2\nTitle1=Radio\nLength1=-1\n"
+                                              "File2=nul" +
+                                                  std::string(1, '\0') +
+                                                  "cut.mp3\nLength2=-1\n"
+                                                  "File3=../Music/a b/c.mp3\nTitle3=Artist - Song\nLength3=5\n"
+                                                  "NumberOfEntries=3\nVersion=2\n");
     ASSERT_EQ(list.SaveToFile(Lists("out.xspf"), {TPlaylistPaths::Relative, false, true}), 0);
     EXPECT_NE(kt::ReadText(Lists("out.xspf")).find("<location>http://radio.example/live?x=1&amp;y=2</location>"),
               std::string::npos);

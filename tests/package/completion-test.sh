@@ -5,6 +5,8 @@
 # is offered. With bash-completion's own script given, its _filedir does the file names;
 # without it, the completion's fallback does.
 set -uo pipefail
+# The rows are in the C order of sort(1) and of the names offered.
+export LC_ALL=C
 completion=$(realpath "$1") cli=$(realpath "$2") framework=${3-}
 forms=$(dirname "$(realpath "$0")")/usage-forms.txt
 
@@ -54,17 +56,32 @@ done
 
 rows <<'ROWS'
 # the subcommands and the options of every one
-kelvane-cli <Tab>                         | export-html format info multitag number player playlist rename sort sync-v1 tag tags-from-names tape undo untag
+kelvane-cli <Tab>                         | export-html format help info multitag number player playlist rename sort sync-v1 tag tags-from-names tape undo untag
 kelvane-cli pl<Tab>                       | player playlist
 kelvane-cli playlist <Tab>                | convert save show
-kelvane-cli --<Tab>                       | --help --id3v1-encoding --jobs --tags
+kelvane-cli player <Tab>                  | launch pause play status stop
+kelvane-cli --<Tab>                       | --files-from --help --id3v1-encoding --jobs --null --tags --version
 kelvane-cli --jobs 4 in<Tab>              | info
+kelvane-cli --tags v1 --jobs 4 pl<Tab>    | player playlist
+kelvane-cli help <Tab>                    | export-html format help info multitag number player playlist rename sort sync-v1 tag tags-from-names tape undo untag
+kelvane-cli help playlist <Tab>           | convert save show
 # a subcommand's own options, the value of an option left to the user
-kelvane-cli info --<Tab>                  | --help --id3v1-encoding --jobs --json --tags
+kelvane-cli info --<Tab>                  | --files-from --help --id3v1-encoding --jobs --json --null --tags --version
 kelvane-cli tag a.mp3 --t<Tab>            | --tags --title --track
 kelvane-cli multitag --a<Tab>             | --album --all-fields --artist
 kelvane-cli tag a.mp3 --title <Tab>       |
 kelvane-cli export-html --title <Tab>     |
+kelvane-cli number --start <Tab>          |
+# the values of options with fixed values, before the subcommand and after it
+kelvane-cli --tags <Tab>                  | v1 v2-fallback v2-first
+kelvane-cli info --tags <Tab>             | v1 v2-fallback v2-first
+kelvane-cli info a.mp3 --tags v2<Tab>     | v2-fallback v2-first
+kelvane-cli --id3v1-encoding <Tab>        | ISO-8859-1 ISO-8859-2 KOI8-R WINDOWS-1250 WINDOWS-1251 WINDOWS-1252
+kelvane-cli playlist save --paths <Tab>   | absolute below relative
+kelvane-cli player play --player <Tab>    | audacious mpris mpv strawberry vlc
+kelvane-cli player status --player m<Tab> | mpris mpv
+kelvane-cli info --files-from <Tab>       | B.MP3 a.mp3 list.m3u mix.xspf notes.txt page.html plan.xlsx radio.PLS sub dir
+kelvane-cli --files-from - info <Tab>     | B.MP3 a.mp3 sub dir
 # operands by kind: MP3 files, playlists, pages, workbooks, and folders to go on in
 kelvane-cli info <Tab>                    | B.MP3 a.mp3 sub dir
 kelvane-cli info a.mp3 <Tab>              | B.MP3 a.mp3 sub dir
@@ -76,6 +93,8 @@ kelvane-cli export-html --title T <Tab>   | page.html sub dir
 kelvane-cli export-html o.html a.mp3 <Tab>| B.MP3 a.mp3 sub dir
 kelvane-cli tape <Tab>                    | plan.xlsx sub dir
 kelvane-cli tag a.mp3 <Tab>               |
+kelvane-cli player play <Tab>             | B.MP3 a.mp3 sub dir
+kelvane-cli player status <Tab>           |
 # a template is a text; after "--" an option's name is a file name
 kelvane-cli format <Tab>                  |
 kelvane-cli sort --descending %A% <Tab>   | B.MP3 a.mp3 sub dir
@@ -90,10 +109,12 @@ printf '#!/bin/sh\nexec cat \047%s\047\n' "$forms" >"$work/bin/kelvane-cli"
 chmod +x "$work/bin/kelvane-cli"
 unset _kelvane_cli_usage
 rows <<'ROWS'
-kelvane-cli <Tab>                         | playlist rename undo
+kelvane-cli <Tab>                         | playlist rename tag undo
 kelvane-cli playlist show --<Tab>         | --help --json --null
 kelvane-cli playlist show --json <Tab>    | list.m3u mix.xspf radio.PLS sub dir
-kelvane-cli playlist convert --paths <Tab>|
+kelvane-cli playlist convert --paths <Tab>| absolute below relative
+kelvane-cli playlist convert --mode <Tab> |
+kelvane-cli tag a.mp3 --write <Tab>       | both existing v1 v2
 kelvane-cli playlist convert x <Tab>      | B.MP3 a.mp3 list.m3u mix.xspf notes.txt page.html plan.xlsx radio.PLS sub dir
 kelvane-cli rename --replace _ %T% <Tab>  | B.MP3 a.mp3 sub dir
 kelvane-cli undo --<Tab>                  | --help --list

@@ -40,14 +40,23 @@ done
 }
 
 rows <<'ROWS'
-kelvane-cli <Tab>                         | info format sort playlist tag untag multitag sync-v1 export-html tape rename tags-from-names number undo player
+kelvane-cli <Tab>                         | info format sort playlist tag untag multitag sync-v1 export-html tape rename tags-from-names number undo player help
 kelvane-cli pl<Tab>                       | playlist player
 kelvane-cli playlist <Tab>                | show save convert
-kelvane-cli --<Tab>                       | --help --tags --id3v1-encoding --jobs
+kelvane-cli player <Tab>                  | launch play pause stop status
+kelvane-cli --<Tab>                       | --help --version --tags --id3v1-encoding --jobs --files-from --null
 kelvane-cli --jobs 4 in<Tab>              | info
-kelvane-cli info --<Tab>                  | --help --tags --id3v1-encoding --jobs --json
+kelvane-cli help playlist <Tab>           | show save convert
+kelvane-cli info --<Tab>                  | --help --version --tags --id3v1-encoding --jobs --files-from --null --json
 kelvane-cli tag a.mp3 --t<Tab>            | --tags --title --track
 kelvane-cli tag a.mp3 --title <Tab>       | message value
+kelvane-cli --tags <Tab>                  | v1 v2-fallback v2-first
+kelvane-cli info --tags v2<Tab>           | v2-fallback v2-first
+kelvane-cli --id3v1-encoding <Tab>        | WINDOWS-1252 ISO-8859-1 WINDOWS-1250 WINDOWS-1251 ISO-8859-2 KOI8-R
+kelvane-cli playlist save --paths <Tab>   | relative absolute below
+kelvane-cli player play --player <Tab>    | audacious mpv vlc strawberry mpris
+kelvane-cli player play <Tab>             | files -g *.(#i)mp3(-.)
+kelvane-cli info --files-from <Tab>       | files
 kelvane-cli info <Tab>                    | files -g *.(#i)mp3(-.)
 kelvane-cli --jobs 2 info a.mp3 <Tab>     | files -g *.(#i)mp3(-.)
 kelvane-cli playlist show <Tab>           | files -g *.(#i)(m3u|m3u8|pls|xspf)(-.)
@@ -65,9 +74,11 @@ print -r -- "#!/bin/sh"$'\n'"exec cat ${(qq)forms}" >$work/bin/kelvane-cli
 chmod +x $work/bin/kelvane-cli
 unset _kelvane_cli_usage
 rows <<'ROWS'
-kelvane-cli <Tab>                         | playlist rename undo
+kelvane-cli <Tab>                         | playlist tag rename undo
 kelvane-cli playlist show --<Tab>         | --help --null --json
-kelvane-cli playlist convert --paths <Tab>| message value
+kelvane-cli playlist convert --paths <Tab>| relative absolute below
+kelvane-cli playlist convert --mode <Tab> | message value
+kelvane-cli tag a.mp3 --write <Tab>       | v1 v2 both existing
 kelvane-cli playlist convert x <Tab>      | files
 kelvane-cli undo <Tab>                    |
 ROWS

@@ -529,8 +529,8 @@ private slots:
         m_Dlg->Answer(m_Dir->File("Lists/out.m3u"));
         m_Form->SaveAsExecute();
         const std::string text = kt::ReadText(m_Dir->File("Lists/out.m3u"));
-        QVERIFY2(text.rfind("#EXTM3U\r\n#EXTINF:", 0) == 0, text.c_str());
-        QVERIFY2(text.find("\r\n../a.mp3\r\n") != std::string::npos, text.c_str());
+        QVERIFY2(text.rfind("#EXTM3U\n#EXTINF:", 0) == 0, text.c_str());
+        QVERIFY2(text.find("\n../a.mp3\n") != std::string::npos, text.c_str());
         m_Form->PathsBelow1->trigger();
         QCOMPARE(m_Form->SettingObj->PlaylistPaths, std::uint8_t(2));
         QVERIFY(!m_Form->PathsRelative1->isChecked());
