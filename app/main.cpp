@@ -1,4 +1,5 @@
 #include <csignal>
+#include <string_view>
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -10,15 +11,63 @@
 #include "ui/Main.h"
 #include "platform/Translation.h"
 
+namespace {
+
+// The options that only print a text: answered without a display.
+bool OnlyPrints(int argc, char *argv[])
+{
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view arg = argv[i];
+        if (arg == "--")
+            break;
+        if (arg == "-h" || arg == "-?" || arg == "--help" || arg == "--help-all" || arg == "-v" || arg == "--version")
+            return true;
+    }
+    return false;
+}
+
+void NameApplication()
+{
+    QCoreApplication::setApplicationName(QStringLiteral("Kelvane"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(KELVANE_VERSION));
+}
+
+// The command line: files, folders and playlists; --help and --version.
+void DescribeOptions(QCommandLineParser &Parser)
+{
+    Parser.setApplicationDescription(QCoreApplication::translate(
+        "main", "Keeps lists of MP3 files: reads and writes their ID3v1 and ID3v2 tags, playlists of every "
+                "kind, renames and numbers them, with undo."));
+    Parser.addHelpOption();
+    Parser.addVersionOption();
+    Parser.addPositionalArgument(
+        QStringLiteral("FILE|FOLDER|PLAYLIST"),
+        QCoreApplication::translate("main",
+                                    "MP3 files and folders to add (folders with their subfolders), or "
+                                    "one playlist to open."),
+        QStringLiteral("[FILE|FOLDER|PLAYLIST...]"));
+}
+
+}  // namespace
+
 int main(int argc, char *argv[])
 {
     // Past the file-size limit a write then fails with EFBIG, which the tag writers
     // report and undo, instead of the signal ending the program with half a tag.
     std::signal(SIGXFSZ, SIG_IGN);
+    if (OnlyPrints(argc, argv)) {
+        // The window's application object needs a display; the texts do not.
+        QCoreApplication app(argc, argv);
+        NameApplication();
+        InstallTranslation(QLocale::system(), TranslationFolders());
+        QCommandLineParser parser;
+        DescribeOptions(parser);
+        parser.process(app);  // prints and ends the program, or reports a wrong option
+        return 0;
+    }
     QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Kelvane"));
+    NameApplication();
     QApplication::setApplicationDisplayName(QStringLiteral("Kelvane"));
-    QApplication::setApplicationVersion(QStringLiteral(KELVANE_VERSION));
     QApplication::setDesktopFileName(QStringLiteral("org.dorvik.Kelvane"));
     LoadFormatSettings();
     // LANGUAGE, LC_ALL, LC_MESSAGES and LANG choose, as for every desktop program.
@@ -26,16 +75,7 @@ int main(int argc, char *argv[])
 
     // Each start is a window of its own: a second start while one runs opens a second one.
     QCommandLineParser parser;
-    parser.setApplicationDescription(
-        QCoreApplication::translate("main", "Keeps lists of MP3 files and edits their tags."));
-    parser.addHelpOption();
-    parser.addVersionOption();
-    parser.addPositionalArgument(
-        QStringLiteral("FILE|FOLDER|PLAYLIST"),
-        QCoreApplication::translate("main",
-                                    "MP3 files and folders to add (folders with their subfolders), or "
-                                    "one playlist to open."),
-        QStringLiteral("[FILE|FOLDER|PLAYLIST...]"));
+    DescribeOptions(parser);
     parser.process(app);
     std::vector<std::string> names;
     for (const QString &name : parser.positionalArguments())

@@ -1732,8 +1732,8 @@ Save it somewhere else?</translation>
 <context>
     <name>main</name>
     <message>
-        <source>Keeps lists of MP3 files and edits their tags.</source>
-        <translation>Keeps lists of MP3 files and edits their tags.</translation>
+        <source>Keeps lists of MP3 files: reads and writes their ID3v1 and ID3v2 tags, playlists of every kind, renames and numbers them, with undo.</source>
+        <translation>Keeps lists of MP3 files: reads and writes their ID3v1 and ID3v2 tags, playlists of every kind, renames and numbers them, with undo.</translation>
     </message>
     <message>
         <source>MP3 files and folders to add (folders with their subfolders), or one playlist to open.</source>
