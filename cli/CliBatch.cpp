@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <ctime>
+#include <optional>
 #include <set>
 
 #include "cli/CliCommands.h"
@@ -52,6 +53,14 @@ std::string TagPreview(const Id3v1::TFields &F)
            "; comment=" + F.Comment + "; track=" + std::to_string(F.Track) + "\n";
 }
 
+// A message of the model ("The pattern names ...") inside a line of ours.
+std::string LowerFirst(std::string Text)
+{
+    if (!Text.empty() && Text[0] >= 'A' && Text[0] <= 'Z')
+        Text[0] = static_cast<char>(Text[0] - 'A' + 'a');
+    return Text;
+}
+
 int ReportRun(std::string_view Command, const TBatchResult &Result)
 {
     if (!Result.Error.empty()) {
@@ -90,6 +99,12 @@ int RenameCommand(const TParsedArgs &Args)
     if (auto r = Args.Value("replace"))
         options.Replacement = *r;
     const std::string &pattern = Args.Operands.front();
+    try {
+        if (const std::string unknown = UnknownNameItem(pattern); !unknown.empty())
+            throw EUsageError("rename: the template names an unknown item: " + unknown);
+    } catch (const Exception &e) {
+        throw EUsageError("rename: " + LowerFirst(e.what()));
+    }
     TMPEGAudioList list;
     if (!LoadOperands("rename", Args.Operands, 1, list, false)) {
         ReportError("rename: nothing was renamed");
@@ -120,10 +135,16 @@ int TagsFromNamesCommand(const TParsedArgs &Args)
         throw EUsageError("tags-from-names: no PATTERN given");
     if (Args.Operands.size() < 2)
         throw EUsageError("tags-from-names: no FILE given");
-    const TNamePattern pattern(Args.Operands.front());
+    // A pattern the reader refuses (an unknown field, one twice) is a wrong command line.
+    std::optional<TNamePattern> pattern;
+    try {
+        pattern.emplace(Args.Operands.front());
+    } catch (const Exception &e) {
+        throw EUsageError("tags-from-names: " + LowerFirst(e.what()));
+    }
     TMPEGAudioList list;
     const bool loaded = LoadOperands("tags-from-names", Args.Operands, 1, list, true);
-    const TTagPlan plan = PlanTagsFromNames(Entries(list), pattern);
+    const TTagPlan plan = PlanTagsFromNames(Entries(list), *pattern);
     for (const TTagRow &row : plan.Rows)
         if (row.Problem)
             ReportError("tags-from-names: " + row.Path + ": " + FormatArgs(row.Problem, {row.ProblemArg}) +

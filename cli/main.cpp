@@ -16,6 +16,9 @@
 
 namespace {
 
+// Where a usage error points: the help of the subcommand once it is known.
+std::string HelpPointer = "kelvane-cli --help";
+
 // The actions of a subcommand of two words: "show, save or convert".
 std::string Actions(std::string_view Group)
 {
@@ -68,6 +71,7 @@ int RunCommand(const TArgs &Args)
         for (const TSubcommand &s : Subcommands())
             if (words == s.Name) {
                 global.insert(global.end(), Args.begin() + static_cast<std::ptrdiff_t>(i) + 1, Args.end());
+                HelpPointer = std::string("kelvane-cli ") + s.Name + " --help";
                 return s.Run(ParseArgs(s.Name, global, s.Options));
             }
         if (SubcommandHelp(words).empty()) {
@@ -112,7 +116,7 @@ int main(int argc, char **argv)
         WriteOut("kelvane-cli " KELVANE_VERSION "\n");
         status = ExitOk;
     } catch (const EUsageError &e) {
-        ReportError(std::string(e.what()) + " (see kelvane-cli --help)");
+        ReportError(std::string(e.what()) + " (see " + HelpPointer + ")");
         status = ExitUsage;
     } catch (const Exception &e) {
         ReportError(e.what());

@@ -88,6 +88,14 @@ TFolderCheck CheckFolder(const std::string &Folder)
     return check;
 }
 
+// A name part ends in no blank and no dot: Windows drops them, and a padded field would
+// leave them.
+void TrimPartEnd(std::string &Part)
+{
+    while (!Part.empty() && (Part.back() == ' ' || Part.back() == '.'))
+        Part.pop_back();
+}
+
 void SetProblem(TRenameRow &Row, const char *Problem, std::string Arg)
 {
     if (Row.Problem)
@@ -122,13 +130,27 @@ std::vector<std::string> SplitNameTemplate(std::string_view Template)
     return parts;
 }
 
+std::string UnknownNameItem(std::string_view Template)
+{
+    for (const std::string &part : SplitNameTemplate(Template)) {
+        const TTemplate parsed(part, false);
+        if (!parsed.UnknownItem().empty())
+            return std::string(parsed.UnknownItem());
+    }
+    return {};
+}
+
 TRenamePlan PlanRenames(const std::vector<const TMPEGAudio *> &Entries, std::string_view Template,
                         const TRenameOptions &Options)
 {
     std::vector<std::unique_ptr<TTemplate>> parts;
     for (const std::string &part : SplitNameTemplate(Template))
-        parts.push_back(std::make_unique<TTemplate>(part));
+        parts.push_back(std::make_unique<TTemplate>(part, false));
     const std::string replacement = ValidReplacement(Options);
+    std::string unknown;
+    for (const auto &part : parts)
+        if (unknown.empty())
+            unknown = part->UnknownItem();
 
     TRenamePlan plan;
     plan.Rows.resize(Entries.size());
@@ -141,10 +163,13 @@ TRenamePlan PlanRenames(const std::vector<const TMPEGAudio *> &Entries, std::str
         row.OldPath = Entries[i]->GetFileName();
         const std::string folder = ExtractFilePath(row.OldPath);
         std::string name = folder;
+        if (!unknown.empty())
+            SetProblem(row, QT_TRANSLATE_NOOP("Batch", "The template names an unknown item: %1"), unknown);
         for (std::size_t p = 0; p < parts.size(); ++p) {
             part.clear();
             parts[p]->AppendTo(part, *Entries[i]);
             CleanPart(part, Options, replacement);
+            TrimPartEnd(part);
             if (part.empty() || part == "." || part == "..")
                 SetProblem(row, QT_TRANSLATE_NOOP("Batch", "A part of the new name is empty or \".\" or \"..\""), {});
             if (p + 1 == parts.size())

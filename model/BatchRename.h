@@ -36,7 +36,9 @@ struct TRenamePlan {
 
 // The new names of Entries from Template, the list's own (FormatText): a "/" of the
 // template (outside its items) makes a folder below the file's folder, the extension of
-// the old name stays. Refused rows: an empty part or "." / ".." as one, a part over 255
+// the old name stays. An item takes its value without padding unless it gives a width
+// of its own, and each part loses the blanks and dots at its end. An item that names no
+// key is a problem of every row. Refused rows: an empty part or "." / ".." as one, a part over 255
 // bytes, the same new name for two rows, a name that exists already (another file than
 // the row's own), a folder part that is a file, another file system. Raises Exception
 // for a template with an item left open.
@@ -48,6 +50,10 @@ TRenamePlan PlanRenames(const std::vector<const TMPEGAudio *> &Entries, std::str
 // plan with a conflict, or a file gone since, raises Exception before anything moves.
 TBatchResult RunRenames(TJournal &Journal, const TRenamePlan &Plan, const std::string &Title,
                         const TBatchProgress &Progress = {});
+
+// The first item of Template that names no key ("%ARTST%"); empty when there is none.
+// PlanRenames gives every row this problem.
+std::string UnknownNameItem(std::string_view Template);
 
 // The parts of a name template: the template cut at each "/" that stands outside an
 // item. Raises Exception for an item left open.

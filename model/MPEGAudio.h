@@ -252,13 +252,18 @@ private:
 // FormatText's.
 class TTemplate {
 public:
-    explicit TTemplate(std::string_view Template);
+    // Without DefaultWidths an item that gives no width of its own (%A%, %T,R,0%) takes
+    // its value as it is, as a file name wants it; one that gives a width keeps it.
+    explicit TTemplate(std::string_view Template, bool DefaultWidths = true);
     ~TTemplate();
     TTemplate(const TTemplate &) = delete;
     TTemplate &operator=(const TTemplate &) = delete;
     std::string Format(const TMPEGAudio &Audio) const;
     // Format's result appended to Out.
     void AppendTo(std::string &Out, const TMPEGAudio &Audio) const;
+    // The first item that names no key ("%ARTST%"), which expands to itself; empty when
+    // every item is known.
+    std::string_view UnknownItem() const;
 
 private:
     struct TPiece {

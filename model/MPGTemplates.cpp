@@ -395,7 +395,7 @@ std::string TMPEGAudio::ExpandMacro(std::string_view Item) const
     return out;
 }
 
-TTemplate::TTemplate(std::string_view Template) : m_Text(Template)
+TTemplate::TTemplate(std::string_view Template, bool DefaultWidths) : m_Text(Template)
 {
     std::string_view t(m_Text);
     std::size_t i = 0;
@@ -414,6 +414,8 @@ TTemplate::TTemplate(std::string_view Template) : m_Text(Template)
         }
         auto parsed = std::make_unique<TTemplateItem>();
         ParseItem(t.substr(p, q - p + 1), *parsed);
+        if (!DefaultWidths && parsed->WidthIsDefault)
+            parsed->Width = -1;
         m_Pieces.push_back({{}, parsed.get()});
         m_Items.push_back(std::move(parsed));
         i = q + 1;
@@ -421,6 +423,14 @@ TTemplate::TTemplate(std::string_view Template) : m_Text(Template)
 }
 
 TTemplate::~TTemplate() = default;
+
+std::string_view TTemplate::UnknownItem() const
+{
+    for (const auto &item : m_Items)
+        if (item->Kind == TTemplateItem::Verbatim)
+            return item->Item;
+    return {};
+}
 
 std::string TTemplate::Format(const TMPEGAudio &Audio) const
 {

@@ -49,6 +49,10 @@
         <translation>The ID3v2 tags of these files are larger than 1 MiB, too large to keep: writing them cannot be undone. Write them all the same?
 %1</translation>
     </message>
+    <message>
+        <source>The template names an unknown item: %1</source>
+        <translation>The template names an unknown item: %1</translation>
+    </message>
 </context>
 <context>
     <name>Exception</name>

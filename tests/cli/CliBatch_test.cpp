@@ -190,3 +190,38 @@ TEST_F(CliBatch, AKilledRenameLeavesOldOrNewNamesAndIsUndone)
 }
 
 }  // namespace
+
+// Names take the fields' texts without the default widths; an item or field the
+// template or pattern does not know is a wrong command line that names it.
+TEST_F(CliBatch, TemplatesOfNamesAreUnpaddedAndUnknownItemsAreUsageErrors)
+{
+    const std::string a = Write("a.mp3", Song("First", "AC/DC"));
+    const kt::RunResult r = Cli({"rename", "--dry-run", "%A% - %T%", a});
+    EXPECT_EQ(r.Status, 0) << r.Err;
+    EXPECT_EQ(r.Out, a + " -> " + m_Dir.File("AC_DC - First.mp3") + "\n");
+    EXPECT_EQ(Cli({"rename", "--dry-run", "%T,L,7,_%.%A,L,9%", a}).Out,
+              a + " -> " + m_Dir.File("First__.AC_DC.mp3") + "\n");
+
+    struct TCase {
+        std::vector<std::string> Args;
+        std::string Message;
+    };
+    const std::vector<TCase> cases = {
+        {{"rename", "%ARTST% - %T%", a}, "rename: the template names an unknown item: %ARTST%"},
+        {{"rename", "--dry-run", "%A%/%Q%", a}, "rename: the template names an unknown item: %Q%"},
+        {{"rename", "%A% - %T", a}, "rename: the template has an item without its closing \"%\": %A% - %T"},
+        {{"tags-from-names", "%Q% - %T%", a}, "tags-from-names: the pattern names an unknown field: %Q%"},
+        {{"tags-from-names", "--dry-run", "%T% - %T%", a}, "tags-from-names: the pattern names a field twice: %T%"},
+        {{"tags-from-names", "x", a}, "tags-from-names: the pattern names no field: x"},
+    };
+    for (const TCase &c : cases) {
+        const kt::RunResult bad = Cli(c.Args);
+        EXPECT_EQ(bad.Status, 2) << c.Message;
+        EXPECT_EQ(bad.Out, "");
+        EXPECT_EQ(bad.Err.rfind("kelvane-cli: " + c.Message + " (see kelvane-cli " + c.Args[0] + " --help)\n", 0), 0u)
+            << bad.Err;
+    }
+    EXPECT_TRUE(std::filesystem::exists(a));
+    EXPECT_EQ(Cli({"format", "%A,T%|%T,T%", a}).Out, "AC/DC|First\n");
+    EXPECT_EQ(Cli({"undo", "--list"}).Out, "");
+}

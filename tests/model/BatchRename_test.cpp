@@ -58,10 +58,22 @@ TEST(PlanRenames, TemplatesToNames)
         {"%T,T%", "What? <No>", "", true, "What_ _No_.mp3", ""},
         {"%A,T%", "Song", "", false, "", "A part of the new name is empty"},
         {"%A,T%/%T,T%", "Song", "..", false, "", "A part of the new name is empty"},
-        // The item's own padding is the template's: 251 characters and ".mp3" fit, 252 not.
-        {"%T,L,251%", "Song", "", false, std::string("Song") + std::string(247, ' ') + ".mp3", ""},
-        {"%T,L,252%", "Song", "", false, "", "The name \""},
-        {"x/%T,L,256%/y", "Song", "", false, "", "The name \""},
+        // A width the item gives is kept: 251 characters and ".mp3" fit, 252 not.
+        {"%T,L,251,-%", "Song", "", false, std::string("Song") + std::string(247, '-') + ".mp3", ""},
+        {"%T,L,252,-%", "Song", "", false, "", "The name \""},
+        {"x/%T,L,256,-%/y", "Song", "", false, "", "The name \""},
+        // An item without a width of its own is not padded to its default width; no part
+        // ends in blanks or dots, whatever its end holds.
+        {"%A% - %T%", "First", "AC/DC", false, "AC_DC - First.mp3", ""},
+        {"%A,L,0% - %T,R,0%", "First", "AC/DC", false, "AC_DC - First.mp3", ""},
+        {"%T,L,8% - %A%", "First", "Band", false, "First    - Band.mp3", ""},
+        {"%TR,R,3% %T%", "Song", "", false, "  1 Song.mp3", ""},
+        {"%TR,R,2,0% %T% - %A,L,20%", "Song", "Band", false, "01 Song - Band.mp3", ""},
+        {"%A%/%T%...", "Song", "Band. .", false, "Band/Song.mp3", ""},
+        {"%A%", "Song", " . ", false, "", "A part of the new name is empty"},
+        // An item that names no key is named, not made part of the name.
+        {"%ARTST% - %T%", "Song", "Band", false, "", "The template names an unknown item: %1"},
+        {"%A%/%TITEL%", "Song", "Band", false, "", "The template names an unknown item: %1"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.Template + " " + c.Title);
@@ -82,6 +94,24 @@ TEST(PlanRenames, TemplatesToNames)
             EXPECT_EQ(plan.Conflicts, 0u);
         }
     }
+}
+
+TEST(PlanRenames, AnUnknownItemIsTheProblemOfEveryRow)
+{
+    TSongFolder folder;
+    folder.Add("a.mp3", Song("Song", "Band"));
+    folder.Add("b.mp3", Song("Other", "Band"));
+    const TRenamePlan plan = PlanRenames(folder.Entries(), "%A% - %ARTST%%T%", {});
+    EXPECT_EQ(plan.Conflicts, 2u);
+    EXPECT_EQ(plan.Moves, 0u);
+    for (const TRenameRow &row : plan.Rows) {
+        ASSERT_NE(row.Problem, nullptr);
+        EXPECT_EQ(std::string(row.Problem), "The template names an unknown item: %1");
+        EXPECT_EQ(row.ProblemArg, "%ARTST%");
+    }
+    EXPECT_EQ(UnknownNameItem("%A%/%x% %T%"), "%x%");
+    // Percent signs, character codes and every key under either name are known.
+    EXPECT_EQ(UnknownNameItem("%% %65% %Artist% %a,t% %TRACK,R,2,0%/%SL*%"), "");
 }
 
 TEST(PlanRenames, CollisionsAreRefusedOnBothRowsAndWithExistingFiles)
