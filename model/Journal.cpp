@@ -6,7 +6,6 @@
 #include <cstdlib>
 #include <ctime>
 #include <fcntl.h>
-#include <pwd.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -567,15 +566,7 @@ TJournal::TJournal(std::string Folder) : m_Folder(Folder.empty() ? DefaultFolder
 
 std::string TJournal::DefaultFolder()
 {
-    const char *state = std::getenv("XDG_STATE_HOME");
-    if (state && *state)
-        return std::string(state) + "/kelvane";
-    const char *home = std::getenv("HOME");
-    std::string base = home && *home ? home : "";
-    if (base.empty())
-        if (const passwd *pw = getpwuid(getuid()))
-            base = pw->pw_dir;
-    return base + "/.local/state/kelvane";
+    return XdgBaseFolder("XDG_STATE_HOME", ".local/state") + "/kelvane";
 }
 
 std::vector<TJournalRecord> TJournal::Records() const

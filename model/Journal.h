@@ -94,7 +94,8 @@ public:
 
     // Folder empty: DefaultFolder().
     explicit TJournal(std::string Folder = {});
-    // $XDG_STATE_HOME/kelvane, ~/.local/state/kelvane when the variable is unset or empty.
+    // $XDG_STATE_HOME/kelvane, ~/.local/state/kelvane when the variable is unset, empty
+    // or a relative path (XdgBaseFolder).
     static std::string DefaultFolder();
     const std::string &Folder() const { return m_Folder; }
 

@@ -7,6 +7,7 @@
 #include <dirent.h>
 #include <filesystem>
 #include <fcntl.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
@@ -70,6 +71,29 @@ std::string GetCurrentDir()
         buf.resize(buf.size() * 2);
     }
     return buf.data();
+}
+
+std::string XdgBaseFolder(const char *Variable, std::string_view Fallback)
+{
+    std::string base;
+    const char *value = std::getenv(Variable);
+    if (value && value[0] == '/') {
+        base = value;
+    } else {
+        const char *home = std::getenv("HOME");
+        if (home && home[0]) {
+            base = home;
+        } else if (const passwd *pw = getpwuid(getuid()); pw && pw->pw_dir) {
+            base = pw->pw_dir;
+        }
+        while (!base.empty() && base.back() == '/')
+            base.pop_back();
+        base += '/';
+        base += Fallback;
+    }
+    while (base.size() > 1 && base.back() == '/')
+        base.pop_back();
+    return base;
 }
 
 std::string WriteFailureReason(const std::exception &Failure)

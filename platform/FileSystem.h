@@ -17,6 +17,13 @@ std::string ExpandFileName(const std::string &Name, const std::string &Base = {}
 
 std::string GetCurrentDir();
 
+// The folder an XDG base directory variable names (XDG_CONFIG_HOME, XDG_STATE_HOME,
+// XDG_CACHE_HOME), without a final "/": its value when that is an absolute path; else
+// (unset, empty, or relative, which the XDG rules say to ignore) Fallback below the home
+// folder, as "$HOME/.config" ($HOME unset or empty: the user's home from the password
+// database).
+std::string XdgBaseFolder(const char *Variable, std::string_view Fallback);
+
 // A new folder in the system's temporary folder, named Prefix and six random characters,
 // created exclusively and open to this user only (mode 700); EInOutError when it fails.
 std::string CreatePrivateTempFolder(const std::string &Prefix);

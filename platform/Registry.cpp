@@ -4,7 +4,6 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <optional>
-#include <pwd.h>
 #include <set>
 #include <string_view>
 #include <sys/stat.h>
@@ -111,24 +110,7 @@ bool PutAside(const std::string &Name, const char *Aside, const char *Kept, std:
 
 std::string RegistryFileName()
 {
-    std::string base;
-    const char *config = std::getenv("XDG_CONFIG_HOME");
-    if (config && config[0] == '/') {
-        base = config;
-    } else {
-        const char *home = std::getenv("HOME");
-        if (!home || !home[0]) {
-            const passwd *pw = getpwuid(getuid());
-            home = pw && pw->pw_dir ? pw->pw_dir : "";
-        }
-        base = std::string(home);
-        while (!base.empty() && base.back() == '/')
-            base.pop_back();
-        base += "/.config";
-    }
-    while (!base.empty() && base.back() == '/')
-        base.pop_back();
-    return base + "/Dorvik/Kelvane.reg";
+    return XdgBaseFolder("XDG_CONFIG_HOME", ".config") + "/Dorvik/Kelvane.reg";
 }
 
 void SetRegistryErrorHook(TRegistryErrorHook Hook)

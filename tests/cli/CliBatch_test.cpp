@@ -225,3 +225,17 @@ TEST_F(CliBatch, TemplatesOfNamesAreUnpaddedAndUnknownItemsAreUsageErrors)
     EXPECT_EQ(Cli({"format", "%A,T%|%T,T%", a}).Out, "AC/DC|First\n");
     EXPECT_EQ(Cli({"undo", "--list"}).Out, "");
 }
+
+// A relative XDG_STATE_HOME is ignored: the journal goes below the home, not below the
+// current folder.
+TEST_F(CliBatch, ARelativeStateHomeIsIgnored)
+{
+    const std::string a = Write("a.mp3", Song("One", "Band"));
+    const std::string line = "cd \"$1\" && HOME=\"$1/home\" XDG_STATE_HOME=state \"$2\" number \"$3\" && "
+                             "HOME=\"$1/home\" XDG_STATE_HOME=state \"$2\" undo --list";
+    const kt::RunResult r = kt::RunProgram({"/bin/sh", "-c", line, "sh", m_Dir.Path(), KELVANE_CLI, a});
+    EXPECT_EQ(r.Status, 0) << r.Err;
+    EXPECT_NE(r.Out.find("number from 1"), std::string::npos) << r.Out;
+    EXPECT_FALSE(std::filesystem::exists(m_Dir.File("state")));
+    EXPECT_TRUE(std::filesystem::is_directory(m_Dir.File("home/.local/state/kelvane")));
+}

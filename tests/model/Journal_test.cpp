@@ -198,9 +198,12 @@ TEST(TJournal, FolderFollowsXdgStateHome)
         kt::ScopedEnv state("XDG_STATE_HOME", "/somewhere/state");
         EXPECT_EQ(TJournal::DefaultFolder(), "/somewhere/state/kelvane");
     }
-    kt::ScopedEnv state("XDG_STATE_HOME", "");
     kt::ScopedEnv home("HOME", "/home/someone");
-    EXPECT_EQ(TJournal::DefaultFolder(), "/home/someone/.local/state/kelvane");
+    // Unset, empty or relative: the XDG rules fall back to the home's folder.
+    for (const char *value : {static_cast<const char *>(nullptr), "", "state", "./state", "~/state"}) {
+        kt::ScopedEnv state("XDG_STATE_HOME", value);
+        EXPECT_EQ(TJournal::DefaultFolder(), "/home/someone/.local/state/kelvane") << (value ? value : "(unset)");
+    }
 }
 
 TEST(TJournal, NamesWithEveryByteComeBack)

@@ -150,3 +150,31 @@ TEST(ExpandFileName, ResolvesRelativeNamesAndDotPartsAsText)
         EXPECT_EQ(ExpandFileName(c.Name, c.Base), c.Want) << c.Name << " in " << c.Base;
     EXPECT_EQ(ExpandFileName("x.mp3"), GetCurrentDir() + "/x.mp3");
 }
+
+// The XDG base directories are absolute paths or ignored; the home's folders stand in.
+TEST(XdgBaseFolder, TakesAnAbsoluteValueAndIgnoresARelativeOne)
+{
+    struct TCase {
+        const char *Variable, *Value, *Home, *Fallback, *Want;
+    } const cases[] = {
+        {"XDG_STATE_HOME", "/srv/state", "/home/ann", ".local/state", "/srv/state"},
+        {"XDG_STATE_HOME", "/srv/state//", "/home/ann", ".local/state", "/srv/state"},
+        {"XDG_STATE_HOME", "state", "/home/ann", ".local/state", "/home/ann/.local/state"},
+        {"XDG_CONFIG_HOME", "./cfg", "/home/ann/", ".config", "/home/ann/.config"},
+        {"XDG_CACHE_HOME", "", "/home/ann", ".cache", "/home/ann/.cache"},
+        {"XDG_CACHE_HOME", nullptr, "/home/ann", ".cache", "/home/ann/.cache"},
+        {"XDG_CACHE_HOME", "~/cache", "/home/ann", ".cache", "/home/ann/.cache"},
+    };
+    for (const TCase &c : cases) {
+        kt::ScopedEnv value(c.Variable, c.Value);
+        kt::ScopedEnv home("HOME", c.Home);
+        EXPECT_EQ(XdgBaseFolder(c.Variable, c.Fallback), c.Want)
+            << c.Variable << "=" << (c.Value ? c.Value : "(unset)");
+    }
+    // Without HOME the password database names the home.
+    kt::ScopedEnv value("XDG_CONFIG_HOME", "relative");
+    kt::ScopedEnv home("HOME", nullptr);
+    const std::string folder = XdgBaseFolder("XDG_CONFIG_HOME", ".config");
+    EXPECT_EQ(folder.front(), '/');
+    EXPECT_EQ(folder.substr(folder.size() - 8), "/.config");
+}
