@@ -59,6 +59,7 @@ EXPECTED_FILES = [
     "share/applications/org.dorvik.Kelvane.desktop",
     "share/metainfo/org.dorvik.Kelvane.metainfo.xml",
     "share/icons/hicolor/scalable/apps/kelvane.svg",
+] + [f"share/icons/hicolor/{n}x{n}/apps/kelvane.png" for n in (16, 22, 24, 32, 48, 64, 128, 256)] + [
     "share/doc/kelvane/copyright",
     "share/doc/kelvane/changelog.gz",
 ]
@@ -92,11 +93,20 @@ def check_deb(build, work):
             if name not in value:
                 print(f"{field} lacks {name}: {value.strip()}")
                 faults += 1
+    tree = os.path.join(work, "root")
+    run(["dpkg-deb", "--extract", deb, tree])
+    # Each PNG icon is of the size its folder names.
+    for png in glob.glob(os.path.join(tree, "usr/share/icons/hicolor/*x*/apps/kelvane.png")):
+        size = os.path.basename(os.path.dirname(os.path.dirname(png)))
+        with open(png, "rb") as f:
+            head = f.read(24)
+        shown = f"{int.from_bytes(head[16:20], 'big')}x{int.from_bytes(head[20:24], 'big')}"
+        if head[:8] != b"\x89PNG\r\n\x1a\n" or shown != size:
+            print(f"{png}: not a {size} PNG ({shown})")
+            faults += 1
     # The installed tree as the software centre reads it: the metainfo with the desktop
     # entry it launches.
     if shutil.which("appstreamcli"):
-        tree = os.path.join(work, "root")
-        run(["dpkg-deb", "--extract", deb, tree])
         faults += check_appstream(tree, "validate-tree")
     # Errors fail; warnings are named in the README with the reason they stay.
     lint = run(["lintian", "--fail-on", "error", "--tag-display-limit", "0", deb])
