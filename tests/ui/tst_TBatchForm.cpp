@@ -56,6 +56,16 @@ private slots:
         form.UpdatePreview();
         QVERIFY(!form.BOK->isEnabled());
         QVERIFY(form.lbSummary->text().contains(QStringLiteral("closing")));
+        // Items without a width of their own are not padded; an unknown one is every row's
+        // problem, named.
+        form.ebTemplate->setText(QStringLiteral("%A% - %T%%FN,T%"));
+        form.UpdatePreview();
+        QCOMPARE(model->index(1, 1).data().toString(), QStringLiteral("Band - TwoTwo2.mp3.mp3"));
+        form.ebTemplate->setText(QStringLiteral("%ARTST% - %T%"));
+        form.UpdatePreview();
+        for (int row = 0; row < 3; ++row)
+            QCOMPARE(model->index(row, 2).data().toString(), QStringLiteral("The template names an unknown item: %ARTST%"));
+        QVERIFY(!form.BOK->isEnabled());
 
         TBatchForm number(TBatchForm::NumberTracks, entries);
         number.seStart->setValue(254);
