@@ -64,14 +64,6 @@ std::vector<std::string> ReadNames(std::string_view Command, const std::string &
 
 }  // namespace
 
-const std::vector<TOptionDef> &GlobalOptions()
-{
-    static const std::vector<TOptionDef> options = {
-        {"jobs", true}, {"tags", true}, {"id3v1-encoding", true}, {"files-from", true}, {"null", false},
-    };
-    return options;
-}
-
 const TOptionDef *FindGlobalOption(std::string_view Arg)
 {
     if (Arg.size() < 3 || Arg.substr(0, 2) != "--")

@@ -40,7 +40,8 @@ struct TOptionDef {
 };
 
 // The options every subcommand takes, before its name or after it: --jobs, --tags,
-// --id3v1-encoding, --files-from, --null. ParseArgs applies them.
+// --id3v1-encoding, --files-from, --null (cli/CliTable.cpp, beside their help).
+// ParseArgs applies them.
 const std::vector<TOptionDef> &GlobalOptions();
 // The global option Arg names ("--tags" or "--tags=v1"), or null.
 const TOptionDef *FindGlobalOption(std::string_view Arg);

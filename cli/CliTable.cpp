@@ -441,6 +441,15 @@ int HelpCommand(const TParsedArgs &Args)
 
 }  // namespace
 
+// The options of every subcommand; their help is GlobalHelp above.
+const std::vector<TOptionDef> &GlobalOptions()
+{
+    static const std::vector<TOptionDef> options = {
+        {"jobs", true}, {"tags", true}, {"id3v1-encoding", true}, {"files-from", true}, {"null", false},
+    };
+    return options;
+}
+
 const std::vector<TSubcommand> &Subcommands()
 {
     return Table;
