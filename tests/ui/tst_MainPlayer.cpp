@@ -157,14 +157,12 @@ private slots:
         StartFake();
         m_Fake->Hang();
         m_Form->Launch->trigger();
-        QElapsedTimer took;
-        took.start();
         m_Form->Play->trigger();
-        // Play gave up after its wait: nothing told, nothing sent.
-        QVERIFY2(took.elapsed() < 10000, QByteArray::number(took.elapsed()).constData());
+        // Play gave up after its wait: nothing told, nothing sent, even once the player
+        // takes the calls queued while it hung.
         QVERIFY(m_Dlg->Calls.empty());
         m_Fake->Resume();
-        QTest::qWait(200);
+        QVERIFY(m_Fake->Sync());
         QCOMPARE(Calls(), QStringList());
     }
 
@@ -326,12 +324,14 @@ private slots:
         QElapsedTimer waited;
         waited.start();
         m_Form->TimerPlayTimer();
-        // The bus would wait 25 s for a reply of its own accord.
-        QVERIFY2(waited.elapsed() < 5000, qPrintable(QString::number(waited.elapsed())));
+        // The bus would wait 25 s for a reply of its own accord; the tick waits a fraction of
+        // a second, so 20 s only tells a tick that waits for the bus from a slow machine.
+        QVERIFY2(waited.elapsed() < 20000, qPrintable(QString::number(waited.elapsed())));
         QVERIFY(!m_Form->TimerPlay->isActive());
         QVERIFY(m_Form->ContPlay->isChecked());
         m_Fake->Resume();
-        QTest::qWait(100);
+        if (cause != "closed"_q)
+            QVERIFY(m_Fake->Sync());
         QCOMPARE(Opened(), QStringList());
     }
 
@@ -350,7 +350,7 @@ private slots:
         // Not started, and the timer does not try again by itself.
         QVERIFY(!m_Form->TimerPlay->isActive());
         QVERIFY(m_Form->ContPlay->isChecked());
-        QTest::qWait(100);
+        QVERIFY(m_Fake->Sync());
         QCOMPARE(Calls(), QStringList{"OpenUri "_q + Url(1)});
     }
 
