@@ -55,8 +55,10 @@ for extra in "$@"; do
     # libFuzzer and the sanitizer runtimes come with clang's runtime package
     fuzz) packages+=(clang libclang-rt-dev) ;;
     # the encoders of the corpus, the two probes and the Python tag reader
+    # the coverage report of make coverage
+    coverage) packages+=(gcovr) ;;
     compare) packages+=(lame twolame ffmpeg mediainfo python3 python3-mutagen libtag1-dev) ;;
-    *) echo "install-deps: unknown group $extra (fuzz, compare)" >&2; exit 2 ;;
+    *) echo "install-deps: unknown group $extra (fuzz, compare, coverage)" >&2; exit 2 ;;
   esac
 done
 
