@@ -11,12 +11,14 @@ build = sys.argv[1] if len(sys.argv) > 1 else "build-coverage"
 root = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 out = subprocess.run(
     ["gcovr", "--root", root, "--object-directory", build, "--json-summary", "-",
-     "--exclude", r".*/tests/.*", "--exclude", r".*/bench/.*", "--exclude", r".*_autogen/.*",
-     "--exclude-throw-branches", "--exclude-unreachable-branches", "-j", str(os.cpu_count() or 2)],
+     "--exclude-throw-branches", "--exclude-unreachable-branches", "--gcov-ignore-parse-errors"],
     check=True, capture_output=True, text=True).stdout
 files = json.loads(out)["files"]
 folders = defaultdict(lambda: [0, 0, 0, 0])
+# The production code only: the tests and benchmarks would count themselves.
 for f in files:
+    if f["filename"].split("/")[0] in ("tests", "bench") or "_autogen/" in f["filename"]:
+        continue
     folder = os.path.dirname(f["filename"]) or "."
     t = folders[folder]
     t[0] += f["line_covered"]; t[1] += f["line_total"]

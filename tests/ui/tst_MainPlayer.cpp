@@ -267,6 +267,27 @@ private slots:
         QCOMPARE(kt::PanelText(*m_Form, 3), kt::Q(texts.Summary));
     }
 
+    // The row that starts is brought into view, far down a long list too.
+    void aTickScrollsTheRowItPlaysIntoView()
+    {
+        const std::string song = kt::WriteMp3(m_Dir->File("many.mp3"));
+        for (int i = 0; i < 300; ++i)
+            m_Form->AudioList->AddFile(song);
+        m_Form->ListModel().SetCount();
+        m_Form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_Form.get()));
+        m_Form->ListView->scrollToTop();
+        StartPolling();
+        m_Form->SettingObj->LastPlayed = 250;
+        m_Fake->SetStatus("Stopped"_q);
+        const QModelIndex next = m_Form->ListView->model()->index(251, 0);
+        QVERIFY(!m_Form->ListView->viewport()->rect().intersects(m_Form->ListView->visualRect(next)));
+        m_Form->TimerPlayTimer();
+        QTRY_COMPARE(LastCall(), "Play"_q);
+        QCOMPARE(m_Form->SettingObj->LastPlayed, 251);
+        QTRY_VERIFY(m_Form->ListView->viewport()->rect().contains(m_Form->ListView->visualRect(next)));
+    }
+
     void randomPlayNeverRepeatsTheRowJustPlayed()
     {
         StartPolling();
