@@ -4,6 +4,7 @@ ASAN_BUILD ?= build-asan
 BENCH_BUILD ?= build-bench
 TSAN_BUILD ?= build-tsan
 FUZZ_BUILD ?= build-fuzz
+COVERAGE_BUILD ?= build-coverage
 DEB_BUILD  ?= build-deb
 # The tests of the work that runs on several threads, and what they run.
 TSAN_TARGETS := kelvane-cli model_ParallelAnalysis_test model_MPGList_test cli_CliJobs_test
@@ -11,7 +12,7 @@ TSAN_TESTS   := ^(ParallelWalk|ParallelAnalysis|MPGListSort|CliJobs)\.
 JOBS       ?= $(shell nproc)
 CMAKE_GEN  := -G Ninja
 
-.PHONY: deps build run test test-asan test-tsan bench fuzz deb clean
+.PHONY: deps build run test test-asan test-tsan bench fuzz deb coverage clean
 
 deps:
 	@bash scripts/install-deps.sh
@@ -47,6 +48,15 @@ bench: deps
 	cmake --build $(BENCH_BUILD) -j $(JOBS)
 	bash bench/run.sh $(BENCH_BUILD)
 
+# Line and branch coverage of every test, per folder of the sources (gcovr).
+coverage:
+	@bash scripts/install-deps.sh coverage
+	cmake -S . -B $(COVERAGE_BUILD) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Debug -DKELVANE_COVERAGE=ON -DKELVANE_BENCH=OFF
+	cmake --build $(COVERAGE_BUILD) -j $(JOBS)
+	find $(COVERAGE_BUILD) -name '*.gcda' -delete
+	-ctest --test-dir $(COVERAGE_BUILD) -j $(JOBS) -LE package
+	python3 scripts/coverage-table.py $(COVERAGE_BUILD)
+
 # libFuzzer programs (clang, ASan + UBSan), each run FUZZ_SECONDS (60) from tests/fuzz/corpus.
 fuzz:
 	@bash scripts/install-deps.sh fuzz
@@ -64,4 +74,4 @@ deb: deps
 	python3 tests/package/validate.py deb $(DEB_BUILD) $(DEB_BUILD)/deb
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(TSAN_BUILD) $(BENCH_BUILD) $(FUZZ_BUILD) $(DEB_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(TSAN_BUILD) $(BENCH_BUILD) $(FUZZ_BUILD) $(DEB_BUILD) $(COVERAGE_BUILD)

@@ -7,6 +7,7 @@
 #include <unordered_set>
 
 #include "model/MPEGAudio.h"
+#include "platform/AsciiText.h"
 #include "platform/FileSystem.h"
 #include "platform/Translatable.h"
 
@@ -208,8 +209,11 @@ TRenamePlan PlanRenames(const std::vector<const TMPEGAudio *> &Entries, std::str
             continue;
         }
         struct stat there;
-        if (lstat(row.NewPath.c_str(), &there) == 0 && !(there.st_dev == old.st_dev && there.st_ino == old.st_ino)) {
-            // The same file under a name that differs in case only is no collision.
+        // The same file under a name that differs in case only is no collision (a file system
+        // that folds case); under another name it is a second link, which rename(2) would
+        // leave as it is, and the old name with it.
+        if (lstat(row.NewPath.c_str(), &there) == 0 &&
+            !(there.st_dev == old.st_dev && there.st_ino == old.st_ino && SameTextAZ(row.NewPath, row.OldPath))) {
             SetProblem(row, QT_TRANSLATE_NOOP("Batch", "\"%1\" exists already"), row.NewPath);
             ++plan.Conflicts;
             continue;

@@ -9,25 +9,27 @@
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 
-namespace {
+#include "platform/AsciiText.h"
 
-// udev writes unsafe characters of a label as "\xHH".
-std::string UnescapeLabel(const std::string &name)
+std::string DecodeLabelName(const std::string &Name)
 {
     std::string out;
-    for (std::size_t i = 0; i < name.size(); ++i) {
-        if (name[i] == '\\' && i + 3 < name.size() && name[i + 1] == 'x') {
-            try {
-                out += static_cast<char>(std::stoi(name.substr(i + 2, 2), nullptr, 16));
+    for (std::size_t i = 0; i < Name.size(); ++i) {
+        // Two hex digits exactly: "\x4G" or a "\x" at the end are not an escape.
+        if (Name[i] == '\\' && i + 3 < Name.size() && Name[i + 1] == 'x') {
+            const int high = HexDigitValue(Name[i + 2]), low = HexDigitValue(Name[i + 3]);
+            if (high >= 0 && low >= 0) {
+                out += static_cast<char>(high * 16 + low);
                 i += 3;
                 continue;
-            } catch (...) {
             }
         }
-        out += name[i];
+        out += Name[i];
     }
     return out;
 }
+
+namespace {
 
 std::map<dev_t, std::string> ReadLabels()
 {
@@ -42,7 +44,7 @@ std::map<dev_t, std::string> ReadLabels()
             continue;
         struct stat st;
         if (stat((folder + "/" + name).c_str(), &st) == 0 && S_ISBLK(st.st_mode))
-            labels[st.st_rdev] = UnescapeLabel(name);
+            labels[st.st_rdev] = DecodeLabelName(name);
     }
     closedir(dir);
     return labels;

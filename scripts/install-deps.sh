@@ -35,6 +35,8 @@ packages=(
   dbus-daemon dbus-bin audacious audacious-plugins mpv mpv-mpris
   # the playlists we write checked by real readers: mpv (above) and xmllint for XSPF
   libxml2-utils
+  # the locales the tests run under (generated below)
+  locales
   # the window's own icons (SVG) and the screenshot of docs/ under a virtual X server
   libqt6svg6 xvfb xauth fonts-dejavu-core
   # the tape planner's picture: its two printed pages set side by side
@@ -53,8 +55,10 @@ for extra in "$@"; do
     # libFuzzer and the sanitizer runtimes come with clang's runtime package
     fuzz) packages+=(clang libclang-rt-dev) ;;
     # the encoders of the corpus, the two probes and the Python tag reader
+    # the coverage report of make coverage
+    coverage) packages+=(gcovr) ;;
     compare) packages+=(lame twolame ffmpeg mediainfo python3 python3-mutagen libtag1-dev) ;;
-    *) echo "install-deps: unknown group $extra (fuzz, compare)" >&2; exit 2 ;;
+    *) echo "install-deps: unknown group $extra (fuzz, compare, coverage)" >&2; exit 2 ;;
   esac
 done
 
@@ -73,15 +77,30 @@ for entry in "${packages[@]}"; do
   ((found)) || missing+=("${choices[-1]}")
 done
 
-if ((${#missing[@]} == 0)); then
-  exit 0
-fi
-
-echo "install-deps: installing ${missing[*]}"
 sudo=""
 if [[ $(id -u) -ne 0 ]]; then sudo="sudo"; fi
 export DEBIAN_FRONTEND=noninteractive
-# Several builds may install at once: wait for the package lock rather than fail.
-lock=(-o DPkg::Lock::Timeout=900)
-$sudo apt-get "${lock[@]}" update -qq
-$sudo apt-get "${lock[@]}" install -y -qq --no-install-recommends "${missing[@]}"
+if ((${#missing[@]} > 0)); then
+  echo "install-deps: installing ${missing[*]}"
+  # Several builds may install at once: wait for the package lock rather than fail.
+  lock=(-o DPkg::Lock::Timeout=900)
+  $sudo apt-get "${lock[@]}" update -qq
+  $sudo apt-get "${lock[@]}" install -y -qq --no-install-recommends "${missing[@]}"
+fi
+
+# The locales the tests run under besides C: a US and a German desktop's numbers and times.
+wanted_locales=(en_US.UTF-8 de_DE.UTF-8)
+have=$(locale -a 2>/dev/null | tr '[:upper:]' '[:lower:]')
+generate=()
+for l in "${wanted_locales[@]}"; do
+  short=$(tr '[:upper:]' '[:lower:]' <<<"${l/UTF-8/utf8}")
+  grep -qx "$short" <<<"$have" || generate+=("$l")
+done
+if ((${#generate[@]} > 0)); then
+  echo "install-deps: generating the locales ${generate[*]}"
+  for l in "${generate[@]}"; do
+    $sudo sed -i "s/^# *\(${l} UTF-8\)/\1/" /etc/locale.gen
+    grep -q "^${l} UTF-8" /etc/locale.gen || echo "${l} UTF-8" | $sudo tee -a /etc/locale.gen >/dev/null
+  done
+  $sudo locale-gen >/dev/null
+fi

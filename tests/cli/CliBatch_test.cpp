@@ -159,17 +159,24 @@ TEST_F(CliBatch, AKilledRenameLeavesOldOrNewNamesAndIsUndone)
     for (std::string &a : args)
         argv.push_back(a.data());
     argv.push_back(nullptr);
-    pid_t pid = -1;
-    ASSERT_EQ(posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ), 0);
-    // Killed once the first thousand have moved.
+    // Killed once the first thousand have moved; a run that ends before the kill lands
+    // is undone and tried again.
     const std::string mark = newName(1000);
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (!std::filesystem::exists(mark) && std::chrono::steady_clock::now() < until)
-        std::this_thread::sleep_for(std::chrono::microseconds(200));
-    kill(pid, SIGKILL);
-    int status = 0;
-    waitpid(pid, &status, 0);
-    ASSERT_TRUE(WIFSIGNALED(status)) << "the rename ended before it was killed";
+    bool killed = false;
+    for (int attempt = 0; attempt < 5 && !killed; ++attempt) {
+        pid_t pid = -1;
+        ASSERT_EQ(posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ), 0);
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (!std::filesystem::exists(mark) && std::chrono::steady_clock::now() < until)
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+        kill(pid, SIGKILL);
+        int status = 0;
+        waitpid(pid, &status, 0);
+        killed = WIFSIGNALED(status);
+        if (!killed)
+            ASSERT_EQ(Cli({"undo"}).Status, 0);
+    }
+    ASSERT_TRUE(killed) << "the rename ended before it was killed, five times";
 
     int moved = 0;
     for (int i = 0; i < Count; ++i) {

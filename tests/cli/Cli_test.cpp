@@ -570,17 +570,20 @@ TEST(CliTag, WritesTheGivenFieldsAndUntagRestoresTheFile)
     EXPECT_EQ(Field(info, "Artist").Text, "[notag]");
 }
 
+// Run as an ordinary user, with a journal folder of its own that the user may write.
 TEST(CliTag, AFileThatCannotBeOpenedForWritingIsReportedWithTheSystemsReason)
 {
-    if (geteuid() == 0)
-        GTEST_SKIP() << "root may write any file";
-    kt::TempDir dir;
+    kt::TempDir dir, state;
     const std::string path = CopyFixture(dir, "id3v1-mpeg1-32k-mono.mp3");
     ASSERT_EQ(chmod(path.c_str(), 0444), 0);
+    kt::OpenToOthers(path);
+    ASSERT_EQ(chmod(state.Path().c_str(), 0777), 0);
     const Bytes before = kt::ReadBytes(path);
     for (const std::vector<std::string> &args :
          {std::vector<std::string>{"tag", path, "--artist", "x"}, {"untag", path}}) {
-        const auto r = Cli(args);
+        std::vector<std::string> line = {"/usr/bin/env", "XDG_STATE_HOME=" + state.Path(), KELVANE_CLI};
+        line.insert(line.end(), args.begin(), args.end());
+        const auto r = kt::RunProgram(kt::AsOrdinaryUser(line));
         ExpectOneLineError(r, 1, Describe(args));
         EXPECT_NE(r.Err.find(std::strerror(EACCES)), std::string::npos) << r.Err;
         EXPECT_NE(r.Err.find(path), std::string::npos) << r.Err;

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <memory>
+#include <sys/stat.h>
 
 #include "model/MPEGAudio.h"
 #include "tests/support/TestSupport.h"
@@ -205,6 +206,58 @@ TEST(RunRenames, ACancelledRunIsAnOperationOfTheFilesDone)
     EXPECT_EQ(journal.UndoLast().Renamed.size(), 512u);
     for (int i = 0; i < 600; ++i)
         ASSERT_TRUE(std::filesystem::exists(folder.File("f" + std::to_string(i) + ".mp3"))) << i;
+}
+
+}  // namespace
+
+namespace {
+
+// A folder of the template that is a link to another file system: the file would have to
+// be copied there, which a rename never does.
+TEST(PlanRenames, AFolderOnAnotherFileSystemIsRefused)
+{
+    TSongFolder folder;
+    folder.Add("a.mp3", Song("Song", "Band"));
+    struct stat here {}, shm {};
+    if (stat("/dev/shm", &shm) != 0 || stat(folder.Path().c_str(), &here) != 0 || here.st_dev == shm.st_dev)
+        GTEST_SKIP() << "no second file system at /dev/shm";
+    char other[] = "/dev/shm/kelvane-test-XXXXXX";
+    ASSERT_NE(mkdtemp(other), nullptr);
+    std::filesystem::create_directory_symlink(other, folder.File("Band"));
+    const TRenamePlan plan = PlanRenames(folder.Entries(), "%A,T%/%T,T%", {});
+    std::filesystem::remove_all(other);
+    ASSERT_EQ(plan.Rows.size(), 1u);
+    EXPECT_EQ(std::string(plan.Rows[0].Problem),
+              "The new folder is on another file system; files are renamed, never copied");
+    EXPECT_EQ(plan.Conflicts, 1u);
+}
+
+// Names that differ in case only are two names here: the rename goes through and back, and
+// a second name of the same file (a hard link) is never taken for the file's own.
+TEST(RunRenames, ANameThatDiffersInCaseOnlyIsRenamedAndUndone)
+{
+    TSongFolder folder;
+    const kt::Bytes song = Song("Song", "Band");
+    folder.Add("song.mp3", song);
+    TJournal journal(folder.File("journal"));
+    const TRenamePlan plan = PlanRenames(folder.Entries(), "%T,T%", {});
+    ASSERT_EQ(plan.Conflicts, 0u);
+    EXPECT_EQ(RunRenames(journal, plan, "case").Done, 1u);
+    EXPECT_EQ(kt::ReadBytes(folder.File("Song.mp3")), song);
+    EXPECT_FALSE(std::filesystem::exists(folder.File("song.mp3")));
+    journal.UndoLast();
+    EXPECT_EQ(kt::ReadBytes(folder.File("song.mp3")), song);
+    EXPECT_FALSE(std::filesystem::exists(folder.File("Song.mp3")));
+}
+
+TEST(PlanRenames, ASecondNameOfTheSameFileIsTakenAlready)
+{
+    TSongFolder folder;
+    folder.Add("a.mp3", Song("Song", "Band"));
+    std::filesystem::create_hard_link(folder.File("a.mp3"), folder.File("Song.mp3"));
+    const TRenamePlan plan = PlanRenames(folder.Entries(), "%T,T%", {});
+    ASSERT_EQ(plan.Rows.size(), 1u);
+    EXPECT_EQ(std::string(plan.Rows[0].Problem), "\"%1\" exists already");
 }
 
 }  // namespace

@@ -509,18 +509,22 @@ TEST_F(ReadInfoTest, RelativeNameBecomesTheFullPath)
     EXPECT_EQ(missing.Info.Title, "[not found: gone.mp3]");
 }
 
+// Analysed as an ordinary user, whom the file's mode keeps out.
 TEST_F(ReadInfoTest, UnreadableFileKeepsTheDefaults)
 {
-    if (geteuid() == 0)
-        GTEST_SKIP() << "root opens any file";
     kt::WriteBytes(m_Dir.File("locked.mp3"), kt::Frames(kMpeg1, 417, 2));
     fs::permissions(m_Dir.File("locked.mp3"), fs::perms::none);
-    const TMPEGAudio a = ::Analyse(m_Dir.File("locked.mp3"));
-    ExpectNoHeaderFields(a);
-    ExpectNoTagFields(a);
-    EXPECT_EQ(a.Info.Title, "[notag]");
-    EXPECT_EQ(a.Info.FileLength, 0);
-    EXPECT_EQ(a.Info.FileDate, 0);
+    kt::OpenToOthers(m_Dir.Path());
+    const int failed = kt::AsOrdinaryUser([&] {
+        const TMPEGAudio a = ::Analyse(m_Dir.File("locked.mp3"));
+        ExpectNoHeaderFields(a);
+        ExpectNoTagFields(a);
+        EXPECT_EQ(a.Info.Title, "[notag]");
+        EXPECT_EQ(a.Info.FileLength, 0);
+        EXPECT_EQ(a.Info.FileDate, 0);
+        return HasFailure() ? 1 : 0;
+    });
+    EXPECT_EQ(failed, 0) << "-1: the check could not run as nobody";
 }
 
 TEST_F(ReadInfoTest, AnalysingAgainStartsFromTheDefaults)

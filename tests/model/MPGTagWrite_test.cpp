@@ -267,19 +267,23 @@ TEST_F(MPGTagWrite, MissingFileOrFolderIsNotWritten)
     EXPECT_TRUE(fs::is_empty(folder));
 }
 
+// Written as an ordinary user, whom the file's mode refuses.
 TEST_F(MPGTagWrite, ReadOnlyFileReturnsTheOpenErrorAndStaysAsItWas)
 {
-    if (geteuid() == 0)
-        GTEST_SKIP() << "file modes do not stop root";
     const kt::Bytes file = kt::Concat({ValidAudio(), Block("Old", "Old", "", "", "", 0, 1)});
     const std::string path = Analyse(file);
     fs::permissions(path, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
-    m_Audio.SetArtist("New");
-    EXPECT_EQ(m_Audio.WriteTag(), EACCES);
-    EXPECT_EQ(kt::ReadBytes(path), file);
-    EXPECT_EQ(m_Audio.Info.Artist, "Old") << "re-analysed";
-    EXPECT_EQ(m_Audio.RemoveTag(), EACCES);
-    EXPECT_EQ(kt::ReadBytes(path), file);
+    kt::OpenToOthers(path);
+    const int failed = kt::AsOrdinaryUser([&] {
+        m_Audio.SetArtist("New");
+        EXPECT_EQ(m_Audio.WriteTag(), EACCES);
+        EXPECT_EQ(kt::ReadBytes(path), file);
+        EXPECT_EQ(m_Audio.Info.Artist, "Old") << "re-analysed";
+        EXPECT_EQ(m_Audio.RemoveTag(), EACCES);
+        EXPECT_EQ(kt::ReadBytes(path), file);
+        return HasFailure() ? 1 : 0;
+    });
+    EXPECT_EQ(failed, 0) << "-1: the check could not run as nobody";
 }
 
 TEST_F(MPGTagWrite, FailedWriteRaisesAndClosesTheFile)

@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <mutex>
 #include <optional>
 #include <set>
@@ -39,27 +40,31 @@ std::vector<std::string> Describe(const TMPEGAudioList &List)
     return v;
 }
 
-// The threads of the process. A sanitizer may start one of its own with the first
-// thread, so a baseline is taken once workers have run and ended.
+// The live threads of the process. A sanitizer may start one of its own with the first
+// thread, so a baseline is taken once workers have run and ended. A joined thread may stay
+// listed for a moment while the system tears it down, as a zombie or dead task: those do
+// not count.
 std::size_t TasksListed()
 {
     std::size_t n = 0;
-    for ([[maybe_unused]] const auto &task : fs::directory_iterator("/proc/self/task"))
-        ++n;
+    for (const auto &task : fs::directory_iterator("/proc/self/task")) {
+        std::ifstream stat(task.path() / "stat");
+        std::string line;
+        std::getline(stat, line);
+        const auto close = line.rfind(')');
+        const char state = close != std::string::npos && close + 2 < line.size() ? line[close + 2] : '?';
+        n += stat && state != 'Z' && state != 'X';
+    }
     return n;
 }
 
-// A joined thread may stay listed for a moment while the system tears it down: the count
-// is read again for up to a second while it is above Expected, and a baseline (no
-// Expected) is read after a pause.
+// The count is read again while it is above Expected, for up to 30 s: a ceiling for a
+// loaded machine, not a wait.
 std::size_t ThreadsRunning(std::optional<std::size_t> Expected = {})
 {
-    if (!Expected) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        return TasksListed();
-    }
     std::size_t n = TasksListed();
-    for (int i = 0; i < 100 && n > *Expected; ++i) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (Expected && n > *Expected && std::chrono::steady_clock::now() < until) {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
         n = TasksListed();
     }

@@ -55,6 +55,11 @@ public:
                                                      member));
         };
         const QString iface = Message.interface();
+        // Answered after every message queued before it: the tests' proof that nothing more came.
+        if (iface == QStringLiteral("org.kelvane.FakePlayer") && member == QStringLiteral("Sync")) {
+            reply();
+            return true;
+        }
         if (iface == QStringLiteral("org.kelvane.FakePlayer") && member == QStringLiteral("SetStatus")) {
             m_Status = args.value(0).toString();
             reply();

@@ -6,10 +6,15 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QDBusArgument>
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusVariant>
 #include <QDeadlineTimer>
 #include <QFile>
 #include <QStandardPaths>
 #include <QThread>
+#include <QUrl>
 
 #include "player/Players.h"
 #include "tests/player/PlayerTestSupport.h"
@@ -221,6 +226,22 @@ TEST_F(WAIPCAudacious, PlaysExactlyTheChosenFilePausesAndStops)
 // mpv's MPRIS plugin, as Debian installs it.
 const char *const MpvPlugin = "/usr/lib/mpv-mpris/mpris.so";
 
+// The address of the track a player says it plays (MPRIS 2 Metadata, xesam:url).
+QString PlayingUrl(const QString &BusName)
+{
+    QDBusMessage get = QDBusMessage::createMethodCall(BusName, QStringLiteral("/org/mpris/MediaPlayer2"),
+                                                      QStringLiteral("org.freedesktop.DBus.Properties"),
+                                                      QStringLiteral("Get"));
+    get << QStringLiteral("org.mpris.MediaPlayer2.Player") << QStringLiteral("Metadata");
+    const QDBusMessage reply = QDBusConnection::sessionBus().call(get);
+    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
+        return {};
+    const QVariant value = reply.arguments().first().value<QDBusVariant>().variant();
+    QVariantMap metadata;
+    value.value<QDBusArgument>() >> metadata;
+    return metadata.value(QStringLiteral("xesam:url")).toString();
+}
+
 TEST(WAIPCMpv, PlaysAFileAnswersTheStatePausesAndStops)
 {
     const QString mpv = QStandardPaths::findExecutable(QStringLiteral("mpv"));
@@ -243,9 +264,17 @@ TEST(WAIPCMpv, PlaysAFileAnswersTheStatePausesAndStops)
     link.WAFindWindow();
     EXPECT_FALSE(link.WAHandle.isEmpty());
     link.WAClearList();
-    link.WAPlayFile(kt::DataPath("cbr-mpeg1-128k-stereo.mp3"));
+    const std::string file = kt::DataPath("cbr-mpeg1-128k-stereo.mp3");
+    link.WAPlayFile(file);
     link.WAStartPlay();
     EXPECT_EQ(Eventually([&] { return link.WAIsPlaying(); }, 1), 1);
+    // The file mpv plays is the one handed over, by its own word.
+    const QString want = QUrl::fromLocalFile(QString::fromStdString(file)).toString();
+    QString url;
+    QDeadlineTimer deadline(30000);
+    while ((url = PlayingUrl(name)) != want && !deadline.hasExpired())
+        QThread::msleep(20);
+    EXPECT_EQ(url.toStdString(), want.toStdString());
     link.WAPause();
     EXPECT_EQ(Eventually([&] { return link.WAIsPlaying(); }, 3), 3);
     link.WAStop();

@@ -112,6 +112,16 @@ public:
         QDBusConnection::sessionBus().call(m);
     }
 
+    // A round trip to the player over this process's bus connection: once it is answered,
+    // every call this process sent before it has been received and logged.
+    bool Sync()
+    {
+        const QDBusMessage m = QDBusMessage::createMethodCall(m_BusName, QStringLiteral("/org/mpris/MediaPlayer2"),
+                                                              QStringLiteral("org.kelvane.FakePlayer"),
+                                                              QStringLiteral("Sync"));
+        return QDBusConnection::sessionBus().call(m, QDBus::Block, 60000).type() == QDBusMessage::ReplyMessage;
+    }
+
     // A hung player: the process is stopped, its bus name stays taken. kill() only queues
     // the stop, so wait until every thread of the player is seen stopped: a call sent
     // earlier would still be answered.

@@ -1,11 +1,14 @@
 #include "tests/support/TestSupport.h"
 
+#include <cerrno>
 #include <cmath>
 #include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
 #include <fstream>
+#include <grp.h>
 #include <poll.h>
+#include <pwd.h>
 #include <spawn.h>
 #include <sstream>
 #include <stdexcept>
@@ -190,6 +193,60 @@ void ExpectSameTag(const TTagData &Got, const TTagData &Want)
     EXPECT_EQ(Got.Year, Want.Year);
     EXPECT_EQ(Got.Comment, Want.Comment);
     EXPECT_EQ(Got.Genre, Want.Genre);
+}
+
+}  // namespace kt
+
+namespace kt {
+
+bool RunsAsRoot()
+{
+    return geteuid() == 0;
+}
+
+int AsOrdinaryUser(const std::function<int()> &Body)
+{
+    if (!RunsAsRoot())
+        return Body();
+    const passwd *user = getpwnam("nobody");
+    if (!user)
+        return -1;
+    const pid_t child = fork();
+    if (child < 0)
+        return -1;
+    if (child == 0) {
+        if (setgroups(0, nullptr) != 0 || setresgid(user->pw_gid, user->pw_gid, user->pw_gid) != 0 ||
+            setresuid(user->pw_uid, user->pw_uid, user->pw_uid) != 0)
+            _exit(255);
+        _exit(Body() & 0xff);
+    }
+    int status = 0;
+    while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+    if (!WIFEXITED(status) || WEXITSTATUS(status) == 255)
+        return -1;
+    return WEXITSTATUS(status);
+}
+
+std::vector<std::string> AsOrdinaryUser(std::vector<std::string> Args)
+{
+    if (!RunsAsRoot())
+        return Args;
+    std::vector<std::string> all = {"/usr/bin/setpriv", "--reuid=nobody", "--regid=nogroup", "--clear-groups", "--"};
+    all.insert(all.end(), Args.begin(), Args.end());
+    return all;
+}
+
+void OpenToOthers(const std::string &Path)
+{
+    namespace fs = std::filesystem;
+    const fs::path top = fs::temp_directory_path();
+    for (fs::path p = Path; !p.empty() && p != top && p != p.root_path(); p = p.parent_path()) {
+        std::error_code ec;
+        const auto perms = fs::is_directory(p, ec) ? fs::perms::others_read | fs::perms::others_exec
+                                                    : fs::perms::others_read;
+        fs::permissions(p, perms | fs::perms::group_read, fs::perm_options::add, ec);
+    }
 }
 
 }  // namespace kt

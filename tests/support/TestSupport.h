@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <initializer_list>
 #include <string>
 #include <sys/resource.h>
@@ -120,5 +121,21 @@ Bytes LastBlock(const std::string &Path);
 
 // Expects every field of the tag data, the marker included, to be Want's.
 void ExpectSameTag(const TTagData &Got, const TTagData &Want);
+
+}  // namespace kt
+
+namespace kt {
+
+// The permission cases run as an ordinary user: root may write any file, so a test that
+// runs as root does the part under test as `nobody` instead of skipping it.
+bool RunsAsRoot();
+// Body run in a child process as nobody (as the process itself when it is not root);
+// its return value, or -1 when the child could not become nobody or died.
+int AsOrdinaryUser(const std::function<int()> &Body);
+// Args with what runs them as nobody in front when the process is root.
+std::vector<std::string> AsOrdinaryUser(std::vector<std::string> Args);
+// Path and every folder above it up to the temporary folder opened to other users, so
+// that nobody reaches the fixtures a test made.
+void OpenToOthers(const std::string &Path);
 
 }  // namespace kt

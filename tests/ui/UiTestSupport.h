@@ -80,8 +80,9 @@ inline QString operator""_q(const char *Text, std::size_t Size)
 
 }  // namespace literals
 
-// Runs Action on the modal window once the event loop has opened it.
-inline void OnModal(const std::function<void(QWidget *)> &Action, int Tries = 200)
+// Runs Action on the modal window once the event loop has opened it, looking every 5 ms for
+// up to 30 s by default: a ceiling for a loaded machine, not a wait.
+inline void OnModal(const std::function<void(QWidget *)> &Action, int Tries = 6000)
 {
     QTimer::singleShot(5, [Action, Tries] {
         if (QWidget *w = QApplication::activeModalWidget())

@@ -643,13 +643,16 @@ private slots:
     {
         TQtDialogs dialogs(nullptr);
         int width = 0, needed = 0;
+        bool seen = false;
         const QString text = QStringLiteral("A rather long default title of a page of songs");
         kt::OnModal([&](QWidget *W) {
+            seen = true;
             width = W->width();
             needed = std::max(TitleBarWidth(W), W->fontMetrics().horizontalAdvance(text));
             W->close();
         });
         dialogs.InputBox("Title of the exported page", "HTML document title?", text.toStdString());
+        QVERIFY(seen);
         QVERIFY2(width >= needed, qPrintable(QStringLiteral("%1 < %2").arg(width).arg(needed)));
     }
 

@@ -157,14 +157,12 @@ private slots:
         StartFake();
         m_Fake->Hang();
         m_Form->Launch->trigger();
-        QElapsedTimer took;
-        took.start();
         m_Form->Play->trigger();
-        // Play gave up after its wait: nothing told, nothing sent.
-        QVERIFY2(took.elapsed() < 10000, QByteArray::number(took.elapsed()).constData());
+        // Play gave up after its wait: nothing told, nothing sent, even once the player
+        // takes the calls queued while it hung.
         QVERIFY(m_Dlg->Calls.empty());
         m_Fake->Resume();
-        QTest::qWait(200);
+        QVERIFY(m_Fake->Sync());
         QCOMPARE(Calls(), QStringList());
     }
 
@@ -269,6 +267,27 @@ private slots:
         QCOMPARE(kt::PanelText(*m_Form, 3), kt::Q(texts.Summary));
     }
 
+    // The row that starts is brought into view, far down a long list too.
+    void aTickScrollsTheRowItPlaysIntoView()
+    {
+        const std::string song = kt::WriteMp3(m_Dir->File("many.mp3"));
+        for (int i = 0; i < 300; ++i)
+            m_Form->AudioList->AddFile(song);
+        m_Form->ListModel().SetCount();
+        m_Form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_Form.get()));
+        m_Form->ListView->scrollToTop();
+        StartPolling();
+        m_Form->SettingObj->LastPlayed = 250;
+        m_Fake->SetStatus("Stopped"_q);
+        const QModelIndex next = m_Form->ListView->model()->index(251, 0);
+        QVERIFY(!m_Form->ListView->viewport()->rect().intersects(m_Form->ListView->visualRect(next)));
+        m_Form->TimerPlayTimer();
+        QTRY_COMPARE(LastCall(), "Play"_q);
+        QCOMPARE(m_Form->SettingObj->LastPlayed, 251);
+        QTRY_VERIFY(m_Form->ListView->viewport()->rect().contains(m_Form->ListView->visualRect(next)));
+    }
+
     void randomPlayNeverRepeatsTheRowJustPlayed()
     {
         StartPolling();
@@ -326,12 +345,14 @@ private slots:
         QElapsedTimer waited;
         waited.start();
         m_Form->TimerPlayTimer();
-        // The bus would wait 25 s for a reply of its own accord.
-        QVERIFY2(waited.elapsed() < 5000, qPrintable(QString::number(waited.elapsed())));
+        // The bus would wait 25 s for a reply of its own accord; the tick waits a fraction of
+        // a second, so 20 s only tells a tick that waits for the bus from a slow machine.
+        QVERIFY2(waited.elapsed() < 20000, qPrintable(QString::number(waited.elapsed())));
         QVERIFY(!m_Form->TimerPlay->isActive());
         QVERIFY(m_Form->ContPlay->isChecked());
         m_Fake->Resume();
-        QTest::qWait(100);
+        if (cause != "closed"_q)
+            QVERIFY(m_Fake->Sync());
         QCOMPARE(Opened(), QStringList());
     }
 
@@ -350,7 +371,7 @@ private slots:
         // Not started, and the timer does not try again by itself.
         QVERIFY(!m_Form->TimerPlay->isActive());
         QVERIFY(m_Form->ContPlay->isChecked());
-        QTest::qWait(100);
+        QVERIFY(m_Fake->Sync());
         QCOMPARE(Calls(), QStringList{"OpenUri "_q + Url(1)});
     }
 

@@ -318,8 +318,14 @@ private slots:
         m_Form->EditTagA->trigger();  // empty list
         AddRows({Tagged("a.mp3"), Tagged("b.mp3")});
         m_Form->EditTagA->trigger();  // rows, none selected
-        QTest::qWait(100);
+        // An editor would be open by now: a modal one inside trigger(), a shown one once the
+        // events posted with it are through.
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
         QVERIFY(!opened);
+        QVERIFY(!QApplication::activeModalWidget());
+        for (QWidget *w : QApplication::topLevelWidgets())
+            QVERIFY2(w == m_Form.get() || !w->isVisible() || !w->inherits("QDialog"), qPrintable(w->objectName()));
         QVERIFY(m_Dlg->Calls.empty());
     }
 
