@@ -6,6 +6,7 @@
 
 #include "cli/CliCommands.h"
 #include "cli/CliFiles.h"
+#include "cli/CliJson.h"
 #include "model/BatchRename.h"
 #include "model/BatchTags.h"
 #include "model/Journal.h"
@@ -117,7 +118,10 @@ int RenameCommand(const TArgs &Args)
 
 int TagsFromNamesCommand(const TArgs &Args)
 {
-    const TParsedArgs args = ParseArgs("tags-from-names", Args, {{"dry-run", false}});
+    std::vector<TOptionDef> options = {{"dry-run", false}};
+    options.insert(options.end(), TagWriteOptions.begin(), TagWriteOptions.end());
+    const TParsedArgs args = ParseArgs("tags-from-names", Args, options);
+    ApplyTagWriteOptions("tags-from-names", args);
     if (args.Operands.empty())
         throw EUsageError("tags-from-names: no PATTERN given");
     if (args.Operands.size() < 2)
@@ -137,9 +141,21 @@ int TagsFromNamesCommand(const TArgs &Args)
 
 int NumberCommand(const TArgs &Args)
 {
-    const TParsedArgs args = ParseArgs("number", Args, {{"dry-run", false}, {"start", true}, {"per-folder", false}});
+    std::vector<TOptionDef> options = {{"dry-run", false}, {"start", true}, {"per-folder", false}, {"total", true}};
+    options.insert(options.end(), TagWriteOptions.begin(), TagWriteOptions.end());
+    const TParsedArgs args = ParseArgs("number", Args, options);
+    ApplyTagWriteOptions("number", args);
     if (args.Operands.empty())
         throw EUsageError("number: no FILE given");
+    TTrackTotal total = TTrackTotal::Keep;
+    if (auto t = args.Value("total")) {
+        if (*t == "count")
+            total = TTrackTotal::Count;
+        else if (*t == "none")
+            total = TTrackTotal::None;
+        else if (*t != "keep")
+            throw EUsageError("number: option '--total' needs keep, count or none, not '" + PrintableText(*t) + "'");
+    }
     int start = 1;
     if (auto s = args.Value("start"))
         start = ParseByteOption("number", "start", *s, false);
@@ -148,7 +164,7 @@ int NumberCommand(const TArgs &Args)
         ReportError("number: no track number was written");
         return ExitFailure;
     }
-    const TTagPlan plan = PlanTrackNumbers(Entries(list), start, args.Has("per-folder"));
+    const TTagPlan plan = PlanTrackNumbers(Entries(list), start, args.Has("per-folder"), total);
     if (plan.Problems) {
         for (const TTagRow &row : plan.Rows)
             if (row.Problem)

@@ -237,9 +237,9 @@ int TagCommand(const TArgs &Args)
 {
     std::vector<TOptionDef> options = TagFieldOptions;
     options.push_back({"track", true});
-    options.push_back({"v1-only", false});
+    options.insert(options.end(), TagWriteOptions.begin(), TagWriteOptions.end());
     const TParsedArgs args = ParseArgs("tag", Args, options);
-    SetKeepId3v2InStep(!args.Has("v1-only"));
+    ApplyTagWriteOptions("tag", args);
     if (args.Operands.empty())
         throw EUsageError("tag: no FILE given");
     if (args.Operands.size() > 1)
@@ -329,9 +329,9 @@ int MultiTagCommand(const TArgs &Args)
 {
     std::vector<TOptionDef> options = TagFieldOptions;
     options.push_back({"all-fields", false});
-    options.push_back({"v1-only", false});
+    options.insert(options.end(), TagWriteOptions.begin(), TagWriteOptions.end());
     const TParsedArgs args = ParseArgs("multitag", Args, options);
-    SetKeepId3v2InStep(!args.Has("v1-only"));
+    ApplyTagWriteOptions("multitag", args);
     if (args.Operands.empty())
         throw EUsageError("multitag: no FILE given");
 
@@ -382,7 +382,10 @@ int MultiTagCommand(const TArgs &Args)
 
 int SyncV1Command(const TArgs &Args)
 {
-    const TParsedArgs args = ParseArgs("sync-v1", Args, {});
+    // Filling ID3v1 writes the ID3v1 tag whatever --write says; the option is taken so
+    // that one --write can go with every tag-writing subcommand.
+    const TParsedArgs args = ParseArgs("sync-v1", Args, TagWriteOptions);
+    ApplyTagWriteOptions("sync-v1", args);
     if (args.Operands.empty())
         throw EUsageError("sync-v1: no FILE given");
     bool ok = true;
@@ -401,7 +404,7 @@ int SyncV1Command(const TArgs &Args)
             // The ID3v2 texts go (cut) into ID3v1; the ID3v2 tag is not touched.
             WarnBeyondUndo("sync-v1", {name});
             TJournal journal;
-            TTagWriteJournal record(journal, "sync-v1", "sync-v1 " + name, {name});
+            TTagWriteJournal record(journal, "sync-v1", "sync-v1 " + name, {name}, false, TTagWriteFor::Id3v1Copy);
             const std::optional<int> result = audio.FillId3v1FromId3v2();
             record.Written(name);
             if (!result) {

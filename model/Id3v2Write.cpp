@@ -121,13 +121,14 @@ void CopyInto(const std::string &source, TTempCopy &copy, struct stat &st)
     }
 }
 
-void ApplyChange(const std::string &tempName, const std::string &target, const TId3v2Change &change)
+void ApplyChange(const std::string &tempName, const std::string &target, const TId3v2Change &change, bool create)
 {
     TagLib::MPEG::File file(tempName.c_str(), false);
-    if (!file.isValid() || !file.hasID3v2Tag())
+    if (!file.isValid() || (!create && !file.hasID3v2Tag()))
         throw FileError(TFileAction::Write, target, EINVAL);
-    TagLib::ID3v2::Tag &tag = *file.ID3v2Tag();
-    const unsigned version = tag.header()->majorVersion();
+    // A new tag is an ID3v2.3 tag, the version most players read.
+    const unsigned version = file.hasID3v2Tag() ? file.ID3v2Tag()->header()->majorVersion() : 3;
+    TagLib::ID3v2::Tag &tag = *file.ID3v2Tag(true);
     ApplyId3v2Change(tag, change);
     const auto as = version >= 4 ? TagLib::ID3v2::v4 : TagLib::ID3v2::v3;
     if (!file.save(TagLib::MPEG::File::ID3v2, TagLib::File::StripNone, as, TagLib::File::DoNotDuplicate))
@@ -175,6 +176,11 @@ std::int64_t Id3v2HeadLength(const std::string &FileName)
 
 void WriteTagsByCopy(const std::string &FileName, const TId3v2Change &Change, const TId3v1Block *V1Block)
 {
+    WriteTags(FileName, Change, V1Block);
+}
+
+void WriteTags(const std::string &FileName, const TId3v2Change &Change, const TId3v1Block *V1Block, bool CreateV2)
+{
     const std::string target = RealTarget(FileName);
     TTempCopy copy(target);
     struct stat st;
@@ -185,7 +191,7 @@ void WriteTagsByCopy(const std::string &FileName, const TId3v2Change &Change, co
     change.OldHeadLength = HeadLength(copy.File(), st.st_size);
     change.NewHeadLength = change.OldHeadLength;
     if (!Change.Empty()) {
-        ApplyChange(copy.Name(), target, Change);
+        ApplyChange(copy.Name(), target, Change, CreateV2 && change.OldHeadLength == 0);
         std::int64_t saved = 0;
         if (const int err = copy.File().Size(saved))
             throw FileError(TFileAction::Write, target, err);

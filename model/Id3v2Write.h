@@ -56,4 +56,7 @@ std::int64_t Id3v2HeadLength(const std::string &FileName);
 // are. The work is done on a copy in the file's folder that is flushed and then renamed
 // over the file, with its permissions: a failure leaves the file as it was and raises
 // EInOutError naming the reason.
+// With CreateV2 a file without an ID3v2 tag gets a new ID3v2.3 tag.
+void WriteTags(const std::string &FileName, const TId3v2Change &Change, const TId3v1Block *V1Block,
+               bool CreateV2 = false);
 void WriteTagsByCopy(const std::string &FileName, const TId3v2Change &Change, const TId3v1Block *V1Block);

@@ -390,6 +390,26 @@
         <source>Edit → Undo brings the old state back.</source>
         <translation>Edit → Undo brings the old state back.</translation>
     </message>
+    <message>
+        <source>Keep the total the tag holds</source>
+        <translation>Keep the total the tag holds</translation>
+    </message>
+    <message>
+        <source>The number of files numbered</source>
+        <translation>The number of files numbered</translation>
+    </message>
+    <message>
+        <source>No total</source>
+        <translation>No total</translation>
+    </message>
+    <message>
+        <source>An ID3v2 track can say how many tracks there are, as &quot;3/12&quot;</source>
+        <translation>An ID3v2 track can say how many tracks there are, as &quot;3/12&quot;</translation>
+    </message>
+    <message>
+        <source>Total of tracks (ID3v2):</source>
+        <translation>Total of tracks (ID3v2):</translation>
+    </message>
 </context>
 <context>
     <name>TEditTAG</name>
@@ -460,6 +480,34 @@
     <message>
         <source>Each selected file&apos;s ID3v1 tag gets the texts of its ID3v2 tag</source>
         <translation>Each selected file&apos;s ID3v1 tag gets the texts of its ID3v2 tag</translation>
+    </message>
+    <message>
+        <source>One title for many files is rarely wanted: edit each file&apos;s title on its own (Edit Tag on one row)</source>
+        <translation>One title for many files is rarely wanted: edit each file&apos;s title on its own (Edit Tag on one row)</translation>
+    </message>
+    <message>
+        <source>Title</source>
+        <translation>Title</translation>
+    </message>
+    <message>
+        <source>Artist</source>
+        <translation>Artist</translation>
+    </message>
+    <message>
+        <source>Album</source>
+        <translation>Album</translation>
+    </message>
+    <message>
+        <source>Year</source>
+        <translation>Year</translation>
+    </message>
+    <message>
+        <source>Genre</source>
+        <translation>Genre</translation>
+    </message>
+    <message>
+        <source>Comment</source>
+        <translation>Comment</translation>
     </message>
 </context>
 <context>
@@ -1175,6 +1223,21 @@ Save it somewhere else?</translation>
         <source>These files were written with ID3v2 tags too large to keep, and are left as they are: %1</source>
         <translation>These files were written with ID3v2 tags too large to keep, and are left as they are: %1</translation>
     </message>
+    <message numerus="yes">
+        <source>%1 on %n file(s)</source>
+        <translation>
+            <numerusform>%1 on %n file</numerusform>
+            <numerusform>%1 on %n files</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>&quot;All fields&quot; writes the fields left empty as blanks. It will blank:
+%1
+Write them?</source>
+        <translation>&quot;All fields&quot; writes the fields left empty as blanks. It will blank:
+%1
+Write them?</translation>
+    </message>
 </context>
 <context>
     <name>TPrintLayout</name>
@@ -1305,10 +1368,6 @@ Save it somewhere else?</translation>
         <translation>Tags</translation>
     </message>
     <message>
-        <source>Keep ID3v2 in step</source>
-        <translation>Keep ID3v2 in step</translation>
-    </message>
-    <message>
         <source>ID3v1 code page</source>
         <translation>ID3v1 code page</translation>
     </message>
@@ -1351,6 +1410,26 @@ Save it somewhere else?</translation>
     <message>
         <source>(the program to start)</source>
         <translation>(the program to start)</translation>
+    </message>
+    <message>
+        <source>The tags each file carries</source>
+        <translation>The tags each file carries</translation>
+    </message>
+    <message>
+        <source>ID3v2 only</source>
+        <translation>ID3v2 only</translation>
+    </message>
+    <message>
+        <source>ID3v1 and ID3v2</source>
+        <translation>ID3v1 and ID3v2</translation>
+    </message>
+    <message>
+        <source>A file without a tag gets both; a file with only an ID3v2 tag gets no ID3v1 tag</source>
+        <translation>A file without a tag gets both; a file with only an ID3v2 tag gets no ID3v1 tag</translation>
+    </message>
+    <message>
+        <source>Write tags</source>
+        <translation>Write tags</translation>
     </message>
 </context>
 <context>

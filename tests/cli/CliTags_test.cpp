@@ -149,7 +149,7 @@ TEST(CliTags, TagKeepsId3v2InStepInItsVersionWithEveryOtherFrame)
         const kt::Bytes audio = AudioOf(path);
         const kt::RunResult r = Cli({"tag", path, "--title", LongTitle, "--artist", "New artist"});
         ASSERT_EQ(r.Status, 0) << r.Err;
-        const TTagLibView v = ReadWithTagLib(path);
+        TTagLibView v = ReadWithTagLib(path);
         EXPECT_EQ(v.Version, static_cast<unsigned>(std::stoi(version)));
         EXPECT_EQ(v.Title, LongTitle);  // whole in ID3v2
         EXPECT_EQ(v.Artist, "New artist");
@@ -157,9 +157,14 @@ TEST(CliTags, TagKeepsId3v2InStepInItsVersionWithEveryOtherFrame)
         EXPECT_EQ(v.Track, 4u);
         EXPECT_TRUE(v.Picture == Picture());
         EXPECT_TRUE(v.HasPrivate);
+        EXPECT_FALSE(v.HasV1); // an ID3v2-only file stays one
+        EXPECT_EQ(MutagenTitle(path), "2." + version + " " + LongTitle);
+        // With both tags asked for, the new ID3v1 tag holds the title cut.
+        ASSERT_EQ(Cli({"tag", "--write", "both", path, "--title", LongTitle}).Status, 0);
+        v = ReadWithTagLib(path);
         ASSERT_TRUE(v.HasV1);
         EXPECT_EQ(v.V1Title, "A title with ünïcödé, far long");  // cut to ID3v1's 30
-        EXPECT_EQ(MutagenTitle(path), "2." + version + " " + LongTitle);
+        EXPECT_EQ(v.Artist, "New artist");
         EXPECT_TRUE(AudioOf(path) == audio);
         struct stat st {};
         ASSERT_EQ(stat(path.c_str(), &st), 0);
@@ -183,7 +188,7 @@ TEST(CliTags, V1OnlyLeavesTheId3v2TagAndAFileWithoutOneGetsNone)
 
     const std::string plain = dir.File("plain.mp3");
     fs::copy_file(kt::DataPath("cbr-mpeg1-128k-stereo.mp3"), plain);
-    ASSERT_EQ(Cli({"tag", plain, "--title", "No ID3v2"}).Status, 0);
+    ASSERT_EQ(Cli({"tag", "--v1-only", plain, "--title", "No ID3v2"}).Status, 0);
     TagLib::MPEG::File file(plain.c_str(), false);
     EXPECT_FALSE(file.hasID3v2Tag());
 }
@@ -360,12 +365,20 @@ TEST(CliTags, UnderTagsV1AWriteStillKeepsId3v2InStep)
 {
     kt::TempDir dir;
     const std::string path = TaggedCopy(dir, "song.mp3");
-    ASSERT_EQ(Cli({"tag", "--tags", "v1", path, "--artist", "Seen by players"}).Status, 0);
-    const TTagLibView v = ReadWithTagLib(path);
+    ASSERT_EQ(Cli({"tag", "--tags", "v1", "--write", "both", path, "--artist", "Seen by players"}).Status, 0);
+    TTagLibView v = ReadWithTagLib(path);
     EXPECT_EQ(v.Artist, "Seen by players");
-    // ID3v1 had no title: the file's name it showed is written there, not into ID3v2.
+    // ID3v1 had no title: the file's name it showed is written nowhere, not into ID3v2
+    // and, outside "v1", not into the new ID3v1 tag either.
     EXPECT_EQ(v.Title, "Old title");
-    EXPECT_EQ(v.V1Title, "song.mp3");
+    EXPECT_TRUE(v.HasV1);
+    EXPECT_EQ(v.V1Title, "");
+    // Under --write v1 the block takes it, as it always did.
+    const std::string other = TaggedCopy(dir, "other.mp3");
+    ASSERT_EQ(Cli({"tag", "--tags", "v1", "--write", "v1", other, "--artist", "Seen by players"}).Status, 0);
+    v = ReadWithTagLib(other);
+    EXPECT_EQ(v.Artist, "Old artist");
+    EXPECT_EQ(v.V1Title, "other.mp3");
 }
 
 TEST(CliTags, Id3v1EncodingReadsAndWritesInThePageGiven)

@@ -17,6 +17,7 @@
 #include "output/CellNames.h"
 #include "platform/Registry.h"
 #include "tags/TagBlock.h"
+#include "model/TagWritePlan.h"
 #include "tags/TagObject.h"
 
 namespace kf {
@@ -387,6 +388,8 @@ void FuzzTagBlock(const std::uint8_t *Data, std::size_t Size)
     const std::string name = Scratch().File("tagged.mp3");
     const std::string before = audio + std::string(oldBlock);
     WriteFile(name, before.data(), before.size());
+    // The ID3v1 block's target: the block alone is written, as under "ID3v1 only".
+    SetTagWrite(TTagWrite::V1);
     TTagObj obj;
     obj.SetFileName(name);
     obj.TagData = given;

@@ -8,6 +8,7 @@
 
 #include "model/MPEGAudio.h"
 #include "tags/TagObject.h"
+#include "model/TagWritePlan.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -199,6 +200,8 @@ TEST_F(TagWriteUndo, UndoBringsBackEveryByteAndTheTimeOfBothTags)
     // by both writers in one operation, as the multiple-file editor writes them.
     const std::string grows = Tagged("grows.mp3", true), fits = Tagged("fits.mp3", false);
     const std::string other = Tagged("other.mp3", true);
+    // Both tags written: the ID3v2-only file gets an ID3v1 tag too, and Undo takes it away.
+    const kt::ScopedTagWrite both(TTagWrite::Both);
     const std::vector<std::string> files = {grows, fits, other};
     std::vector<kt::Bytes> before;
     std::vector<std::int64_t> times;
@@ -297,9 +300,8 @@ TEST_F(TagWriteUndo, ATagTooLargeToKeepIsSaidBeforeAndLeftByUndo)
     EXPECT_EQ(TagWritesBeyondUndo({big, small}), std::vector<std::string>{big});
     {
         // Written in place alone, ID3v1 is journalled as ever.
-        SetKeepId3v2InStep(false);
+        const kt::ScopedTagWrite v1(TTagWrite::V1);
         EXPECT_TRUE(TagWritesBeyondUndo({big, small}).empty());
-        SetKeepId3v2InStep(true);
     }
     {
         TTagWriteJournal record(m_Journal, "tag", "Edit Tag", {big, small});

@@ -8,6 +8,7 @@
 
 #include "model/BatchTags.h"
 #include "model/MPEGAudio.h"
+#include "model/TagWritePlan.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -44,6 +45,8 @@ TBatchResult TagsFromNames(TJournal &Journal, const std::vector<std::string> &Pa
 
 class JournalTest : public ::testing::Test {
 protected:
+    // The files' ID3v1 blocks alone, in place.
+    kt::ScopedTagWrite m_V1{TTagWrite::V1};
     kt::TempDir m_Dir;
     std::string m_Tagged = m_Dir.File("Band - Song.mp3");
     std::string m_Bare = m_Dir.File("Other - Tune.mp3");

@@ -13,6 +13,7 @@
 #include <QtTest>
 
 #include "model/MPEGAudio.h"
+#include "model/TagWritePlan.h"
 #include "tags/MultiFileEditor.h"
 #include "tags/SingleFileEditor.h"
 #include "tags/TagObject.h"
@@ -157,6 +158,8 @@ private slots:
         QFETCH(QString, year);
         QFETCH(QByteArray, tagged);
         QFETCH(QByteArray, untagged);
+        // The ID3v1 blocks alone, by the rule "All fields" always had.
+        const kt::ScopedTagWrite v1(TTagWrite::V1);
         const std::string a = Tagged("tagged.mp3");
         const std::string b = Untagged("untagged.mp3");
         AddRows({a, b});
@@ -186,6 +189,7 @@ private slots:
     void onlySelectedRowsInListOrder()
     {
         // Rows 0, 2 and 3 selected; row 3 lists the file of row 0 again.
+        const kt::ScopedTagWrite v1(TTagWrite::V1);
         const std::string a = Untagged("a.mp3"), b = Untagged("b.mp3"), c = Untagged("c.mp3");
         AddRows({a, b, c, a});
         m_Form->SetSelectedRows({3, 0, 2});

@@ -22,6 +22,7 @@
 #include <taglib/mpegfile.h>
 
 #include "model/MPEGAudio.h"
+#include "model/TagWritePlan.h"
 #include "model/StatusText.h"
 #include "platform/Locale.h"
 #include "tags/SingleFileEditor.h"
@@ -423,6 +424,8 @@ private slots:
 
     void fileWithoutFramePair()
     {
+        // The defaults reach a new ID3v1 block under "ID3v1 only", as they always did.
+        const kt::ScopedTagWrite v1(TTagWrite::V1);
         const std::string path = WriteJunk(File("junk.mp3"), 1000);
         SetStamp(path);
         auto e = Open(path);
