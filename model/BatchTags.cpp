@@ -452,7 +452,10 @@ TBatchResult RunTagWrites(TJournal &Journal, const TTagPlan &Plan, const std::st
         if (!record.Unchanged(path))
             continue;
         try {
-            const int err = WritePlannedTags(path, PlanTagWrite(TagsPresent(path)), rows[i]->V2, blocks[i]);
+            const TTagWritePlan plan = PlanTagWrite(TagsPresent(path));
+            const TId3v2Change &v2 = rows[i]->V2;
+            const int err =
+                WritePlannedTags(path, plan, plan.CreateV2 ? NewTagChange(rows[i]->Fields, v2) : v2, blocks[i]);
             if (err) {
                 result.Error = path + ": " + SysErrorMessage(err);
                 break;

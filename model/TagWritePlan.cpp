@@ -5,6 +5,8 @@
 
 #include "model/Id3v2Header.h"
 #include "model/Id3v2Write.h"
+#include "model/MPEGAudio.h"
+#include "model/TextUtils.h"
 #include "platform/Errors.h"
 #include "platform/File.h"
 
@@ -107,6 +109,25 @@ TTagsPresent TagsPresent(const std::string &Name)
         has.V1 = false;
     }
     return has;
+}
+
+TId3v2Change NewTagChange(const Id3v1::TFields &Fields, const TId3v2Change &Change)
+{
+    TId3v2Change change = Change;
+    auto fill = [](std::optional<std::string> &Into, const std::string &Text) {
+        if (!Into && !TrimText(Text).empty())
+            Into = TrimText(Text);
+    };
+    fill(change.Title, Fields.Title);
+    fill(change.Artist, Fields.Artist);
+    fill(change.Album, Fields.Album);
+    fill(change.Year, Fields.Year);
+    fill(change.Comment, Fields.Comment);
+    if (!change.Genre && Fields.Genre < GenreNames.size())
+        change.Genre = GenreNames[Fields.Genre];
+    if (!change.Track && Fields.Track != 0)
+        change.Track = Fields.Track;
+    return change;
 }
 
 int WritePlannedTags(const std::string &Name, const TTagWritePlan &Plan, const TId3v2Change &Change,

@@ -50,6 +50,10 @@ bool EndsInId3v1(const TFile &File, std::int64_t Size);
 // The tags the file at Name carries; nothing when it cannot be read.
 TTagsPresent TagsPresent(const std::string &Name);
 
+// What a new ID3v2 tag gets: every field of the ID3v1 tag being written (Fields), with
+// Change over them, so that the new tag holds the file's texts and not only the one edited.
+TId3v2Change NewTagChange(const Id3v1::TFields &Fields, const TId3v2Change &Change);
+
 // Writes a file's tags as Plan says: Change into its ID3v2 tag (a new one with
 // CreateV2) and Block over its ID3v1 block or after its end. An ID3v2 write with no field
 // to change writes no ID3v2 tag. Returns the open error of an ID3v1 write in place (0 when

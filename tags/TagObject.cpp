@@ -146,7 +146,17 @@ void TTagObj::WriteToFile(bool AllFields)
         if (track != 0)
             Id3v1::SetBlockTrack(block, track);
     }
-    const int err = WritePlannedTags(FileName, plan, ChangeOf(TagData, AllFields, offered), block);
+    TId3v2Change change = ChangeOf(TagData, AllFields, offered);
+    if (plan.CreateV2) {
+        // The new ID3v2 tag holds what the ID3v1 tag will hold.
+        TTagBlock withoutTrack = block;
+        const std::uint8_t track = Id3v1::BlockTrack(block);
+        if (track != 0)
+            Id3v1::SetBlockTrack(withoutTrack, 0);
+        const TTagData t = BufferToTag(withoutTrack);
+        change = NewTagChange({t.Title, t.Artist, t.Album, t.Year, t.Comment, track, t.Genre}, change);
+    }
+    const int err = WritePlannedTags(FileName, plan, change, block);
     if (err)
         throw ETagOpenError(err, TErrorText(QT_TRANSLATE_NOOP("Exception", "Unable to open file: %1"), {FileName}));
 }

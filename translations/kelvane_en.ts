@@ -1223,13 +1223,6 @@ Save it somewhere else?</translation>
         <source>These files were written with ID3v2 tags too large to keep, and are left as they are: %1</source>
         <translation>These files were written with ID3v2 tags too large to keep, and are left as they are: %1</translation>
     </message>
-    <message numerus="yes">
-        <source>%1 on %n file(s)</source>
-        <translation>
-            <numerusform>%1 on %n file</numerusform>
-            <numerusform>%1 on %n files</numerusform>
-        </translation>
-    </message>
     <message>
         <source>&quot;All fields&quot; writes the fields left empty as blanks. It will blank:
 %1
@@ -1237,6 +1230,14 @@ Write them?</source>
         <translation>&quot;All fields&quot; writes the fields left empty as blanks. It will blank:
 %1
 Write them?</translation>
+    </message>
+    <message>
+        <source>%1 on one file</source>
+        <translation>%1 on one file</translation>
+    </message>
+    <message>
+        <source>%1 on %2 files</source>
+        <translation>%1 on %2 files</translation>
     </message>
 </context>
 <context>

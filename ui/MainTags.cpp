@@ -82,7 +82,8 @@ bool TMainForm::ConfirmBlanks(const TTagObj &Tag, const std::vector<int> &Rows)
         return true;
     QStringList lines;
     for (const TBlankedField &f : blanked)
-        lines << tr("%1 on %n file(s)", nullptr, static_cast<int>(f.Files)).arg(TEditTAG::tr(f.Name));
+        lines << (f.Files == 1 ? tr("%1 on one file").arg(TEditTAG::tr(f.Name))
+                               : tr("%1 on %2 files").arg(TEditTAG::tr(f.Name)).arg(f.Files));
     return m_Dialogs->ConfirmYesNo(
         tr("\"All fields\" writes the fields left empty as blanks. It will blank:\n%1\nWrite them?")
             .arg(lines.join(QStringLiteral("\n")))

@@ -395,3 +395,107 @@ TEST(CliTags, Id3v1EncodingReadsAndWritesInThePageGiven)
     EXPECT_EQ(latin.Out, "Êèíî\n");
     EXPECT_EQ(Cli({"info", "--id3v1-encoding", "UTF-8", path}).Status, 2);
 }
+
+// --write reaches every subcommand that writes tags: which tags a file without any and a
+// file with only ID3v2 carry afterwards.
+TEST(CliTags, WriteChoosesTheTagsOfEveryTagWritingSubcommand)
+{
+    struct TWant {
+        bool V1, V2;
+    };
+    // {option, file without tags, ID3v2-only file}
+    const std::vector<std::tuple<std::vector<std::string>, TWant, TWant>> settings = {
+        {{}, {true, true}, {false, true}},
+        {{"--write", "existing"}, {true, true}, {false, true}},
+        {{"--write", "v1"}, {true, false}, {true, true}},
+        {{"--v1-only"}, {true, false}, {true, true}},
+        {{"--write=v2"}, {false, true}, {false, true}},
+        {{"--write", "both"}, {true, true}, {true, true}},
+    };
+    const std::vector<std::vector<std::string>> commands = {
+        {"tag", "--artist", "New artist"},
+        {"multitag", "--artist", "New artist"},
+        {"number", "--start", "3"},
+        {"tags-from-names", "%A% - %T%"},
+    };
+    auto has = [](const std::string &Path) {
+        const kt::Bytes b = kt::ReadBytes(Path);
+        const std::size_t n = b.size();
+        return TWant{n > 128 && b[n - 128] == 'T' && b[n - 127] == 'A' && b[n - 126] == 'G',
+                     b[0] == 'I' && b[1] == 'D' && b[2] == '3'};
+    };
+    kt::TempDir dir;
+    int n = 0;
+    for (const auto &command : commands)
+        for (const auto &[option, plain, v2only] : settings) {
+            const std::string folder = dir.File(std::to_string(n++));
+            fs::create_directory(folder);
+            const std::string bare = folder + "/New artist - Bare.mp3";
+            fs::copy_file(kt::DataPath("cbr-mpeg1-128k-stereo.mp3"), bare);
+            kt::TempDir source;
+            const std::string tagged = folder + "/New artist - Tagged.mp3";
+            fs::copy_file(TaggedCopy(source, "t.mp3"), tagged);
+            std::vector<std::string> args = command;
+            args.insert(args.begin() + 1, option.begin(), option.end());
+            std::string trace;
+            for (const std::string &arg : args)
+                trace += arg + " ";
+            SCOPED_TRACE(trace);
+            // tag takes one file at a time.
+            for (const auto &files : command[0] == "tag" ? std::vector<std::vector<std::string>>{{bare}, {tagged}}
+                                                         : std::vector<std::vector<std::string>>{{tagged, bare}}) {
+                std::vector<std::string> run = args;
+                run.insert(run.end(), files.begin(), files.end());
+                const kt::RunResult r = Cli(run);
+                ASSERT_EQ(r.Status, 0) << r.Err;
+            }
+            EXPECT_EQ(has(bare).V1, plain.V1);
+            EXPECT_EQ(has(bare).V2, plain.V2);
+            EXPECT_EQ(has(tagged).V1, v2only.V1);
+            EXPECT_TRUE(has(tagged).V2);
+            // Where ID3v2 is written it holds the new field; otherwise it is as it was.
+            const bool v1Only =
+                option == std::vector<std::string>{"--write", "v1"} || option == std::vector<std::string>{"--v1-only"};
+            const TTagLibView v = ReadWithTagLib(tagged);
+            if (command[0] == "number")
+                EXPECT_EQ(v.Track, v1Only ? 4u : 3u);
+            else
+                EXPECT_EQ(v.Artist, v1Only ? "Old artist" : "New artist");
+        }
+    // sync-v1 writes ID3v1 whatever --write says.
+    const std::string path = TaggedCopy(dir, "sync.mp3");
+    ASSERT_EQ(Cli({"sync-v1", "--write", "v2", path}).Status, 0);
+    EXPECT_TRUE(has(path).V1);
+    const kt::RunResult bad = Cli({"number", "--write", "v3", path});
+    EXPECT_EQ(bad.Status, 2);
+    EXPECT_EQ(
+        bad.Err,
+        "kelvane-cli: number: option '--write' needs existing, v1, v2 or both, not 'v3' (see kelvane-cli --help)\n");
+    EXPECT_EQ(Cli({"tag", "--v1-only", "--write", "both", path, "--title", "x"}).Status, 2);
+}
+
+// number keeps a total the tag holds ("4/9" becomes "3/9"), puts the count of the files,
+// or drops it.
+TEST(CliTags, NumberWritesTrckWithTheTotalAsAsked)
+{
+    kt::TempDir dir;
+    for (const auto &[total, want] : std::vector<std::pair<std::string, std::string>>{
+             {"", "3/9"}, {"keep", "3/9"}, {"count", "3/2"}, {"none", "3"}}) {
+        const std::string a = TaggedCopy(dir, "a" + total + ".mp3"), b = TaggedCopy(dir, "b" + total + ".mp3");
+        std::vector<std::string> args = {"number", "--start", "3", a, b};
+        if (!total.empty())
+            args.insert(args.begin() + 1, {"--total", total});
+        const kt::RunResult r = Cli(args);
+        ASSERT_EQ(r.Status, 0) << r.Err;
+        const kt::RunResult trck = kt::RunProgram({"/usr/bin/python3", "-c",
+                                                   "import sys, mutagen.id3\n"
+                                                   "print(mutagen.id3.ID3(sys.argv[1], load_v1=False)['TRCK'].text[0])",
+                                                   a});
+        EXPECT_EQ(trck.Out, want + "\n") << total << trck.Err;
+        // The list shows the ID3v2 texts still: no ID3v1 tag of blanks came in front.
+        const kt::RunResult info = Cli({"info", a});
+        EXPECT_NE(info.Out.find("\nArtist: Old artist\n"), std::string::npos) << info.Out;
+        EXPECT_NE(info.Out.find("\nTags: V2\n"), std::string::npos) << info.Out;
+    }
+    EXPECT_EQ(Cli({"number", "--total", "some", TaggedCopy(dir, "c.mp3")}).Status, 2);
+}

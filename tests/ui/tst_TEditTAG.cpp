@@ -175,6 +175,74 @@ private slots:
         QVERIFY(m_Dlg->Calls.empty());
     }
 
+    // Many files: one title for all of them is not offered, and the tool tip says why.
+    void titleIsGreyedAndSaysWhy()
+    {
+        TTagObj tag;
+        TEditTAG d(m_Form.get());
+        d.LoadFromTag(tag);
+        QVERIFY(!d.EditTitle->isEnabled() && !d.LbTitle->isEnabled());
+        QVERIFY2(d.EditTitle->toolTip().contains("One title for many files"_q), qPrintable(d.EditTitle->toolTip()));
+        QCOMPARE(d.LbTitle->toolTip(), d.EditTitle->toolTip());
+        QVERIFY(!d.Offered().Title && !d.Offered().Genre);
+        tag.SetFileName(Tagged("one.mp3"));
+        d.LoadFromTag(tag);
+        QVERIFY(d.EditTitle->isEnabled() && d.Offered().Title);
+        QVERIFY(d.EditTitle->toolTip().isEmpty());
+    }
+
+    // "All fields" names the fields it would blank and on how many files, and writes only
+    // after a Yes; the title and the genre, which the dialog does not offer, stay.
+    void allFieldsAsksBeforeBlanking_data()
+    {
+        QTest::addColumn<bool>("yes");
+        QTest::newRow("no") << false;
+        QTest::newRow("yes") << true;
+    }
+
+    void allFieldsAsksBeforeBlanking()
+    {
+        QFETCH(bool, yes);
+        const std::string a = Tagged("a.mp3"), b = Tagged("b.mp3"), c = Untagged("c.mp3");
+        // Only ID3v2, by mid3v2: it stays without an ID3v1 tag.
+        const std::string v2 = m_Dir->File("v2.mp3");
+        std::filesystem::copy_file(kt::DataPath("cbr-mpeg1-128k-stereo.mp3"), v2);
+        const kt::RunResult tagged = kt::RunProgram(
+            {"/usr/bin/env", "mid3v2", "-t", "V2 Title", "-a", "V2 Artist", "-A", "V2 Album", "-g", "Jazz", v2});
+        QCOMPARE(tagged.Status, 0);
+        AddRows({a, b, c, v2});
+        m_Form->SelectAll1Click();
+        const Bytes before = kt::ReadBytes(a), beforeV2 = kt::ReadBytes(v2);
+        m_Dlg->Answer(yes);
+        Run({"Typed"_q, {}, {}, {}, 0, true});
+        const auto asked = m_Dlg->CallsOf("YesNo");
+        QCOMPARE(asked.size(), std::size_t(1));
+        const QString text = kt::Q(asked.front().Text);
+        QVERIFY2(text.contains("Album on 3 files"_q) && text.contains("Year on 2 files"_q) &&
+                     text.contains("Comment on 2 files"_q),
+                 qPrintable(text));
+        QVERIFY2(!text.contains("Title"_q) && !text.contains("Genre"_q) && !text.contains("Artist"_q),
+                 qPrintable(text));
+        if (!yes) {
+            QCOMPARE(kt::ReadBytes(a), before);
+            QCOMPARE(kt::ReadBytes(v2), beforeV2);
+            QCOMPARE(kt::ReadBytes(c), Frames());
+            return;
+        }
+        QCOMPARE(kt::LastBlock(a), kt::BlankTagBlock("Old Title", "Typed", "", "", "", 12));
+        const kt::RunResult read = kt::RunProgram({"/usr/bin/python3", "-c",
+                                                   "import sys, mutagen.id3\n"
+                                                   "t = mutagen.id3.ID3(sys.argv[1], load_v1=False)\n"
+                                                   "print(';'.join('%s=%s' % (k, t[k].text[0]) if k in t else k + ' "
+                                                   "none' for k in ('TIT2', 'TPE1', 'TALB', 'TCON')))",
+                                                   v2});
+        QCOMPARE(read.Status, 0);
+        QCOMPARE(kt::Q(read.Out), "TIT2=V2 Title;TPE1=Typed;TALB none;TCON=Jazz\n"_q);
+        const Bytes afterV2 = kt::ReadBytes(v2);
+        QVERIFY(!(afterV2[afterV2.size() - 128] == 'T' && afterV2[afterV2.size() - 127] == 'A' &&
+                  afterV2[afterV2.size() - 126] == 'G'));
+    }
+
     void cancelWritesNothing()
     {
         const std::string a = Tagged("a.mp3"), b = Untagged("b.mp3");
