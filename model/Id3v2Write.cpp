@@ -152,7 +152,7 @@ void PutV1Block(TTempCopy &copy, const TId3v1Block &block, const std::string &ta
         throw FileError(TFileAction::Write, target, err);
 }
 
-}  // namespace
+} // namespace
 
 TTagCopyWatch::TTagCopyWatch(TTagCopyWatcher &Watcher) : m_Previous(CurrentWatcher)
 {
@@ -173,7 +173,7 @@ std::int64_t Id3v2HeadLength(const std::string &FileName)
     return HeadLength(file, size);
 }
 
-void WriteTagsByCopy(const std::string &FileName, const TId3v2Change &Change, const TId3v1Block *V1Block)
+void WriteTags(const std::string &FileName, const TId3v2Change &Change, const TId3v1Block *V1Block, bool CreateV2)
 {
     const std::string target = RealTarget(FileName);
     TTempCopy copy(target);

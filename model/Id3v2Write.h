@@ -8,14 +8,13 @@
 #include "model/Id3v2Edit.h"
 #include "model/Journal.h"
 
-
 // What a write by copy changes in the file it replaces: its first OldHeadLength bytes
 // (the ID3v2 tags) give way to NewHeadLength bytes when HeadWritten, the audio after
 // them stays, and the ID3v1 block at the end is written when V1Written.
 struct TTagCopyChange {
     std::string Path;  // the file replaced: a link's target
-    TFileStamp Before;  // the file as it was copied
-    TFileStamp After;   // the copy, complete and flushed: the file once it is replaced
+    TFileStamp Before; // the file as it was copied
+    TFileStamp After;  // the copy, complete and flushed: the file once it is replaced
     std::int64_t OldHeadLength = 0;
     std::int64_t NewHeadLength = 0;
     bool HeadWritten = false;
@@ -53,7 +52,14 @@ std::int64_t Id3v2HeadLength(const std::string &FileName);
 // Writes Change into the ID3v2 tag of FileName (in its version; v2.2, which TagLib cannot
 // write, becomes v2.3) and, when V1Block is given, that ID3v1 block over the file's last
 // one (or after its end when it has none). Every other frame and the audio stay as they
-// are. The work is done on a copy in the file's folder that is flushed and then renamed
-// over the file, with its permissions: a failure leaves the file as it was and raises
+// are. A file without an ID3v2 tag gets a new ID3v2.3 tag holding Change when CreateV2,
+// and keeps having none otherwise. A failure leaves the file as it was and raises
 // EInOutError naming the reason.
-void WriteTagsByCopy(const std::string &FileName, const TId3v2Change &Change, const TId3v1Block *V1Block);
+void WriteTags(const std::string &FileName, const TId3v2Change &Change, const TId3v1Block *V1Block,
+               bool CreateV2 = false);
+
+// The former name of WriteTags, for callers not yet moved over.
+inline void WriteTagsByCopy(const std::string &FileName, const TId3v2Change &Change, const TId3v1Block *V1Block)
+{
+    WriteTags(FileName, Change, V1Block);
+}
