@@ -11,6 +11,7 @@
 #include <sys/statvfs.h>
 #include <sys/xattr.h>
 #include <thread>
+#include <sys/file.h>
 #include <unistd.h>
 #include <utility>
 #include <vector>
@@ -264,7 +265,8 @@ int TFile::Open(const std::string &Name, TAccess Access, TKinds Kinds)
     m_Name = Name;
     // O_NONBLOCK keeps the open itself from waiting for a FIFO's writer or a device; it
     // changes nothing for a regular file.
-    const int flags = (Access == TAccess::Read ? O_RDONLY : O_RDWR) | O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
+    const int flags = (Access == TAccess::Read ? O_RDONLY : O_RDWR) | O_CLOEXEC | O_NOCTTY | O_NONBLOCK |
+                      (Kinds == TKinds::RegularNoLink ? O_NOFOLLOW : 0);
     const int fd = ::open(Name.c_str(), flags);
     if (fd < 0)
         return LastError();
@@ -275,7 +277,7 @@ int TFile::Open(const std::string &Name, TAccess Access, TKinds Kinds)
         return err;
     }
     if (!S_ISREG(st.st_mode)) {
-        if (Kinds == TKinds::Regular || S_ISDIR(st.st_mode)) {
+        if (Kinds != TKinds::Any || S_ISDIR(st.st_mode)) {
             ::close(fd);
             return S_ISDIR(st.st_mode) ? EISDIR : ENotRegularFile;
         }
@@ -286,6 +288,26 @@ int TFile::Open(const std::string &Name, TAccess Access, TKinds Kinds)
             ::close(fd);
             return err;
         }
+    }
+    m_Fd = fd;
+    m_OpenStatus = st;
+    return 0;
+}
+
+int TFile::Create(const std::string &Name, bool Exclusive, unsigned Mode)
+{
+    if (m_Fd >= 0)
+        Close();
+    m_Name = Name;
+    const int flags = O_RDWR | O_CREAT | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW | (Exclusive ? O_EXCL : 0);
+    const int fd = ::open(Name.c_str(), flags, static_cast<mode_t>(Mode));
+    if (fd < 0)
+        return LastError();
+    struct stat st;
+    const int err = ::fstat(fd, &st) != 0 ? LastError() : S_ISREG(st.st_mode) ? 0 : ENotRegularFile;
+    if (err) {
+        ::close(fd);
+        return err;
     }
     m_Fd = fd;
     m_OpenStatus = st;
@@ -399,6 +421,15 @@ int TFile::ReadAll(std::string &Data, std::size_t MaxSize)
 int TFile::Truncate(std::int64_t Size)
 {
     return ::ftruncate(m_Fd, static_cast<off_t>(Size)) == 0 ? 0 : LastError();
+}
+
+
+int TFile::LockExclusive()
+{
+    while (::flock(m_Fd, LOCK_EX) != 0)
+        if (errno != EINTR)
+            return LastError();
+    return 0;
 }
 
 int TFile::Close()

@@ -30,8 +30,9 @@ TFileIdentity FileIdentityOf(const struct stat &St);
 class TFile {
 public:
     enum class TAccess { Read, ReadWrite };
-    // What may stand under the name: a regular file only, or anything (a FIFO, a device).
-    enum class TKinds { Regular, Any };
+    // What may stand under the name: a regular file only, or anything (a FIFO, a device);
+    // RegularNoLink a regular file whose name is no symbolic link (ELOOP otherwise).
+    enum class TKinds { Regular, Any, RegularNoLink };
 
     TFile() = default;
     ~TFile();
@@ -56,6 +57,10 @@ public:
     int CreateUnnamed(const std::string &Folder, mode_t Mode = 0600);
     // The unnamed file given the name Name (linkat); EEXIST when it is taken.
     int LinkAs(const std::string &Name);
+    // Opens the regular file Name for reading and writing, made with Mode when it is not
+    // there; with Exclusive a name already taken gives EEXIST. A symbolic link under the
+    // name is never followed (ELOOP).
+    int Create(const std::string &Name, bool Exclusive, unsigned Mode = 0600);
     bool IsOpen() const { return m_Fd >= 0; }
     const std::string &Name() const { return m_Name; }
 
@@ -104,6 +109,9 @@ public:
     // effective user), EROFS on a read-only mount, EPERM when it is immutable or
     // append-only.
     int WriteRefusal() const;
+    // Waits for the exclusive advisory lock of the open file (one per open, released by
+    // Close); it keeps out other processes and other opens of this one.
+    int LockExclusive();
 
     // Closes the file; the close's own error (a write the system delayed) is returned.
     // The destructor closes an open file and has nobody to tell.
