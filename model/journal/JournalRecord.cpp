@@ -147,7 +147,7 @@ std::string EntryLine(const TJournalEntry &E)
         AppendNumber(line, E.Before.Size);
         AppendNumber(line, E.Before.MTimeNs);
     }
-    if (E.Kind == TJournalEntry::Content) {
+    if (E.Kind == TJournalEntry::Content || E.Kind == TJournalEntry::TagRegion) {
         AppendNumber(line, E.Offset);
         AppendNumber(line, E.NewLength);
         AppendBytes(line, E.OldBytes);
@@ -165,7 +165,7 @@ bool ReadEntry(std::string_view Line, TJournalEntry &E)
         return false;
     E.Kind = static_cast<TJournalEntry::TKind>(kind[0]);
     if (E.Kind != TJournalEntry::Rename && E.Kind != TJournalEntry::Content && E.Kind != TJournalEntry::Folder &&
-        E.Kind != TJournalEntry::Unkept)
+        E.Kind != TJournalEntry::Unkept && E.Kind != TJournalEntry::TagRegion)
         return false;
     E.Path = r.Text();
     if (E.Kind == TJournalEntry::Rename)
@@ -174,7 +174,7 @@ bool ReadEntry(std::string_view Line, TJournalEntry &E)
         E.Before.Size = r.Number();
         E.Before.MTimeNs = r.Number();
     }
-    if (E.Kind == TJournalEntry::Content) {
+    if (E.Kind == TJournalEntry::Content || E.Kind == TJournalEntry::TagRegion) {
         E.Offset = r.Number();
         E.NewLength = r.Number();
         E.OldBytes = r.Bytes();

@@ -18,6 +18,9 @@ struct TJournalEntry {
         // Path was rewritten with nothing kept to revert it (an ID3v2 tag past
         // MaxJournalledBytes): Undo leaves it as it is and names it.
         Unkept = 'u',
+        // The ID3v2 tag at the start of Path was rewritten: OldBytes holds the TagRegion
+        // record that brings it back from the file, NewLength the new tag's length.
+        TagRegion = 't',
     };
     TKind Kind = Rename;
     std::string Path;

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "model/journal/TagRegion.h"
 #include "platform/File.h"
 #include "platform/FileSystem.h"
 #include "platform/TextArgs.h"
@@ -48,6 +49,23 @@ TState StateOf(const TJournalEntry &E)
         if (oldTaken)
             return TState::Changed;
         return now == E.Before ? TState::Revert : TState::Changed;
+    }
+    case TJournalEntry::TagRegion: {
+        // The bytes tell, whatever the stamps say: a write in place that keeps the time
+        // leaves the same stamp.
+        TFile file;
+        if (!ReadFileStamp(E.Path, now) || file.Open(E.Path) != 0)
+            return TState::Changed;
+        switch (TagRegion::StateOf(file, E.OldBytes)) {
+        case TagRegion::TState::New:
+        case TagRegion::TState::Torn:
+            return TState::Revert;
+        case TagRegion::TState::Old:
+            return TState::Skip;
+        case TagRegion::TState::Other:
+            break;
+        }
+        return TState::Changed;
     }
     case TJournalEntry::Content:
         if (!ReadFileStamp(E.Path, now))
@@ -174,6 +192,10 @@ TUndoResult UndoLast(const TJournal &Journal)
             if (const int err = RenameNoReplace(e.NewPath, e.Path))
                 throw FileError(TFileAction::Rename, e.NewPath, err);
             result.Renamed.emplace_back(e.NewPath, e.Path);
+        } else if (e.Kind == TJournalEntry::TagRegion) {
+            TagRegion::Revert(e.Path, e.OldBytes);
+            SetModified(e.Path, e.Before.MTimeNs, true);
+            AddOnce(result.Rewritten, e.Path);
         } else if (e.Kind == TJournalEntry::Content) {
             // A file's ID3v2 tag and ID3v1 block are two entries, the later one first.
             RevertContent(e);
