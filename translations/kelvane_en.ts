@@ -240,6 +240,10 @@
         <source>TMP3FileList.SaveToHTMFile(): Unable to save to %1: %2</source>
         <translation>Unable to save the page to %1: %2</translation>
     </message>
+    <message>
+        <source>%1 is being written by another program; its tags were not written</source>
+        <translation>%1 is being written by another program; its tags were not written</translation>
+    </message>
 </context>
 <context>
     <name>TAboutBox</name>

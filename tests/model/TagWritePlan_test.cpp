@@ -10,7 +10,7 @@
 #include <sstream>
 
 #include "model/BatchTags.h"
-#include "model/Journal.h"
+#include "model/journal/JournalStore.h"
 #include "model/MPEGAudio.h"
 #include "tags/TagObject.h"
 #include "tests/support/TestSupport.h"
