@@ -11,6 +11,7 @@
 
 #include "model/BatchTags.h"
 #include "model/journal/JournalStore.h"
+#include "model/journal/Undo.h"
 #include "model/MPEGAudio.h"
 #include "tags/TagObject.h"
 #include "tests/support/TestSupport.h"
@@ -286,3 +287,36 @@ TEST_F(TagWriters, NumberingKeepsCountsOrDropsTheTotal)
 }
 
 } // namespace
+
+namespace {
+
+// Undo takes back what each setting wrote: a new ID3v2 tag goes, an ID3v1 block the
+// write left alone stays where it was.
+TEST_F(TagWriters, UndoBringsBackEveryKindOfFileUnderEverySetting)
+{
+    const kt::ScopedTagWrite restore(TTagWrite::Existing);
+    for (TTagWrite setting : Settings) {
+        SCOPED_TRACE(TagWriteWord(setting));
+        SetTagWrite(setting);
+        TJournal journal(m_Dir.File(std::string("state-") + TagWriteWord(setting)));
+        std::vector<std::string> paths;
+        std::vector<kt::Bytes> before;
+        std::vector<std::unique_ptr<TMPEGAudio>> entries;
+        std::vector<const TMPEGAudio *> shown;
+        for (int kind = None; kind <= Both; ++kind) {
+            paths.push_back(Copy(kind, "undo", setting));
+            before.push_back(kt::ReadBytes(paths.back()));
+            entries.push_back(std::make_unique<TMPEGAudio>(Analysed(paths.back())));
+            shown.push_back(entries.back().get());
+        }
+        const TTagPlan plan = PlanTagsFromNames(shown, TNamePattern("%A% - %T%"));
+        ASSERT_EQ(RunTagWrites(journal, plan, "tags-from-names", "t").Done, 4u);
+        for (std::size_t i = 0; i < paths.size(); ++i)
+            EXPECT_NE(kt::ReadBytes(paths[i]), before[i]) << paths[i];
+        UndoLast(journal);
+        for (std::size_t i = 0; i < paths.size(); ++i)
+            EXPECT_TRUE(kt::ReadBytes(paths[i]) == before[i]) << paths[i];
+    }
+}
+
+}  // namespace
