@@ -1,5 +1,7 @@
 #include "model/Id3v2Header.h"
 
+#include "platform/File.h"
+
 namespace Id3v2Header {
 
 bool IsSyncSafe(const unsigned char *Bytes)
@@ -34,6 +36,17 @@ bool StartsWithTag(TByteSource &Source, THeader &Header)
     std::size_t avail = 0;
     const unsigned char *p = Source.At(0, Size, avail);
     return avail >= Size && Parse(p, Header);
+}
+
+int ReadFileStart(const TFile &File, THeader &Header, bool &Has)
+{
+    unsigned char bytes[Size];
+    std::size_t got = 0;
+    Has = false;
+    if (const int err = File.ReadAt(bytes, sizeof bytes, 0, got))
+        return err;
+    Has = got == sizeof bytes && Parse(bytes, Header);
+    return 0;
 }
 
 std::int64_t TotalLength(const THeader &Header)

@@ -9,6 +9,8 @@
 // and the tag's size as four syncsafe bytes (seven bits each, the highest first). The
 // size counts what follows the header, without a footer. The frames inside are read
 // elsewhere; this unit only tells a tag's header and how long the tag is.
+class TFile;
+
 namespace Id3v2Header {
 
 constexpr std::size_t Size = 10;
@@ -38,6 +40,9 @@ bool Parse(const unsigned char *Bytes, THeader &Header);
 
 // True when Source starts with a tag header; Header then holds its fields.
 bool StartsWithTag(TByteSource &Source, THeader &Header);
+// The same of a file: the errno of reading its first bytes (0 when read), Has true when
+// they are a tag header.
+int ReadFileStart(const TFile &File, THeader &Header, bool &Has);
 
 // The whole tag's length: the header, TagSize, and the footer when version 4 flags one.
 std::int64_t TotalLength(const THeader &Header);

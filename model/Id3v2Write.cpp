@@ -318,13 +318,11 @@ void WriteTags(const std::string &FileName, const TId3v2Change &Change, const TI
     const std::int64_t mtime = KeepModified ? before.MTimeNs : NowNs();
 
     // The first tag, read whole: the frames the change keeps are compared byte for byte.
-    unsigned char head[Id3v2Header::Size];
-    std::size_t got = 0;
     Id3v2Header::THeader header;
-    if (const int err = file.ReadAt(head, sizeof head, 0, got))
+    bool hasTag = false;
+    if (const int err = Id3v2Header::ReadFileStart(file, header, hasTag))
         throw FileError(TFileAction::Read, FileName, err);
-    const bool hasTag =
-        got == sizeof head && Id3v2Header::Parse(head, header) && Id3v2Header::TotalLength(header) <= before.Size;
+    hasTag = hasTag && Id3v2Header::TotalLength(header) <= before.Size;
     const std::int64_t oldLength = hasTag ? Id3v2Header::TotalLength(header) : 0;
 
     TTagCopyChange change;
@@ -359,6 +357,7 @@ void WriteTags(const std::string &FileName, const TId3v2Change &Change, const TI
     }
 
     std::string old(static_cast<std::size_t>(oldLength), '\0');
+    std::size_t got = 0;
     if (const int err = file.ReadAt(old.data(), old.size(), 0, got))
         throw FileError(TFileAction::Read, FileName, err);
     if (got != old.size())

@@ -77,10 +77,9 @@ TTagWritePlan PlanTagWrite(TTagsPresent Has, TTagWrite Choice, TTagWriteFor For)
 
 bool StartsWithId3v2(const TFile &File)
 {
-    unsigned char bytes[Id3v2Header::Size];
-    std::size_t got = 0;
     Id3v2Header::THeader header;
-    return File.ReadAt(bytes, sizeof bytes, 0, got) == 0 && got == sizeof bytes && Id3v2Header::Parse(bytes, header);
+    bool has = false;
+    return Id3v2Header::ReadFileStart(File, header, has) == 0 && has;
 }
 
 bool EndsInId3v1(const TFile &File, std::int64_t Size)
