@@ -82,40 +82,41 @@ Subcommands:
       in the kind OUT's extension names; the options are those of save.
 
   tag FILE [--title T] [--artist A] [--album B] [--year Y] [--comment C]
-           [--genre N] [--track N] [--v1-only]
-      Writes an ID3v1.1 tag into FILE, which must be valid MPEG audio: the
-      fields given take the new values, the others keep what the file holds
-      (a file without a tag keeps its name as title and "[notag]" elsewhere).
-      Texts are cut to 30 characters (the year to 4) and stored in
-      Windows-1252, "?" for a character it cannot hold. At least one field
-      must be given. A file with an ID3v2 tag gets the fields given written
-      there too, whole, in the tag's version, every other frame kept; the
-      file is then replaced by a finished copy.
-      --v1-only  leave the ID3v2 tag as it is
+           [--genre N] [--track N] [--write existing|v1|v2|both]
+      Writes the fields given into the tags of FILE that --write names (see
+      below); FILE must be valid MPEG audio, and the other fields keep what
+      the file holds. In the ID3v1.1 tag texts are cut to 30 characters (the
+      year to 4) and stored in Windows-1252, "?" for a character it cannot
+      hold; under --write v1 a file without a tag keeps its name as title and
+      "[notag]" elsewhere, as ever. The ID3v2 tag gets the fields given whole,
+      in the tag's version (a new tag is ID3v2.3), every other frame kept. At
+      least one field must be given.
+      --write W  which tags are written (see "Which tags" below)
       --genre N  genre number 0..255 (255 or "Unknown": no genre)
       --track N  track number 0..255 (0: none)
 
   untag FILE
       Removes the ID3v1 tag from the end of FILE, which must be valid MPEG audio.
 
-  multitag [--all-fields] [--v1-only] [--title T] [--artist A] [--album B] [--year Y]
-           [--comment C] [--genre N] FILE...
-      Writes one set of fields into the ID3v1 tag of each FILE in turn (fields
-      padded with blanks; a track number already in the file stays, and the
-      comment then holds 28 characters); FILE is not analysed. By default ("Not empties") a field not given keeps the file's
+  multitag [--all-fields] [--title T] [--artist A] [--album B] [--year Y]
+           [--comment C] [--genre N] [--write existing|v1|v2|both] FILE...
+      Writes one set of fields into the tags --write names of each FILE in
+      turn (in the ID3v1 tag padded with blanks; a track number already in
+      the file stays, and the comment then holds 28 characters); FILE is not
+      analysed. By default ("Not empties") a field not given keeps the file's
       value, and so does the genre when --genre is not given or is 255. Stops at
       the first file that fails; the files before it keep their new tags, the
       files after it are not touched.
       --all-fields  ("All fields") every field is written: a field not given
                     becomes blank, the genre 255.
       --genre N     genre number 0..255 (255 or "Unknown": no genre)
-      --v1-only     leave the files' ID3v2 tags as they are (by default the
-                    fields written go into an ID3v2 tag too, as with tag)
+      --write W     which tags are written (see "Which tags" below)
 
-  sync-v1 FILE...
+  sync-v1 [--write existing|v1|v2|both] FILE...
       Fills the ID3v1 tag of each FILE from its ID3v2 tag (texts cut to the
       ID3v1 fields); the ID3v2 tag stays as it is. A file without ID3v2 texts
-      is reported and left as it was.
+      is reported and left as it was. The ID3v1 tag is written whatever
+      --write says.
 
   export-html [--title T] [--source S] OUT.html FILE...
       Writes the files as one HTML page, grouped by artist and album and ordered
@@ -158,19 +159,26 @@ Subcommands:
                       and the control characters.
       --replace C     the text that takes the place of such a character.
 
-  tags-from-names [--dry-run] PATTERN FILE...
+  tags-from-names [--dry-run] [--write existing|v1|v2|both] PATTERN FILE...
       Reads fields from each FILE's name (without folder and extension) by
       PATTERN, such as "%A% - %T%" or "%N%. %T%" (%T% title, %A% artist, %ALB%
       album, %Y% year, %CMNT% comment, %N% or %TR% track, %*% any text), and
-      writes them into its ID3v1 tag; the other fields stay. A name that does
-      not match is reported and its file left as it is.
+      writes them into its tags (those --write names); the other fields stay.
+      A name that does not match is reported and its file left as it is.
       --dry-run  prints the tag each file would get.
+      --write W  which tags are written (see "Which tags" below)
 
-  number [--dry-run] [--start N] [--per-folder] FILE...
+  number [--dry-run] [--start N] [--per-folder] [--total keep|count|none]
+         [--write existing|v1|v2|both] FILE...
       Sets the track numbers of the files to N, N+1, ... (N is 1 by default)
       in the order given; with --per-folder the count starts again at N in
       each folder. A number past 255 is refused before anything is written.
+      The ID3v2 tag's TRCK becomes "N", or "N/TOTAL" where it held a total.
       --dry-run  prints the tag each file would get.
+      --total T  keep (the default: the total the tag holds stays), count (the
+                 number of files numbered, in each folder with --per-folder)
+                 or none (no total)
+      --write W  which tags are written (see "Which tags" below)
 
   undo [--list]
       Reverts the last rename, tags-from-names, number or tag write (of
@@ -211,6 +219,14 @@ Subcommands:
       of the output, which keeps the files' order and every message; 1 analyses
       them one after the other. Without it: as many threads as the machine has
       cores, at most 16.
+
+Which tags a write touches, the --write of tag, multitag, sync-v1,
+tags-from-names and number: existing (the default) the tags the file carries,
+and both (ID3v2.3 and ID3v1) for a file without any, so that a file with only
+an ID3v2 tag never gets an ID3v1 tag; v1 the ID3v1 tag alone, written in
+place, the ID3v2 tag left as it is, exactly as before (--v1-only is the same);
+v2 the ID3v2 tag alone, a new one where the file has none; both the two tags,
+each made where it is missing. sync-v1 writes the ID3v1 tag whatever it says.
 
 Options may stand before or after the operands, as "--name value" or
 "--name=value"; "--" ends the options, so that a following FILE may begin with

@@ -69,8 +69,11 @@ _kelvane_cli()
     shopt -s extglob
     _kelvane_cli_synopses "${COMP_WORDS[0]}" || { eval "$restore_extglob"; return 0; }
 
-    # Options of every subcommand, and those that take a value.
+    # Options of every subcommand, and those that take a value; an option whose value is
+    # one of fixed words ("--tags v1|v2-fallback|v2-first", "[--write existing|v1|v2|both]")
+    # has them in choices.
     local -a global=() valued=() parts=() lead=()
+    local -A choices=()
     local line word
     local -a synopses
     mapfile -t synopses <<<"${_kelvane_cli_usage%$'\n'}"
@@ -81,6 +84,10 @@ _kelvane_cli()
             [[ $word == -* ]] && global+=("$word")
         done
         [[ $line =~ ^(--[a-z0-9-]+)\ [A-Z] ]] && valued+=("${BASH_REMATCH[1]}")
+        if [[ $line =~ ^(--[a-z0-9-]+)\ ([a-z0-9-]+(\|[a-z0-9-]+)+)$ ]]; then
+            valued+=("${BASH_REMATCH[1]}")
+            choices[${BASH_REMATCH[1]}]=${BASH_REMATCH[2]//|/ }
+        fi
     done
 
     # The words typed so far, options and their values left out; after "--" every word
@@ -122,7 +129,9 @@ _kelvane_cli()
     if [[ -z $synopsis ]]; then
         # The subcommand's next word: the names that begin with the words given.
         local -a offered=()
-        if [[ $cur == -* ]]; then
+        if [[ -n ${choices[$prev]-} ]]; then
+            read -r -a offered <<<"${choices[$prev]}"
+        elif [[ $cur == -* ]]; then
             offered=("${global[@]}")
         else
             for line in "${synopses[@]}"; do
@@ -152,6 +161,8 @@ _kelvane_cli()
                 options+=("$word") last=$word
             elif [[ $word =~ ^[A-Z] && -n $last ]]; then
                 valued+=("$last") last=""
+            elif [[ $word =~ ^[a-z0-9-]+(\|[a-z0-9-]+)+$ && -n $last ]]; then
+                valued+=("$last") choices[$last]=${word//|/ } last=""
             fi
         elif [[ $word =~ ^[A-Z] || $word == *.* ]]; then
             operands+=("$word")
@@ -161,7 +172,8 @@ _kelvane_cli()
 
     _kelvane_cli_given
     if [[ " ${valued[*]} " == *" $prev "* ]] && ((!ended)); then
-        : # an option's value: a text or a number
+        # An option's value: one of its words, or a text or a number.
+        [[ -n ${choices[$prev]-} ]] && COMPREPLY=($(compgen -W "${choices[$prev]}" -- "$cur"))
     elif [[ $cur == -* ]] && ((!ended)); then
         COMPREPLY=($(compgen -W "${options[*]}" -- "$cur"))
     elif ((${#operands[@]} > 0)); then

@@ -80,6 +80,14 @@ kelvane-cli tag a.mp3 <Tab>               |
 kelvane-cli format <Tab>                  |
 kelvane-cli sort --descending %A% <Tab>   | B.MP3 a.mp3 sub dir
 kelvane-cli info -- <Tab>                 | B.MP3 a.mp3 sub dir
+kelvane-cli tag a.mp3 --write <Tab>       | both existing v1 v2
+kelvane-cli number --write v<Tab>         | v1 v2
+kelvane-cli number --total <Tab>          | count keep none
+kelvane-cli multitag --write both <Tab>   | B.MP3 a.mp3 sub dir
+kelvane-cli sync-v1 --w<Tab>              | --write
+kelvane-cli info --tags <Tab>             | v1 v2-fallback v2-first
+kelvane-cli --tags <Tab>                  | v1 v2-fallback v2-first
+kelvane-cli --tags v1 in<Tab>             | info
 ROWS
 
 # Forms of synopsis the program's usage text does not hold yet (usage-forms.txt): options

@@ -57,6 +57,11 @@ kelvane-cli tape <Tab>                    | files -g *.(#i)xlsx(-.)
 kelvane-cli tag a.mp3 <Tab>               |
 kelvane-cli format <Tab>                  | message template
 kelvane-cli info -- --<Tab>               | files -g *.(#i)mp3(-.)
+kelvane-cli tag a.mp3 --write <Tab>       | existing v1 v2 both
+kelvane-cli number --total <Tab>          | keep count none
+kelvane-cli multitag --write both <Tab>   | files -g *.(#i)mp3(-.)
+kelvane-cli --tags <Tab>                  | v1 v2-fallback v2-first
+kelvane-cli info --tags <Tab>             | v1 v2-fallback v2-first
 ROWS
 
 # Forms of synopsis the program's usage text does not hold yet (usage-forms.txt).
