@@ -162,7 +162,8 @@ bool TNamePattern::Match(std::string_view Name, TNameFields &Fields) const
 Id3v1::TFields CurrentTag(const TMPEGAudio &Entry)
 {
     Id3v1::TFields fields;
-    if (!Entry.HasId3v1() && !Entry.ShowsId3v2())
+    // Under "ID3v1 only" the block of a file without one starts blank, as it always did.
+    if (!Entry.HasId3v1() && !(Entry.ShowsId3v2() && GetTagWrite() != TTagWrite::V1))
         return fields;
     fields.Title = Entry.Info.Title;
     fields.Artist = Entry.Info.Artist;

@@ -59,8 +59,8 @@ struct TTagPlan {
     std::size_t Problems = 0;
 };
 
-// The fields an entry shows now (its ID3v1 tag, or the ID3v2 texts the list shows): blank
-// ones, genre 255, when it shows no tag.
+// The fields an entry shows now (its ID3v1 tag, or the ID3v2 texts the list shows, unless
+// "Write tags" is "v1"): blank ones, genre 255, when it shows no tag.
 Id3v1::TFields CurrentTag(const TMPEGAudio &Entry);
 
 // Tags from the entries' file names; a name that does not match is a row with a problem.

@@ -220,8 +220,10 @@ TEST_F(TagWriters, EachWriterTouchesTheTagsTheSettingNamesAndKeepsTheOthers)
         if (want.V1) {
             // A track the block held stays; a new block of an ID3v2-only file takes the
             // tag's texts where the writer fills a whole tag (the batch tools).
-            EXPECT_EQ(b.V1Track, number ? 3 : hadV1 || (hadV2 && named) ? 4 : 0);
-            EXPECT_EQ(b.V1Artist, number ? (hadV1 || hadV2 ? "Old artist" : "") : "New artist");
+            // (not under "v1", where a new block starts blank, as it always did).
+            const bool fromV2 = hadV2 && c.Setting != TTagWrite::V1;
+            EXPECT_EQ(b.V1Track, number ? 3 : hadV1 || (fromV2 && named) ? 4 : 0);
+            EXPECT_EQ(b.V1Artist, number ? (hadV1 || fromV2 ? "Old artist" : "") : "New artist");
         } else if (hadV1) {
             EXPECT_EQ(b.V1Artist, "Old artist");
             EXPECT_EQ(b.V1Track, 4);
