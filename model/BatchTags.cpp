@@ -343,13 +343,22 @@ void TTagWriteJournal::BeforeReplace(const TTagCopyChange &Change)
     if (found == m_ByTarget.end())
         return;
     const std::size_t v1 = found->second;
-    const TJournalEntry &end = m_Operation.Record().Entries[v1];
+    // A copy: the entries appended below may move the record's.
+    const TJournalEntry end = m_Operation.Record().Entries[v1];
     auto refuse = [&](const char *Text) { throw Exception(TErrorText(Text, {end.Path})); };
     // What the record says of the file's end holds for the file as it was journalled.
     if (!(Change.Before == end.Before))
         refuse(QT_TRANSLATE_NOOP("Exception", "%1 changed while its tags were written; they were not written"));
-    if (Change.HasAfter)
-        m_Operation.SetAfter(v1, Change.After);
+    if (Change.V1Written) {
+        // The block written is noted now: a write stopped before its stamp was noted is
+        // told by its bytes where the file keeps its length, by the stamp set where it does
+        // not. This entry takes the place of the planned one.
+        TJournalEntry block = end;
+        block.NewBytes = Change.V1Bytes;
+        block.HasAfter = Change.HasAfter && Change.NewHeadLength != Change.OldHeadLength;
+        block.After = Change.After;
+        m_Operation.Append(std::move(block));
+    }
     if (!Change.HeadWritten)
         return;
     if (Change.RegionRecord.size() > MaxJournalledBytes)

@@ -88,6 +88,17 @@ TFile OpenForWriting(const std::string &Target, const std::string &Shown)
     }
 }
 
+}  // namespace
+
+struct TTagWriteLock::THeld {
+    std::string Target;
+    TFile File;
+};
+
+namespace {
+
+thread_local TTagWriteLock::THeld *CurrentLock = nullptr;
+
 // A TagLib file over the bytes of one tag, so that the tag is read from memory.
 class TRegionFile : public TagLib::File {
 public:
@@ -276,6 +287,24 @@ void Tell(const TTagCopyChange &Change)
 
 } // namespace
 
+TTagWriteLock::TTagWriteLock(const std::string &FileName)
+    : m_Held(new THeld{RealTarget(FileName), {}}), m_Previous(CurrentLock)
+{
+    try {
+        m_Held->File = OpenForWriting(m_Held->Target, FileName);
+    } catch (...) {
+        delete m_Held;
+        throw;
+    }
+    CurrentLock = m_Held;
+}
+
+TTagWriteLock::~TTagWriteLock()
+{
+    CurrentLock = m_Previous;
+    delete m_Held;
+}
+
 TTagCopyWatch::TTagCopyWatch(TTagCopyWatcher &Watcher) : m_Previous(CurrentWatcher)
 {
     CurrentWatcher = &Watcher;
@@ -308,7 +337,12 @@ std::int64_t Id3v2HeadLength(const std::string &FileName)
 void WriteTags(const std::string &FileName, const TId3v2Change &Change, const TId3v1Block *V1Block, bool CreateV2)
 {
     const std::string target = RealTarget(FileName);
-    TFile file = OpenForWriting(target, FileName);
+    // The lock this thread holds on the file already, or one for this write alone.
+    TFile own;
+    const bool holding = CurrentLock && CurrentLock->Target == target;
+    if (!holding)
+        own = OpenForWriting(target, FileName);
+    TFile &file = holding ? CurrentLock->File : own;
     TFileIdentity before;
     if (const int err = file.Identity(before))
         throw FileError(TFileAction::Read, FileName, err);
@@ -333,6 +367,8 @@ void WriteTags(const std::string &FileName, const TId3v2Change &Change, const TI
     change.OldHeadLength = oldLength;
     change.NewHeadLength = oldLength;
     change.V1Written = V1Block != nullptr;
+    if (V1Block)
+        change.V1Bytes.assign(reinterpret_cast<const char *>(V1Block->data()), V1Block->size());
     const bool replaceV1 = V1Block && EndsInV1(file, before.Size, oldLength);
 
     const std::int64_t v1Growth = V1Block && !replaceV1 ? static_cast<std::int64_t>(Id3v1::BlockSize) : 0;
