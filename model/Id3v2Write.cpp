@@ -424,7 +424,8 @@ void WriteTags(const std::string &FileName, const TId3v2Change &Change, const TI
         // text: it gets one that can hold any.
         for (TagLib::ID3v2::Frame *f : edited.frameList())
             if (auto *text = dynamic_cast<TagLib::ID3v2::TextIdentificationFrame *>(f))
-                if (text->textEncoding() > TagLib::String::UTF8)
+                if (const int encoding = text->textEncoding();
+                    encoding < TagLib::String::Latin1 || encoding > TagLib::String::UTF8)
                     text->setTextEncoding(major == 4 ? TagLib::String::UTF8 : TagLib::String::UTF16);
         ApplyId3v2Change(edited, Change);
         rendered = edited.render(major == 4 ? TagLib::ID3v2::v4 : TagLib::ID3v2::v3);
