@@ -284,9 +284,12 @@ std::string TargetOf(const std::string &Path)
     return realpath(Path.c_str(), buffer) ? std::string(buffer) : Path;
 }
 
-bool BeyondUndo(const std::string &Path)
+// The journal keeps what a tag write changes, not the tag: a frame it keeps is named by
+// its hash, whatever the size of the tag, so no file is beyond undo before the write. A
+// change whose own old bytes are past MaxJournalledBytes is refused when it is told.
+bool BeyondUndo(const std::string &)
 {
-    return PlanTagWrite(TagsPresent(Path)).V2 && Id3v2HeadLength(Path) > static_cast<std::int64_t>(MaxJournalledBytes);
+    return false;
 }
 
 // The stamp of the file a name leads to.
@@ -387,13 +390,26 @@ void TTagWriteJournal::BeforeReplace(const TTagCopyChange &Change)
     if (found == m_ByTarget.end())
         return;
     const std::size_t v1 = found->second;
-    const TJournalEntry &end = m_Operation.Record().Entries[v1];
+    // A copy: the entries appended below may move the record's.
+    const TJournalEntry end = m_Operation.Record().Entries[v1];
     auto refuse = [&](const char *Text) { throw Exception(TErrorText(Text, {end.Path})); };
     // What the record says of the file's end holds for the file as it was journalled.
     if (!(Change.Before == end.Before))
         refuse(QT_TRANSLATE_NOOP("Exception", "%1 changed while its tags were written; they were not written"));
-    if (Change.HasAfter)
+    if (Change.V1Written) {
+        // The block written is noted now: a write stopped before its stamp was noted is
+        // told by its bytes where the file keeps its length, by the stamp set where it does
+        // not. This entry takes the place of the planned one.
+        TJournalEntry block = end;
+        block.NewBytes = Change.V1Bytes;
+        block.HasAfter = Change.HasAfter && Change.NewHeadLength != Change.OldHeadLength;
+        block.After = Change.After;
+        m_Operation.Append(std::move(block));
+    } else if (Change.HasAfter) {
+        // The end is left as it was (the write leaves the ID3v1 tag alone): the planned
+        // entry holds, with the stamp the copy gives the file.
         m_Operation.SetAfter(v1, Change.After);
+    }
     if (!Change.HeadWritten)
         return;
     if (Change.RegionRecord.size() > MaxJournalledBytes)

@@ -7,11 +7,14 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <malloc.h>
+#include <mutex>
 #include <string_view>
 #include <vector>
 
 #include <taglib/id3v2tag.h>
 #include <taglib/tbytevectorstream.h>
+#include <taglib/textidentificationframe.h>
 #include <taglib/tfile.h>
 
 #include "model/Id3v2Header.h"
@@ -87,6 +90,17 @@ TFile OpenForWriting(const std::string &Target, const std::string &Shown)
             throw FileError(TFileAction::Write, Shown, ESTALE);
     }
 }
+
+} // namespace
+
+struct TTagWriteLock::THeld {
+    std::string Target;
+    TFile File;
+};
+
+namespace {
+
+thread_local TTagWriteLock::THeld *CurrentLock = nullptr;
 
 // A TagLib file over the bytes of one tag, so that the tag is read from memory.
 class TRegionFile : public TagLib::File {
@@ -276,6 +290,24 @@ void Tell(const TTagCopyChange &Change)
 
 } // namespace
 
+TTagWriteLock::TTagWriteLock(const std::string &FileName)
+    : m_Held(new THeld{RealTarget(FileName), {}}), m_Previous(CurrentLock)
+{
+    try {
+        m_Held->File = OpenForWriting(m_Held->Target, FileName);
+    } catch (...) {
+        delete m_Held;
+        throw;
+    }
+    CurrentLock = m_Held;
+}
+
+TTagWriteLock::~TTagWriteLock()
+{
+    CurrentLock = m_Previous;
+    delete m_Held;
+}
+
 TTagCopyWatch::TTagCopyWatch(TTagCopyWatcher &Watcher) : m_Previous(CurrentWatcher)
 {
     CurrentWatcher = &Watcher;
@@ -307,8 +339,21 @@ std::int64_t Id3v2HeadLength(const std::string &FileName)
 
 void WriteTags(const std::string &FileName, const TId3v2Change &Change, const TId3v1Block *V1Block, bool CreateV2)
 {
+    // A tag with a cover makes buffers of a few hundred kB, several per write: kept in
+    // the heap for the next file instead of mapped, zeroed and unmapped for each one, which
+    // took two thirds of a run over many files.
+    static std::once_flag heap;
+    std::call_once(heap, [] {
+        mallopt(M_MMAP_THRESHOLD, 32 << 20);
+        mallopt(M_TRIM_THRESHOLD, 128 << 20);
+    });
     const std::string target = RealTarget(FileName);
-    TFile file = OpenForWriting(target, FileName);
+    // The lock this thread holds on the file already, or one for this write alone.
+    TFile own;
+    const bool holding = CurrentLock && CurrentLock->Target == target;
+    if (!holding)
+        own = OpenForWriting(target, FileName);
+    TFile &file = holding ? CurrentLock->File : own;
     TFileIdentity before;
     if (const int err = file.Identity(before))
         throw FileError(TFileAction::Read, FileName, err);
@@ -331,6 +376,8 @@ void WriteTags(const std::string &FileName, const TId3v2Change &Change, const TI
     change.OldHeadLength = oldLength;
     change.NewHeadLength = oldLength;
     change.V1Written = V1Block != nullptr;
+    if (V1Block)
+        change.V1Bytes.assign(reinterpret_cast<const char *>(V1Block->data()), V1Block->size());
     const bool replaceV1 = V1Block && EndsInV1(file, before.Size, oldLength);
 
     const std::int64_t v1Growth = V1Block && !replaceV1 ? static_cast<std::int64_t>(Id3v1::BlockSize) : 0;
@@ -372,6 +419,13 @@ void WriteTags(const std::string &FileName, const TId3v2Change &Change, const TI
         TagLib::ID3v2::Tag &edited = hasTag ? parsed : tag;
         if (hasTag)
             major = header.Major >= 4 ? 4 : 3;
+        // A text frame whose encoding byte names no encoding would be written without its
+        // text: it gets one that can hold any.
+        for (TagLib::ID3v2::Frame *f : edited.frameList())
+            if (auto *text = dynamic_cast<TagLib::ID3v2::TextIdentificationFrame *>(f))
+                if (const int encoding = text->textEncoding();
+                    encoding < TagLib::String::Latin1 || encoding > TagLib::String::UTF8)
+                    text->setTextEncoding(major == 4 ? TagLib::String::UTF8 : TagLib::String::UTF16);
         ApplyId3v2Change(edited, Change);
         rendered = edited.render(major == 4 ? TagLib::ID3v2::v4 : TagLib::ID3v2::v3);
     }

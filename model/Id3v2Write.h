@@ -23,6 +23,7 @@ struct TTagCopyChange {
     std::int64_t OldHeadLength = 0;
     std::int64_t NewHeadLength = 0;
     std::string RegionRecord;
+    std::string V1Bytes; // the ID3v1 block written, when V1Written
     bool HeadWritten = false;
     bool V1Written = false;
     bool InPlace = true;
@@ -72,6 +73,25 @@ std::int64_t Id3v2HeadLength(const std::string &FileName);
 // wait. A failure leaves the file as it was and raises EInOutError naming the reason.
 void WriteTags(const std::string &FileName, const TId3v2Change &Change, const TId3v1Block *V1Block,
                bool CreateV2 = false);
+
+// One writer at a time: the file FileName open for writing and locked (an OFD lock) while
+// the object lives, so that a command can hold it from its read of the tags to its last
+// byte; this thread's WriteTags of the file goes through it. Raises EInOutError, before
+// anything changes, when the user may not write the file ("Unable to write FILE:
+// Permission denied") or another writer still holds it after a short wait.
+class TTagWriteLock {
+public:
+    explicit TTagWriteLock(const std::string &FileName);
+    ~TTagWriteLock();
+    TTagWriteLock(const TTagWriteLock &) = delete;
+    TTagWriteLock &operator=(const TTagWriteLock &) = delete;
+
+    struct THeld;
+
+private:
+    THeld *m_Held;
+    THeld *m_Previous;
+};
 
 // Whether tag writes put the file's modification time back afterwards (off unless set).
 void SetKeepModificationTime(bool On);

@@ -169,6 +169,20 @@ TUndoResult UndoLast(const TJournal &Journal)
     std::vector<TState> states(count);
     std::vector<std::string> changed;
     for (std::size_t i = 0; i < count; ++i) {
+        // A change noted again later in the run (an ID3v1 block once its bytes were known)
+        // is the later entry's.
+        const TJournalEntry &entry = record.Entries[i];
+        const bool superseded =
+            entry.Kind == TJournalEntry::Content &&
+            std::any_of(record.Entries.begin() + static_cast<std::ptrdiff_t>(i) + 1,
+                        record.Entries.begin() + static_cast<std::ptrdiff_t>(count), [&](const TJournalEntry &Later) {
+                            return Later.Kind == TJournalEntry::Content && Later.Path == entry.Path &&
+                                   Later.Offset == entry.Offset;
+                        });
+        if (superseded) {
+            states[i] = TState::Skip;
+            continue;
+        }
         states[i] = StateOf(record.Entries[i]);
         if (states[i] == TState::Changed) {
             const TJournalEntry &e = record.Entries[i];

@@ -138,3 +138,11 @@ put("id3v2", "v24-footer", id3_tag(4, 0x10, id3_frame(4, "TPE1", b"\0\0\0\x04\x0
                                    + id3_frame(4, "APIC", b"\0image/jpeg\0\x03\0" + b"\xff\xd8" * 200)
                                    + id3_frame(4, "TDRC", b"\x032004-05-06") + id3_frame(4, "TCON", b"\x038\0Lo-Fi"), 0, True))
 shutil.copy(os.path.join(DATA, "id3v2-mpeg2-24k-dual.mp3"), os.path.join(HERE, "corpus", "id3v2", "lame-v23"))
+
+# The writer's seeds: the same tags, and a picture after padding the title cannot fill.
+for name in os.listdir(os.path.join(HERE, "corpus", "id3v2")):
+    with open(os.path.join(HERE, "corpus", "id3v2", name), "rb") as f:
+        put("id3v2write", name, f.read())
+put("id3v2write", "v23-picture-padding", id3_tag(3, 0, id3_frame(3, "TIT2", b"\0Old")
+                                                 + id3_frame(3, "APIC", b"\0image/png\0\x03\0" + bytes(range(256)) * 8), 40))
+put("id3v2write", "no-tag", b"\xff\xfb\x90\x64" + b"\0" * 400)
