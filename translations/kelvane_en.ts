@@ -244,10 +244,6 @@
         <source>TMP3FileList.SaveToHTMFile(): Unable to save to %1: %2</source>
         <translation>Unable to save the page to %1: %2</translation>
     </message>
-    <message>
-        <source>%1 is being written by another program; its tags were not written</source>
-        <translation>%1 is being written by another program; its tags were not written</translation>
-    </message>
 </context>
 <context>
     <name>TAboutBox</name>
@@ -1694,6 +1690,10 @@ Write them?</translation>
     <message>
         <source>ID3v1 holds no track above 255; ID3v2 has: %1</source>
         <translation>ID3v1 holds no track above 255; ID3v2 has: %1</translation>
+    </message>
+    <message>
+        <source>This file has only an ID3v2 tag, and &quot;Write tags&quot; leaves it without an ID3v1 tag</source>
+        <translation>This file has only an ID3v2 tag, and &quot;Write tags&quot; leaves it without an ID3v1 tag</translation>
     </message>
 </context>
 <context>

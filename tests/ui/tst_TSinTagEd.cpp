@@ -843,6 +843,33 @@ private slots:
         QCOMPARE(Field(kt::LastBlock(path), 33, 30), std::string("New"));
     }
 
+    // A file with only an ID3v2 tag: its write leaves it without an ID3v1 tag, so the ID3v1
+    // fields are not offered and say why; under "both" they are, and Apply adds the tag.
+    void anId3v2OnlyFileOffersNoId3v1FieldsUnderTheDefault()
+    {
+        const std::string path = File("v2only.mp3");
+        std::filesystem::copy_file(kt::DataPath("cbr-mpeg1-128k-stereo.mp3"), path);
+        Run({"mid3v2", "-t", "V2 title", "-a", "V2 artist", path});
+        {
+            auto e = Open(path);
+            QVERIFY(e->ebTitle2->isEnabled() && e->Ok->isEnabled());
+            QVERIFY(!e->ebArtist->isEnabled() && !e->ebTitle->isEnabled() && !e->BCopyToV1->isEnabled());
+            QVERIFY2(e->ebArtist->toolTip().contains("Write tags"_q), qPrintable(e->ebArtist->toolTip()));
+            e->ebArtist2->setText("New V2 artist"_q);
+            e->Ok->click();
+            QCOMPARE(ReadWithTagLib(path).Artist, "New V2 artist"_q);
+            const Bytes bytes = kt::ReadBytes(path);
+            QVERIFY(Field(Bytes(bytes.end() - 128, bytes.end()), 0, 3) != "TAG");
+        }
+        const kt::ScopedTagWrite both(TTagWrite::Both);
+        auto e = Open(path);
+        QVERIFY(e->ebArtist->isEnabled() && e->BCopyToV1->isEnabled());
+        QVERIFY(e->ebArtist->toolTip().isEmpty());
+        e->BCopyToV1->click();
+        e->Ok->click();
+        QCOMPARE(Field(kt::LastBlock(path), 33, 30), std::string("New V2 artist"));
+    }
+
     void id3v1OnlyShowsNoId3v2Fields()
     {
         SetTagChoice(TTagChoice::V1Only);
