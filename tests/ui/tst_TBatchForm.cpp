@@ -100,6 +100,43 @@ private slots:
         QCOMPARE(dlg.Messages().size(), std::size_t(1));
     }
 
+    // Files with only an ID3v2 tag (by mid3v2): Number Tracks sets TRCK, keeping the total,
+    // adds no ID3v1 tag, and the list still shows their texts.
+    void numberTracksOnId3v2OnlyFilesKeepsTheirTexts()
+    {
+        TScriptedDialogs dlg;
+        TMainForm form(&dlg);
+        form.show();
+        std::vector<std::string> files;
+        for (int i = 1; i <= 3; ++i) {
+            files.push_back(m_Base + "/s" + std::to_string(i) + ".mp3");
+            std::filesystem::copy_file(kt::DataPath("cbr-mpeg1-128k-stereo.mp3"), files.back());
+            const kt::RunResult r = kt::RunProgram({"/usr/bin/env", "mid3v2", "-a", "Artist " + std::to_string(i), "-t",
+                                                    "Title " + std::to_string(i), "-T", "9/12", files.back()});
+            QCOMPARE(r.Status, 0);
+            form.AudioList->AddFile(files.back());
+        }
+        form.ListModel().SetCount();
+        form.SelectAll1->trigger();
+        QTimer::singleShot(0, &form, [] {
+            auto *batch = qobject_cast<TBatchForm *>(QApplication::activeModalWidget());
+            QVERIFY(batch);
+            QTest::mouseClick(batch->BOK, Qt::LeftButton);
+        });
+        form.NumberTracks->trigger();
+        QVERIFY(dlg.Messages().empty());
+        for (int row = 0; row < 3; ++row) {
+            QCOMPARE(form.ListViewData(row, colArtist), "Artist " + std::to_string(row + 1));
+            QCOMPARE(form.ListViewData(row, colTitle), "Title " + std::to_string(row + 1));
+            QCOMPARE(form.ListViewData(row, colTags), std::string("V2"));
+            const kt::RunResult trck = kt::RunProgram(
+                {"/usr/bin/python3", "-c",
+                 "import sys, mutagen.id3\nprint(mutagen.id3.ID3(sys.argv[1], load_v1=False)['TRCK'].text[0])",
+                 files[static_cast<std::size_t>(row)]});
+            QCOMPARE(trck.Out, std::to_string(row + 1) + "/12\n");
+        }
+    }
+
 private:
     std::unique_ptr<kt::ScopedConfigHome> m_Config;
     std::unique_ptr<QTemporaryDir> m_Dir;
