@@ -62,6 +62,9 @@ public:
     // synced before the change is made. EInOutError when it cannot be written: then the
     // change may not be made.
     std::size_t Append(TJournalEntry Entry);
+    // Several such entries in one synced write (a file's ID3v1 block and its ID3v2 tag);
+    // the index of the first.
+    std::size_t Append(std::vector<TJournalEntry> Entries);
     std::size_t Count() const { return m_Record.Entries.size(); }
     // Writes the record whole (a temporary file synced and renamed into place) and drops
     // the records past KeepCount. EInOutError when it cannot be written: then nothing
