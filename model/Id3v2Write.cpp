@@ -10,6 +10,7 @@
 #include <malloc.h>
 #include <mutex>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include <taglib/id3v2tag.h>
@@ -427,6 +428,18 @@ void WriteTags(const std::string &FileName, const TId3v2Change &Change, const TI
                 if (const int encoding = text->textEncoding();
                     encoding < TagLib::String::Latin1 || encoding > TagLib::String::UTF8)
                     text->setTextEncoding(major == 4 ? TagLib::String::UTF8 : TagLib::String::UTF16);
+        // A frame of a field the change sets that TagLib holds undecoded (compressed or
+        // encrypted) would take no text: it gives way to the new one.
+        const std::pair<const char *, bool> fields[] = {
+            {"TIT2", Change.Title.has_value()}, {"TPE1", Change.Artist.has_value()}, {"TALB", Change.Album.has_value()},
+            {"TDRC", Change.Year.has_value()},  {"TYER", Change.Year.has_value()},   {"TCON", Change.Genre.has_value()},
+            {"TRCK", Change.Track.has_value()},
+        };
+        for (const auto &[id, set] : fields)
+            if (set)
+                for (TagLib::ID3v2::Frame *f : TagLib::ID3v2::FrameList(edited.frameList(id)))
+                    if (!dynamic_cast<TagLib::ID3v2::TextIdentificationFrame *>(f))
+                        edited.removeFrame(f);
         ApplyId3v2Change(edited, Change);
         rendered = edited.render(major == 4 ? TagLib::ID3v2::v4 : TagLib::ID3v2::v3);
     }
