@@ -254,7 +254,7 @@ TEST(CliTags, UndoInANewProcessBringsBackBothTagsAndRefusesAFileChangedSince)
 
     r = Cli({"undo"});
     ASSERT_EQ(r.Status, 0) << r.Err;
-    EXPECT_EQ(r.Out, "undone: multitag (2 files)\n");
+    EXPECT_EQ(r.Out, "undone: multitag (2 files) in " + fs::path(song).parent_path().string() + "\n");
     EXPECT_TRUE(kt::ReadBytes(song) == songTagged);
     EXPECT_TRUE(kt::ReadBytes(other) == otherBefore);
     EXPECT_EQ(fs::last_write_time(other), otherTime);
