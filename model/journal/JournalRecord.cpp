@@ -523,8 +523,9 @@ std::optional<TErrorText> RecordProblem(const TJournalRecord &Record)
     for (const TJournalEntry &e : Record.Entries)
         if (e.Kind != TJournalEntry::Folder)
             folders.insert(FolderOf(e.Path));
-    const char *const notFull =
-        QT_TRANSLATE_NOOP("Exception", "\"%1\" cannot be undone: its record names %2, which is no full path");
+    const char *const notFull = QT_TRANSLATE_NOOP(
+        "Exception",
+        "\"%1\" cannot be undone: its record names %2, which is not a full path without \".\" or \"..\" parts");
     std::set<std::string_view> from, to;
     for (const TJournalEntry &e : Record.Entries) {
         if (!IsCleanFullPath(e.Path))

@@ -144,6 +144,8 @@ TEST(JournalRecord, TextsThatCannotBeReadWholeAreDamaged)
         {"a line without its checksum", head + "plan-end\n", Damaged, 0},
         {"a bad line before the last", Flipped(run, plan.size() + 3), Damaged, 0},
         {"a whole plan", plan, Unfinished, 2},
+        {"checksums made by zlib's CRC-32",
+         "kelvane-journal 2\nop rename 1700000000 =Rename%20Files #92aebc80\nplan-end #cd2be0fb\n", Unfinished, 0},
         {"a run", run, Unfinished, 3},
         {"torn last line", run + "a 0 12", Unfinished, 3},
         {"garbled last line", Flipped(run, run.size() - 4), Unfinished, 3},
