@@ -234,10 +234,11 @@ TUndoResult UndoLast(const TJournal &Journal)
     if (!NewestRecord(Journal, record))
         throw Exception(TErrorText(QT_TRANSLATE_NOOP("Exception", "There is nothing to undo"), {}));
     if (record.Damaged)
-        RefuseRecord(TErrorText(QT_TRANSLATE_NOOP("Exception", "The newest operation of the journal cannot be read "
-                                                               "(its record %1 is damaged); nothing was undone, and "
-                                                               "no older operation is undone before it is dropped"),
-                                {record.FileName}));
+        throw EUndoDamaged(TErrorText(QT_TRANSLATE_NOOP("Exception", "The newest operation of the journal cannot be "
+                                                                     "read: its record %1 is damaged. Nothing was "
+                                                                     "undone, and no older operation is undone until "
+                                                                     "the record is dropped"),
+                                      {record.FileName}));
     if (const auto problem = RecordProblem(record))
         RefuseRecord(*problem);
 

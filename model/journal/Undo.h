@@ -19,6 +19,13 @@ public:
     std::vector<std::string> Files;
 };
 
+// The newest record cannot be read: no older operation is undone until DropLast
+// removes it.
+class EUndoDamaged : public EUndoRefused {
+public:
+    explicit EUndoDamaged(const TErrorText &Message) : EUndoRefused(Message, {}) {}
+};
+
 // What an undo did, so that a list can follow its files back.
 struct TUndoResult {
     std::string Title;
@@ -47,8 +54,8 @@ void RegisterPayloadReverter(const std::string &Kind, const TPayloadReverter &Re
 // Reverts the newest record of Journal whole and removes it. Every entry is checked
 // before the first change: EUndoRefused, reverting nothing, when a file changed since,
 // when the record names what the operation could not have done (RecordProblem), when a
-// folder of it is a symbolic link now, and when the newest record is damaged (an older
-// one is never reached past it: DropLast removes it). Exception when there is nothing to
+// folder of it is a symbolic link now; EUndoDamaged when the newest record is damaged
+// (an older one is never reached past it: DropLast removes it). Exception when there is nothing to
 // undo or a revert fails (what was reverted stays so, and a second undo goes on from
 // there).
 TUndoResult UndoLast(const TJournal &Journal);
