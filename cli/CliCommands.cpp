@@ -1,6 +1,7 @@
 #include "cli/CliCommands.h"
 
 #include <cstring>
+#include <optional>
 
 #include "cli/CliFiles.h"
 #include "cli/CliJson.h"
@@ -253,6 +254,15 @@ int TagCommand(const TArgs &Args)
     const std::uint8_t trackValue = track ? ParseByteOption("tag", "track", *track, false) : 0;
 
     const std::string &name = args.Operands.front();
+    // One writer at a time, from the read of the tags to the last byte.
+    std::optional<TTagWriteLock> lock;
+    try {
+        if (FileExists(name))
+            lock.emplace(name);
+    } catch (const Exception &e) {
+        ReportError("tag: " + name + ": " + e.what());
+        return ExitFailure;
+    }
     TMPEGAudio audio;
     if (!AnalyseOperand("tag", name, audio))
         return ExitFailure;

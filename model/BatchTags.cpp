@@ -343,37 +343,40 @@ void TTagWriteJournal::BeforeReplace(const TTagCopyChange &Change)
     if (found == m_ByTarget.end())
         return;
     const std::size_t v1 = found->second;
-    const TJournalEntry &end = m_Operation.Record().Entries[v1];
+    // A copy: the entries appended below may move the record's.
+    const TJournalEntry end = m_Operation.Record().Entries[v1];
     auto refuse = [&](const char *Text) { throw Exception(TErrorText(Text, {end.Path})); };
-    // The old bytes kept are those of the file as it was journalled.
+    // What the record says of the file's end holds for the file as it was journalled.
     if (!(Change.Before == end.Before))
         refuse(QT_TRANSLATE_NOOP("Exception", "%1 changed while its tags were written; they were not written"));
-    if (!Change.HeadWritten) {
-        m_Operation.SetAfter(v1, Change.After);
-        return;
+    if (Change.V1Written) {
+        // The block written is noted now: a write stopped before its stamp was noted is
+        // told by its bytes where the file keeps its length, by the stamp set where it does
+        // not. This entry takes the place of the planned one.
+        TJournalEntry block = end;
+        block.NewBytes = Change.V1Bytes;
+        block.HasAfter = Change.HasAfter && Change.NewHeadLength != Change.OldHeadLength;
+        block.After = Change.After;
+        m_Operation.Append(std::move(block));
     }
-    if (Change.OldHeadLength > static_cast<std::int64_t>(MaxJournalledBytes))
+    if (!Change.HeadWritten)
+        return;
+    if (Change.RegionRecord.size() > MaxJournalledBytes)
         refuse(QT_TRANSLATE_NOOP("Exception", "The ID3v2 tag of %1 grew too large to keep; the tags were not written"));
     // The ID3v2 entry comes after the file's ID3v1 entry, so Undo takes the tag back
-    // first and then finds the ID3v1 block where the entry says. Both get the stamp of
-    // the copy, which the rename keeps: noted before the rename, a program stopped right
-    // after it still undoes the file.
+    // first and then finds the ID3v1 block where the entry says. It holds what the write
+    // replaced and where the kept frames went, not the tag: Undo rebuilds the old tag
+    // from the file. A copy's stamp is noted before the rename, so a program stopped
+    // right after it still undoes the file; a write in place is known by its bytes.
     TJournalEntry head;
-    head.Kind = TJournalEntry::Content;
+    head.Kind = TJournalEntry::TagRegion;
     head.Path = end.Path;
-    head.Before = Change.Before;
+    head.Before = end.Before;  // Change's size and time, with the owner journalled
     head.Offset = 0;
-    head.OldBytes.resize(static_cast<std::size_t>(Change.OldHeadLength));
+    head.OldBytes = Change.RegionRecord;
     head.NewLength = Change.NewHeadLength;
-    head.HasAfter = true;
+    head.HasAfter = Change.HasAfter;
     head.After = Change.After;
-    TFile file;
-    std::size_t got = 0;
-    TFileStamp now;
-    if (file.Open(Change.Path) != 0 || file.ReadAt(head.OldBytes.data(), head.OldBytes.size(), 0, got) != 0 ||
-        got != head.OldBytes.size() || !ReadFileStamp(Change.Path, now) || !(now == Change.Before))
-        refuse(QT_TRANSLATE_NOOP("Exception", "%1 changed while its tags were written; they were not written"));
-    m_Operation.SetAfter(v1, Change.After);
     m_Operation.Append(std::move(head));
 }
 

@@ -14,6 +14,8 @@ packages=(
   qt6-l10n-tools qt6-tools-dev
   # workbook writer
   libxlsxwriter-dev
+  # SHA-256 of the ID3v2 frames the journal of a tag write names by their hash
+  libssl-dev
   # tests and benchmarks
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   # fixture encoder; TagLib writes the ID3v2 tag and is the reference reader of the tests

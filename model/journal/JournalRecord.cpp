@@ -231,15 +231,11 @@ void AppendEntry(std::string &Out, const TJournalEntry &E)
         AppendText(Out, E.NewPath);
     if (E.Kind != TJournalEntry::Folder)
         AppendStamp(Out, E.Before, true);
-    if (E.Kind == TJournalEntry::Content) {
+    if (E.Kind == TJournalEntry::Content || E.Kind == TJournalEntry::TagRegion) {
         AppendNumber(Out, E.Offset);
         AppendNumber(Out, E.NewLength);
         AppendBytes(Out, E.OldBytes);
         AppendBytes(Out, E.NewBytes);
-    }
-    if (E.Kind == TJournalEntry::Payload) {
-        AppendText(Out, E.PayloadKind);
-        AppendBytes(Out, E.PayloadBytes);
     }
 }
 
@@ -256,9 +252,7 @@ bool ReadEntry(std::string_view Line, int Version, TJournalEntry &E)
     case TJournalEntry::Folder:
     case TJournalEntry::Unkept:
         break;
-    case TJournalEntry::Payload:
-        if (Version < 2)
-            return false;
+    case TJournalEntry::TagRegion:
         break;
     default:
         return false;
@@ -268,15 +262,11 @@ bool ReadEntry(std::string_view Line, int Version, TJournalEntry &E)
         E.NewPath = r.Text();
     if (E.Kind != TJournalEntry::Folder)
         E.Before = ReadStamp(r, Version, true);
-    if (E.Kind == TJournalEntry::Content) {
+    if (E.Kind == TJournalEntry::Content || E.Kind == TJournalEntry::TagRegion) {
         E.Offset = r.Number();
         E.NewLength = r.Number();
         E.OldBytes = r.Bytes();
         E.NewBytes = r.Bytes();
-    }
-    if (E.Kind == TJournalEntry::Payload) {
-        E.PayloadKind = r.Text();
-        E.PayloadBytes = r.Bytes();
     }
     return r.Ok && r.AtEnd();
 }

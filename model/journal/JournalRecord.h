@@ -20,9 +20,9 @@ struct TJournalEntry {
         // Path was rewritten with nothing kept to revert it (an ID3v2 tag past
         // MaxJournalledBytes): Undo leaves it as it is and names it.
         Unkept = 'u',
-        // Path was changed by a writer that keeps what reverts it in a form of its own:
-        // PayloadBytes, read by the reverter registered for PayloadKind (TPayloadReverter).
-        Payload = 'p',
+        // The ID3v2 tag at the start of Path was rewritten: OldBytes holds the TagRegion
+        // record that brings it back from the file, NewLength the new tag's length.
+        TagRegion = 't',
     };
     TKind Kind = Rename;
     std::string Path;
@@ -34,8 +34,6 @@ struct TJournalEntry {
     std::string OldBytes;
     std::string NewBytes;
     std::int64_t NewLength = 0;
-    std::string PayloadKind;
-    std::string PayloadBytes;
     // The stamp once the change was made; unknown when the program stopped before.
     bool HasAfter = false;
     TFileStamp After;

@@ -257,7 +257,6 @@ std::size_t TJournalOperation::Append(TJournalEntry Entry)
     // What reverts the change is on the disk; the run needs only the entry's place.
     Entry.OldBytes = std::string();
     Entry.NewBytes = std::string();
-    Entry.PayloadBytes = std::string();
     m_Record.Entries.push_back(std::move(Entry));
     return index;
 }

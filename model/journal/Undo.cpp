@@ -9,19 +9,17 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "model/journal/TagRegion.h"
 #include "platform/File.h"
 #include "platform/FileSystem.h"
-#include "platform/Folder.h"
 #include "platform/TextArgs.h"
 #include "platform/Translatable.h"
 
 namespace {
 
-std::map<std::string, const TPayloadReverter *> &PayloadReverters()
-{
-    static std::map<std::string, const TPayloadReverter *> reverters;
-    return reverters;
-}
+// Where an entry's file stands: as the change left it (Revert), as it was before the
+// change, which was never made (Skip), or neither (Changed: the undo is refused).
+enum class TUndoState { Revert, Skip, Changed };
 
 void AddOnce(std::vector<std::string> &Names, const std::string &Name)
 {
@@ -63,14 +61,14 @@ public:
         }
         auto folder = std::make_unique<TFolder>();
         if (m_Bases.count(Path)) {
-            Error = folder->Open(Path);
+            Error = folder->Open(Path, true);
         } else {
             // RecordProblem saw to it that every other folder lies below a base one.
             const TFolder *parent = Path.size() > 1 ? Get(FolderPart(Path), Error) : nullptr;
             if (!parent && !Error)
                 Error = ENOENT;
             if (parent)
-                Error = folder->OpenIn(*parent, NamePart(Path));
+                Error = folder->OpenAt(*parent, NamePart(Path));
         }
         auto &slot = m_Open[Path];
         slot.second = Error;
@@ -109,6 +107,26 @@ TUndoState ContentState(const TJournalEntry &E)
         RegionHolds(E.Path, E.Offset, E.NewBytes))
         return TUndoState::Revert;
     return now == E.Before ? TUndoState::Skip : TUndoState::Changed;
+}
+
+// The bytes tell, whatever the stamps say: a write in place that keeps the time leaves
+// the same stamp.
+TUndoState TagRegionState(const TJournalEntry &E)
+{
+    TFileStamp now;
+    TFile file;
+    if (!ReadFileStamp(E.Path, now) || file.Open(E.Path) != 0)
+        return TUndoState::Changed;
+    switch (TagRegion::StateOf(file, E.OldBytes)) {
+    case TagRegion::TState::New:
+    case TagRegion::TState::Torn:
+        return TUndoState::Revert;
+    case TagRegion::TState::Old:
+        return TUndoState::Skip;
+    case TagRegion::TState::Other:
+        break;
+    }
+    return TUndoState::Changed;
 }
 
 // A rename's state, looked at through its folders: the file under the new name must be
@@ -222,11 +240,6 @@ bool NewestRecord(const TJournal &Journal, TJournalRecord &Record)
 
 } // namespace
 
-void RegisterPayloadReverter(const std::string &Kind, const TPayloadReverter &Reverter)
-{
-    PayloadReverters()[Kind] = &Reverter;
-}
-
 TUndoResult UndoLast(const TJournal &Journal)
 {
     TJournalLock lock(Journal);
@@ -249,6 +262,19 @@ TUndoResult UndoLast(const TJournal &Journal)
     TFolders folders(record);
     for (std::size_t i = 0; i < count; ++i) {
         const TJournalEntry &e = record.Entries[i];
+        // A change noted again later in the run (an ID3v1 block once its bytes were known)
+        // is the later entry's.
+        const bool superseded =
+            e.Kind == TJournalEntry::Content &&
+            std::any_of(record.Entries.begin() + static_cast<std::ptrdiff_t>(i) + 1,
+                        record.Entries.begin() + static_cast<std::ptrdiff_t>(count), [&](const TJournalEntry &Later) {
+                            return Later.Kind == TJournalEntry::Content && Later.Path == e.Path &&
+                                   Later.Offset == e.Offset;
+                        });
+        if (superseded) {
+            states[i] = TUndoState::Skip;
+            continue;
+        }
         switch (e.Kind) {
         case TJournalEntry::Folder:
             states[i] = TUndoState::Revert;
@@ -259,15 +285,9 @@ TUndoResult UndoLast(const TJournal &Journal)
         case TJournalEntry::Content:
             states[i] = ContentState(e);
             break;
-        case TJournalEntry::Payload: {
-            const auto found = PayloadReverters().find(e.PayloadKind);
-            if (found == PayloadReverters().end())
-                RefuseRecord(TErrorText(QT_TRANSLATE_NOOP("Exception", "\"%1\" cannot be undone: this version cannot "
-                                                                       "read how it changed %2"),
-                                        {record.Title, e.Path}));
-            states[i] = found->second->StateOf(e);
+        case TJournalEntry::TagRegion:
+            states[i] = TagRegionState(e);
             break;
-        }
         case TJournalEntry::Rename: {
             int oldError = 0, newError = 0;
             const TFolder *oldFolder = folders.Get(FolderPart(e.Path), oldError);
@@ -315,8 +335,10 @@ TUndoResult UndoLast(const TJournal &Journal)
             RevertContent(e);
             AddOnce(result.Rewritten, e.Path);
             break;
-        case TJournalEntry::Payload:
-            PayloadReverters().at(e.PayloadKind)->Revert(e);
+        case TJournalEntry::TagRegion:
+            TagRegion::Revert(e.Path, e.OldBytes);
+            SetModified(e.Path, e.Before.MTimeNs, true);
+            RestoreOwner(e.Path, e.Before);
             AddOnce(result.Rewritten, e.Path);
             break;
         case TJournalEntry::Unkept:

@@ -35,22 +35,6 @@ struct TUndoResult {
     std::vector<std::string> NotReverted;                     // files written with nothing kept to revert them
 };
 
-// Where an entry's file stands: as the change left it (Revert), as it was before the
-// change, which was never made (Skip), or neither (Changed: the undo is refused).
-enum class TUndoState { Revert, Skip, Changed };
-
-// Reverts the entries of one PayloadKind (TJournalEntry::Payload), for the writer that
-// keeps its changes in a form of its own.
-class TPayloadReverter {
-public:
-    virtual ~TPayloadReverter() = default;
-    virtual TUndoState StateOf(const TJournalEntry &Entry) const = 0;
-    // Raises Exception when the file cannot be given back.
-    virtual void Revert(const TJournalEntry &Entry) const = 0;
-};
-// Makes Reverter the one for the payloads of Kind; it lives as long as the program.
-void RegisterPayloadReverter(const std::string &Kind, const TPayloadReverter &Reverter);
-
 // Reverts the newest record of Journal whole and removes it. Every entry is checked
 // before the first change: EUndoRefused, reverting nothing, when a file changed since,
 // when the record names what the operation could not have done (RecordProblem), when a

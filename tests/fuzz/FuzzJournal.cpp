@@ -85,7 +85,7 @@ TJournalRecord RecordFrom(const std::uint8_t *Data, std::size_t Size)
     r.Time = f.Number();
     static constexpr TJournalEntry::TKind Kinds[] = {TJournalEntry::Rename, TJournalEntry::Content,
                                                      TJournalEntry::Folder, TJournalEntry::Unkept,
-                                                     TJournalEntry::Payload};
+                                                     TJournalEntry::TagRegion};
     for (int n = 0; f.More() && n < 64; ++n) {
         TJournalEntry e;
         const std::string kind = f.Next();
@@ -106,15 +106,11 @@ TJournalRecord RecordFrom(const std::uint8_t *Data, std::size_t Size)
                            -1,
                            -1};
         }
-        if (e.Kind == TJournalEntry::Content) {
+        if (e.Kind == TJournalEntry::Content || e.Kind == TJournalEntry::TagRegion) {
             e.Offset = f.Number();
             e.NewLength = f.Number();
             e.OldBytes = f.Next();
             e.NewBytes = f.Next();
-        }
-        if (e.Kind == TJournalEntry::Payload) {
-            e.PayloadKind = f.Next();
-            e.PayloadBytes = f.Next();
         }
         r.Entries.push_back(std::move(e));
     }

@@ -162,6 +162,6 @@ put("journal", "tag-appended", journal(["op tag 1700000001 =tag%20x.mp3",
                                         "plan-end",
                                         "e c =/m/x.mp3 2000 5 2049 78 0 0 0 30 " + "49443303" * 8 + " -",
                                         "a 0 1902 6 2049 78", "end 2"]))
-put("journal", "payload", journal(["op multitag 3 =multitag", "p =/m/y.mp3 10 20 1 2 3 4 =frames 00ff", "plan-end"]))
+put("journal", "tag-region", journal(["op multitag 3 =multitag", "t =/m/y.mp3 10 20 1 2 3 4 0 4096 00ff -", "plan-end"]))
 put("journal", "cut-in-plan", journal(["op number 2 =number", "u =/m/z.mp3 1 2 3 4 5 6"]))
 put("journal", "version-1", "kelvane-journal 1\nop tag 1 =t\nc =/m/x.mp3 10 20 2 128 aa -\nplan-end\na 0 130 30\nend 1\n")

@@ -72,16 +72,16 @@ TEST(JournalRecord, DecodeGivesBackWhatWasEncoded)
 {
     TJournalEntry spaced = Entry(TJournalEntry::Rename, "/music/old name\n.mp3", "/music/new\t%20=name.mp3");
     TJournalEntry empty = Entry(TJournalEntry::Content, "/music/x.mp3"); // no bytes on either side
-    TJournalEntry payload = Entry(TJournalEntry::Payload, "/music/p.mp3");
-    payload.PayloadKind = "id3v2 frames";
-    payload.PayloadBytes = std::string("\0\x01\x02 \n", 5);
+    TJournalEntry region = Entry(TJournalEntry::TagRegion, "/music/p.mp3");
+    region.NewLength = 4096;
+    region.OldBytes = std::string("\0\x01\x02 \n", 5);
     const struct {
         const char *Name;
         TJournalRecord Record;
     } rows[] = {
         {"no entries", Record({})},
         {"every kind", Record({Entry(TJournalEntry::Folder, "/music/new"), spaced, Content(),
-                               Entry(TJournalEntry::Unkept, "/music/big.mp3"), payload})},
+                               Entry(TJournalEntry::Unkept, "/music/big.mp3"), region})},
         {"empty texts and bytes", Record({empty})},
     };
     for (const auto &row : rows) {
