@@ -269,9 +269,12 @@ std::string TargetOf(const std::string &Path)
     return realpath(Path.c_str(), buffer) ? std::string(buffer) : Path;
 }
 
-bool BeyondUndo(const std::string &Path)
+// The journal keeps what a tag write changes, not the tag: a frame it keeps is named by
+// its hash, whatever the size of the tag, so no file is beyond undo before the write. A
+// change whose own old bytes are past MaxJournalledBytes is refused when it is told.
+bool BeyondUndo(const std::string &)
 {
-    return GetKeepId3v2InStep() && Id3v2HeadLength(Path) > static_cast<std::int64_t>(MaxJournalledBytes);
+    return false;
 }
 
 }  // namespace

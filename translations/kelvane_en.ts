@@ -229,6 +229,10 @@
         <translation>Unable to create the folder %1: %2</translation>
     </message>
     <message>
+        <source>%1 is being written by another program; its tags were not written</source>
+        <translation>%1 is being written by another program; its tags were not written</translation>
+    </message>
+    <message>
         <source>%1 changed while its tags were written; they were not written</source>
         <translation>%1 changed while its tags were written; they were not written</translation>
     </message>

@@ -273,7 +273,9 @@ TEST(CliTags, UndoInANewProcessBringsBackBothTagsAndRefusesAFileChangedSince)
     EXPECT_EQ(Cli({"undo", "--list"}).Out, "");
 }
 
-TEST(CliTags, ATagTooLargeToKeepIsWrittenWithAWarningAndLeftByUndo)
+// The journal keeps what the write changed, not the 1 MiB picture: the write needs no
+// warning, and undo brings the file back byte for byte.
+TEST(CliTags, ATagOfMoreThanAMebibyteIsWrittenAndUndoneByteForByte)
 {
     kt::TempDir dir;
     const kt::ScopedEnv state("XDG_STATE_HOME", dir.File("state").c_str());
@@ -281,21 +283,21 @@ TEST(CliTags, ATagTooLargeToKeepIsWrittenWithAWarningAndLeftByUndo)
     fs::copy_file(kt::DataPath("cbr-mpeg1-128k-stereo.mp3"), path);
     kt::WriteBytes(dir.File("big.jpg"), kt::Bytes((1 << 20) + 1000, 0x5A));
     ASSERT_EQ(Tool({"mid3v2", "-t", "Old", "-p", dir.File("big.jpg") + ":Cover:3:image/jpeg", path}).Status, 0);
+    const kt::Bytes before = kt::ReadBytes(path);
     kt::RunResult r = Cli({"tag", path, "--title", "New"});
     ASSERT_EQ(r.Status, 0) << r.Err;
-    EXPECT_EQ(r.Err, "kelvane-cli: tag: " + path +
-                         ": its ID3v2 tag is larger than 1 MiB, too large to keep; this write cannot be undone\n");
+    EXPECT_EQ(r.Err, "");
     EXPECT_EQ(ReadWithTagLib(path).Title, "New");
     const kt::Bytes written = kt::ReadBytes(path);
     r = Cli({"undo"});
     ASSERT_EQ(r.Status, 0) << r.Err;
-    EXPECT_EQ(r.Err, "kelvane-cli: undo: " + path + ": its ID3v2 tag was too large to keep; left as it is\n");
-    EXPECT_TRUE(kt::ReadBytes(path) == written);
+    EXPECT_EQ(r.Err, "");
+    EXPECT_TRUE(kt::ReadBytes(path) == before);
     // --v1-only writes the ID3v1 block in place, journalled as ever.
     r = Cli({"tag", path, "--v1-only", "--title", "Only v1"});
     EXPECT_EQ(r.Err, "");
     ASSERT_EQ(Cli({"undo"}).Status, 0);
-    EXPECT_TRUE(kt::ReadBytes(path) == written);
+    EXPECT_TRUE(kt::ReadBytes(path) == before);
 }
 
 // A write killed at any moment leaves every file either as it was or as it is after a

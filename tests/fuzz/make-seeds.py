@@ -165,3 +165,10 @@ put("journal", "tag-appended", journal(["op tag 1700000001 =tag%20x.mp3",
 put("journal", "tag-region", journal(["op multitag 3 =multitag", "t =/m/y.mp3 10 20 1 2 3 4 0 4096 00ff -", "plan-end"]))
 put("journal", "cut-in-plan", journal(["op number 2 =number", "u =/m/z.mp3 1 2 3 4 5 6"]))
 put("journal", "version-1", "kelvane-journal 1\nop tag 1 =t\nc =/m/x.mp3 10 20 2 128 aa -\nplan-end\na 0 130 30\nend 1\n")
+# The writer's seeds: the same tags, and a picture after padding the title cannot fill.
+for name in os.listdir(os.path.join(HERE, "corpus", "id3v2")):
+    with open(os.path.join(HERE, "corpus", "id3v2", name), "rb") as f:
+        put("id3v2write", name, f.read())
+put("id3v2write", "v23-picture-padding", id3_tag(3, 0, id3_frame(3, "TIT2", b"\0Old")
+                                                 + id3_frame(3, "APIC", b"\0image/png\0\x03\0" + bytes(range(256)) * 8), 40))
+put("id3v2write", "no-tag", b"\xff\xfb\x90\x64" + b"\0" * 400)

@@ -226,7 +226,9 @@ TEST_F(TagWriteUndo, UndoBringsBackEveryByteAndTheTimeOfBothTags)
         EXPECT_NE(kt::ReadBytes(files[i]), before[i]) << files[i];
     const std::vector<TJournalRecord> records = TJournal(m_Dir.File("state")).Records();
     ASSERT_EQ(records.size(), 1u);
-    EXPECT_EQ(records[0].Entries.size(), 6u);  // each file's ID3v1 end and ID3v2 tag
+    // Each file's ID3v1 end as planned, its block once written (in the planned one's
+    // place) and its ID3v2 tag.
+    EXPECT_EQ(records[0].Entries.size(), 9u);
 
     // Another journal object over the same folder, as a new process reads it.
     const TUndoResult undo = UndoLast(TJournal(m_Dir.File("state")));
@@ -290,18 +292,14 @@ TEST_F(TagWriteUndo, AProgramStoppedRightAfterTheRenameStillUndoesTheFile)
     EXPECT_EQ(MTime(path), time);
 }
 
-TEST_F(TagWriteUndo, ATagTooLargeToKeepIsSaidBeforeAndLeftByUndo)
+TEST_F(TagWriteUndo, ATagOfMoreThanAMebibyteIsUndoneAsAnyOther)
 {
     const std::string big = Tagged("big.mp3", true, MaxJournalledBytes + 1000);
     const std::string small = Tagged("small.mp3", true);
+    const kt::Bytes bigBefore = kt::ReadBytes(big);
     const kt::Bytes smallBefore = kt::ReadBytes(small);
-    EXPECT_EQ(TagWritesBeyondUndo({big, small}), std::vector<std::string>{big});
-    {
-        // Written in place alone, ID3v1 is journalled as ever.
-        SetKeepId3v2InStep(false);
-        EXPECT_TRUE(TagWritesBeyondUndo({big, small}).empty());
-        SetKeepId3v2InStep(true);
-    }
+    // The journal keeps the write's change, not the picture.
+    EXPECT_TRUE(TagWritesBeyondUndo({big, small}).empty());
     {
         TTagWriteJournal record(m_Journal, "tag", "Edit Tag", {big, small});
         for (const std::string &f : {big, small}) {
@@ -309,12 +307,14 @@ TEST_F(TagWriteUndo, ATagTooLargeToKeepIsSaidBeforeAndLeftByUndo)
             record.Written(f);
         }
     }
-    const kt::Bytes bigWritten = kt::ReadBytes(big);
+    const std::vector<TJournalRecord> records = m_Journal.Records();
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_LT(std::filesystem::file_size(records[0].FileName), 8192u);
     const TUndoResult undo = UndoLast(m_Journal);
-    EXPECT_EQ(undo.Rewritten, std::vector<std::string>{small});
-    EXPECT_EQ(undo.NotReverted, std::vector<std::string>{big});
+    EXPECT_EQ(undo.Rewritten, (std::vector<std::string>{big, small}));
+    EXPECT_TRUE(undo.NotReverted.empty());
     EXPECT_TRUE(kt::ReadBytes(small) == smallBefore);
-    EXPECT_TRUE(kt::ReadBytes(big) == bigWritten);
+    EXPECT_TRUE(kt::ReadBytes(big) == bigBefore);
     EXPECT_TRUE(m_Journal.Records().empty());
 }
 
