@@ -423,7 +423,6 @@ int TFile::Truncate(std::int64_t Size)
     return ::ftruncate(m_Fd, static_cast<off_t>(Size)) == 0 ? 0 : LastError();
 }
 
-
 int TFile::LockExclusive()
 {
     while (::flock(m_Fd, LOCK_EX) != 0)

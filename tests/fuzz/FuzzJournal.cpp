@@ -57,10 +57,11 @@ public:
     }
     std::int64_t Number()
     {
-        std::int64_t n = 0;
+        // Any 64-bit value, negative ones too: the text wraps as unsigned arithmetic does.
+        std::uint64_t n = 0;
         for (unsigned char c : Next())
             n = n * 131 + c;
-        return n;
+        return static_cast<std::int64_t>(n);
     }
     bool More() const { return m_Pos < m_Text.size(); }
 
