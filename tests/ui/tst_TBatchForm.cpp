@@ -40,7 +40,8 @@ private slots:
         std::vector<const TMPEGAudio *> entries;
         for (const char *title : {"One", "Two", "One"}) {
             items.push_back(std::make_unique<TMPEGAudio>());
-            items.back()->SetFileName(kt::WriteMp3(m_Base + "/" + title + std::to_string(items.size()) + ".mp3", 3, "Band", title));
+            items.back()->SetFileName(
+                kt::WriteMp3(m_Base + "/" + title + std::to_string(items.size()) + ".mp3", 3, "Band", title));
             entries.push_back(items.back().get());
         }
         TBatchForm form(TBatchForm::RenameFiles, entries);
