@@ -378,7 +378,7 @@ void TTagWriteJournal::BeforeReplace(const TTagCopyChange &Change)
     TJournalEntry head;
     head.Kind = TJournalEntry::TagRegion;
     head.Path = end.Path;
-    head.Before = Change.Before;
+    head.Before = end.Before;  // Change's size and time, with the owner journalled
     head.Offset = 0;
     head.OldBytes = Change.RegionRecord;
     head.NewLength = Change.NewHeadLength;

@@ -57,6 +57,8 @@ TFileStamp StampOf(const TFileIdentity &Id)
     TFileStamp stamp;
     stamp.Size = Id.Size;
     stamp.MTimeNs = Id.MTimeNs;
+    stamp.Device = Id.Device;
+    stamp.Inode = Id.Inode;
     return stamp;
 }
 
