@@ -489,16 +489,21 @@ void WriteTags(const std::string &FileName, const TId3v2Change &Change, const TI
         // encrypted) would take no text, and one whose encoding byte names no encoding
         // would be written without it: the first gives way to the new frame, the second
         // gets an encoding that holds any text.
+        // A second frame of the field (TagLib sets the first) would keep the old text beside
+        // the new one: it goes.
         for (const char *id : {"TIT2", "TPE1", "TALB", "TDRC", "TYER", "TCON", "TRCK"})
-            if (ChangeSets(Change, id))
+            if (ChangeSets(Change, id)) {
+                bool first = true;
                 for (TagLib::ID3v2::Frame *f : TagLib::ID3v2::FrameList(edited.frameList(id))) {
                     auto *text = dynamic_cast<TagLib::ID3v2::TextIdentificationFrame *>(f);
-                    if (!text)
+                    if (!text || !first)
                         edited.removeFrame(f);
                     else if (const int encoding = text->textEncoding();
                              encoding < TagLib::String::Latin1 || encoding > TagLib::String::UTF8)
                         text->setTextEncoding(major == 4 ? TagLib::String::UTF8 : TagLib::String::UTF16);
+                    first = first && !text;
                 }
+            }
         ApplyId3v2Change(edited, Change);
         rendered = edited.render(major == 4 ? TagLib::ID3v2::v4 : TagLib::ID3v2::v3);
     }
