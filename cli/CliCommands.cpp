@@ -399,24 +399,42 @@ int SyncV1Command(const TArgs &Args)
     if (args.Operands.empty())
         throw EUsageError("sync-v1: no FILE given");
     bool ok = true;
+    std::vector<std::unique_ptr<TMPEGAudio>> files;
+    std::vector<std::string> names;
     for (const std::string &name : args.Operands) {
-        TMPEGAudio audio;
-        if (!AnalyseOperand("sync-v1", name, audio)) {
+        auto audio = std::make_unique<TMPEGAudio>();
+        if (!AnalyseOperand("sync-v1", name, *audio)) {
             ok = false;
             continue;
         }
-        if (!audio.IsValid()) {
-            ReportInvalid("sync-v1", name, audio, "; no tag written");
+        if (!audio->IsValid()) {
+            ReportInvalid("sync-v1", name, *audio, "; no tag written");
             ok = false;
             continue;
         }
+        files.push_back(std::move(audio));
+        names.push_back(name);
+    }
+    if (files.empty())
+        return ExitFailure;
+    // One operation, which one undo reverts whole.
+    TJournal journal;
+    std::unique_ptr<TTagWriteJournal> record;
+    try {
+        WarnBeyondUndo("sync-v1", names);
+        record = std::make_unique<TTagWriteJournal>(
+            journal, "sync-v1", names.size() == 1 ? "sync-v1 " + names.front() : "sync-v1", names, false,
+            TTagWriteFor::Id3v1Copy);
+    } catch (const Exception &e) {
+        ReportError("sync-v1: " + std::string(e.what()) + "; no tag written");
+        return ExitFailure;
+    }
+    for (std::size_t n = 0; n < files.size(); ++n) {
+        const std::string &name = names[n];
         try {
             // The ID3v2 texts go (cut) into ID3v1; the ID3v2 tag is not touched.
-            WarnBeyondUndo("sync-v1", {name});
-            TJournal journal;
-            TTagWriteJournal record(journal, "sync-v1", "sync-v1 " + name, {name}, false, TTagWriteFor::Id3v1Copy);
-            const std::optional<int> result = audio.FillId3v1FromId3v2();
-            record.Written(name);
+            const std::optional<int> result = files[n]->FillId3v1FromId3v2();
+            record->Written(name);
             if (!result) {
                 ReportError("sync-v1: " + name + ": no ID3v2 tag with texts; left as it was");
                 ok = false;

@@ -180,12 +180,17 @@ Subcommands:
                  or none (no total)
       --write W  which tags are written (see "Which tags" below)
 
-  undo [--list]
+  undo [--list | --drop]
       Reverts the last rename, tags-from-names, number or tag write (of
       kelvane-cli or the window) as a whole, from the journal in $XDG_STATE_HOME/kelvane
-      (~/.local/state/kelvane), which keeps the last 20 operations. A file that
-      changed since (its size or time) is named, and then nothing is undone.
-      --list  lists the operations of the journal, the last one last.
+      (~/.local/state/kelvane), which keeps the last 20 operations, and names
+      its folders. A file that changed since (its size or time, or another file
+      under its name) is named, and then nothing is undone; so is a record that
+      names what the operation could not have done, and a damaged one, past
+      which no older operation is undone.
+      --list  lists the operations of the journal, the last one last, each
+              with its folders; a damaged record is listed as damaged.
+      --drop  removes the last operation's record without undoing it.
   player launch|play FILE|pause|stop|status [--player NAME]
       Drives the outside player on the session bus as the window does. launch
       starts the player's program (from the PATH) and waits until it answers;

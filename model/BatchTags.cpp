@@ -396,6 +396,8 @@ void TTagWriteJournal::BeforeReplace(const TTagCopyChange &Change)
     // What the record says of the file's end holds for the file as it was journalled.
     if (!(Change.Before == end.Before))
         refuse(QT_TRANSLATE_NOOP("Exception", "%1 changed while its tags were written; they were not written"));
+    // Both entries of the file in one synced write.
+    std::vector<TJournalEntry> entries;
     if (Change.V1Written) {
         // The block written is noted now: a write stopped before its stamp was noted is
         // told by its bytes where the file keeps its length, by the stamp set where it does
@@ -404,14 +406,16 @@ void TTagWriteJournal::BeforeReplace(const TTagCopyChange &Change)
         block.NewBytes = Change.V1Bytes;
         block.HasAfter = Change.HasAfter && Change.NewHeadLength != Change.OldHeadLength;
         block.After = Change.After;
-        m_Operation.Append(std::move(block));
+        entries.push_back(std::move(block));
     } else if (Change.HasAfter) {
         // The end is left as it was (the write leaves the ID3v1 tag alone): the planned
-        // entry holds, with the stamp the copy gives the file.
+        // entry holds, with the stamp the write gives the file.
         m_Operation.SetAfter(v1, Change.After);
     }
-    if (!Change.HeadWritten)
+    if (!Change.HeadWritten) {
+        m_Operation.Append(std::move(entries));
         return;
+    }
     if (Change.RegionRecord.size() > MaxJournalledBytes)
         refuse(QT_TRANSLATE_NOOP("Exception", "The ID3v2 tag of %1 grew too large to keep; the tags were not written"));
     // The ID3v2 entry comes after the file's ID3v1 entry, so Undo takes the tag back
@@ -422,13 +426,14 @@ void TTagWriteJournal::BeforeReplace(const TTagCopyChange &Change)
     TJournalEntry head;
     head.Kind = TJournalEntry::TagRegion;
     head.Path = end.Path;
-    head.Before = Change.Before;
+    head.Before = end.Before;  // Change's size and time, with the owner journalled
     head.Offset = 0;
     head.OldBytes = Change.RegionRecord;
     head.NewLength = Change.NewHeadLength;
     head.HasAfter = Change.HasAfter;
     head.After = Change.After;
-    m_Operation.Append(std::move(head));
+    entries.push_back(std::move(head));
+    m_Operation.Append(std::move(entries));
 }
 
 TBatchResult RunTagWrites(TJournal &Journal, const TTagPlan &Plan, const std::string &Kind,

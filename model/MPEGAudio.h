@@ -246,7 +246,7 @@ private:
     struct TId3v2Change Id3v2ChangeOf() const;
     // The tags the write For touches (PlanTagWrite) written: Info's fields into the
     // ID3v1 block, Change into the ID3v2 tag; the file read again.
-    int WriteWith(enum class TTagWriteFor For, const struct TId3v2Change &Change);
+    int WriteWith(TTagWriteFor For, const struct TId3v2Change &Change);
 };
 
 // A template read once, for expanding it over many files (the sort keys); the result is

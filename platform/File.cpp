@@ -423,7 +423,6 @@ int TFile::Truncate(std::int64_t Size)
     return ::ftruncate(m_Fd, static_cast<off_t>(Size)) == 0 ? 0 : LastError();
 }
 
-
 int TFile::LockExclusive()
 {
     while (::flock(m_Fd, LOCK_EX) != 0)
@@ -500,6 +499,30 @@ int TFolder::OpenAt(const TFolder &Parent, const std::string &Name)
 int TFolder::RenameNoReplace(const std::string &From, const std::string &To) const
 {
     return ::renameat2(m_Fd, From.c_str(), m_Fd, To.c_str(), RENAME_NOREPLACE) == 0 ? 0 : LastError();
+}
+
+int TFolder::RenameNoReplace(const std::string &From, const TFolder &ToFolder, const std::string &To) const
+{
+    if (::renameat2(m_Fd, From.c_str(), ToFolder.m_Fd, To.c_str(), RENAME_NOREPLACE) == 0)
+        return 0;
+    const int err = errno;
+    if (err != EINVAL && err != ENOSYS)
+        return err;
+    // A file system that cannot tell: checked just before.
+    struct stat st;
+    if (ToFolder.Status(To, st) == 0)
+        return EEXIST;
+    return ::renameat(m_Fd, From.c_str(), ToFolder.m_Fd, To.c_str()) == 0 ? 0 : LastError();
+}
+
+int TFolder::Status(const std::string &Name, struct stat &St) const
+{
+    return ::fstatat(m_Fd, Name.c_str(), &St, AT_SYMLINK_NOFOLLOW) == 0 ? 0 : LastError();
+}
+
+int TFolder::RemoveFolder(const std::string &Name) const
+{
+    return ::unlinkat(m_Fd, Name.c_str(), AT_REMOVEDIR) == 0 ? 0 : LastError();
 }
 
 bool TFolder::Writable() const

@@ -144,6 +144,12 @@ public:
     int Descriptor() const { return m_Fd; }
     // Renames From to To, both in this folder, unless To exists.
     int RenameNoReplace(const std::string &From, const std::string &To) const;
+    // Renames From in this folder to To in ToFolder, unless To exists (EEXIST).
+    int RenameNoReplace(const std::string &From, const TFolder &ToFolder, const std::string &To) const;
+    // The status of Name inside, a link not followed.
+    int Status(const std::string &Name, struct stat &St) const;
+    // Removes the empty folder Name inside.
+    int RemoveFolder(const std::string &Name) const;
     // Whether the user may make and remove names in the folder (faccessat, effective user).
     bool Writable() const;
     int Sync() const;

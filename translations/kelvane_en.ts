@@ -244,6 +244,42 @@
         <source>TMP3FileList.SaveToHTMFile(): Unable to save to %1: %2</source>
         <translation>Unable to save the page to %1: %2</translation>
     </message>
+    <message>
+        <source>&quot;%1&quot; cannot be undone: its record %2 is damaged</source>
+        <translation>&quot;%1&quot; cannot be undone: its record %2 is damaged</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; cannot be undone: its record names %2, which is not a full path without &quot;.&quot; or &quot;..&quot; parts</source>
+        <translation>&quot;%1&quot; cannot be undone: its record names %2, which is not a full path without &quot;.&quot; or &quot;..&quot; parts</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; cannot be undone: its record names the folder %2, which is not below a folder of the operation</source>
+        <translation>&quot;%1&quot; cannot be undone: its record names the folder %2, which is not below a folder of the operation</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; cannot be undone: its record does not say which file %2 is</source>
+        <translation>&quot;%1&quot; cannot be undone: its record does not say which file %2 is</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; cannot be undone: its record renames %2 into another folder than its own or one below</source>
+        <translation>&quot;%1&quot; cannot be undone: its record renames %2 into another folder than its own or one below</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; cannot be undone: its record renames two files from or to %2</source>
+        <translation>&quot;%1&quot; cannot be undone: its record renames two files from or to %2</translation>
+    </message>
+    <message>
+        <source>The newest operation of the journal cannot be read: its record %1 is damaged. Nothing was undone, and no older operation is undone until the record is dropped</source>
+        <translation>The newest operation of the journal cannot be read: its record %1 is damaged. Nothing was undone, and no older operation is undone until the record is dropped</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; cannot be undone: this version cannot read how it changed %2</source>
+        <translation>&quot;%1&quot; cannot be undone: this version cannot read how it changed %2</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; cannot be undone: the folder of %2 cannot be opened as it was: %3</source>
+        <translation>&quot;%1&quot; cannot be undone: the folder of %2 cannot be opened as it was: %3</translation>
+    </message>
 </context>
 <context>
     <name>TAboutBox</name>
@@ -1242,6 +1278,14 @@ Write them?</translation>
     <message>
         <source>%1 on %2 files</source>
         <translation>%1 on %2 files</translation>
+    </message>
+    <message>
+        <source>%1.
+
+Drop the damaged record? What it recorded can then no longer be undone; Undo goes on with the operation before it.</source>
+        <translation>%1.
+
+Drop the damaged record? What it recorded can then no longer be undone; Undo goes on with the operation before it.</translation>
     </message>
 </context>
 <context>

@@ -7,6 +7,10 @@ TFileStamp FileStampOf(const struct stat &St)
     TFileStamp s;
     s.Size = St.st_size;
     s.MTimeNs = static_cast<std::int64_t>(St.st_mtim.tv_sec) * 1000000000 + St.st_mtim.tv_nsec;
+    s.Device = St.st_dev;
+    s.Inode = St.st_ino;
+    s.Uid = St.st_uid;
+    s.Gid = St.st_gid;
     return s;
 }
 

@@ -2,12 +2,14 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
 #include "model/journal/FileStamp.h"
+#include "platform/Errors.h"
 
 // One change to a user's file, recorded before it is made, with what reverts it.
 struct TJournalEntry {
@@ -55,18 +57,40 @@ struct TJournalRecord {
     // stopped in the middle (the undo then looks at every file).
     std::size_t Done = 0;
     bool Finished = false;
+    // The file holds no whole record (cut short in its plan, a line whose checksum does
+    // not match, a line that does not read): nothing in it may be acted on.
+    bool Damaged = false;
+    int Version = 2; // of the format it was read in: 1 kept no checksums and no inodes
 };
 
-// The record's text, in the order it is written: the head and the planned entries
-// (EncodePlan), then, as the run goes on, entries planned only then (EncodeAppended),
+// The record's text, in the order it is written: the head (EncodeHead), the planned
+// entries (EncodeEntry) and the plan's end (EncodePlanEnd), written whole before the
+// first change; then, as the run goes on, entries planned only then (EncodeAppended),
 // the stamps after the changes (EncodeAfter) and the end with the count of entries tried
-// (EncodeEnd). Each piece is whole lines.
-std::string EncodePlan(const TJournalRecord &Record);
+// (EncodeEnd). Each piece is whole lines, each line with its checksum.
+std::string EncodeHead(const TJournalRecord &Record);
+std::string EncodeEntry(const TJournalEntry &Entry);
+std::string EncodePlanEnd();
 std::string EncodeAppended(const TJournalEntry &Entry);
 std::string EncodeAfter(const std::vector<std::pair<std::size_t, TFileStamp>> &After);
 std::string EncodeEnd(std::size_t Done);
+// All of a record's plan: head, entries, plan end.
+std::string EncodePlan(const TJournalRecord &Record);
 
-// Reads a record's text into Record (its Kind, Title, Time, Entries, Done, Finished);
-// false when the text is not a record. A torn last line after the plan is left out: the
-// plan itself is written whole before any change.
+// Reads a record's text into Record (its Kind, Title, Time, Entries, Done, Finished).
+// False when the text is no journal record at all. A record that cannot be read whole
+// reads as Damaged, with what could be read of its head. A torn last line after the plan
+// is no damage: it was being written when the program stopped, before its change. The
+// records of the first version (no checksums, no inodes) read as they always did.
 bool DecodeRecord(std::string_view Text, TJournalRecord &Record);
+
+// Why a record that reads may still not be acted on: a name that is no full path or has
+// an empty, "." or ".." part; a rename whose new name is not in its old folder or below;
+// a folder made that is not below a folder of the operation; two renames from one name
+// or to one name; an entry of this version without the file's inode. Empty when none.
+// The message names the operation (its Title) and the name at fault.
+std::optional<TErrorText> RecordProblem(const TJournalRecord &Record);
+
+// The folders of the operation, for the list: the folders of the files it changed, a
+// folder inside another listed one left out, in name order.
+std::vector<std::string> OperationFolders(const TJournalRecord &Record);

@@ -50,29 +50,48 @@ void MakeFolders(const std::string &Folder)
     }
 }
 
-// Data written whole at the end of File and on the disk.
+// Lines written at the end of File and synced; on failure what was written of them is
+// cut away again, so the file holds whole lines only and no room is lost.
 void AppendSynced(TFile &File, const std::string &Data)
 {
     std::int64_t size = 0;
     int err = File.Size(size);
-    if (!err)
-        err = File.WriteAt(Data.data(), Data.size(), size);
-    if (!err)
-        err = File.Sync();
     if (err)
         throw FileError(TFileAction::Write, File.Name(), err);
+    err = File.WriteAt(Data.data(), Data.size(), size);
+    if (!err)
+        err = File.Sync();
+    if (err) {
+        if (File.Truncate(size) == 0)
+            File.Sync();
+        throw FileError(TFileAction::Write, File.Name(), err);
+    }
 }
 
-// Lines added at the end of the record file Name.
-void AppendSynced(const std::string &Name, const std::string &Data)
-{
-    TFile file;
-    if (const int err = file.Open(Name, TFile::TAccess::ReadWrite, TFile::TKinds::RegularNoLink))
-        throw FileError(TFileAction::Write, Name, err);
-    AppendSynced(file, Data);
-    if (const int err = file.Close())
-        throw FileError(TFileAction::Write, Name, err);
-}
+// Whole lines gathered and written a piece at a time, so that a plan of many files is
+// never one text in memory.
+class TPlanWriter {
+public:
+    explicit TPlanWriter(TFile &File) : m_File(File) {}
+    void Add(const std::string &Lines)
+    {
+        m_Buffer += Lines;
+        if (m_Buffer.size() >= (1 << 16))
+            Flush();
+    }
+    void Flush()
+    {
+        if (const int err = m_File.WriteAt(m_Buffer.data(), m_Buffer.size(), m_At))
+            throw FileError(TFileAction::Write, m_File.Name(), err);
+        m_At += static_cast<std::int64_t>(m_Buffer.size());
+        m_Buffer.clear();
+    }
+
+private:
+    TFile &m_File;
+    std::string m_Buffer;
+    std::int64_t m_At = 0;
+};
 
 // A new file of a name no other has, "<Folder>/.record.XXXXXX".
 TFile CreateTemporary(const std::string &Folder)
@@ -122,26 +141,24 @@ std::vector<std::pair<std::uint64_t, std::string>> TJournal::RecordFiles() const
     return files;
 }
 
-bool TJournal::ReadRecord(const std::string &Path, TJournalRecord &Record) const
+TJournalRecord TJournal::ReadRecord(std::uint64_t Number, const std::string &Path) const
 {
+    TJournalRecord record;
     TFile file;
     std::string text;
-    if (file.Open(Path, TFile::TAccess::Read, TFile::TKinds::RegularNoLink) || file.ReadAll(text, MaxRecordBytes))
-        return false;
-    return DecodeRecord(text, Record);
+    if (file.Open(Path, TFile::TAccess::Read, TFile::TKinds::RegularNoLink) || file.ReadAll(text, MaxRecordBytes) ||
+        !DecodeRecord(text, record))
+        record.Damaged = true;
+    record.Number = Number;
+    record.FileName = Path;
+    return record;
 }
 
 std::vector<TJournalRecord> TJournal::Records() const
 {
     std::vector<TJournalRecord> records;
-    for (const auto &[number, path] : RecordFiles()) {
-        TJournalRecord record;
-        if (!ReadRecord(path, record))
-            continue;
-        record.Number = number;
-        record.FileName = path;
-        records.push_back(std::move(record));
-    }
+    for (const auto &[number, path] : RecordFiles())
+        records.push_back(ReadRecord(number, path));
     return records;
 }
 
@@ -182,8 +199,17 @@ void TJournalOperation::Commit()
     TJournalLock lock(m_Journal);
     TFile temp = CreateTemporary(folder);
     try {
-        AppendSynced(temp, EncodePlan(m_Record));
-        if (const int err = temp.Close())
+        TPlanWriter writer(temp);
+        writer.Add(EncodeHead(m_Record));
+        for (const TJournalEntry &e : m_Record.Entries)
+            writer.Add(EncodeEntry(e));
+        writer.Add(EncodePlanEnd());
+        writer.Flush();
+        int err = temp.Sync();
+        const int closeError = temp.Close();
+        if (!err)
+            err = closeError;
+        if (err)
             throw FileError(TFileAction::Write, temp.Name(), err);
     } catch (...) {
         unlink(temp.Name().c_str());
@@ -215,21 +241,39 @@ void TJournalOperation::Commit()
 
 std::size_t TJournalOperation::Append(TJournalEntry Entry)
 {
-    if (!m_Committed)
-        return Add(std::move(Entry));
+    std::vector<TJournalEntry> entries;
+    entries.push_back(std::move(Entry));
+    return Append(std::move(entries));
+}
+
+std::size_t TJournalOperation::Append(std::vector<TJournalEntry> Entries)
+{
+    const std::size_t first = m_Record.Entries.size();
+    if (!m_Committed) {
+        for (TJournalEntry &e : Entries)
+            Add(std::move(e));
+        return first;
+    }
     // Under the lock: an undo running meanwhile has the record read whole, or it is gone
     // and the change is refused.
     TJournalLock lock(m_Journal);
-    const std::size_t index = m_Record.Entries.size();
-    std::string text = EncodeAppended(Entry);
+    std::string text;
     auto after = m_After;
-    if (Entry.HasAfter)
-        after.emplace_back(index, Entry.After);
+    for (std::size_t i = 0; i < Entries.size(); ++i) {
+        text += EncodeAppended(Entries[i]);
+        if (Entries[i].HasAfter)
+            after.emplace_back(first + i, Entries[i].After);
+    }
     text += EncodeAfter(after);
-    AppendSynced(m_Record.FileName, text);
+    AppendLines(text);
     m_After.clear();
-    m_Record.Entries.push_back(std::move(Entry));
-    return index;
+    // What reverts the changes is on the disk; the run needs only the entries' places.
+    for (TJournalEntry &e : Entries) {
+        e.OldBytes = std::string();
+        e.NewBytes = std::string();
+        m_Record.Entries.push_back(std::move(e));
+    }
+    return first;
 }
 
 void TJournalOperation::SetAfter(std::size_t Index, const TFileStamp &After)
@@ -247,7 +291,17 @@ void TJournalOperation::Finish(std::size_t Done)
         return;
     m_Record.Done = std::min(Done, m_Record.Entries.size());
     m_Record.Finished = true;
-    std::string text = EncodeAfter(m_After) + EncodeEnd(m_Record.Done);
+    const std::string text = EncodeAfter(m_After) + EncodeEnd(m_Record.Done);
     m_After.clear();
-    AppendSynced(m_Record.FileName, text);
+    AppendLines(text);
+}
+
+void TJournalOperation::AppendLines(const std::string &Text)
+{
+    TFile file;
+    if (const int err = file.Open(m_Record.FileName, TFile::TAccess::ReadWrite, TFile::TKinds::RegularNoLink))
+        throw FileError(TFileAction::Write, m_Record.FileName, err);
+    AppendSynced(file, Text);
+    if (const int err = file.Close())
+        throw FileError(TFileAction::Write, m_Record.FileName, err);
 }

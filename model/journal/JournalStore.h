@@ -9,9 +9,10 @@
 #include "model/journal/JournalRecord.h"
 #include "platform/File.h"
 
-// The journal: one file per operation under the state folder, written whole and synced
-// before the operation's first change, so that a program stopped at any point leaves a
-// record of everything it may have done. The newest KeepCount records are kept.
+// The journal: one file per operation under the state folder. Its plan is written and
+// synced before the operation's first change, and every change planned later is added
+// and synced before it is made, so that a program stopped at any point leaves a record of
+// everything it may have done. The newest KeepCount records are kept.
 class TJournal {
 public:
     static constexpr std::size_t KeepCount = 20;
@@ -22,13 +23,13 @@ public:
     static std::string DefaultFolder();
     const std::string &Folder() const { return m_Folder; }
 
-    // The records, oldest first; one that cannot be read is left out.
+    // The records, oldest first; one that cannot be read is there as Damaged.
     std::vector<TJournalRecord> Records() const;
 
     // The record files by number, oldest first.
     std::vector<std::pair<std::uint64_t, std::string>> RecordFiles() const;
-    // The record in the file Path; false when it cannot be read or is no record.
-    bool ReadRecord(const std::string &Path, TJournalRecord &Record) const;
+    // The record Number in the file Path; Damaged when it cannot be read whole.
+    TJournalRecord ReadRecord(std::uint64_t Number, const std::string &Path) const;
     // Removes a record's file, synced; EInOutError when it cannot be removed.
     void Remove(const TJournalRecord &Record) const;
 
@@ -59,22 +60,30 @@ public:
     std::size_t Add(TJournalEntry Entry);
     // Once committed: an entry for a change planned only now (an ID3v2 tag the copy has
     // just been written with), appended to the record with the stamps set so far and
-    // synced before the change is made. EInOutError when it cannot be written: then the
-    // change may not be made.
+    // synced before the change is made; the entry's bytes are then kept on the disk only.
+    // EInOutError when it cannot be written: then the change may not be made, and the
+    // record is as it was before the call (what was written of it is cut away again, and
+    // the room it took is free).
     std::size_t Append(TJournalEntry Entry);
+    // Several such entries in one synced write (a file's ID3v1 block and its ID3v2 tag);
+    // the index of the first.
+    std::size_t Append(std::vector<TJournalEntry> Entries);
     std::size_t Count() const { return m_Record.Entries.size(); }
-    // Writes the record whole (a temporary file synced and renamed into place) and drops
-    // the records past KeepCount. EInOutError when it cannot be written: then nothing
-    // may be changed.
+    // Writes the plan (a temporary file written entry by entry, synced and renamed into
+    // place) and drops the records past KeepCount. EInOutError when it cannot be written:
+    // then nothing may be changed, and no part of the record is left.
     void Commit();
     // The stamp of entry Index after its change; kept until Finish.
     void SetAfter(std::size_t Index, const TFileStamp &After);
     // Appends the stamps and the count of entries tried, synced. A run cancelled after
-    // Done entries is a finished operation of those.
+    // Done entries is a finished operation of those. When that cannot be written the
+    // record stays as it was: a run that never ended, whose every file Undo looks at.
     void Finish(std::size_t Done);
     const TJournalRecord &Record() const { return m_Record; }
 
 private:
+    void AppendLines(const std::string &Text);
+
     TJournal &m_Journal;
     TJournalRecord m_Record;
     std::vector<std::pair<std::size_t, TFileStamp>> m_After;

@@ -259,7 +259,7 @@ TEST(CliTags, UndoInANewProcessBringsBackBothTagsAndRefusesAFileChangedSince)
 
     r = Cli({"undo"});
     ASSERT_EQ(r.Status, 0) << r.Err;
-    EXPECT_EQ(r.Out, "undone: multitag (2 files)\n");
+    EXPECT_EQ(r.Out, "undone: multitag (2 files) in " + fs::path(song).parent_path().string() + "\n");
     EXPECT_TRUE(kt::ReadBytes(song) == songTagged);
     EXPECT_TRUE(kt::ReadBytes(other) == otherBefore);
     EXPECT_EQ(fs::last_write_time(other), otherTime);
@@ -500,4 +500,67 @@ TEST(CliTags, NumberWritesTrckWithTheTotalAsAsked)
         EXPECT_NE(info.Out.find("\nTags: V2\n"), std::string::npos) << info.Out;
     }
     EXPECT_EQ(Cli({"number", "--total", "some", TaggedCopy(dir, "c.mp3")}).Status, 2);
+}
+
+TEST(CliTags, SyncV1OverManyFilesIsOneOperationUndoneInOneStep)
+{
+    kt::TempDir dir;
+    const kt::ScopedEnv state("XDG_STATE_HOME", dir.File("state").c_str());
+    const std::string first = TaggedCopy(dir, "00.mp3");
+    std::vector<std::string> args = {"sync-v1"};
+    std::vector<kt::Bytes> before;
+    for (int i = 0; i < 30; ++i) {
+        const std::string path = dir.File((i < 10 ? "0" : "") + std::to_string(i) + ".mp3");
+        if (i)
+            fs::copy_file(first, path);
+        args.push_back(path);
+        before.push_back(kt::ReadBytes(path));
+    }
+    kt::RunResult r = Cli(args);
+    ASSERT_EQ(r.Status, 0) << r.Err;
+    EXPECT_EQ(ReadWithTagLib(args.back()).V1Title, "Old title");
+    r = Cli({"undo", "--list"});
+    EXPECT_NE(r.Out.find("\t30 files\tsync-v1\n\tin " + dir.Path() + "\n"), std::string::npos) << r.Out;
+    EXPECT_EQ(std::count(r.Out.begin(), r.Out.end(), '\n'), 2) << r.Out;
+    r = Cli({"undo"});
+    ASSERT_EQ(r.Status, 0) << r.Err;
+    EXPECT_EQ(r.Out, "undone: sync-v1 (30 files) in " + dir.Path() + "\n");
+    for (std::size_t i = 0; i < before.size(); ++i)
+        EXPECT_TRUE(kt::ReadBytes(args[i + 1]) == before[i]) << args[i + 1];
+    EXPECT_EQ(Cli({"undo", "--list"}).Out, "");
+}
+
+// A journal the user may not write: every writer refuses before the file changes.
+TEST(CliTags, AWriteWhoseJournalCannotBeWrittenChangesNothing)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "the writes run as nobody, which root may switch to";
+    kt::TempDir dir;
+    fs::permissions(dir.Path(), fs::perms::all);  // for nobody to reach its files
+    const std::string journal = dir.File("state/kelvane");
+    fs::create_directories(journal);
+    fs::permissions(dir.File("state"), fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                           fs::perms::others_read | fs::perms::others_exec);
+    const kt::ScopedEnv state("XDG_STATE_HOME", dir.File("state").c_str());
+    const std::string song = TaggedCopy(dir, "song.mp3");
+    kt::WriteBytes(song, kt::Concat({kt::ReadBytes(song), kt::TagBlock("V1", "V1", "", "", "", 2, 3)}));
+    ASSERT_EQ(chown(song.c_str(), 65534, 65534), 0);
+    ASSERT_EQ(chown(dir.Path().c_str(), 65534, 65534), 0);  // renames too
+    const kt::Bytes before = kt::ReadBytes(song);
+    const std::vector<std::vector<std::string>> writes = {
+        {"tag", song, "--title", "New"},     {"multitag", "--artist", "New", song},
+        {"sync-v1", song},                   {"untag", song},
+        {"number", "--start", "3", song},    {"tags-from-names", "%T%", song},
+        {"rename", "%A,T% - %T,T%", song},
+    };
+    for (const auto &write : writes) {
+        SCOPED_TRACE(write.front());
+        std::vector<std::string> args = {"/usr/bin/setpriv", "--reuid=nobody", "--regid=nogroup", "--clear-groups", KELVANE_CLI};
+        args.insert(args.end(), write.begin(), write.end());
+        const kt::RunResult r = kt::RunProgram(args);
+        EXPECT_EQ(r.Status, 1) << r.Out;
+        EXPECT_NE(r.Err.find(journal + ": Permission denied"), std::string::npos) << r.Err;
+        EXPECT_TRUE(kt::ReadBytes(song) == before);
+    }
+    EXPECT_EQ(std::distance(fs::directory_iterator(journal), {}), 0);
 }

@@ -229,7 +229,8 @@ TEST_F(TagWriteUndo, UndoBringsBackEveryByteAndTheTimeOfBothTags)
         EXPECT_NE(kt::ReadBytes(files[i]), before[i]) << files[i];
     const std::vector<TJournalRecord> records = TJournal(m_Dir.File("state")).Records();
     ASSERT_EQ(records.size(), 1u);
-    // Each file's ID3v1 end as planned, the block as written, and its ID3v2 tag.
+    // Each file's ID3v1 end as planned, its block once written (in the planned one's
+    // place) and its ID3v2 tag.
     EXPECT_EQ(records[0].Entries.size(), 9u);
 
     // Another journal object over the same folder, as a new process reads it.

@@ -63,6 +63,7 @@ kelvane-cli --jobs 4 in<Tab>              | info
 kelvane-cli info --<Tab>                  | --help --id3v1-encoding --jobs --json --tags
 kelvane-cli tag a.mp3 --t<Tab>            | --tags --title --track
 kelvane-cli multitag --a<Tab>             | --album --all-fields --artist
+kelvane-cli undo --<Tab>                  | --drop --help --id3v1-encoding --jobs --list --tags
 kelvane-cli tag a.mp3 --title <Tab>       |
 kelvane-cli export-html --title <Tab>     |
 # operands by kind: MP3 files, playlists, pages, workbooks, and folders to go on in
@@ -104,7 +105,7 @@ kelvane-cli playlist show --json <Tab>    | list.m3u mix.xspf radio.PLS sub dir
 kelvane-cli playlist convert --paths <Tab>|
 kelvane-cli playlist convert x <Tab>      | B.MP3 a.mp3 list.m3u mix.xspf notes.txt page.html plan.xlsx radio.PLS sub dir
 kelvane-cli rename --replace _ %T% <Tab>  | B.MP3 a.mp3 sub dir
-kelvane-cli undo --<Tab>                  | --help --list
+kelvane-cli undo --<Tab>                  | --drop --help --list
 kelvane-cli undo <Tab>                    |
 ROWS
 if ((failures)); then

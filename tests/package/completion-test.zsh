@@ -47,6 +47,7 @@ kelvane-cli --<Tab>                       | --help --tags --id3v1-encoding --job
 kelvane-cli --jobs 4 in<Tab>              | info
 kelvane-cli info --<Tab>                  | --help --tags --id3v1-encoding --jobs --json
 kelvane-cli tag a.mp3 --t<Tab>            | --tags --title --track
+kelvane-cli undo --<Tab>                  | --help --tags --id3v1-encoding --jobs --list --drop
 kelvane-cli tag a.mp3 --title <Tab>       | message value
 kelvane-cli info <Tab>                    | files -g *.(#i)mp3(-.)
 kelvane-cli --jobs 2 info a.mp3 <Tab>     | files -g *.(#i)mp3(-.)

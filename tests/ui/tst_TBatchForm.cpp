@@ -2,6 +2,7 @@
 // refusal while names conflict, the list following its files, Undo.
 
 #include <filesystem>
+#include <fstream>
 
 #include <QAbstractItemModel>
 #include <QCheckBox>
@@ -11,6 +12,8 @@
 #include <QTableView>
 
 #include "tests/ui/UiTestSupport.h"
+#include "model/BatchRename.h"
+#include "model/MPEGAudio.h"
 #include "ui/BatchDialog.h"
 #include "ui/ListModel.h"
 
@@ -37,7 +40,8 @@ private slots:
         std::vector<const TMPEGAudio *> entries;
         for (const char *title : {"One", "Two", "One"}) {
             items.push_back(std::make_unique<TMPEGAudio>());
-            items.back()->SetFileName(kt::WriteMp3(m_Base + "/" + title + std::to_string(items.size()) + ".mp3", 3, "Band", title));
+            items.back()->SetFileName(
+                kt::WriteMp3(m_Base + "/" + title + std::to_string(items.size()) + ".mp3", 3, "Band", title));
             entries.push_back(items.back().get());
         }
         TBatchForm form(TBatchForm::RenameFiles, entries);
@@ -135,6 +139,33 @@ private slots:
                  files[static_cast<std::size_t>(row)]});
             QCOMPARE(trck.Out, std::to_string(row + 1) + "/12\n");
         }
+    }
+
+    void undoOfADamagedRecordAsksToDropItAndReachesNoFurther()
+    {
+        TScriptedDialogs dlg;
+        TMainForm form(&dlg);
+        const std::string a = kt::WriteMp3(m_Base + "/a.mp3", 3, "Band", "Morning");
+        TMPEGAudio entry;
+        entry.SetFileName(a);
+        entry.ReadInfo();
+        TJournal journal;
+        QCOMPARE(RunRenames(journal, PlanRenames({&entry}, "%T,T%", {}), "rename").Done, std::size_t(1));
+        const std::string newest = journal.Folder() + "/0000000002.journal";
+        std::ofstream(newest) << "kelvane-journal 2\nop tag 1 =t";
+        // Not dropped: nothing moves, the question comes again.
+        form.Undo->trigger();
+        QCOMPARE(dlg.CallsOf("YesNo").size(), std::size_t(1));
+        QVERIFY(dlg.CallsOf("YesNo")[0].Text.find(newest + " is damaged") != std::string::npos);
+        QVERIFY(std::filesystem::exists(m_Base + "/Morning.mp3"));
+        QVERIFY(std::filesystem::exists(newest));
+        dlg.Answer(true);
+        form.Undo->trigger();
+        QVERIFY(!std::filesystem::exists(newest));
+        QVERIFY(std::filesystem::exists(m_Base + "/Morning.mp3"));
+        form.Undo->trigger();
+        QVERIFY(std::filesystem::exists(a));
+        QVERIFY(dlg.Messages().empty());
     }
 
 private:

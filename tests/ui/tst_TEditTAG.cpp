@@ -14,6 +14,7 @@
 
 #include "model/MPEGAudio.h"
 #include "model/TagWritePlan.h"
+#include "model/journal/JournalStore.h"
 #include "tags/MultiFileEditor.h"
 #include "tags/SingleFileEditor.h"
 #include "tags/TagObject.h"
@@ -37,7 +38,7 @@ struct TTyped {
     bool Ok = true;
 };
 
-}  // namespace
+} // namespace
 
 class tst_TEditTAG : public QObject, protected kt::TWindowFixture {
     Q_OBJECT
@@ -122,7 +123,9 @@ private slots:
         QTest::addColumn<QString>("year");
         QTest::addColumn<QByteArray>("tagged");
         QTest::addColumn<QByteArray>("untagged");
-        auto bytes = [](const Bytes &B) { return QByteArray(reinterpret_cast<const char *>(B.data()), qsizetype(B.size())); };
+        auto bytes = [](const Bytes &B) {
+            return QByteArray(reinterpret_cast<const char *>(B.data()), qsizetype(B.size()));
+        };
         const Bytes fresh = kt::BlankTagBlock("", "New Artist", "", "", "", 255);
         QTest::newRow("all fields") << 0 << "New Artist"_q
                                     << ""_q << bytes(kt::BlankTagBlock("", "New Artist", "", "", "", 255))
@@ -334,6 +337,50 @@ private slots:
     }
 
     // The rows are counted again after OK, after Cancel and after the single-file editor.
+    // Fill ID3v1 from ID3v2 over the selection is one operation: one Undo takes every
+    // file back.
+    void fillId3v1OverTheSelectionIsUndoneInOneStep()
+    {
+        const QByteArray oldState = qgetenv("XDG_STATE_HOME");
+        const auto restore = qScopeGuard([&] { qputenv("XDG_STATE_HOME", oldState); });
+        qputenv("XDG_STATE_HOME", QByteArray::fromStdString(m_Dir->File("state")));
+        std::vector<std::string> names;
+        std::vector<Bytes> before;
+        for (const char *title : {"One", "Two", "Three"}) {
+            Bytes data = kt::Id3v2Tag(3, 0,
+                                      kt::Concat({kt::Id3v2Frame(3, "TIT2", kt::Id3v2TextBody(0, title)),
+                                                  kt::Id3v2Frame(3, "TPE1", kt::Id3v2TextBody(0, "Band"))}),
+                                      64);
+            data = kt::Concat({data, Frames(), kt::TagBlock("Old", "Old", "", "", "", 0, 12)});
+            names.push_back(m_Dir->File(std::string(title) + ".mp3"));
+            kt::WriteBytes(names.back(), data);
+            before.push_back(data);
+        }
+        AddRows(names);
+        m_Form->SetSelectedRows({0, 1, 2});
+        bool answered = false;
+        kt::OnModal([&](QWidget *w) {
+            if (auto *d = dynamic_cast<TEditTAG *>(w)) {
+                answered = true;
+                d->BFillV1->click();
+            } else {
+                w->close();
+            }
+        });
+        m_Form->EditTagA->trigger();
+        QVERIFY(answered);
+        const std::vector<TJournalRecord> records = TJournal().Records();
+        QCOMPARE(records.size(), std::size_t(1));
+        QCOMPARE(records[0].Title, std::string("Fill ID3v1 from ID3v2"));
+        QCOMPARE(kt::LastBlock(names[1]), kt::TagBlock("Two", "Band", "", "", "", 0, 255)); // no genre in ID3v2
+
+        m_Form->Undo->trigger();
+        for (std::size_t i = 0; i < names.size(); ++i)
+            QVERIFY2(kt::ReadBytes(names[i]) == before[i], names[i].c_str());
+        QVERIFY(TJournal().Records().empty());
+        QVERIFY(m_Dlg->Messages().empty());
+    }
+
     void rowCountIsSetAgain_data()
     {
         QTest::addColumn<QList<int>>("selected");
@@ -387,9 +434,9 @@ private slots:
                 w->close();
             },
             10);
-        m_Form->EditTagA->trigger();  // empty list
+        m_Form->EditTagA->trigger(); // empty list
         AddRows({Tagged("a.mp3"), Tagged("b.mp3")});
-        m_Form->EditTagA->trigger();  // rows, none selected
+        m_Form->EditTagA->trigger(); // rows, none selected
         QTest::qWait(100);
         QVERIFY(!opened);
         QVERIFY(m_Dlg->Calls.empty());
