@@ -23,7 +23,7 @@ struct TTagCopyChange {
     std::int64_t OldHeadLength = 0;
     std::int64_t NewHeadLength = 0;
     std::string RegionRecord;
-    std::string V1Bytes; // the ID3v1 block written, when V1Written
+    std::string V1Bytes;  // the ID3v1 block written, when V1Written
     bool HeadWritten = false;
     bool V1Written = false;
     bool InPlace = true;
