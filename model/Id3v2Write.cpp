@@ -208,8 +208,17 @@ struct TLayout {
 // length in its old place, the other changed and new frames after them. No kept frame
 // then lies nearer the end than it did, which lets a cut-short write over the old tag be
 // taken back.
+// What TagLib, reading and writing the tag unchanged, does to the old frames other than
+// giving them back as they were: each frame it renders differently (a field it normalises,
+// an encoding byte it cannot read), with that rendering, and each frame it leaves out
+// though it is of the tag's version (one flagged to be dropped when the tag is altered).
+struct TTagLibDeparture {
+    std::vector<std::pair<std::string, std::size_t>> Rendered;
+    std::vector<bool> Dropped; // by old frame
+};
+
 TLayout Arrange(std::string_view Old, const std::vector<TFrameSpan> &OldFrames, std::string_view Rendered,
-                unsigned Major, const std::vector<std::pair<std::string, std::size_t>> &Substitutes)
+                unsigned Major, const TTagLibDeparture &Departure)
 {
     Id3v2Header::THeader header;
     std::vector<TFrameSpan> frames;
@@ -231,7 +240,7 @@ TLayout Arrange(std::string_view Old, const std::vector<TFrameSpan> &OldFrames, 
                 keptAs[o] = static_cast<int>(n);
                 isKept[n] = true;
             }
-        for (const auto &[rendered, o] : Substitutes)
+        for (const auto &[rendered, o] : Departure.Rendered)
             if (!isKept[n] && keptAs[o] < 0 && rendered == out[n]) {
                 keptAs[o] = static_cast<int>(n);
                 isKept[n] = true;
@@ -248,6 +257,14 @@ TLayout Arrange(std::string_view Old, const std::vector<TFrameSpan> &OldFrames, 
         layout.Bytes.append(out[n]);
     };
     for (std::size_t o = 0; o < OldFrames.size(); ++o) {
+        if (o < Departure.Dropped.size() && Departure.Dropped[o]) {
+            // Left out by TagLib alone, not by the change: it stays as it was.
+            layout.Kept.push_back(
+                {OldFrames[o].Offset, static_cast<std::int64_t>(layout.Bytes.size()), OldFrames[o].Length});
+            layout.Bytes.append(Old.substr(static_cast<std::size_t>(OldFrames[o].Offset),
+                                           static_cast<std::size_t>(OldFrames[o].Length)));
+            continue;
+        }
         if (keptAs[o] >= 0) {
             const auto n = static_cast<std::size_t>(keptAs[o]);
             layout.Kept.push_back({OldFrames[o].Offset, static_cast<std::int64_t>(layout.Bytes.size()),
@@ -288,14 +305,10 @@ bool ChangeSets(const TId3v2Change &Change, std::string_view Id)
     return false;
 }
 
-// The old frames that TagLib, reading and writing the tag unchanged, gives back other
-// than they were (a field it normalises, an encoding byte it cannot read): each rendered
-// form with the index of the old frame it stands for. Frames TagLib leaves out or turns
-// into others (v2.2's) have none.
-std::vector<std::pair<std::string, std::size_t>>
-RenderedDifferently(std::string_view Old, const std::vector<TFrameSpan> &OldFrames, unsigned Major)
+TTagLibDeparture RenderedDifferently(std::string_view Old, const std::vector<TFrameSpan> &OldFrames,
+                                     const Id3v2Header::THeader &OldHeader, unsigned Major)
 {
-    std::vector<std::pair<std::string, std::size_t>> substitutes;
+    TTagLibDeparture departure;
     TagLib::ByteVectorStream stream(TagLib::ByteVector(Old.data(), static_cast<unsigned>(Old.size())));
     TRegionFile region(&stream);
     TagLib::ID3v2::Tag tag(&region, 0);
@@ -305,20 +318,36 @@ RenderedDifferently(std::string_view Old, const std::vector<TFrameSpan> &OldFram
     std::vector<TFrameSpan> frames;
     std::int64_t end = 0;
     if (!Id3v2Header::Parse(reinterpret_cast<const unsigned char *>(rendered.data()), header))
-        return substitutes;
+        return departure;
     FrameSpans(rendered, header, frames, end);
-    for (std::size_t o = 0, n = 0; o < OldFrames.size() && n < frames.size(); ++o) {
-        if (OldFrames[o].Id != frames[n].Id)
-            continue; // left out by TagLib
-        const std::string_view was =
-            Old.substr(static_cast<std::size_t>(OldFrames[o].Offset), static_cast<std::size_t>(OldFrames[o].Length));
-        const std::string_view now =
-            rendered.substr(static_cast<std::size_t>(frames[n].Offset), static_cast<std::size_t>(frames[n].Length));
-        if (was != now)
-            substitutes.emplace_back(std::string(now), o);
-        ++n;
+    // Frames of another version (v2.2's) are TagLib's to convert: none of them is put back.
+    const bool sameVersion = OldHeader.Major == Major;
+    departure.Dropped.assign(OldFrames.size(), false);
+    auto bytesOf = [](std::string_view Tag, const TFrameSpan &F) {
+        return Tag.substr(static_cast<std::size_t>(F.Offset), static_cast<std::size_t>(F.Length));
+    };
+    std::size_t n = 0;
+    for (std::size_t o = 0; o < OldFrames.size(); ++o) {
+        const std::string_view was = bytesOf(Old, OldFrames[o]);
+        // The next rendered frame is this one's, as it was or rendered anew; else, when a
+        // later old frame of the ID is it as it was, or the IDs differ, TagLib left this one out.
+        bool paired = false;
+        if (n < frames.size() && OldFrames[o].Id == frames[n].Id) {
+            const std::string_view now = bytesOf(rendered, frames[n]);
+            const bool laterIsIt =
+                now != was &&
+                std::any_of(OldFrames.begin() + static_cast<std::ptrdiff_t>(o) + 1, OldFrames.end(),
+                            [&](const TFrameSpan &F) { return F.Id == OldFrames[o].Id && bytesOf(Old, F) == now; });
+            if (!laterIsIt) {
+                if (now != was)
+                    departure.Rendered.emplace_back(std::string(now), o);
+                paired = true;
+                ++n;
+            }
+        }
+        departure.Dropped[o] = !paired && sameVersion;
     }
-    return substitutes;
+    return departure;
 }
 
 // The bytes of the tag with its size set, padded with zeros to Total bytes.
@@ -513,7 +542,7 @@ void WriteTags(const std::string &FileName, const TId3v2Change &Change, const TI
     const std::string_view newTag(rendered.data(), rendered.size());
     // Read and written again only when an old frame the change had no reason to touch is
     // not among the new ones as it was.
-    std::vector<std::pair<std::string, std::size_t>> substitutes;
+    TTagLibDeparture departure;
     if (hasTag) {
         Id3v2Header::THeader newHeader;
         std::vector<TFrameSpan> newFrames;
@@ -531,10 +560,14 @@ void WriteTags(const std::string &FileName, const TId3v2Change &Change, const TI
                 return N.Length == F.Length && bytesOf(newTag, N) == bytesOf(oldTag, F);
             });
         });
-        if (lost)
-            substitutes = RenderedDifferently(old, oldFrames, major);
+        if (lost) {
+            departure = RenderedDifferently(old, oldFrames, header, major);
+            // A frame of a field the change sets is the change's, whatever TagLib did to it.
+            for (std::size_t o = 0; o < departure.Dropped.size(); ++o)
+                departure.Dropped[o] = departure.Dropped[o] && !ChangeSets(Change, oldFrames[o].Id);
+        }
     }
-    TLayout layout = Arrange(old, oldFrames, newTag, major, substitutes);
+    TLayout layout = Arrange(old, oldFrames, newTag, major, departure);
     const auto content = static_cast<std::int64_t>(layout.Bytes.size());
     const bool inPlace = hasTag && content <= oldLength;
     if (inPlace) {
