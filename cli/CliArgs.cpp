@@ -5,6 +5,7 @@
 #include "cli/CliJson.h"
 #include "model/CodePage.h"
 #include "model/MPEGAudio.h"
+#include "model/TagWritePlan.h"
 #include "model/WorkerPool.h"
 #include "model/TextUtils.h"
 #include "platform/Errors.h"
@@ -179,4 +180,20 @@ std::uint8_t ParseByteOption(std::string_view Command, std::string_view Option,
                            + std::string(AllowUnknown ? " or 'Unknown'" : "") + ", not "
                            + Quoted(Text));
     return static_cast<std::uint8_t>(value);
+}
+
+const std::vector<TOptionDef> TagWriteOptions = {{"write", true}, {"v1-only", false}};
+
+void ApplyTagWriteOptions(std::string_view Command, const TParsedArgs &Args)
+{
+    TTagWrite choice = TTagWrite::Existing;
+    if (auto write = Args.Value("write")) {
+        if (!ParseTagWrite(*write, choice))
+            Usage(Command, "option '--write' needs existing, v1, v2 or both, not " + Quoted(*write));
+        if (Args.Has("v1-only") && choice != TTagWrite::V1)
+            Usage(Command, "option '--v1-only' is '--write v1', not '--write " + *write + "'");
+    } else if (Args.Has("v1-only")) {
+        choice = TTagWrite::V1;
+    }
+    SetTagWrite(choice);
 }

@@ -74,6 +74,12 @@ int ParseJobs(std::string_view Command, const std::string &Text);
 // subcommand takes the option, ParseArgs applies it.
 TTagChoice ParseTagChoice(std::string_view Command, const std::string &Text);
 
+// The options of the subcommands that write tags: "--write existing|v1|v2|both", and
+// "--v1-only", the older name of "--write v1".
+extern const std::vector<TOptionDef> TagWriteOptions;
+// Sets which tags the writes touch from those options (the default: "existing").
+void ApplyTagWriteOptions(std::string_view Command, const TParsedArgs &Args);
+
 // An option's value as a byte (a decimal number 0..255). With AllowUnknown the genre
 // name "Unknown" (any case) stands for 255, the code of no genre.
 std::uint8_t ParseByteOption(std::string_view Command, std::string_view Option,

@@ -7,9 +7,10 @@
 
 #include "cli/CliCommands.h"
 #include "cli/CliFiles.h"
+#include "cli/CliJson.h"
 #include "model/BatchRename.h"
 #include "model/BatchTags.h"
-#include "model/Journal.h"
+#include "model/journal/Undo.h"
 #include "model/MPEGAudio.h"
 #include "platform/FileSystem.h"
 #include "platform/TextArgs.h"
@@ -27,14 +28,15 @@ bool LoadOperands(std::string_view Command, const std::vector<std::string> &Oper
     for (std::size_t i = First; i < names.size(); ++i)
         if (!names[i].empty())
             names[i] = ExpandFileName(names[i]);
-    const bool ok = AnalyseOperands(Command, names, First, [&](const std::string &name, std::unique_ptr<TMPEGAudio> &audio, const std::string &) {
-        if (ValidOnly && !audio->IsValid()) {
-            ReportInvalid(Command, name, *audio, "; its tag is left as it is");
-            valid = false;
-            return;
-        }
-        List.Append(std::move(audio));
-    });
+    const bool ok = AnalyseOperands(
+        Command, names, First, [&](const std::string &name, std::unique_ptr<TMPEGAudio> &audio, const std::string &) {
+            if (ValidOnly && !audio->IsValid()) {
+                ReportInvalid(Command, name, *audio, "; its tag is left as it is");
+                valid = false;
+                return;
+            }
+            List.Append(std::move(audio));
+        });
     return ok && valid;
 }
 
@@ -64,8 +66,8 @@ std::string LowerFirst(std::string Text)
 int ReportRun(std::string_view Command, const TBatchResult &Result)
 {
     if (!Result.Error.empty()) {
-        ReportError(std::string(Command) + ": " + Result.Error + " (stopped; " + std::to_string(Result.Done) +
-                    " of " + std::to_string(Result.Total) + " files done; kelvane-cli undo reverts them)");
+        ReportError(std::string(Command) + ": " + Result.Error + " (stopped; " + std::to_string(Result.Done) + " of " +
+                    std::to_string(Result.Total) + " files done; kelvane-cli undo reverts them)");
         return ExitFailure;
     }
     return ExitOk;
@@ -86,7 +88,7 @@ int RunTagPlan(std::string_view Command, const TTagPlan &Plan, bool DryRun, cons
     return Plan.Problems ? ExitFailure : status;
 }
 
-}  // namespace
+} // namespace
 
 int RenameCommand(const TParsedArgs &Args)
 {
@@ -131,6 +133,7 @@ int RenameCommand(const TParsedArgs &Args)
 
 int TagsFromNamesCommand(const TParsedArgs &Args)
 {
+    ApplyTagWriteOptions("tags-from-names", Args);
     if (Args.Operands.empty())
         throw EUsageError("tags-from-names: no PATTERN given");
     if (Args.Operands.size() < 2)
@@ -156,8 +159,18 @@ int TagsFromNamesCommand(const TParsedArgs &Args)
 
 int NumberCommand(const TParsedArgs &Args)
 {
+    ApplyTagWriteOptions("number", Args);
     if (Args.Operands.empty())
         throw EUsageError("number: no FILE given");
+    TTrackTotal total = TTrackTotal::Keep;
+    if (auto t = Args.Value("total")) {
+        if (*t == "count")
+            total = TTrackTotal::Count;
+        else if (*t == "none")
+            total = TTrackTotal::None;
+        else if (*t != "keep")
+            throw EUsageError("number: option '--total' needs keep, count or none, not '" + PrintableText(*t) + "'");
+    }
     int start = 1;
     if (auto s = Args.Value("start"))
         start = ParseByteOption("number", "start", *s, false);
@@ -166,7 +179,7 @@ int NumberCommand(const TParsedArgs &Args)
         ReportError("number: no track number was written");
         return ExitFailure;
     }
-    const TTagPlan plan = PlanTrackNumbers(Entries(list), start, Args.Has("per-folder"));
+    const TTagPlan plan = PlanTrackNumbers(Entries(list), start, Args.Has("per-folder"), total);
     if (plan.Problems) {
         for (const TTagRow &row : plan.Rows)
             if (row.Problem)
@@ -178,35 +191,73 @@ int NumberCommand(const TParsedArgs &Args)
                       "number from " + std::to_string(start) + (Args.Has("per-folder") ? " per folder" : ""));
 }
 
+namespace {
+
+// The folders of an operation as the list and undo name them: a few, then how many more.
+std::string FoldersText(const std::vector<std::string> &Folders)
+{
+    constexpr std::size_t Shown = 3;
+    std::string text;
+    for (std::size_t i = 0; i < Folders.size() && i < Shown; ++i)
+        text += (i ? ", " : "") + Folders[i];
+    if (Folders.size() > Shown)
+        text += " and " + std::to_string(Folders.size() - Shown) + " more folders";
+    return text;
+}
+
+void ListRecords(const TJournal &Journal)
+{
+    for (const TJournalRecord &r : Journal.Records()) {
+        if (r.Damaged) {
+            // Undo stops here until the record is dropped.
+            WriteOut(std::to_string(r.Number) + "\tdamaged\t" + r.FileName + (r.Title.empty() ? "" : "\t" + r.Title) +
+                     "\n\t(cannot be undone; undo --drop removes it)\n");
+            continue;
+        }
+        char when[32] = "";
+        const std::time_t t = static_cast<std::time_t>(r.Time);
+        std::tm tm{};
+        if (gmtime_r(&t, &tm))
+            std::strftime(when, sizeof when, "%Y-%m-%d %H:%M:%S", &tm);
+        // A file's ID3v2 tag and its ID3v1 block are two entries.
+        std::set<std::string> files;
+        for (std::size_t i = 0; i < r.Done && i < r.Entries.size(); ++i)
+            if (r.Entries[i].Kind != TJournalEntry::Folder)
+                files.insert(r.Entries[i].Kind == TJournalEntry::Rename ? r.Entries[i].NewPath : r.Entries[i].Path);
+        WriteOut(std::to_string(r.Number) + "\t" + when + "\t" + std::to_string(files.size()) + " files\t" + r.Title +
+                 (r.Finished ? "" : "\t(stopped before its end)") + "\n");
+        const std::vector<std::string> folders = OperationFolders(r);
+        if (!folders.empty())
+            WriteOut("\tin " + FoldersText(folders) + "\n");
+    }
+}
+
+} // namespace
+
 int UndoCommand(const TParsedArgs &Args)
 {
     if (!Args.Operands.empty())
         throw EUsageError("undo: no operand expected");
+    if (Args.Has("list") && Args.Has("drop"))
+        throw EUsageError("undo: --list and --drop go alone");
     TJournal journal;
     if (Args.Has("list")) {
-        for (const TJournalRecord &r : journal.Records()) {
-            char when[32] = "";
-            const std::time_t t = static_cast<std::time_t>(r.Time);
-            std::tm tm{};
-            if (gmtime_r(&t, &tm))
-                std::strftime(when, sizeof when, "%Y-%m-%d %H:%M:%S", &tm);
-            // A file's ID3v2 tag and its ID3v1 block are two entries.
-            std::set<std::string> files;
-            for (std::size_t i = 0; i < r.Done && i < r.Entries.size(); ++i)
-                if (r.Entries[i].Kind != TJournalEntry::Folder)
-                    files.insert(r.Entries[i].Kind == TJournalEntry::Rename ? r.Entries[i].NewPath : r.Entries[i].Path);
-            WriteOut(std::to_string(r.Number) + "\t" + when + "\t" + std::to_string(files.size()) + " files\t" + r.Title +
-                     (r.Finished ? "" : "\t(stopped before its end)") + "\n");
-        }
+        ListRecords(journal);
+        return ExitOk;
+    }
+    if (Args.Has("drop")) {
+        WriteOut("dropped: " + DropLast(journal) + "\n");
         return ExitOk;
     }
     try {
-        const TUndoResult result = journal.UndoLast();
+        const TUndoResult result = UndoLast(journal);
         WriteOut("undone: " + result.Title + " (" + std::to_string(result.Renamed.size() + result.Rewritten.size()) +
-                 " files)\n");
+                 " files)" + (result.Folders.empty() ? "" : " in " + FoldersText(result.Folders)) + "\n");
         for (const std::string &f : result.NotReverted)
             ReportError("undo: " + f + ": its ID3v2 tag was too large to keep; left as it is");
     } catch (const EUndoRefused &e) {
+        if (e.Files.empty())
+            ReportError("undo: " + std::string(e.what()));
         for (const std::string &f : e.Files)
             ReportError("undo: " + f + ": changed since the operation");
         ReportError("undo: nothing was undone");

@@ -1,6 +1,7 @@
 #include "cli/CliCommands.h"
 
 #include <cstring>
+#include <optional>
 
 #include "cli/CliFiles.h"
 #include "cli/CliJson.h"
@@ -245,7 +246,7 @@ int SortCommand(const TParsedArgs &Args)
 
 int TagCommand(const TParsedArgs &Args)
 {
-    SetKeepId3v2InStep(!Args.Has("v1-only"));
+    ApplyTagWriteOptions("tag", Args);
     if (Args.Operands.empty())
         throw EUsageError("tag: no FILE given");
     if (Args.Operands.size() > 1)
@@ -259,6 +260,15 @@ int TagCommand(const TParsedArgs &Args)
     const std::uint8_t trackValue = track ? ParseByteOption("tag", "track", *track, false) : 0;
 
     const std::string &name = Args.Operands.front();
+    // One writer at a time, from the read of the tags to the last byte.
+    std::optional<TTagWriteLock> lock;
+    try {
+        if (FileExists(name))
+            lock.emplace(name);
+    } catch (const Exception &e) {
+        ReportError("tag: " + name + ": " + e.what());
+        return ExitFailure;
+    }
     TMPEGAudio audio;
     if (!AnalyseOperand("tag", name, audio))
         return ExitFailure;
@@ -332,7 +342,7 @@ int UntagCommand(const TParsedArgs &Args)
 
 int MultiTagCommand(const TParsedArgs &Args)
 {
-    SetKeepId3v2InStep(!Args.Has("v1-only"));
+    ApplyTagWriteOptions("multitag", Args);
     if (Args.Operands.empty())
         throw EUsageError("multitag: no FILE given");
 
@@ -383,27 +393,48 @@ int MultiTagCommand(const TParsedArgs &Args)
 
 int SyncV1Command(const TParsedArgs &Args)
 {
+    // Filling ID3v1 writes the ID3v1 tag whatever --write says; the option is taken so
+    // that one --write can go with every tag-writing subcommand.
+    ApplyTagWriteOptions("sync-v1", Args);
     if (Args.Operands.empty())
         throw EUsageError("sync-v1: no FILE given");
     bool ok = true;
+    std::vector<std::unique_ptr<TMPEGAudio>> files;
+    std::vector<std::string> names;
     for (const std::string &name : Args.Operands) {
-        TMPEGAudio audio;
-        if (!AnalyseOperand("sync-v1", name, audio)) {
+        auto audio = std::make_unique<TMPEGAudio>();
+        if (!AnalyseOperand("sync-v1", name, *audio)) {
             ok = false;
             continue;
         }
-        if (!audio.IsValid()) {
-            ReportInvalid("sync-v1", name, audio, "; no tag written");
+        if (!audio->IsValid()) {
+            ReportInvalid("sync-v1", name, *audio, "; no tag written");
             ok = false;
             continue;
         }
+        files.push_back(std::move(audio));
+        names.push_back(name);
+    }
+    if (files.empty())
+        return ExitFailure;
+    // One operation, which one undo reverts whole.
+    TJournal journal;
+    std::unique_ptr<TTagWriteJournal> record;
+    try {
+        WarnBeyondUndo("sync-v1", names);
+        record = std::make_unique<TTagWriteJournal>(
+            journal, "sync-v1", names.size() == 1 ? "sync-v1 " + names.front() : "sync-v1", names, false,
+            TTagWriteFor::Id3v1Copy);
+    } catch (const Exception &e) {
+        ReportError("sync-v1: " + std::string(e.what()) + "; no tag written");
+        return ExitFailure;
+    }
+    for (std::size_t n = 0; n < files.size(); ++n) {
+        const std::string &name = names[n];
         try {
             // The ID3v2 texts go (cut) into ID3v1; the ID3v2 tag is not touched.
-            WarnBeyondUndo("sync-v1", {name});
-            TJournal journal;
-            TTagWriteJournal record(journal, "sync-v1", "sync-v1 " + name, {name});
-            const std::optional<int> result = audio.FillId3v1FromId3v2();
-            record.Written(name);
+            const std::optional<int> result = files[n]->FillId3v1FromId3v2();
+            record->Written(name);
             if (!result) {
                 ReportError("sync-v1: " + name + ": no ID3v2 tag with texts; left as it was");
                 ok = false;

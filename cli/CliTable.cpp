@@ -74,6 +74,16 @@ of an invalid file, sort still lists it); 2 for a wrong command line. Every
 failure is reported as one line on standard error.
 )";
 
+// The --write of the subcommands that write tags.
+constexpr const char WhichTags[] = R"(Which tags a write touches (--write): existing (the default) the tags the file
+carries, and both (ID3v2.3 and ID3v1) for a file without any, so that a file
+with only an ID3v2 tag never gets an ID3v1 tag; v1 the ID3v1 tag alone, written
+in place, the ID3v2 tag left as it is, exactly as before (--v1-only is the
+same); v2 the ID3v2 tag alone, a new one where the file has none; both the two
+tags, each made where it is missing. sync-v1 writes the ID3v1 tag whatever it
+says.
+)";
+
 int HelpCommand(const TParsedArgs &Args);
 
 const std::vector<TSubcommand> Table = {
@@ -165,17 +175,17 @@ Example: kelvane-cli playlist convert old.pls new.xspf)",
      PlaylistConvertCommand},
 
     {"tag",
-     "FILE [--title T] [--artist A] [--album B] [--year Y] [--comment C] [--genre N] [--track N] [--v1-only]",
-     {KELVANE_TAG_FIELDS, {"track", true}, {"v1-only", false}},
-     R"(Writes an ID3v1.1 tag into FILE, which must be valid MPEG audio: the
-fields given take the new values, the others keep what the file holds
-(a file without a tag keeps its name as title and "[notag]" elsewhere).
-Texts are cut to 30 characters (the year to 4) and stored in
-Windows-1252, "?" for a character it cannot hold. At least one field
-must be given. A file with an ID3v2 tag gets the fields given written
-there too, whole, in the tag's version, every other frame kept; the
-file is then replaced by a finished copy.
---v1-only  leave the ID3v2 tag as it is
+     "FILE [--title T] [--artist A] [--album B] [--year Y] [--comment C] [--genre N] [--track N] [--write W]",
+     {KELVANE_TAG_FIELDS, {"track", true}, {"write", true}, {"v1-only", false}},
+     R"(Writes the fields given into the tags of FILE that --write names (see
+"Which tags"); FILE must be valid MPEG audio, and the other fields keep what
+the file holds. In the ID3v1.1 tag texts are cut to 30 characters (the
+year to 4) and stored in Windows-1252, "?" for a character it cannot
+hold; under --write v1 a file without a tag keeps its name as title and
+"[notag]" elsewhere, as ever. The ID3v2 tag gets the fields given whole,
+in the tag's version (a new tag is ID3v2.3), every other frame kept. At
+least one field must be given.
+--write W  which tags are written (see "Which tags"); --v1-only is --write v1
 --genre N  genre number 0..255 (255 or "Unknown": no genre)
 --track N  track number 0..255 (0: none)
 Example: kelvane-cli tag song.mp3 --artist 'The Band' --track 3)",
@@ -189,11 +199,12 @@ Example: kelvane-cli untag song.mp3)",
      UntagCommand},
 
     {"multitag",
-     "[--all-fields] [--v1-only] [--title T] [--artist A] [--album B] [--year Y] [--comment C] [--genre N] FILE...",
-     {KELVANE_TAG_FIELDS, {"all-fields", false}, {"v1-only", false}},
-     R"(Writes one set of fields into the ID3v1 tag of each FILE in turn (fields
-padded with blanks; a track number already in the file stays, and the
-comment then holds 28 characters); FILE is not analysed. By default ("Not
+     "[--all-fields] [--title T] [--artist A] [--album B] [--year Y] [--comment C] [--genre N] [--write W] FILE...",
+     {KELVANE_TAG_FIELDS, {"all-fields", false}, {"write", true}, {"v1-only", false}},
+     R"(Writes one set of fields into the tags --write names of each FILE in
+turn (in the ID3v1 tag padded with blanks; a track number already in
+the file stays, and the comment then holds 28 characters); FILE is not
+analysed. By default ("Not
 empties") a field not given keeps the file's value, and so does the genre
 when --genre is not given or is 255. Stops at the first file that fails;
 the files before it keep their new tags, the files after it are not
@@ -201,17 +212,18 @@ touched.
 --all-fields  ("All fields") every field is written: a field not given
               becomes blank, the genre 255.
 --genre N     genre number 0..255 (255 or "Unknown": no genre)
---v1-only     leave the files' ID3v2 tags as they are (by default the
-              fields written go into an ID3v2 tag too, as with tag)
+--write W     which tags are written (see "Which tags"); --v1-only is
+              --write v1
 Example: kelvane-cli multitag --album 'Live' --year 1999 *.mp3)",
      MultiTagCommand},
 
     {"sync-v1",
-     "FILE...",
-     {},
+     "[--write W] FILE...",
+     {{"write", true}, {"v1-only", false}},
      R"(Fills the ID3v1 tag of each FILE from its ID3v2 tag (texts cut to the
 ID3v1 fields); the ID3v2 tag stays as it is. A file without ID3v2 texts
-is reported and left as it was.
+is reported and left as it was. The ID3v1 tag is written whatever
+--write says; all the files are one operation of the journal.
 Example: kelvane-cli sync-v1 *.mp3)",
      SyncV1Command},
 
@@ -273,37 +285,48 @@ Example: kelvane-cli rename --dry-run '%A% - %T%' *.mp3)",
      RenameCommand},
 
     {"tags-from-names",
-     "[--dry-run] PATTERN FILE...",
-     {{"dry-run", false}},
+     "[--dry-run] [--write W] PATTERN FILE...",
+     {{"dry-run", false}, {"write", true}, {"v1-only", false}},
      R"(Reads fields from each FILE's name (without folder and extension) by
 PATTERN, such as "%A% - %T%" or "%N%. %T%" (%T% title, %A% artist, %ALB%
 album, %Y% year, %CMNT% comment, %N% or %TR% track, %*% any text), and
-writes them into its ID3v1 tag; the other fields stay. A name that does
-not match is reported and its file left as it is; a field the pattern
-names that is none of these is a wrong command line.
+writes them into its tags (those --write names); the other fields stay.
+A name that does not match is reported and its file left as it is; a
+field the pattern names that is none of these is a wrong command line.
 --dry-run  prints the tag each file would get.
+--write W  which tags are written (see "Which tags")
 Example: kelvane-cli tags-from-names '%N%. %A% - %T%' *.mp3)",
      TagsFromNamesCommand},
 
     {"number",
-     "[--dry-run] [--start N] [--per-folder] FILE...",
-     {{"dry-run", false}, {"start", true}, {"per-folder", false}},
+     "[--dry-run] [--start N] [--per-folder] [--total T] [--write W] FILE...",
+     {{"dry-run", false}, {"start", true}, {"per-folder", false}, {"total", true}, {"write", true},
+      {"v1-only", false}},
      R"(Sets the track numbers of the files to N, N+1, ... (N is 1 by default)
 in the order given; with --per-folder the count starts again at N in
 each folder. A number past 255 is refused before anything is written.
+The ID3v2 tag's TRCK becomes "N", or "N/TOTAL" where it held a total.
 --dry-run  prints the tag each file would get.
+--total T  keep (the default: the total the tag holds stays), count (the
+           number of files numbered, in each folder with --per-folder)
+           or none (no total)
+--write W  which tags are written (see "Which tags")
 Example: kelvane-cli number --per-folder */*.mp3)",
      NumberCommand},
 
     {"undo",
-     "[--list]",
-     {{"list", false}},
+     "[--list | --drop]",
+     {{"list", false}, {"drop", false}},
      R"(Reverts the last rename, tags-from-names, number or tag write (of
 kelvane-cli or the window) as a whole, from the journal in
 $XDG_STATE_HOME/kelvane (~/.local/state/kelvane), which keeps the last 20
-operations. A file that changed since (its size or time) is named, and
-then nothing is undone.
---list  lists the operations of the journal, the last one last.
+operations, and names its folders. A file that changed since (its size or
+time, or another file under its name) is named, and then nothing is
+undone; so is a record that names what the operation could not have done,
+and a damaged one, past which no older operation is undone.
+--list  lists the operations of the journal, the last one last, each
+        with its folders; a damaged record is listed as damaged.
+--drop  removes the last operation's record without undoing it.
 Example: kelvane-cli undo --list)",
      UndoCommand},
 
@@ -460,19 +483,24 @@ std::string WholeHelp()
     std::string out = Header;
     for (const TSubcommand &s : Table)
         out += Part(s, true) + "\n";
-    return out + GlobalHelp;
+    return out + GlobalHelp + "\n" + WhichTags;
 }
 
 std::string SubcommandHelp(std::string_view Words)
 {
     std::string out;
+    bool Writes = false;
     for (const TSubcommand &s : Table) {
         const std::string_view name = s.Name;
         if (name != Words &&
             !(name.size() > Words.size() && name.substr(0, Words.size()) == Words && name[Words.size()] == ' '))
             continue;
         out += (out.empty() ? "" : "\n") + Part(s, false);
+        for (const TOptionDef &o : s.Options)
+            Writes = Writes || std::string_view(o.Name) == "write";
     }
+    if (!out.empty() && Writes)
+        out += std::string("\n") + WhichTags;
     if (!out.empty())
         out += "\nEvery subcommand also takes --tags, --id3v1-encoding, --jobs, --files-from and\n"
                "--null, before or after its name; \"kelvane-cli --help\" describes them.\n";

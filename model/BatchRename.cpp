@@ -9,6 +9,7 @@
 #include "model/MPEGAudio.h"
 #include "platform/AsciiText.h"
 #include "platform/FileSystem.h"
+#include "platform/TextArgs.h"
 #include "platform/Translatable.h"
 
 namespace {

@@ -13,6 +13,7 @@
 #include "model/TextUtils.h"
 #include "platform/File.h"
 #include "platform/FileSystem.h"
+#include "platform/TextArgs.h"
 #include "platform/Translatable.h"
 
 namespace {
@@ -161,7 +162,8 @@ bool TNamePattern::Match(std::string_view Name, TNameFields &Fields) const
 Id3v1::TFields CurrentTag(const TMPEGAudio &Entry)
 {
     Id3v1::TFields fields;
-    if (Entry.Info.Header != "TAG")
+    // Under "ID3v1 only" the block of a file without one starts blank, as it always did.
+    if (!Entry.HasId3v1() && !(Entry.ShowsId3v2() && GetTagWrite() != TTagWrite::V1))
         return fields;
     fields.Title = Entry.Info.Title;
     fields.Artist = Entry.Info.Artist;
@@ -189,27 +191,36 @@ TTagPlan PlanTagsFromNames(const std::vector<const TMPEGAudio *> &Entries, const
             ++plan.Problems;
             continue;
         }
-        if (got.Title)
-            row.Fields.Title = LeftText(*got.Title, Id3v1::Title.Size);
-        if (got.Artist)
-            row.Fields.Artist = LeftText(*got.Artist, Id3v1::Artist.Size);
-        if (got.Album)
-            row.Fields.Album = LeftText(*got.Album, Id3v1::Album.Size);
-        if (got.Year)
-            row.Fields.Year = LeftText(*got.Year, Id3v1::Year.Size);
-        if (got.Comment)
-            row.Fields.Comment = LeftText(*got.Comment, Id3v1::Comment.Size);
-        if (got.Track)
+        // ID3v1 gets each text cut to its field, ID3v2 the whole text.
+        auto put = [](const std::optional<std::string> &Got, std::string &V1, std::optional<std::string> &V2,
+                      std::size_t Size) {
+            if (!Got)
+                return;
+            V1 = LeftText(*Got, static_cast<int>(Size));
+            V2 = *Got;
+        };
+        put(got.Title, row.Fields.Title, row.V2.Title, Id3v1::Title.Size);
+        put(got.Artist, row.Fields.Artist, row.V2.Artist, Id3v1::Artist.Size);
+        put(got.Album, row.Fields.Album, row.V2.Album, Id3v1::Album.Size);
+        put(got.Year, row.Fields.Year, row.V2.Year, Id3v1::Year.Size);
+        put(got.Comment, row.Fields.Comment, row.V2.Comment, Id3v1::Comment.Size);
+        if (got.Track) {
             row.Fields.Track = *got.Track;
+            row.V2.Track = *got.Track;
+        }
     }
     return plan;
 }
 
-TTagPlan PlanTrackNumbers(const std::vector<const TMPEGAudio *> &Entries, int Start, bool PerFolder)
+TTagPlan PlanTrackNumbers(const std::vector<const TMPEGAudio *> &Entries, int Start, bool PerFolder, TTrackTotal Total)
 {
     TTagPlan plan;
     plan.Rows.resize(Entries.size());
     std::unordered_map<std::string, int> next;
+    // The files numbered in each folder (all of them under one key without PerFolder).
+    std::unordered_map<std::string, std::uint32_t> counted;
+    for (const TMPEGAudio *entry : Entries)
+        ++counted[PerFolder ? ExtractFilePath(entry->GetFileName()) : std::string()];
     int count = Start;
     for (std::size_t i = 0; i < Entries.size(); ++i) {
         TTagRow &row = plan.Rows[i];
@@ -227,6 +238,11 @@ TTagPlan PlanTrackNumbers(const std::vector<const TMPEGAudio *> &Entries, int St
             continue;
         }
         row.Fields.Track = static_cast<std::uint8_t>(number);
+        row.V2.Track = static_cast<std::uint32_t>(number);
+        if (Total == TTrackTotal::Count)
+            row.V2.TrackTotal = counted[PerFolder ? ExtractFilePath(row.Path) : std::string()];
+        else if (Total == TTrackTotal::None)
+            row.V2.TrackTotal = 0;
     }
     return plan;
 }
@@ -268,9 +284,23 @@ std::string TargetOf(const std::string &Path)
     return realpath(Path.c_str(), buffer) ? std::string(buffer) : Path;
 }
 
-bool BeyondUndo(const std::string &Path)
+// The journal keeps what a tag write changes, not the tag: a frame it keeps is named by
+// its hash, whatever the size of the tag, so no file is beyond undo before the write. A
+// change whose own old bytes are past MaxJournalledBytes is refused when it is told.
+bool BeyondUndo(const std::string &)
 {
-    return GetKeepId3v2InStep() && Id3v2HeadLength(Path) > static_cast<std::int64_t>(MaxJournalledBytes);
+    return false;
+}
+
+// The stamp of the file a name leads to.
+bool StampOf(const std::string &Path, TFileStamp &Stamp)
+{
+    TFile file;
+    struct stat st;
+    if (file.Open(Path) != 0 || file.Status(st) != 0)
+        return false;
+    Stamp = FileStampOf(st);
+    return true;
 }
 
 }  // namespace
@@ -289,14 +319,23 @@ std::vector<std::string> TagWritesBeyondUndo(const std::vector<std::string> &Pat
 }
 
 TTagWriteJournal::TTagWriteJournal(TJournal &Journal, const std::string &Kind, const std::string &Title,
-                                   const std::vector<std::string> &Paths, bool Remove)
+                                   const std::vector<std::string> &Paths, bool Remove, TTagWriteFor For,
+                                   const std::vector<TId3v1Block> *Blocks)
     : m_Operation(Journal, Kind, Title)
 {
-    for (const std::string &path : Paths) {
+    for (std::size_t i = 0; i < Paths.size(); ++i) {
+        const std::string &path = Paths[i];
         TJournalEntry entry;
         // A file that cannot be read is not written either; one without a tag loses none.
         if (!TagEndEntry(path, Remove, entry) || (Remove && entry.OldBytes.empty()))
             continue;
+        if (!Remove) {
+            // A write that leaves the ID3v1 tag alone leaves the file's end as it is.
+            if (!PlanTagWrite(TagsPresent(path), GetTagWrite(), For).V1)
+                entry.NewLength = static_cast<std::int64_t>(entry.OldBytes.size());
+            else if (Blocks && i < Blocks->size())
+                entry.NewBytes.assign(reinterpret_cast<const char *>((*Blocks)[i].data()), (*Blocks)[i].size());
+        }
         if (!Remove && BeyondUndo(path)) {
             TJournalEntry unkept;
             unkept.Kind = TJournalEntry::Unkept;
@@ -335,6 +374,15 @@ void TTagWriteJournal::Written(const std::string &Path)
         m_Operation.SetAfter(found->second, stamp);
 }
 
+bool TTagWriteJournal::Unchanged(const std::string &Path) const
+{
+    const auto found = m_Index.find(Path);
+    if (found == m_Index.end())
+        return true;
+    TFileStamp now;
+    return StampOf(Path, now) && now == m_Operation.Record().Entries[found->second].Before;
+}
+
 void TTagWriteJournal::BeforeReplace(const TTagCopyChange &Change)
 {
     const auto found = m_ByTarget.find(Change.Path);
@@ -342,45 +390,58 @@ void TTagWriteJournal::BeforeReplace(const TTagCopyChange &Change)
     if (found == m_ByTarget.end())
         return;
     const std::size_t v1 = found->second;
-    const TJournalEntry &end = m_Operation.Record().Entries[v1];
+    // A copy: the entries appended below may move the record's.
+    const TJournalEntry end = m_Operation.Record().Entries[v1];
     auto refuse = [&](const char *Text) { throw Exception(TErrorText(Text, {end.Path})); };
-    // The old bytes kept are those of the file as it was journalled.
+    // What the record says of the file's end holds for the file as it was journalled.
     if (!(Change.Before == end.Before))
         refuse(QT_TRANSLATE_NOOP("Exception", "%1 changed while its tags were written; they were not written"));
-    if (!Change.HeadWritten) {
+    // Both entries of the file in one synced write.
+    std::vector<TJournalEntry> entries;
+    if (Change.V1Written) {
+        // The block written is noted now: a write stopped before its stamp was noted is
+        // told by its bytes where the file keeps its length, by the stamp set where it does
+        // not. This entry takes the place of the planned one.
+        TJournalEntry block = end;
+        block.NewBytes = Change.V1Bytes;
+        block.HasAfter = Change.HasAfter && Change.NewHeadLength != Change.OldHeadLength;
+        block.After = Change.After;
+        entries.push_back(std::move(block));
+    } else if (Change.HasAfter) {
+        // The end is left as it was (the write leaves the ID3v1 tag alone): the planned
+        // entry holds, with the stamp the write gives the file.
         m_Operation.SetAfter(v1, Change.After);
+    }
+    if (!Change.HeadWritten) {
+        m_Operation.Append(std::move(entries));
         return;
     }
-    if (Change.OldHeadLength > static_cast<std::int64_t>(MaxJournalledBytes))
+    if (Change.RegionRecord.size() > MaxJournalledBytes)
         refuse(QT_TRANSLATE_NOOP("Exception", "The ID3v2 tag of %1 grew too large to keep; the tags were not written"));
     // The ID3v2 entry comes after the file's ID3v1 entry, so Undo takes the tag back
-    // first and then finds the ID3v1 block where the entry says. Both get the stamp of
-    // the copy, which the rename keeps: noted before the rename, a program stopped right
-    // after it still undoes the file.
+    // first and then finds the ID3v1 block where the entry says. It holds what the write
+    // replaced and where the kept frames went, not the tag: Undo rebuilds the old tag
+    // from the file. A copy's stamp is noted before the rename, so a program stopped
+    // right after it still undoes the file; a write in place is known by its bytes.
     TJournalEntry head;
-    head.Kind = TJournalEntry::Content;
+    head.Kind = TJournalEntry::TagRegion;
     head.Path = end.Path;
-    head.Before = Change.Before;
+    head.Before = end.Before;  // Change's size and time, with the owner journalled
     head.Offset = 0;
-    head.OldBytes.resize(static_cast<std::size_t>(Change.OldHeadLength));
+    head.OldBytes = Change.RegionRecord;
     head.NewLength = Change.NewHeadLength;
-    head.HasAfter = true;
+    head.HasAfter = Change.HasAfter;
     head.After = Change.After;
-    TFile file;
-    std::size_t got = 0;
-    TFileStamp now;
-    if (file.Open(Change.Path) != 0 || file.ReadAt(head.OldBytes.data(), head.OldBytes.size(), 0, got) != 0 ||
-        got != head.OldBytes.size() || !ReadFileStamp(Change.Path, now) || !(now == Change.Before))
-        refuse(QT_TRANSLATE_NOOP("Exception", "%1 changed while its tags were written; they were not written"));
-    m_Operation.SetAfter(v1, Change.After);
-    m_Operation.Append(std::move(head));
+    entries.push_back(std::move(head));
+    m_Operation.Append(std::move(entries));
 }
 
 TBatchResult RunTagWrites(TJournal &Journal, const TTagPlan &Plan, const std::string &Kind,
                           const std::string &Title, const TBatchProgress &Progress)
 {
-    TJournalOperation operation(Journal, Kind, Title);
-    std::vector<std::string> unreadable;
+    std::vector<const TTagRow *> rows;
+    std::vector<std::string> paths, unreadable;
+    std::vector<TId3v1Block> blocks;
     for (const TTagRow &row : Plan.Rows) {
         if (row.Problem)
             continue;
@@ -389,59 +450,44 @@ TBatchResult RunTagWrites(TJournal &Journal, const TTagPlan &Plan, const std::st
             unreadable.push_back(row.Path);
             continue;
         }
-        const TId3v1Block newBlock = Id3v1::WriteFields(row.Fields, Id3v1::TPad::Nul, true);
-        entry.NewBytes.assign(reinterpret_cast<const char *>(newBlock.data()), newBlock.size());
-        operation.Add(std::move(entry));
+        rows.push_back(&row);
+        paths.push_back(entry.Path);
+        blocks.push_back(Id3v1::WriteFields(row.Fields, Id3v1::TPad::Nul, true));
     }
     if (!unreadable.empty()) {
         throw Exception(TErrorText(QT_TRANSLATE_NOOP("Exception", "No tag was written: these files cannot be read: %1"), {JoinNames(unreadable)}));
     }
 
     TBatchResult result;
-    const auto &entries = operation.Record().Entries;
-    result.Total = entries.size();
-    if (entries.empty())
+    result.Total = rows.size();
+    if (rows.empty())
         return result;
-    operation.Commit();
-    std::size_t tried = 0;
-    for (; tried < entries.size(); ++tried) {
-        const TJournalEntry &e = entries[tried];
-        TFile file;
-        struct stat st;
-        int openError = file.Open(e.Path, TFile::TAccess::ReadWrite);
-        if (openError == 0)
-            openError = file.Status(st);
-        if (openError != 0) {
-            result.Error = e.Path + ": " + SysErrorMessage(openError);
-            ++tried;
-            break;
-        }
+    TTagWriteJournal record(Journal, Kind, Title, paths, false, TTagWriteFor::Fields, &blocks);
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const std::string &path = paths[i];
         // Changed since it was journalled: its old bytes are not the ones kept.
-        if (!(FileStampOf(st) == e.Before))
+        if (!record.Unchanged(path))
             continue;
-        if (const int err = file.WriteAt(e.NewBytes.data(), e.NewBytes.size(), e.Offset)) {
-            // A failed append is cut away again and the time put back: the file is as
-            // it was, and its undo has nothing to do.
-            if (e.OldBytes.empty() && file.Truncate(e.Offset) == 0) {
-                const timespec times[2] = {{0, UTIME_OMIT},
-                                           {static_cast<time_t>(e.Before.MTimeNs / 1000000000),
-                                            static_cast<long>(e.Before.MTimeNs % 1000000000)}};
-                utimensat(AT_FDCWD, e.Path.c_str(), times, 0);
+        try {
+            const TTagWritePlan plan = PlanTagWrite(TagsPresent(path));
+            const TId3v2Change &v2 = rows[i]->V2;
+            const int err =
+                WritePlannedTags(path, plan, plan.CreateV2 ? NewTagChange(rows[i]->Fields, v2) : v2, blocks[i]);
+            if (err) {
+                result.Error = path + ": " + SysErrorMessage(err);
+                break;
             }
-            result.Error = e.Path + ": " + SysErrorMessage(err);
-            ++tried;
+        } catch (const Exception &e) {
+            result.Error = e.what();
             break;
         }
-        if (file.Status(st) == 0)
-            operation.SetAfter(tried, FileStampOf(st));
-        result.Written.push_back(e.Path);
+        record.Written(path);
+        result.Written.push_back(path);
         ++result.Done;
-        if (Progress && (tried & 63) == 63 && !Progress(result.Done, result.Total)) {
+        if (Progress && (i & 63) == 63 && !Progress(result.Done, result.Total)) {
             result.Cancelled = true;
-            ++tried;
             break;
         }
     }
-    operation.Finish(tried);
     return result;
 }

@@ -44,17 +44,6 @@ constexpr std::array<TFrameId, 8> Frames34 = {{
     {"TDRC", TField::Date}, {"COMM", TField::Comment}, {"TCON", TField::Genre}, {"TRCK", TField::Track},
 }};
 
-std::uint32_t SyncSafe(const unsigned char *p)
-{
-    return (std::uint32_t(p[0] & 0x7F) << 21) | (std::uint32_t(p[1] & 0x7F) << 14) |
-           (std::uint32_t(p[2] & 0x7F) << 7) | (p[3] & 0x7F);
-}
-
-bool IsSyncSafe(const unsigned char *p)
-{
-    return ((p[0] | p[1] | p[2] | p[3]) & 0x80) == 0;
-}
-
 std::uint32_t BigEndian(const unsigned char *p, std::size_t n)
 {
     std::uint32_t v = 0;
@@ -244,9 +233,9 @@ public:
             } else if (m_Version == 3) {
                 size = BigEndian(h.data() + 4, 4);
             } else {
-                if (!IsSyncSafe(h.data() + 4))
+                if (!Id3v2Header::IsSyncSafe(h.data() + 4))
                     return;
-                size = SyncSafe(h.data() + 4);
+                size = Id3v2Header::SyncSafe(h.data() + 4);
             }
             const std::int64_t body = m_Pos + static_cast<std::int64_t>(headerSize);
             if (body + static_cast<std::int64_t>(size) > m_End)
@@ -370,10 +359,8 @@ namespace Id3v2 {
 
 bool ReadTag(TId3v2Source &Source, TId3v2Texts &Into)
 {
-    std::size_t avail = 0;
-    const unsigned char *p = Source.At(0, HeaderSize, avail);
     Id3v2Header::THeader header;
-    if (avail < HeaderSize || !Id3v2Header::Parse(p, header))
+    if (!Id3v2Header::StartsWithTag(Source, header))
         return false;
     const std::uint8_t version = header.Major;
     const std::uint8_t flags = header.Flags;
@@ -388,6 +375,7 @@ bool ReadTag(TId3v2Source &Source, TId3v2Texts &Into)
 
     // In v2.2 and v2.3 the unsynchronisation covers the whole tag, frame headers included:
     // the tag is read whole and taken back first. In v2.4 each frame says so itself.
+    std::size_t avail = 0;
     std::vector<unsigned char> whole;
     TId3v2Bytes wholeSource(nullptr, 0);
     TId3v2Source *source = &Source;
@@ -415,7 +403,7 @@ bool ReadTag(TId3v2Source &Source, TId3v2Texts &Into)
         std::memcpy(ext.data(), e, 4);
         // v2.3 counts the bytes after its size field; v2.4 the whole extended header.
         const std::int64_t extSize = version == 3 ? static_cast<std::int64_t>(BigEndian(ext.data(), 4)) + 4
-                                                  : static_cast<std::int64_t>(SyncSafe(ext.data()));
+                                                  : static_cast<std::int64_t>(Id3v2Header::SyncSafe(ext.data()));
         begin += extSize;
     }
 

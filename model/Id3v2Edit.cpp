@@ -4,6 +4,7 @@
 
 #include <taglib/commentsframe.h>
 #include <taglib/id3v2tag.h>
+#include <taglib/textidentificationframe.h>
 
 namespace {
 
@@ -37,6 +38,28 @@ void SetComment(TagLib::ID3v2::Tag &tag, const std::string &text)
     plain->setText(Utf8(text));
 }
 
+// TRCK as "N" or "N/Total"; without a total given, the one the frame had stays.
+void SetTrack(TagLib::ID3v2::Tag &tag, std::uint32_t track, const std::optional<std::uint32_t> &total)
+{
+    const TagLib::ID3v2::FrameList old = tag.frameList("TRCK");
+    std::string after;
+    if (total) {
+        if (*total)
+            after = std::to_string(*total);
+    } else if (!old.isEmpty()) {
+        const std::string text = old.front()->toString().to8Bit(true);
+        const std::size_t slash = text.find('/');
+        if (slash != std::string::npos)
+            after = text.substr(slash + 1);
+    }
+    tag.removeFrames("TRCK");
+    if (track == 0)
+        return;
+    auto *frame = new TagLib::ID3v2::TextIdentificationFrame("TRCK", TagLib::String::Latin1);
+    frame->setText(Utf8(std::to_string(track) + (after.empty() ? "" : "/" + after)));
+    tag.addFrame(frame);
+}
+
 }  // namespace
 
 void ApplyId3v2Change(TagLib::ID3v2::Tag &tag, const TId3v2Change &change)
@@ -54,5 +77,5 @@ void ApplyId3v2Change(TagLib::ID3v2::Tag &tag, const TId3v2Change &change)
     if (change.Genre)
         tag.setGenre(Utf8(*change.Genre));
     if (change.Track)
-        tag.setTrack(*change.Track);
+        SetTrack(tag, *change.Track, change.TrackTotal);
 }

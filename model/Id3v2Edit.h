@@ -13,6 +13,9 @@ class Tag;
 struct TId3v2Change {
     std::optional<std::string> Title, Artist, Album, Year, Comment, Genre;
     std::optional<std::uint32_t> Track;
+    // With Track: the total TRCK gives after it ("3/12"); 0 drops it, none keeps the
+    // tag's own.
+    std::optional<std::uint32_t> TrackTotal;
     bool Empty() const { return !Title && !Artist && !Album && !Year && !Comment && !Genre && !Track; }
 };
 

@@ -3,10 +3,14 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "model/AudioStream.h"
+
 // The ten bytes that open an ID3v2 tag: "ID3", the major version and revision, the flags
 // and the tag's size as four syncsafe bytes (seven bits each, the highest first). The
 // size counts what follows the header, without a footer. The frames inside are read
 // elsewhere; this unit only tells a tag's header and how long the tag is.
+class TFile;
+
 namespace Id3v2Header {
 
 constexpr std::size_t Size = 10;
@@ -25,9 +29,20 @@ struct THeader {
     std::uint32_t TagSize = 0;  // the bytes after the header, a footer not counted
 };
 
+// The four syncsafe bytes at Bytes: seven bits each, the highest first; IsSyncSafe when
+// no byte has its top bit set, which keeps a size from looking like a frame sync.
+bool IsSyncSafe(const unsigned char *Bytes);
+std::uint32_t SyncSafe(const unsigned char *Bytes);
+
 // True when the Size bytes at Bytes are a tag header: "ID3", a major version 2 to 4, a
 // revision below 0xFF and size bytes each below 0x80. Then Header holds its fields.
 bool Parse(const unsigned char *Bytes, THeader &Header);
+
+// True when Source starts with a tag header; Header then holds its fields.
+bool StartsWithTag(TByteSource &Source, THeader &Header);
+// The same of a file: the errno of reading its first bytes (0 when read), Has true when
+// they are a tag header.
+int ReadFileStart(const TFile &File, THeader &Header, bool &Has);
 
 // The whole tag's length: the header, TagSize, and the footer when version 4 flags one.
 std::int64_t TotalLength(const THeader &Header);

@@ -27,6 +27,8 @@ enum class TFileFound : std::uint8_t {
     Unreadable,  // a file there that could not be opened
 };
 
+enum class TTagWriteFor : std::uint8_t;
+
 // One audio file's analysed data: its decoded frame header, its ID3v1 tag fields and
 // its file attributes. Texts are UTF-8.
 struct TMPEGInfo {
@@ -67,10 +69,6 @@ enum class TTagChoice : std::uint8_t { V1Only, V2Fallback, V2First };
 // applies it to every entry it reads.
 void SetTagChoice(TTagChoice Choice);
 TTagChoice GetTagChoice();
-// Whether a tag write also writes the same fields into the file's ID3v2 tag ("Keep ID3v2
-// in step"); on unless turned off.
-void SetKeepId3v2InStep(bool On);
-bool GetKeepId3v2InStep();
 
 // The ID3v1 fields an ID3v2 tag's texts give ("Copy to ID3v1", "Fill ID3v1 from ID3v2"):
 // the genre's ID3v1 code (255 for a name it has none for), the track when ID3v1 can hold
@@ -176,7 +174,7 @@ public:
     double GetDurationTime() const;
 
     // Field setters: each stores its value (cut to the field's capacity in characters,
-    // unless the file's ID3v2 tag is kept in step, which takes it whole) and recomputes
+    // unless a write puts it into an ID3v2 tag, which takes it whole) and recomputes
     // MacroResult. None touches the file.
     void SetTitle(const std::string &Value);
     void SetArtist(const std::string &Value);
@@ -196,8 +194,8 @@ public:
     std::optional<int> FillId3v1FromId3v2();
     // Apply of an editor that shows both tags: Info's fields go into the ID3v1 block, and
     // the texts of V2 that differ from those the file's ID3v2 tag holds go into that tag,
-    // every other frame kept. A file without an ID3v2 tag gets none (WriteTag). Returns as
-    // WriteTag.
+    // every other frame kept; each tag only where the "Write tags" setting writes it
+    // (PlanTagWrite). Returns as WriteTag.
     int WriteBothTags(const TId3v2Texts &V2);
 
     // Template expansion over the members; never touches the file.
@@ -244,8 +242,12 @@ private:
     std::string FieldText(const std::string &Value, std::size_t Size) const;
     // Reads the ID3v2 tag at the start of the file into m_Tag2 and applies the choice.
     void ReadId3v2(class TByteSource &Source);
-    // The fields of Info that differ from what the entry showed, for the ID3v2 tag.
+    // The fields of Info that differ from what the entry showed, for the ID3v2 tag; every
+    // field it has, for a new one.
     struct TId3v2Change Id3v2ChangeOf() const;
+    // The tags the write For touches (PlanTagWrite) written: Info's fields into the
+    // ID3v1 block, Change into the ID3v2 tag; the file read again.
+    int WriteWith(TTagWriteFor For, const struct TId3v2Change &Change);
 };
 
 // A template read once, for expanding it over many files (the sort keys); the result is

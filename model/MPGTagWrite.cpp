@@ -2,73 +2,12 @@
 
 #include "model/Id3v1.h"
 #include "model/Id3v2.h"
-#include "model/Id3v2Header.h"
 #include "model/Id3v2Write.h"
+#include "model/TagWritePlan.h"
 #include "platform/File.h"
 #include "platform/FileSystem.h"
 
 namespace {
-
-// An open file for the tag operations, closed on every path.
-class TTagFile {
-public:
-    TTagFile(const std::string &name) : m_OpenError(m_File.Open(name, TFile::TAccess::ReadWrite)) {}
-
-    int OpenError() const { return m_OpenError; }
-
-    std::int64_t Size()
-    {
-        std::int64_t size = 0;
-        if (const int err = m_File.Size(size))
-            throw FileError(TFileAction::Read, m_File.Name(), err);
-        return size;
-    }
-
-    // True when the file is longer than a tag block and its last block has the marker.
-    bool EndsInTag(std::int64_t size)
-    {
-        constexpr auto block = static_cast<std::int64_t>(Id3v1::BlockSize);
-        if (size <= block)
-            return false;
-        unsigned char marker[Id3v1::Marker.Size];
-        std::size_t got = 0;
-        if (const int err = m_File.ReadAt(marker, sizeof marker, size - block, got))
-            throw FileError(TFileAction::Read, m_File.Name(), err);
-        return got == sizeof marker && Id3v1::HasMarker(marker);
-    }
-
-    // The block over the old one, or appended: a failed append is cut away again, and
-    // its error is the one reported.
-    void WriteBlock(const unsigned char *data, std::size_t count, std::int64_t size, bool replace)
-    {
-        if (const int err = WriteTailBlock(m_File, data, count, size, replace).Error)
-            throw FileError(TFileAction::Write, m_File.Name(), err);
-    }
-
-    void Truncate(std::int64_t size)
-    {
-        if (const int err = m_File.Truncate(size))
-            throw FileError(TFileAction::Cut, m_File.Name(), err);
-    }
-
-private:
-    TFile m_File;
-    int m_OpenError;
-};
-
-// The block over the file's last one, or appended after its end; the file's open error.
-int WriteBlockInPlace(const std::string &Name, const TId3v1Block &Block)
-{
-    TTagFile file(Name);
-    const int result = file.OpenError();
-    if (result == 0) {
-        // The old block is replaced where it stands; a new one is appended in one
-        // write, so the audio data never changes.
-        const std::int64_t size = file.Size();
-        file.WriteBlock(Block.data(), Block.size(), size, file.EndsInTag(size));
-    }
-    return result;
-}
 
 // The texts of Now that differ from those of Was.
 TId3v2Change ChangeBetween(const TId3v2Texts &Was, const TId3v2Texts &Now)
@@ -89,15 +28,42 @@ TId3v2Change ChangeBetween(const TId3v2Texts &Was, const TId3v2Texts &Now)
     return change;
 }
 
+// The fields of Info a write puts into the file. What the analysis shows for a file
+// without a tag (its name as title, "[notag]" elsewhere) is no one's text: outside "ID3v1
+// only", where the block has always taken it, it becomes blank.
+Id3v1::TFields FieldsToWrite(const TMPEGInfo &Info, bool StandIns)
+{
+    Id3v1::TFields fields{Info.Title, Info.Artist, Info.Album, Info.Year.str(), Info.Comment, Info.Track, Info.Genre};
+    if (StandIns && GetTagWrite() != TTagWrite::V1) {
+        if (fields.Title == LeftText(ExtractFileName(Info.FileName), static_cast<int>(Id3v1::Title.Size)))
+            fields.Title.clear();
+        for (std::string *text : {&fields.Artist, &fields.Album, &fields.Comment})
+            if (*text == "[notag]")
+                text->clear();
+    }
+    return fields;
+}
+
 }  // namespace
 
 TId3v2Change TMPEGAudio::Id3v2ChangeOf() const
 {
     // Only the fields that differ from what the entry showed: an ID3v2 text longer than
     // ID3v1 holds stays whole while another field is edited.
+    if (!m_Tag2) {
+        // A new tag gets every field the entry has.
+        const Id3v1::TFields fields = FieldsToWrite(Info, !HasId3v1());
+        TId3v2Texts now;
+        now.Title = fields.Title;
+        now.Artist = fields.Artist;
+        now.Album = fields.Album;
+        now.Year = TrimText(fields.Year);
+        now.Comment = fields.Comment;
+        now.Genre = fields.Genre < GenreNames.size() ? GenreNames[fields.Genre] : "";
+        now.Track = fields.Track;
+        return ChangeBetween(TId3v2Texts{}, now);
+    }
     TId3v2Change change;
-    if (!m_Tag2)
-        return change;
     const TId3v2Texts &v2 = m_Tag2->V2;
     const TV1Texts &v1 = m_Tag2->V1;
     const bool fromV2 = m_Tag2->Shown;
@@ -120,44 +86,32 @@ TId3v2Change TMPEGAudio::Id3v2ChangeOf() const
     return change;
 }
 
-int TMPEGAudio::WriteTag()
+int TMPEGAudio::WriteWith(TTagWriteFor For, const TId3v2Change &Change)
 {
     if (!FileExists(Info.FileName))
         return -1;
-    const auto block = BuildTagBlock();
-    if (m_Tag2 && GetKeepId3v2InStep()) {
-        // Both tags change in one copy that replaces the file whole; with no ID3v2 field
-        // to change, ID3v1 is written in place as ever.
-        const TId3v2Change change = Id3v2ChangeOf();
-        if (!change.Empty()) {
-            WriteTagsByCopy(Info.FileName, change, &block);
-            ReadInfo();
-            return 0;
-        }
-    }
-    const int result = WriteBlockInPlace(Info.FileName, block);
+    // What the file carries now decides, as it does for the journal of the write.
+    const TTagWritePlan plan = PlanTagWrite(TagsPresent(Info.FileName), GetTagWrite(), For);
+    const TId3v1Block block =
+        Id3v1::WriteFields(FieldsToWrite(Info, !HasId3v1() && !ShowsId3v2()), Id3v1::TPad::Nul, true);
+    const int result = WritePlannedTags(Info.FileName, plan, Change, block);
     ReadInfo();
     return result;
+}
+
+int TMPEGAudio::WriteTag()
+{
+    return WriteWith(TTagWriteFor::Fields, Id3v2ChangeOf());
 }
 
 int TMPEGAudio::WriteBothTags(const TId3v2Texts &V2)
 {
     // Under "ID3v1 only" the tag's texts were never read: nothing to compare V2 with.
-    if (!m_Tag2 || !m_Tag2->TextsRead)
+    if (m_Tag2 && !m_Tag2->TextsRead)
         return WriteTag();
-    if (!FileExists(Info.FileName))
-        return -1;
-    const auto block = BuildTagBlock();
     // Only the texts that changed: a date of TDRC, a "3/12" of TRCK or a genre of its own
-    // stay as they are unless their field was edited.
-    const TId3v2Change change = ChangeBetween(m_Tag2->V2, V2);
-    int result = 0;
-    if (change.Empty())
-        result = WriteBlockInPlace(Info.FileName, block);
-    else
-        WriteTagsByCopy(Info.FileName, change, &block);
-    ReadInfo();
-    return result;
+    // stay as they are unless their field was edited. A new tag gets every text given.
+    return WriteWith(TTagWriteFor::Fields, ChangeBetween(m_Tag2 ? m_Tag2->V2 : TId3v2Texts{}, V2));
 }
 
 int TMPEGAudio::RemoveTag()
@@ -166,13 +120,15 @@ int TMPEGAudio::RemoveTag()
         return -1;
     int result = 0;
     {
-        TTagFile file(Info.FileName);
-        result = file.OpenError();
-        if (result == 0) {
-            std::int64_t size = file.Size();
-            if (file.EndsInTag(size))
-                file.Truncate(size - static_cast<std::int64_t>(Id3v1::BlockSize));
-        }
+        TFile file;
+        result = file.Open(Info.FileName, TFile::TAccess::ReadWrite);
+        std::int64_t size = 0;
+        if (result == 0)
+            if (const int err = file.Size(size))
+                throw FileError(TFileAction::Read, Info.FileName, err);
+        if (result == 0 && EndsInId3v1(file, size))
+            if (const int err = file.Truncate(size - static_cast<std::int64_t>(Id3v1::BlockSize)))
+                throw FileError(TFileAction::Cut, Info.FileName, err);
     }
     ReadInfo();
     return result;
@@ -182,21 +138,17 @@ std::optional<int> TMPEGAudio::FillId3v1FromId3v2()
 {
     if (m_Tag2 && !m_Tag2->TextsRead) {
         // Read under "ID3v1 only": the tag's texts are read now, from its bytes.
+        const std::int64_t head = Id3v2HeadLength(Info.FileName);
         TFile file;
-        std::int64_t size = 0;
-        if (file.Open(Info.FileName) == 0 && file.Size(size) == 0) {
-            unsigned char head[Id3v2Header::Size];
+        if (head > 0 && file.Open(Info.FileName) == 0) {
+            std::vector<unsigned char> tag(static_cast<std::size_t>(head));
             std::size_t got = 0;
-            Id3v2Header::THeader header;
-            if (file.ReadAt(head, sizeof head, 0, got) == 0 && got == sizeof head && Id3v2Header::Parse(head, header)) {
-                std::vector<unsigned char> tag(static_cast<std::size_t>(std::min<std::int64_t>(Id3v2Header::TotalLength(header), size)));
-                if (file.ReadAt(tag.data(), tag.size(), 0, got) == 0) {
-                    TId3v2Bytes source(tag.data(), got);
-                    TId3v2Texts texts;
-                    if (Id3v2::ReadTag(source, texts)) {
-                        m_Tag2->V2 = std::move(texts);
-                        m_Tag2->TextsRead = true;
-                    }
+            if (file.ReadAt(tag.data(), tag.size(), 0, got) == 0) {
+                TId3v2Bytes source(tag.data(), got);
+                TId3v2Texts texts;
+                if (Id3v2::ReadTag(source, texts)) {
+                    m_Tag2->V2 = std::move(texts);
+                    m_Tag2->TextsRead = true;
                 }
             }
         }
@@ -204,5 +156,5 @@ std::optional<int> TMPEGAudio::FillId3v1FromId3v2()
     if (!m_Tag2 || !m_Tag2->V2.HasText)
         return std::nullopt;
     ChooseTags(TTagChoice::V2First);
-    return WriteTag();
+    return WriteWith(TTagWriteFor::Id3v1Copy, {});
 }

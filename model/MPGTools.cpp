@@ -5,6 +5,7 @@
 
 #include "model/Id3v1.h"
 #include "model/Id3v2Header.h"
+#include "model/TagWritePlan.h"
 #include "platform/Translatable.h"
 
 // The window shows these names translated; templates and the page data keep them as they are.
@@ -36,7 +37,6 @@ const std::array<const char *, 80> GenreNames = {
 
 namespace {
 std::atomic<TTagChoice> TagChoice{TTagChoice::V2Fallback};
-std::atomic<bool> KeepId3v2InStep{true};
 }  // namespace
 
 void SetTagChoice(TTagChoice Choice)
@@ -47,16 +47,6 @@ void SetTagChoice(TTagChoice Choice)
 TTagChoice GetTagChoice()
 {
     return TagChoice;
-}
-
-void SetKeepId3v2InStep(bool On)
-{
-    KeepId3v2InStep = On;
-}
-
-bool GetKeepId3v2InStep()
-{
-    return KeepId3v2InStep;
 }
 
 std::int64_t EncodeFileDate(std::int64_t UnixSeconds)
@@ -171,8 +161,9 @@ double TMPEGAudio::GetDurationTime() const
 
 std::string TMPEGAudio::FieldText(const std::string &Value, std::size_t Size) const
 {
-    // With its ID3v2 tag kept in step an entry takes a text whole; ID3v1 gets it cut.
-    return m_Tag2 && GetKeepId3v2InStep() ? Value : LeftText(Value, static_cast<int>(Size));
+    // A text a write puts into an ID3v2 tag is taken whole; ID3v1 gets it cut.
+    const bool toV2 = PlanTagWrite({HasId3v1(), m_Tag2 != nullptr}).V2;
+    return toV2 ? Value : LeftText(Value, static_cast<int>(Size));
 }
 
 void TMPEGAudio::SetTitle(const std::string &Value)
@@ -347,10 +338,8 @@ void TMPEGAudio::ReadId3v2(TId3v2Source &Source)
         if (!Id3v2::ReadTag(Source, texts))
             return;
     } else {
-        std::size_t avail = 0;
-        const unsigned char *p = Source.At(0, Id3v2Header::Size, avail);
         Id3v2Header::THeader header;
-        if (avail < Id3v2Header::Size || !Id3v2Header::Parse(p, header))
+        if (!Id3v2Header::StartsWithTag(Source, header))
             return;
         texts.Version = header.Major;
     }

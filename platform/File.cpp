@@ -3,9 +3,18 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
+#include <chrono>
 #include <fcntl.h>
+#include <linux/fs.h>
+#include <string>
+#include <sys/ioctl.h>
+#include <sys/statvfs.h>
+#include <sys/xattr.h>
+#include <thread>
+#include <sys/file.h>
 #include <unistd.h>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -14,7 +23,7 @@ int LastError()
     return errno ? errno : EIO;
 }
 
-}  // namespace
+} // namespace
 
 TFile::~TFile()
 {
@@ -39,6 +48,216 @@ TFile &TFile::operator=(TFile &&Other) noexcept
     return *this;
 }
 
+TFileIdentity FileIdentityOf(const struct stat &St)
+{
+    TFileIdentity id;
+    id.Size = St.st_size;
+    id.MTimeNs = static_cast<std::int64_t>(St.st_mtim.tv_sec) * 1000000000 + St.st_mtim.tv_nsec;
+    id.Device = St.st_dev;
+    id.Inode = St.st_ino;
+    id.Links = St.st_nlink;
+    return id;
+}
+
+int TFile::Adopt(int Fd)
+{
+    struct stat st;
+    if (::fstat(Fd, &st) != 0) {
+        const int err = LastError();
+        ::close(Fd);
+        return err;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        ::close(Fd);
+        return S_ISDIR(st.st_mode) ? EISDIR : ENotRegularFile;
+    }
+    m_Fd = Fd;
+    m_OpenStatus = st;
+    return 0;
+}
+
+int TFile::OpenAt(const TFolder &Folder, const std::string &Name, TAccess Access)
+{
+    if (m_Fd >= 0)
+        Close();
+    m_Name = Name;
+    const int flags = (Access == TAccess::Read ? O_RDONLY : O_RDWR) | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | O_NOFOLLOW;
+    const int fd = ::openat(Folder.Descriptor(), Name.c_str(), flags);
+    return fd < 0 ? LastError() : Adopt(fd);
+}
+
+int TFile::CreateExclusive(const std::string &Name, mode_t Mode)
+{
+    if (m_Fd >= 0)
+        Close();
+    m_Name = Name;
+    const int fd = ::open(Name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, Mode);
+    return fd < 0 ? LastError() : Adopt(fd);
+}
+
+int TFile::CreateUnnamed(const std::string &Folder, mode_t Mode)
+{
+    if (m_Fd >= 0)
+        Close();
+    m_Name = Folder;
+    const int fd = ::open(Folder.empty() ? "." : Folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, Mode);
+    if (fd < 0)
+        return errno == EISDIR ? EOPNOTSUPP : LastError(); // EISDIR: a kernel without O_TMPFILE
+    return Adopt(fd);
+}
+
+int TFile::LinkAs(const std::string &Name)
+{
+    if (m_Fd < 0)
+        return EBADF;
+    // Through /proc: AT_EMPTY_PATH would need a capability an ordinary user lacks.
+    const std::string self = "/proc/self/fd/" + std::to_string(m_Fd);
+    if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, Name.c_str(), AT_SYMLINK_FOLLOW) != 0)
+        return LastError();
+    m_Name = Name;
+    return 0;
+}
+
+int TFile::Identity(TFileIdentity &Identity) const
+{
+    struct stat st;
+    if (const int err = Status(st))
+        return err;
+    Identity = FileIdentityOf(st);
+    return 0;
+}
+
+int TFile::Sync()
+{
+    return ::fsync(m_Fd) == 0 ? 0 : LastError();
+}
+
+int TFile::SetOwner(uid_t Owner, gid_t Group)
+{
+    return ::fchown(m_Fd, Owner, Group) == 0 ? 0 : LastError();
+}
+
+int TFile::SetMode(mode_t Mode)
+{
+    return ::fchmod(m_Fd, Mode & 07777) == 0 ? 0 : LastError();
+}
+
+namespace {
+
+// The names of a file's extended attributes; false when they cannot be listed.
+bool AttributeNames(int Fd, std::vector<std::string> &Names)
+{
+    Names.clear();
+    std::vector<char> list(1024);
+    for (;;) {
+        const ssize_t n = ::flistxattr(Fd, list.data(), list.size());
+        if (n >= 0) {
+            for (std::size_t at = 0; at < static_cast<std::size_t>(n);) {
+                const std::string name(list.data() + at);
+                at += name.size() + 1;
+                if (!name.empty())
+                    Names.push_back(name);
+            }
+            return true;
+        }
+        if (errno == ENOTSUP)
+            return true; // none on this file system
+        if (errno != ERANGE)
+            return false;
+        const ssize_t need = ::flistxattr(Fd, nullptr, 0);
+        if (need < 0)
+            return false;
+        list.resize(static_cast<std::size_t>(need) + 1024);
+    }
+}
+
+} // namespace
+
+int TFile::CopyExtendedAttributes(const TFile &From)
+{
+    std::vector<std::string> names, own;
+    if (!AttributeNames(From.m_Fd, names) || !AttributeNames(m_Fd, own))
+        return LastError();
+    std::vector<char> value;
+    for (const std::string &name : names) {
+        ssize_t n = ::fgetxattr(From.m_Fd, name.c_str(), nullptr, 0);
+        if (n < 0)
+            return LastError();
+        value.resize(static_cast<std::size_t>(n) + 1);
+        n = ::fgetxattr(From.m_Fd, name.c_str(), value.data(), value.size());
+        if (n < 0)
+            return LastError();
+        if (::fsetxattr(m_Fd, name.c_str(), value.data(), static_cast<std::size_t>(n), 0) != 0)
+            return LastError();
+    }
+    // What the new file was given by its folder (a default ACL) and From lacks goes.
+    for (const std::string &name : own)
+        if (std::find(names.begin(), names.end(), name) == names.end() && ::fremovexattr(m_Fd, name.c_str()) != 0)
+            return LastError();
+    return 0;
+}
+
+int TFile::SetModified(std::int64_t MTimeNs)
+{
+    timespec times[2];
+    times[0].tv_sec = 0;
+    times[0].tv_nsec = UTIME_OMIT;
+    times[1].tv_sec = static_cast<time_t>(MTimeNs / 1000000000);
+    times[1].tv_nsec = static_cast<long>(MTimeNs % 1000000000);
+    if (times[1].tv_nsec < 0) {
+        times[1].tv_nsec += 1000000000;
+        --times[1].tv_sec;
+    }
+    return ::futimens(m_Fd, times) == 0 ? 0 : LastError();
+}
+
+int TFile::Lock(TLock Kind, int WaitMs)
+{
+    struct flock fl {};
+    fl.l_type = Kind == TLock::Shared ? F_RDLCK : F_WRLCK;
+    fl.l_whence = SEEK_SET;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(WaitMs);
+    for (;;) {
+        if (::fcntl(m_Fd, F_OFD_SETLK, &fl) == 0)
+            return 0;
+        if (errno == EINTR)
+            continue;
+        if (errno != EAGAIN && errno != EACCES)
+            return LastError();
+        if (std::chrono::steady_clock::now() >= until)
+            return EWOULDBLOCK;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+}
+
+int TFile::IsLockedElsewhere(bool &Locked) const
+{
+    struct flock fl {};
+    fl.l_type = F_WRLCK;
+    fl.l_whence = SEEK_SET;
+    if (::fcntl(m_Fd, F_OFD_GETLK, &fl) != 0)
+        return LastError();
+    Locked = fl.l_type != F_UNLCK;
+    return 0;
+}
+
+int TFile::WriteRefusal() const
+{
+    if (m_Fd < 0)
+        return EBADF;
+    // As the effective user sees it: root may write a file of mode 444.
+    const std::string self = "/proc/self/fd/" + std::to_string(m_Fd);
+    if (::faccessat(AT_FDCWD, self.c_str(), W_OK, AT_EACCESS) != 0 && errno == EACCES)
+        return EACCES;
+    struct statvfs vfs;
+    if (::fstatvfs(m_Fd, &vfs) == 0 && (vfs.f_flag & ST_RDONLY))
+        return EROFS;
+    int flags = 0;
+    if (::ioctl(m_Fd, FS_IOC_GETFLAGS, &flags) == 0 && (flags & (FS_IMMUTABLE_FL | FS_APPEND_FL)))
+        return EPERM;
+    return 0;
+}
+
 int TFile::Open(const std::string &Name, TAccess Access, TKinds Kinds)
 {
     if (m_Fd >= 0)
@@ -46,7 +265,8 @@ int TFile::Open(const std::string &Name, TAccess Access, TKinds Kinds)
     m_Name = Name;
     // O_NONBLOCK keeps the open itself from waiting for a FIFO's writer or a device; it
     // changes nothing for a regular file.
-    const int flags = (Access == TAccess::Read ? O_RDONLY : O_RDWR) | O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
+    const int flags = (Access == TAccess::Read ? O_RDONLY : O_RDWR) | O_CLOEXEC | O_NOCTTY | O_NONBLOCK |
+                      (Kinds == TKinds::RegularNoLink ? O_NOFOLLOW : 0);
     const int fd = ::open(Name.c_str(), flags);
     if (fd < 0)
         return LastError();
@@ -57,7 +277,7 @@ int TFile::Open(const std::string &Name, TAccess Access, TKinds Kinds)
         return err;
     }
     if (!S_ISREG(st.st_mode)) {
-        if (Kinds == TKinds::Regular || S_ISDIR(st.st_mode)) {
+        if (Kinds != TKinds::Any || S_ISDIR(st.st_mode)) {
             ::close(fd);
             return S_ISDIR(st.st_mode) ? EISDIR : ENotRegularFile;
         }
@@ -68,6 +288,26 @@ int TFile::Open(const std::string &Name, TAccess Access, TKinds Kinds)
             ::close(fd);
             return err;
         }
+    }
+    m_Fd = fd;
+    m_OpenStatus = st;
+    return 0;
+}
+
+int TFile::Create(const std::string &Name, bool Exclusive, unsigned Mode)
+{
+    if (m_Fd >= 0)
+        Close();
+    m_Name = Name;
+    const int flags = O_RDWR | O_CREAT | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW | (Exclusive ? O_EXCL : 0);
+    const int fd = ::open(Name.c_str(), flags, static_cast<mode_t>(Mode));
+    if (fd < 0)
+        return LastError();
+    struct stat st;
+    const int err = ::fstat(fd, &st) != 0 ? LastError() : S_ISREG(st.st_mode) ? 0 : ENotRegularFile;
+    if (err) {
+        ::close(fd);
+        return err;
     }
     m_Fd = fd;
     m_OpenStatus = st;
@@ -102,7 +342,7 @@ int TFile::ReadAt(void *Data, std::size_t Count, std::int64_t At, std::size_t &G
         if (n < 0)
             return LastError();
         if (n == 0)
-            break;  // the end of the file, or it was cut while we read it
+            break; // the end of the file, or it was cut while we read it
         Got += static_cast<std::size_t>(n);
     }
     return 0;
@@ -137,7 +377,7 @@ int TFile::WriteAt(const void *Data, std::size_t Count, std::int64_t At)
         if (n < 0)
             return LastError();
         if (n == 0)
-            return EIO;  // no progress and no reason given
+            return EIO; // no progress and no reason given
         done += static_cast<std::size_t>(n);
     }
     return 0;
@@ -153,7 +393,7 @@ int TFile::ReadAll(std::string &Data, std::size_t MaxSize)
     if (regular && static_cast<std::uint64_t>(st.st_size) > MaxSize)
         return EFBIG;
     // One byte past the limit tells a file that grew, or a stream, that holds too much.
-    const std::size_t limit = MaxSize == SIZE_MAX ? MaxSize : MaxSize + 1;  // SIZE_MAX: no cap
+    const std::size_t limit = MaxSize == SIZE_MAX ? MaxSize : MaxSize + 1; // SIZE_MAX: no cap
     const std::size_t first = regular ? static_cast<std::size_t>(st.st_size) + 1 : 8192;
     std::size_t done = 0;
     while (done < limit) {
@@ -168,7 +408,7 @@ int TFile::ReadAll(std::string &Data, std::size_t MaxSize)
         }
         done += got;
         if (done < Data.size())
-            break;  // the end
+            break; // the end
     }
     if (done > MaxSize) {
         Data.clear();
@@ -181,6 +421,14 @@ int TFile::ReadAll(std::string &Data, std::size_t MaxSize)
 int TFile::Truncate(std::int64_t Size)
 {
     return ::ftruncate(m_Fd, static_cast<off_t>(Size)) == 0 ? 0 : LastError();
+}
+
+int TFile::LockExclusive()
+{
+    while (::flock(m_Fd, LOCK_EX) != 0)
+        if (errno != EINTR)
+            return LastError();
+    return 0;
 }
 
 int TFile::Close()
@@ -205,4 +453,84 @@ TTailWrite WriteTailBlock(TFile &File, const void *Block, std::size_t Count, std
     if (result.Error)
         result.CutError = File.Truncate(Size);
     return result;
+}
+
+TFolder::~TFolder()
+{
+    if (m_Fd >= 0)
+        ::close(m_Fd);
+}
+
+TFolder::TFolder(TFolder &&Other) noexcept : m_Fd(std::exchange(Other.m_Fd, -1)) {}
+
+TFolder &TFolder::operator=(TFolder &&Other) noexcept
+{
+    if (this != &Other) {
+        if (m_Fd >= 0)
+            ::close(m_Fd);
+        m_Fd = std::exchange(Other.m_Fd, -1);
+    }
+    return *this;
+}
+
+int TFolder::Open(const std::string &Path, bool NoFollow)
+{
+    if (m_Fd >= 0)
+        ::close(std::exchange(m_Fd, -1));
+    const int fd =
+        ::open(Path.empty() ? "." : Path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | (NoFollow ? O_NOFOLLOW : 0));
+    if (fd < 0)
+        return LastError();
+    m_Fd = fd;
+    return 0;
+}
+
+int TFolder::OpenAt(const TFolder &Parent, const std::string &Name)
+{
+    if (m_Fd >= 0)
+        ::close(std::exchange(m_Fd, -1));
+    const int fd = ::openat(Parent.m_Fd, Name.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0)
+        return LastError();
+    m_Fd = fd;
+    return 0;
+}
+
+int TFolder::RenameNoReplace(const std::string &From, const std::string &To) const
+{
+    return ::renameat2(m_Fd, From.c_str(), m_Fd, To.c_str(), RENAME_NOREPLACE) == 0 ? 0 : LastError();
+}
+
+int TFolder::RenameNoReplace(const std::string &From, const TFolder &ToFolder, const std::string &To) const
+{
+    if (::renameat2(m_Fd, From.c_str(), ToFolder.m_Fd, To.c_str(), RENAME_NOREPLACE) == 0)
+        return 0;
+    const int err = errno;
+    if (err != EINVAL && err != ENOSYS)
+        return err;
+    // A file system that cannot tell: checked just before.
+    struct stat st;
+    if (ToFolder.Status(To, st) == 0)
+        return EEXIST;
+    return ::renameat(m_Fd, From.c_str(), ToFolder.m_Fd, To.c_str()) == 0 ? 0 : LastError();
+}
+
+int TFolder::Status(const std::string &Name, struct stat &St) const
+{
+    return ::fstatat(m_Fd, Name.c_str(), &St, AT_SYMLINK_NOFOLLOW) == 0 ? 0 : LastError();
+}
+
+int TFolder::RemoveFolder(const std::string &Name) const
+{
+    return ::unlinkat(m_Fd, Name.c_str(), AT_REMOVEDIR) == 0 ? 0 : LastError();
+}
+
+bool TFolder::Writable() const
+{
+    return ::faccessat(m_Fd, ".", W_OK | X_OK, AT_EACCESS) == 0;
+}
+
+int TFolder::Sync() const
+{
+    return ::fsync(m_Fd) == 0 ? 0 : LastError();
 }

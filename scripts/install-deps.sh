@@ -14,6 +14,8 @@ packages=(
   qt6-l10n-tools qt6-tools-dev
   # workbook writer
   libxlsxwriter-dev
+  # SHA-256 of the ID3v2 frames the journal of a tag write names by their hash
+  libssl-dev
   # tests and benchmarks
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   # fixture encoder; TagLib writes the ID3v2 tag and is the reference reader of the tests
@@ -54,10 +56,11 @@ for extra in "$@"; do
   case "$extra" in
     # libFuzzer and the sanitizer runtimes come with clang's runtime package
     fuzz) packages+=(clang libclang-rt-dev) ;;
-    # the encoders of the corpus, the two probes and the Python tag reader
     # the coverage report of make coverage
     coverage) packages+=(gcovr) ;;
-    compare) packages+=(lame twolame ffmpeg mediainfo python3 python3-mutagen libtag1-dev) ;;
+    # the encoders of the corpus, the two probes, the Python tag reader, and kid3-cli
+    # beside which a tag edit is timed
+    compare) packages+=(lame twolame ffmpeg mediainfo python3 python3-mutagen libtag1-dev kid3-cli) ;;
     *) echo "install-deps: unknown group $extra (fuzz, compare, coverage)" >&2; exit 2 ;;
   esac
 done

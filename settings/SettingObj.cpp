@@ -106,10 +106,10 @@ void TSettingObj::SetTags(TTagChoice Choice)
     SetTagChoice(Choice);
 }
 
-void TSettingObj::SetKeepId3v2InStep(bool On)
+void TSettingObj::SetWriteTags(TTagWrite Choice)
 {
-    m_KeepId3v2InStep = On;
-    ::SetKeepId3v2InStep(On);
+    m_WriteTags = Choice;
+    SetTagWrite(Choice);
 }
 
 bool TSettingObj::SetId3v1CodePage(const std::string &Name)
@@ -151,8 +151,15 @@ void TSettingObj::Load()
         if (tags >= 0 && tags <= 2)
             SetTags(static_cast<TTagChoice>(tags));
     }
-    if (reg.ValueExists("KeepID3v2"))
-        SetKeepId3v2InStep(reg.ReadInteger("KeepID3v2") != 0);
+    // "existing", "v1", "v2" or "both"; another word keeps the default. Without it, the
+    // older "Keep ID3v2 in step" turned off is "v1".
+    TTagWrite write = TTagWrite::Existing;
+    if (reg.ValueExists("WriteTags")) {
+        if (ParseTagWrite(reg.ReadString("WriteTags"), write))
+            SetWriteTags(write);
+    } else if (reg.ValueExists("KeepID3v2") && reg.ReadInteger("KeepID3v2") == 0) {
+        SetWriteTags(TTagWrite::V1);
+    }
     // A page this system does not know keeps the default.
     if (reg.ValueExists("ID3v1CodePage"))
         SetId3v1CodePage(reg.ReadString("ID3v1CodePage"));
@@ -194,7 +201,7 @@ void TSettingObj::Save()
     if (RenameWindowsSafe || reg.ValueExists("RenameWindowsSafe"))
         reg.WriteInteger("RenameWindowsSafe", RenameWindowsSafe ? 1 : 0);
     reg.WriteInteger("Tags", static_cast<int>(m_Tags));
-    reg.WriteInteger("KeepID3v2", m_KeepId3v2InStep ? 1 : 0);
+    reg.WriteString("WriteTags", TagWriteWord(m_WriteTags));
     reg.WriteString("ID3v1CodePage", m_Id3v1CodePage);
     reg.WriteString("Player", m_Player);
     reg.WriteString("PlayerProgram", m_PlayerProgram);

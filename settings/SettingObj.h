@@ -4,6 +4,7 @@
 #include <string>
 
 #include "model/MPEGAudio.h"
+#include "model/TagWritePlan.h"
 #include "model/Playlist.h"
 
 // The main window's placement as stored: four signed 16-bit values, 8 bytes little-endian.
@@ -44,12 +45,12 @@ public:
     const std::string &HTMPath() const { return m_HTMPath; }
     bool SavNotVal() const { return m_SavNotVal; }
 
-    // "Tags": whose texts the entries show; "Keep ID3v2 in step": whether tag writes
-    // write the file's ID3v2 tag too. Each applies to the model as it is set.
+    // "Tags": whose texts the entries show; "Write tags": which tags a write touches. Each
+    // applies to the model as it is set.
     void SetTags(TTagChoice Choice);
     TTagChoice Tags() const { return m_Tags; }
-    void SetKeepId3v2InStep(bool On);
-    bool KeepId3v2InStep() const { return m_KeepId3v2InStep; }
+    void SetWriteTags(TTagWrite Choice);
+    TTagWrite WriteTags() const { return m_WriteTags; }
     // The code page of ID3v1 texts by its iconv name; false, with the page as it was,
     // for one the system does not know.
     bool SetId3v1CodePage(const std::string &Name);
@@ -102,7 +103,7 @@ private:
     std::string m_HTMPath;
     bool m_SavNotVal = true;
     TTagChoice m_Tags = TTagChoice::V2Fallback;
-    bool m_KeepId3v2InStep = true;
+    TTagWrite m_WriteTags = TTagWrite::Existing;
     std::string m_Id3v1CodePage = "WINDOWS-1252";
     // A settings file from before the choice of player reads as Audacious.
     std::string m_Player = "audacious";

@@ -174,10 +174,18 @@ void TEditTAG::LoadFromTag(TTagObj &Tag)
     if (Tag.FileName.empty()) {
         ButtonFace(EditTitle);
         EditTitle->setEnabled(false);
+        LbTitle->setEnabled(false);
+        const QString why = tr("One title for many files is rarely wanted: edit each file's title on its own "
+                               "(Edit Tag on one row)");
+        EditTitle->setToolTip(why);
+        LbTitle->setToolTip(why);
         EditFileName->setText(tr("More than one file selected"));
     } else {
         EditTitle->setPalette(QPalette());
         EditTitle->setEnabled(true);
+        LbTitle->setEnabled(true);
+        EditTitle->setToolTip(QString());
+        LbTitle->setToolTip(QString());
         std::string name = ExtractFileName(Tag.FileName);
         const std::string ext = ExtractFileExt(name);
         name.resize(name.size() - ext.size());
@@ -198,6 +206,14 @@ void TEditTAG::BOKClick()
     t.Comment = Field(EditComment, 30);
     // No selection, index -1, is 255 as a byte: no genre.
     t.Genre = static_cast<std::uint8_t>(CBGenre->currentIndex());
+}
+
+TTagFieldsOffered TEditTAG::Offered() const
+{
+    TTagFieldsOffered offered;
+    offered.Title = EditTitle->isEnabled();
+    offered.Genre = CBGenre->isEnabled();
+    return offered;
 }
 
 bool TEditTAG::ApplyToAll() const

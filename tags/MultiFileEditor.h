@@ -10,6 +10,7 @@ class QLineEdit;
 class QPushButton;
 class QRadioButton;
 class TTagObj;
+struct TTagFieldsOffered;
 
 // The multiple-file tag editor: one set of field values for the tags of many files,
 // written through a TTagObj either over every field or over the fields filled in.
@@ -39,6 +40,8 @@ public:
     // Stores the fields into the remembered tag object.
     void BOKClick();
     bool ApplyToAll() const;
+    // The fields the dialog lets the user edit: "All fields" writes only these.
+    TTagFieldsOffered Offered() const;
     // The index of the item "Apply to..." stands on.
     int ItemIndex() const;
     void SetItemIndex(int Index);

@@ -27,6 +27,7 @@
 #include "model/CodePage.h"
 #include "model/EditorText.h"
 #include "model/MPEGAudio.h"
+#include "model/TagWritePlan.h"
 #include "model/StatusText.h"
 #include "platform/Dialogs.h"
 #include "platform/FormKit.h"
@@ -466,11 +467,22 @@ void TSinTagEd::EnableEditing(bool On)
     for (QWidget *w : std::initializer_list<QWidget *>{ebArtist2, ebTitle2, ebAlbum2, ebYear2, cbGenre2, ebTrack2,
                                                        ebComment2, BCopyToV1, BCopyFromV1})
         w->setEnabled(v2);
-    for (QWidget *w : std::initializer_list<QWidget *>{ebArtist, ebTitle, ebAlbum, ebYear, cbGenre, ebTrack,
-                                                       ebComment, ebMacro, ebMacroResult, Memo1, lbArtist,
-                                                       lbTitle, lbAlbum, lbGenre, lbComment, lbYear, lbTrack,
-                                                       lbMacro, lbMacroResult, BtnRemove})
+    for (QWidget *w :
+         std::initializer_list<QWidget *>{ebMacro, ebMacroResult, Memo1, lbMacro, lbMacroResult, BtnRemove})
         w->setEnabled(On);
+    // With both tags shown, the ID3v1 fields of a file whose write leaves its ID3v1 tag
+    // alone ("Write tags") are not offered: what they held would go nowhere.
+    const bool v1 = On && !(v2 && !TagAudio->HasId3v1() && !PlanTagWrite({false, true}).V1);
+    const QString why =
+        v1 ? QString() : tr("This file has only an ID3v2 tag, and \"Write tags\" leaves it without an ID3v1 tag");
+    for (QWidget *w :
+         std::initializer_list<QWidget *>{ebArtist, ebTitle, ebAlbum, ebYear, cbGenre, ebTrack, ebComment, lbArtist,
+                                          lbTitle, lbAlbum, lbGenre, lbComment, lbYear, lbTrack}) {
+        w->setEnabled(On && (v1 || !m_ShowsId3v2));
+        w->setToolTip(m_ShowsId3v2 ? why : QString());
+    }
+    if (m_ShowsId3v2 && !v1)
+        BCopyToV1->setEnabled(false);
 }
 
 void TSinTagEd::btnReloadClick()

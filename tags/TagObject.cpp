@@ -1,8 +1,10 @@
 #include "tags/TagObject.h"
 
-#include "model/Id3v2Header.h"
-#include "model/Id3v2Write.h"
+#include <algorithm>
+
 #include "model/MPEGAudio.h"
+#include "model/TagWritePlan.h"
+#include "model/TextUtils.h"
 #include "platform/Errors.h"
 #include "platform/File.h"
 #include "platform/FileSystem.h"
@@ -21,33 +23,63 @@ TTagData MergeNotEmpties(const TTagData &Given, const TTagData &Current)
 
 namespace {
 
-// The fields the block gets, for the file's ID3v2 tag: with "Not empties" only those given.
-TId3v2Change ChangeOf(const TTagData &Given, bool AllFields)
+// The fields the block gets, for the file's ID3v2 tag: with "Not empties" only those given,
+// with "All fields" every field offered.
+TId3v2Change ChangeOf(const TTagData &Given, bool AllFields, const TTagFieldsOffered &Offered)
 {
     TId3v2Change change;
-    auto text = [&](std::optional<std::string> &into, const std::string &value) {
-        if (AllFields || !value.empty())
+    auto text = [&](std::optional<std::string> &into, const std::string &value, bool offered) {
+        if ((AllFields && offered) || !value.empty())
             into = value;
     };
-    text(change.Title, Given.Title);
-    text(change.Artist, Given.Artist);
-    text(change.Album, Given.Album);
-    text(change.Year, Given.Year);
-    text(change.Comment, Given.Comment);
-    if (AllFields || Given.Genre != 255)
+    text(change.Title, Given.Title, Offered.Title);
+    text(change.Artist, Given.Artist, true);
+    text(change.Album, Given.Album, true);
+    text(change.Year, Given.Year, true);
+    text(change.Comment, Given.Comment, true);
+    if ((AllFields && Offered.Genre) || Given.Genre != 255)
         change.Genre = Given.Genre < GenreNames.size() ? GenreNames[Given.Genre] : "";
     return change;
 }
 
-bool StartsWithId3v2(const TFile &File)
-{
-    unsigned char bytes[Id3v2Header::Size];
-    std::size_t got = 0;
-    Id3v2Header::THeader header;
-    return File.ReadAt(bytes, sizeof bytes, 0, got) == 0 && got == sizeof bytes && Id3v2Header::Parse(bytes, header);
-}
+} // namespace
 
-}  // namespace
+std::vector<TBlankedField> FieldsBlanked(const TTagData &Given, const TTagFieldsOffered &Offered,
+                                         const std::vector<const TMPEGAudio *> &Entries)
+{
+    struct TField {
+        const char *Name;
+        bool Offered;
+        bool Blank;
+        bool (*Has)(const TMPEGAudio &);
+    };
+    const TField fields[] = {
+        {QT_TRANSLATE_NOOP("TEditTAG", "Title"), Offered.Title, Given.Title.empty(),
+         [](const TMPEGAudio &A) { return !A.Info.Title.empty(); }},
+        {QT_TRANSLATE_NOOP("TEditTAG", "Artist"), true, Given.Artist.empty(),
+         [](const TMPEGAudio &A) { return !A.Info.Artist.empty(); }},
+        {QT_TRANSLATE_NOOP("TEditTAG", "Album"), true, Given.Album.empty(),
+         [](const TMPEGAudio &A) { return !A.Info.Album.empty(); }},
+        {QT_TRANSLATE_NOOP("TEditTAG", "Year"), true, Given.Year.empty(),
+         [](const TMPEGAudio &A) { return !TrimText(A.Info.Year.str()).empty(); }},
+        {QT_TRANSLATE_NOOP("TEditTAG", "Genre"), Offered.Genre, Given.Genre == 255,
+         [](const TMPEGAudio &A) { return A.Info.Genre != 255; }},
+        {QT_TRANSLATE_NOOP("TEditTAG", "Comment"), true, Given.Comment.empty(),
+         [](const TMPEGAudio &A) { return !A.Info.Comment.empty(); }},
+    };
+    // An entry that shows no tag holds stand-ins ("[notag]"), no texts to lose.
+    auto loses = [](const TMPEGAudio &A, const TField &F) { return (A.HasId3v1() || A.ShowsId3v2()) && F.Has(A); };
+    std::vector<TBlankedField> blanked;
+    for (const TField &f : fields) {
+        if (!f.Offered || !f.Blank)
+            continue;
+        const auto files = static_cast<std::size_t>(
+            std::count_if(Entries.begin(), Entries.end(), [&](const TMPEGAudio *A) { return loses(*A, f); }));
+        if (files)
+            blanked.push_back({f.Name, files});
+    }
+    return blanked;
+}
 
 void TTagObj::Clear()
 {
@@ -81,47 +113,50 @@ void TTagObj::WriteToFile(bool AllFields)
         throw FileError(TFileAction::Read, FileName, err);
     if (got != old.size())
         throw Exception(TErrorText(QT_TRANSLATE_NOOP("Exception", "Stream read error"), {}));
+    const bool hasV1 = Id3v1::HasMarker(old.data());
+    const TTagWrite choice = GetTagWrite();
+    const TTagWritePlan plan = PlanTagWrite({hasV1, StartsWithId3v2(file)}, choice);
+    // Under "ID3v1 only" every field is offered, as ever.
+    const TTagFieldsOffered offered = choice == TTagWrite::V1 ? TTagFieldsOffered{} : Offered;
+    if (const int err = file.Close())
+        throw FileError(TFileAction::Write, FileName, err);
 
-    const bool inStep = GetKeepId3v2InStep() && StartsWithId3v2(file);
-    if (!Id3v1::HasMarker(old.data())) {
+    TTagBlock block{};
+    if (!hasV1) {
         // A new block goes at the end in one write; a failed or short write is cut off
         // again, so the file never keeps half a block.
-        const TTagBlock block = TagToBuffer(TagData);
-        if (inStep) {
-            file.Close();
-            WriteTagsByCopy(FileName, ChangeOf(TagData, AllFields), &block);
-            return;
-        }
-        const TTailWrite written = WriteTailBlock(file, block.data(), block.size(), size, false);
-        if (written.CutError)
-            throw FileError(TFileAction::Cut, FileName, written.CutError);
-        if (written.Error)
-            throw FileError(TFileAction::Write, FileName, written.Error);
+        block = TagToBuffer(TagData);
     } else {
         // A track number in the file stays: the comment then has 28 characters.
         const std::uint8_t track = Id3v1::BlockTrack(old);
+        TTagBlock withoutTrack = old;
+        if (track != 0)
+            Id3v1::SetBlockTrack(withoutTrack, 0);
+        const TTagData current = BufferToTag(withoutTrack);
         TTagData merged = TagData;
-        if (!AllFields) {
-            // Keep the file's value for every field given empty; TagData itself stays as
-            // the caller filled it, for the next file.
-            TTagBlock withoutTrack = old;
-            if (track != 0)
-                Id3v1::SetBlockTrack(withoutTrack, 0);
-            merged = MergeNotEmpties(TagData, BufferToTag(withoutTrack));
-        }
-        TTagBlock block = TagToBuffer(merged);
+        // Keep the file's value for every field given empty ("Not empties") or not
+        // offered; TagData itself stays as the caller filled it, for the next file.
+        if (!AllFields)
+            merged = MergeNotEmpties(TagData, current);
+        if (!offered.Title)
+            merged.Title = current.Title;
+        if (!offered.Genre)
+            merged.Genre = current.Genre;
+        block = TagToBuffer(merged);
         if (track != 0)
             Id3v1::SetBlockTrack(block, track);
-        if (inStep) {
-            // Both tags change in one copy that replaces the file whole.
-            file.Close();
-            WriteTagsByCopy(FileName, ChangeOf(TagData, AllFields), &block);
-            return;
-        }
-        if (const int err = WriteTailBlock(file, block.data(), block.size(), size, true).Error)
-            throw FileError(TFileAction::Write, FileName, err);
     }
-
-    if (const int err = file.Close())
-        throw FileError(TFileAction::Write, FileName, err);
+    TId3v2Change change = ChangeOf(TagData, AllFields, offered);
+    if (plan.CreateV2) {
+        // The new ID3v2 tag holds what the ID3v1 tag will hold.
+        TTagBlock withoutTrack = block;
+        const std::uint8_t track = Id3v1::BlockTrack(block);
+        if (track != 0)
+            Id3v1::SetBlockTrack(withoutTrack, 0);
+        const TTagData t = BufferToTag(withoutTrack);
+        change = NewTagChange({t.Title, t.Artist, t.Album, t.Year, t.Comment, track, t.Genre}, change);
+    }
+    const int err = WritePlannedTags(FileName, plan, change, block);
+    if (err)
+        throw ETagOpenError(err, TErrorText(QT_TRANSLATE_NOOP("Exception", "Unable to open file: %1"), {FileName}));
 }

@@ -233,6 +233,10 @@
         <translation>Unable to create the folder %1: %2</translation>
     </message>
     <message>
+        <source>%1 is being written by another program; its tags were not written</source>
+        <translation>%1 is being written by another program; its tags were not written</translation>
+    </message>
+    <message>
         <source>%1 changed while its tags were written; they were not written</source>
         <translation>%1 changed while its tags were written; they were not written</translation>
     </message>
@@ -243,6 +247,42 @@
     <message>
         <source>TMP3FileList.SaveToHTMFile(): Unable to save to %1: %2</source>
         <translation>Unable to save the page to %1: %2</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; cannot be undone: its record %2 is damaged</source>
+        <translation>&quot;%1&quot; cannot be undone: its record %2 is damaged</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; cannot be undone: its record names %2, which is not a full path without &quot;.&quot; or &quot;..&quot; parts</source>
+        <translation>&quot;%1&quot; cannot be undone: its record names %2, which is not a full path without &quot;.&quot; or &quot;..&quot; parts</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; cannot be undone: its record names the folder %2, which is not below a folder of the operation</source>
+        <translation>&quot;%1&quot; cannot be undone: its record names the folder %2, which is not below a folder of the operation</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; cannot be undone: its record does not say which file %2 is</source>
+        <translation>&quot;%1&quot; cannot be undone: its record does not say which file %2 is</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; cannot be undone: its record renames %2 into another folder than its own or one below</source>
+        <translation>&quot;%1&quot; cannot be undone: its record renames %2 into another folder than its own or one below</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; cannot be undone: its record renames two files from or to %2</source>
+        <translation>&quot;%1&quot; cannot be undone: its record renames two files from or to %2</translation>
+    </message>
+    <message>
+        <source>The newest operation of the journal cannot be read: its record %1 is damaged. Nothing was undone, and no older operation is undone until the record is dropped</source>
+        <translation>The newest operation of the journal cannot be read: its record %1 is damaged. Nothing was undone, and no older operation is undone until the record is dropped</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; cannot be undone: this version cannot read how it changed %2</source>
+        <translation>&quot;%1&quot; cannot be undone: this version cannot read how it changed %2</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; cannot be undone: the folder of %2 cannot be opened as it was: %3</source>
+        <translation>&quot;%1&quot; cannot be undone: the folder of %2 cannot be opened as it was: %3</translation>
     </message>
 </context>
 <context>
@@ -394,6 +434,26 @@
         <source>Edit → Undo brings the old state back.</source>
         <translation>Edit → Undo brings the old state back.</translation>
     </message>
+    <message>
+        <source>Keep the total the tag holds</source>
+        <translation>Keep the total the tag holds</translation>
+    </message>
+    <message>
+        <source>The number of files numbered</source>
+        <translation>The number of files numbered</translation>
+    </message>
+    <message>
+        <source>No total</source>
+        <translation>No total</translation>
+    </message>
+    <message>
+        <source>An ID3v2 track can say how many tracks there are, as &quot;3/12&quot;</source>
+        <translation>An ID3v2 track can say how many tracks there are, as &quot;3/12&quot;</translation>
+    </message>
+    <message>
+        <source>Total of tracks (ID3v2):</source>
+        <translation>Total of tracks (ID3v2):</translation>
+    </message>
 </context>
 <context>
     <name>TEditTAG</name>
@@ -464,6 +524,34 @@
     <message>
         <source>Each selected file&apos;s ID3v1 tag gets the texts of its ID3v2 tag</source>
         <translation>Each selected file&apos;s ID3v1 tag gets the texts of its ID3v2 tag</translation>
+    </message>
+    <message>
+        <source>One title for many files is rarely wanted: edit each file&apos;s title on its own (Edit Tag on one row)</source>
+        <translation>One title for many files is rarely wanted: edit each file&apos;s title on its own (Edit Tag on one row)</translation>
+    </message>
+    <message>
+        <source>Title</source>
+        <translation>Title</translation>
+    </message>
+    <message>
+        <source>Artist</source>
+        <translation>Artist</translation>
+    </message>
+    <message>
+        <source>Album</source>
+        <translation>Album</translation>
+    </message>
+    <message>
+        <source>Year</source>
+        <translation>Year</translation>
+    </message>
+    <message>
+        <source>Genre</source>
+        <translation>Genre</translation>
+    </message>
+    <message>
+        <source>Comment</source>
+        <translation>Comment</translation>
     </message>
 </context>
 <context>
@@ -1179,6 +1267,30 @@ Save it somewhere else?</translation>
         <source>These files were written with ID3v2 tags too large to keep, and are left as they are: %1</source>
         <translation>These files were written with ID3v2 tags too large to keep, and are left as they are: %1</translation>
     </message>
+    <message>
+        <source>&quot;All fields&quot; writes the fields left empty as blanks. It will blank:
+%1
+Write them?</source>
+        <translation>&quot;All fields&quot; writes the fields left empty as blanks. It will blank:
+%1
+Write them?</translation>
+    </message>
+    <message>
+        <source>%1 on one file</source>
+        <translation>%1 on one file</translation>
+    </message>
+    <message>
+        <source>%1 on %2 files</source>
+        <translation>%1 on %2 files</translation>
+    </message>
+    <message>
+        <source>%1.
+
+Drop the damaged record? What it recorded can then no longer be undone; Undo goes on with the operation before it.</source>
+        <translation>%1.
+
+Drop the damaged record? What it recorded can then no longer be undone; Undo goes on with the operation before it.</translation>
+    </message>
 </context>
 <context>
     <name>TPrintLayout</name>
@@ -1309,10 +1421,6 @@ Save it somewhere else?</translation>
         <translation>Tags</translation>
     </message>
     <message>
-        <source>Keep ID3v2 in step</source>
-        <translation>Keep ID3v2 in step</translation>
-    </message>
-    <message>
         <source>ID3v1 code page</source>
         <translation>ID3v1 code page</translation>
     </message>
@@ -1355,6 +1463,26 @@ Save it somewhere else?</translation>
     <message>
         <source>(the program to start)</source>
         <translation>(the program to start)</translation>
+    </message>
+    <message>
+        <source>The tags each file carries</source>
+        <translation>The tags each file carries</translation>
+    </message>
+    <message>
+        <source>ID3v2 only</source>
+        <translation>ID3v2 only</translation>
+    </message>
+    <message>
+        <source>ID3v1 and ID3v2</source>
+        <translation>ID3v1 and ID3v2</translation>
+    </message>
+    <message>
+        <source>A file without a tag gets both; a file with only an ID3v2 tag gets no ID3v1 tag</source>
+        <translation>A file without a tag gets both; a file with only an ID3v2 tag gets no ID3v1 tag</translation>
+    </message>
+    <message>
+        <source>Write tags</source>
+        <translation>Write tags</translation>
     </message>
 </context>
 <context>
@@ -1610,6 +1738,10 @@ Save it somewhere else?</translation>
     <message>
         <source>ID3v1 holds no track above 255; ID3v2 has: %1</source>
         <translation>ID3v1 holds no track above 255; ID3v2 has: %1</translation>
+    </message>
+    <message>
+        <source>This file has only an ID3v2 tag, and &quot;Write tags&quot; leaves it without an ID3v1 tag</source>
+        <translation>This file has only an ID3v2 tag, and &quot;Write tags&quot; leaves it without an ID3v1 tag</translation>
     </message>
 </context>
 <context>

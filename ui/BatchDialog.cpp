@@ -1,7 +1,10 @@
 #include "ui/BatchDialog.h"
 
+#include <algorithm>
+
 #include <QAbstractTableModel>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QDialogButtonBox>
 #include <QFormLayout>
@@ -114,7 +117,9 @@ public:
         if (r.Problem)
             return {};
         if (m_Tool == TBatchForm::NumberTracks)
-            return QString::number(r.Fields.Track);
+            return r.V2.TrackTotal && *r.V2.TrackTotal
+                       ? QStringLiteral("%1/%2").arg(r.Fields.Track).arg(*r.V2.TrackTotal)
+                       : QString::number(r.Fields.Track);
         switch (column) {
         case 1: return Text(r.Fields.Title);
         case 2: return Text(r.Fields.Artist);
@@ -148,6 +153,12 @@ TBatchForm::TBatchForm(TTool Tool, std::vector<const TMPEGAudio *> Entries, QWid
         cbPerFolder = new QCheckBox(tr("Start again in each folder"), this);
         cbPerFolder->setObjectName(QStringLiteral("cbPerFolder"));
         form->addRow(cbPerFolder);
+        cbTotal = new QComboBox(this);
+        cbTotal->setObjectName(QStringLiteral("cbTotal"));
+        cbTotal->addItems({tr("Keep the total the tag holds"), tr("The number of files numbered"), tr("No total")});
+        cbTotal->setToolTip(tr("An ID3v2 track can say how many tracks there are, as \"3/12\""));
+        form->addRow(tr("Total of tracks (ID3v2):"), cbTotal);
+        connect(cbTotal, &QComboBox::currentIndexChanged, this, [this] { m_Delay->start(); });
         connect(seStart, &QSpinBox::valueChanged, this, [this] { m_Delay->start(); });
         connect(cbPerFolder, &QCheckBox::toggled, this, [this] { m_Delay->start(); });
     } else {
@@ -267,7 +278,8 @@ void TBatchForm::UpdatePreview()
                           .arg(m_Tags.Rows.size());
             break;
         case NumberTracks:
-            m_Tags = PlanTrackNumbers(m_Entries, seStart->value(), cbPerFolder->isChecked());
+            m_Tags = PlanTrackNumbers(m_Entries, seStart->value(), cbPerFolder->isChecked(),
+                                      static_cast<TTrackTotal>(std::max(0, cbTotal->currentIndex())));
             canRun = m_Tags.Problems == 0 && !m_Tags.Rows.empty();
             summary = m_Tags.Problems ? tr("%1 files get no number: the tag holds 1 to 255.").arg(m_Tags.Problems)
                                       : tr("%1 files get their track number.").arg(m_Tags.Rows.size());

@@ -8,6 +8,7 @@
 #include "model/BatchTags.h"
 
 class QCheckBox;
+class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -32,6 +33,7 @@ public:
     QCheckBox *cbWindowsSafe = nullptr;
     QSpinBox *seStart = nullptr;       // number: the first track
     QCheckBox *cbPerFolder = nullptr;
+    QComboBox *cbTotal = nullptr; // number: the ID3v2 total, in the order of TTrackTotal
     QTableView *PreviewTable = nullptr;
     QLabel *lbSummary = nullptr;
     QPushButton *BOK = nullptr;

@@ -9,7 +9,8 @@
 #include <QElapsedTimer>
 #include <QMainWindow>
 
-#include "model/Journal.h"
+#include "model/BatchResult.h"
+#include "model/journal/JournalStore.h"
 #include "platform/Dialogs.h"
 #include "platform/Spreadsheet.h"
 #include "tags/ListBrowser.h"
@@ -178,6 +179,9 @@ public:
     // True when it may go (saved, or No); false on Cancel or when the save did not happen.
     bool ListMayGo();
 
+    // Before "All fields" writes Tag into the files of Rows: the fields it would blank,
+    // and on how many files, asked about; true when the write may go on.
+    bool ConfirmBlanks(const class TTagObj &Tag, const std::vector<int> &Rows);
     // Reads the entries of Rows again from their files and repaints their rows, after a
     // tag editor wrote the files.
     void RereadRows(const std::vector<int> &Rows);

@@ -135,7 +135,7 @@ void TMainForm::SettingsExecute()
     TSetForm form(*m_Dialogs, this);
     form.ShowValues(SettingObj->WAmPath(), SettingObj->Player(), SettingObj->PlayerProgram());
     form.CBTags->setCurrentIndex(static_cast<int>(SettingObj->Tags()));
-    form.CBKeepV2->setChecked(SettingObj->KeepId3v2InStep());
+    form.CBWriteTags->setCurrentIndex(static_cast<int>(SettingObj->WriteTags()));
     form.CBCodePage->setCurrentText(QString::fromStdString(SettingObj->Id3v1CodePage()));
     if (form.exec() != QDialog::Accepted)
         return;
@@ -144,7 +144,7 @@ void TMainForm::SettingsExecute()
     SettingObj->SetPlayer(form.PlayerName());
     SettingObj->SetPlayerProgram(form.ProgramName());
     ForgetPlayer();
-    SettingObj->SetKeepId3v2InStep(form.CBKeepV2->isChecked());
+    SettingObj->SetWriteTags(static_cast<TTagWrite>(std::max(0, form.CBWriteTags->currentIndex())));
     const std::string page = form.CBCodePage->currentText().trimmed().toStdString();
     if (page != SettingObj->Id3v1CodePage()) {
         if (SettingObj->SetId3v1CodePage(page)) {

@@ -7,8 +7,10 @@
 #include "model/BatchRename.h"
 #include "model/BatchTags.h"
 #include "model/MPEGAudio.h"
+#include "model/journal/Undo.h"
 #include "platform/MessagePump.h"
 #include "platform/TextArgs.h"
+#include "platform/Translation.h"
 #include "settings/SettingObj.h"
 #include "ui/BatchDialog.h"
 #include "ui/ListModel.h"
@@ -139,8 +141,19 @@ void TMainForm::UndoExecute()
         m_Dialogs->Information(tr("There is nothing to undo.").toStdString());
         return;
     }
-    // A refusal names the files that changed since; the error box shows it.
-    const TUndoResult result = journal.UndoLast();
+    // A refusal names the files that changed since; the error box shows it. A damaged
+    // record stands before every older operation until it is dropped.
+    TUndoResult result;
+    try {
+        result = UndoLast(journal);
+    } catch (const EUndoDamaged &e) {
+        if (m_Dialogs->ConfirmYesNo(FormatArgs(tr("%1.\n\nDrop the damaged record? What it recorded can then no "
+                                                  "longer be undone; Undo goes on with the operation before it.")
+                                                   .toStdString(),
+                                               {ShownErrorText(e)})))
+            DropLast(journal);
+        return;
+    }
     FollowFiles(result.Renamed, result.Rewritten);
     if (!result.NotReverted.empty())
         m_Dialogs->Information(FormatArgs(tr("These files were written with ID3v2 tags too large to keep, and are "

@@ -6,9 +6,11 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QScopeGuard>
+#include <QStringList>
 
 #include "model/BatchTags.h"
 #include "model/MPEGAudio.h"
+#include "model/TagWritePlan.h"
 #include "platform/FileSystem.h"
 #include "tags/MultiFileEditor.h"
 #include "tags/SingleFileEditor.h"
@@ -35,6 +37,9 @@ void TMainForm::EditTagAExecute()
             return SetListCount();
         const bool fillV1 = dialog.FillV1Requested();
         const bool allFields = dialog.ApplyToAll();
+        tag.Offered = dialog.Offered();
+        if (!fillV1 && allFields && !ConfirmBlanks(tag, rows))
+            return SetListCount();
         // In list order; the first file that fails ends the command with its error, the
         // files before it keep their new tags, and their rows show them. Fill ID3v1 from
         // ID3v2 passes over files without ID3v2 texts.
@@ -47,7 +52,8 @@ void TMainForm::EditTagAExecute()
         auto reread = qScopeGuard([&] { RereadRows(written); });
         // Journalled first, all files in one operation, which Undo reverts whole.
         TJournal journal;
-        TTagWriteJournal record(journal, "tag", fillV1 ? "Fill ID3v1 from ID3v2" : "Edit Tag", files);
+        TTagWriteJournal record(journal, "tag", fillV1 ? "Fill ID3v1 from ID3v2" : "Edit Tag", files, false,
+                                fillV1 ? TTagWriteFor::Id3v1Copy : TTagWriteFor::Fields);
         for (int row : rows) {
             written.push_back(row);
             if (fillV1) {
@@ -61,6 +67,27 @@ void TMainForm::EditTagAExecute()
         }
     }
     SetListCount();
+}
+
+bool TMainForm::ConfirmBlanks(const TTagObj &Tag, const std::vector<int> &Rows)
+{
+    // Under "ID3v1 only" "All fields" blanks what it always did, without a question.
+    if (GetTagWrite() == TTagWrite::V1)
+        return true;
+    std::vector<const TMPEGAudio *> entries;
+    for (int row : Rows)
+        entries.push_back(AudioList->GetItem(row));
+    const std::vector<TBlankedField> blanked = FieldsBlanked(Tag.TagData, Tag.Offered, entries);
+    if (blanked.empty())
+        return true;
+    QStringList lines;
+    for (const TBlankedField &f : blanked)
+        lines << (f.Files == 1 ? tr("%1 on one file").arg(TEditTAG::tr(f.Name))
+                               : tr("%1 on %2 files").arg(TEditTAG::tr(f.Name)).arg(f.Files));
+    return m_Dialogs->ConfirmYesNo(
+        tr("\"All fields\" writes the fields left empty as blanks. It will blank:\n%1\nWrite them?")
+            .arg(lines.join(QStringLiteral("\n")))
+            .toStdString());
 }
 
 void TMainForm::RereadRows(const std::vector<int> &Rows)

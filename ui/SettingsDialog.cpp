@@ -37,8 +37,13 @@ TSetForm::TSetForm(TDialogs &Dialogs, QWidget *Parent) : QDialog(Parent), m_Dial
     CBTags->setObjectName(QStringLiteral("CBTags"));
     CBTags->addItems({tr("ID3v1 only"), tr("ID3v2 where there is no ID3v1"), tr("ID3v2 first")});
     LTags = BuddyLabel(this, "LTags", tr("Tags"), CBTags);
-    CBKeepV2 = new QCheckBox(tr("Keep ID3v2 in step"), this);
-    CBKeepV2->setObjectName(QStringLiteral("CBKeepV2"));
+    // In the order of TTagWrite.
+    CBWriteTags = new QComboBox(this);
+    CBWriteTags->setObjectName(QStringLiteral("CBWriteTags"));
+    CBWriteTags->addItems(
+        {tr("The tags each file carries"), tr("ID3v1 only"), tr("ID3v2 only"), tr("ID3v1 and ID3v2")});
+    CBWriteTags->setToolTip(tr("A file without a tag gets both; a file with only an ID3v2 tag gets no ID3v1 tag"));
+    LWriteTags = BuddyLabel(this, "LWriteTags", tr("Write tags"), CBWriteTags);
 
     CBCodePage = new QComboBox(this);
     CBCodePage->setObjectName(QStringLiteral("CBCodePage"));
@@ -78,7 +83,8 @@ TSetForm::TSetForm(TDialogs &Dialogs, QWidget *Parent) : QDialog(Parent), m_Dial
     layout->addWidget(ebPlayerProgram);
     layout->addWidget(LTags);
     layout->addWidget(CBTags);
-    layout->addWidget(CBKeepV2);
+    layout->addWidget(LWriteTags);
+    layout->addWidget(CBWriteTags);
     layout->addWidget(LCodePage);
     layout->addWidget(CBCodePage);
     layout->addStretch();

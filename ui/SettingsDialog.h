@@ -31,7 +31,8 @@ public:
     // The items in the order of TTagChoice: ID3v1 only, ID3v2 where there is no ID3v1,
     // ID3v2 first.
     QComboBox *CBTags;
-    QCheckBox *CBKeepV2;
+    QComboBox *CBWriteTags;
+    QLabel *LWriteTags;
     // The code page of ID3v1 texts: the common ones listed, any iconv name typed.
     QLabel *LCodePage;
     QComboBox *CBCodePage;

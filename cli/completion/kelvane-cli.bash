@@ -35,6 +35,7 @@ _kelvane_cli_values()
         --paths) echo "relative absolute below" ;;
         --player) echo "audacious mpv vlc strawberry mpris" ;;
         --write) echo "v1 v2 both existing" ;;
+        --total) echo "keep count none" ;;
         --id3v1-encoding) echo "WINDOWS-1252 ISO-8859-1 WINDOWS-1250 WINDOWS-1251 ISO-8859-2 KOI8-R" ;;
         *) return 1 ;;
     esac
@@ -94,8 +95,11 @@ _kelvane_cli()
     shopt -s extglob
     _kelvane_cli_synopses "${COMP_WORDS[0]}" || { eval "$restore_extglob"; return 0; }
 
-    # Options of every subcommand, and those that take a value.
+    # Options of every subcommand, and those that take a value; an option whose value is
+    # one of fixed words ("--tags v1|v2-fallback|v2-first", "[--write existing|v1|v2|both]")
+    # has them in choices.
     local -a global=() valued=() parts=() lead=()
+    local -A choices=()
     local line word
     local -a synopses
     mapfile -t synopses <<<"${_kelvane_cli_usage%$'\n'}"

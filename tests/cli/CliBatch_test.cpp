@@ -196,6 +196,42 @@ TEST_F(CliBatch, AKilledRenameLeavesOldOrNewNamesAndIsUndone)
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(m_Dir.File("many")), {}), Count);
 }
 
+TEST_F(CliBatch, ADamagedNewestRecordIsListedAndStopsUndoUntilDropped)
+{
+    const std::string a = Write("d1/a.mp3", Song("One", "X")), b = Write("d2/b.mp3", Song("Two", "X"));
+    ASSERT_EQ(Cli({"rename", "%T,T%", a}).Status, 0);
+    ASSERT_EQ(Cli({"rename", "%T,T%", b}).Status, 0);
+    const std::string newest = m_Dir.File("state/kelvane/0000000002.journal");
+    // Cut short in its plan (a record cut after its plan is one whose run was stopped:
+    // its undo looks at every file).
+    const kt::Bytes record = kt::ReadBytes(newest);
+    const std::string text(record.begin(), record.end());
+    ASSERT_NE(text.find("\nplan-end"), std::string::npos);
+    std::filesystem::resize_file(newest, text.find("\nplan-end") + 4);
+
+    kt::RunResult r = Cli({"undo", "--list"});
+    EXPECT_EQ(r.Status, 0);
+    EXPECT_NE(r.Out.find("1 files\trename %T,T%\n\tin " + m_Dir.File("d1") + "\n"), std::string::npos) << r.Out;
+    EXPECT_NE(r.Out.find("2\tdamaged\t" + newest), std::string::npos) << r.Out;
+    r = Cli({"undo"});
+    EXPECT_EQ(r.Status, 1);
+    EXPECT_NE(r.Err.find(newest + " is damaged"), std::string::npos) << r.Err;
+    EXPECT_NE(r.Err.find("kelvane-cli: undo: nothing was undone\n"), std::string::npos) << r.Err;
+    EXPECT_TRUE(std::filesystem::exists(m_Dir.File("d1/One.mp3")));  // the older operation stays
+    EXPECT_TRUE(std::filesystem::exists(m_Dir.File("d2/Two.mp3")));
+
+    r = Cli({"undo", "--drop"});
+    EXPECT_EQ(r.Status, 0) << r.Err;
+    EXPECT_EQ(r.Out, "dropped: " + newest + "\n");
+    r = Cli({"undo"});
+    EXPECT_EQ(r.Status, 0) << r.Err;
+    EXPECT_EQ(r.Out, "undone: rename %T,T% (1 files) in " + m_Dir.File("d1") + "\n");
+    EXPECT_TRUE(std::filesystem::exists(a));
+    EXPECT_TRUE(std::filesystem::exists(m_Dir.File("d2/Two.mp3")));  // dropped: not undone
+    EXPECT_EQ(Cli({"undo", "--drop"}).Status, 1);                      // nothing left
+    EXPECT_EQ(Cli({"undo", "--list", "--drop"}).Status, 2);
+}
+
 }  // namespace
 
 // Names take the fields' texts without the default widths; an item or field the

@@ -149,7 +149,7 @@ TEST(CliTags, TagKeepsId3v2InStepInItsVersionWithEveryOtherFrame)
         const kt::Bytes audio = AudioOf(path);
         const kt::RunResult r = Cli({"tag", path, "--title", LongTitle, "--artist", "New artist"});
         ASSERT_EQ(r.Status, 0) << r.Err;
-        const TTagLibView v = ReadWithTagLib(path);
+        TTagLibView v = ReadWithTagLib(path);
         EXPECT_EQ(v.Version, static_cast<unsigned>(std::stoi(version)));
         EXPECT_EQ(v.Title, LongTitle);  // whole in ID3v2
         EXPECT_EQ(v.Artist, "New artist");
@@ -157,9 +157,14 @@ TEST(CliTags, TagKeepsId3v2InStepInItsVersionWithEveryOtherFrame)
         EXPECT_EQ(v.Track, 4u);
         EXPECT_TRUE(v.Picture == Picture());
         EXPECT_TRUE(v.HasPrivate);
+        EXPECT_FALSE(v.HasV1); // an ID3v2-only file stays one
+        EXPECT_EQ(MutagenTitle(path), "2." + version + " " + LongTitle);
+        // With both tags asked for, the new ID3v1 tag holds the title cut.
+        ASSERT_EQ(Cli({"tag", "--write", "both", path, "--title", LongTitle}).Status, 0);
+        v = ReadWithTagLib(path);
         ASSERT_TRUE(v.HasV1);
         EXPECT_EQ(v.V1Title, "A title with ünïcödé, far long");  // cut to ID3v1's 30
-        EXPECT_EQ(MutagenTitle(path), "2." + version + " " + LongTitle);
+        EXPECT_EQ(v.Artist, "New artist");
         EXPECT_TRUE(AudioOf(path) == audio);
         struct stat st {};
         ASSERT_EQ(stat(path.c_str(), &st), 0);
@@ -183,7 +188,7 @@ TEST(CliTags, V1OnlyLeavesTheId3v2TagAndAFileWithoutOneGetsNone)
 
     const std::string plain = dir.File("plain.mp3");
     fs::copy_file(kt::DataPath("cbr-mpeg1-128k-stereo.mp3"), plain);
-    ASSERT_EQ(Cli({"tag", plain, "--title", "No ID3v2"}).Status, 0);
+    ASSERT_EQ(Cli({"tag", "--v1-only", plain, "--title", "No ID3v2"}).Status, 0);
     TagLib::MPEG::File file(plain.c_str(), false);
     EXPECT_FALSE(file.hasID3v2Tag());
 }
@@ -254,7 +259,7 @@ TEST(CliTags, UndoInANewProcessBringsBackBothTagsAndRefusesAFileChangedSince)
 
     r = Cli({"undo"});
     ASSERT_EQ(r.Status, 0) << r.Err;
-    EXPECT_EQ(r.Out, "undone: multitag (2 files)\n");
+    EXPECT_EQ(r.Out, "undone: multitag (2 files) in " + fs::path(song).parent_path().string() + "\n");
     EXPECT_TRUE(kt::ReadBytes(song) == songTagged);
     EXPECT_TRUE(kt::ReadBytes(other) == otherBefore);
     EXPECT_EQ(fs::last_write_time(other), otherTime);
@@ -273,7 +278,9 @@ TEST(CliTags, UndoInANewProcessBringsBackBothTagsAndRefusesAFileChangedSince)
     EXPECT_EQ(Cli({"undo", "--list"}).Out, "");
 }
 
-TEST(CliTags, ATagTooLargeToKeepIsWrittenWithAWarningAndLeftByUndo)
+// The journal keeps what the write changed, not the 1 MiB picture: the write needs no
+// warning, and undo brings the file back byte for byte.
+TEST(CliTags, ATagOfMoreThanAMebibyteIsWrittenAndUndoneByteForByte)
 {
     kt::TempDir dir;
     const kt::ScopedEnv state("XDG_STATE_HOME", dir.File("state").c_str());
@@ -281,21 +288,21 @@ TEST(CliTags, ATagTooLargeToKeepIsWrittenWithAWarningAndLeftByUndo)
     fs::copy_file(kt::DataPath("cbr-mpeg1-128k-stereo.mp3"), path);
     kt::WriteBytes(dir.File("big.jpg"), kt::Bytes((1 << 20) + 1000, 0x5A));
     ASSERT_EQ(Tool({"mid3v2", "-t", "Old", "-p", dir.File("big.jpg") + ":Cover:3:image/jpeg", path}).Status, 0);
+    const kt::Bytes before = kt::ReadBytes(path);
     kt::RunResult r = Cli({"tag", path, "--title", "New"});
     ASSERT_EQ(r.Status, 0) << r.Err;
-    EXPECT_EQ(r.Err, "kelvane-cli: tag: " + path +
-                         ": its ID3v2 tag is larger than 1 MiB, too large to keep; this write cannot be undone\n");
+    EXPECT_EQ(r.Err, "");
     EXPECT_EQ(ReadWithTagLib(path).Title, "New");
     const kt::Bytes written = kt::ReadBytes(path);
     r = Cli({"undo"});
     ASSERT_EQ(r.Status, 0) << r.Err;
-    EXPECT_EQ(r.Err, "kelvane-cli: undo: " + path + ": its ID3v2 tag was too large to keep; left as it is\n");
-    EXPECT_TRUE(kt::ReadBytes(path) == written);
+    EXPECT_EQ(r.Err, "");
+    EXPECT_TRUE(kt::ReadBytes(path) == before);
     // --v1-only writes the ID3v1 block in place, journalled as ever.
     r = Cli({"tag", path, "--v1-only", "--title", "Only v1"});
     EXPECT_EQ(r.Err, "");
     ASSERT_EQ(Cli({"undo"}).Status, 0);
-    EXPECT_TRUE(kt::ReadBytes(path) == written);
+    EXPECT_TRUE(kt::ReadBytes(path) == before);
 }
 
 // A write killed at any moment leaves every file either as it was or as it is after a
@@ -360,12 +367,20 @@ TEST(CliTags, UnderTagsV1AWriteStillKeepsId3v2InStep)
 {
     kt::TempDir dir;
     const std::string path = TaggedCopy(dir, "song.mp3");
-    ASSERT_EQ(Cli({"tag", "--tags", "v1", path, "--artist", "Seen by players"}).Status, 0);
-    const TTagLibView v = ReadWithTagLib(path);
+    ASSERT_EQ(Cli({"tag", "--tags", "v1", "--write", "both", path, "--artist", "Seen by players"}).Status, 0);
+    TTagLibView v = ReadWithTagLib(path);
     EXPECT_EQ(v.Artist, "Seen by players");
-    // ID3v1 had no title: the file's name it showed is written there, not into ID3v2.
+    // ID3v1 had no title: the file's name it showed is written nowhere, not into ID3v2
+    // and, outside "v1", not into the new ID3v1 tag either.
     EXPECT_EQ(v.Title, "Old title");
-    EXPECT_EQ(v.V1Title, "song.mp3");
+    EXPECT_TRUE(v.HasV1);
+    EXPECT_EQ(v.V1Title, "");
+    // Under --write v1 the block takes it, as it always did.
+    const std::string other = TaggedCopy(dir, "other.mp3");
+    ASSERT_EQ(Cli({"tag", "--tags", "v1", "--write", "v1", other, "--artist", "Seen by players"}).Status, 0);
+    v = ReadWithTagLib(other);
+    EXPECT_EQ(v.Artist, "Old artist");
+    EXPECT_EQ(v.V1Title, "other.mp3");
 }
 
 TEST(CliTags, Id3v1EncodingReadsAndWritesInThePageGiven)
@@ -381,4 +396,171 @@ TEST(CliTags, Id3v1EncodingReadsAndWritesInThePageGiven)
     const kt::RunResult latin = Cli({"format", "%Artist,T%", path});
     EXPECT_EQ(latin.Out, "Êèíî\n");
     EXPECT_EQ(Cli({"info", "--id3v1-encoding", "UTF-8", path}).Status, 2);
+}
+
+// --write reaches every subcommand that writes tags: which tags a file without any and a
+// file with only ID3v2 carry afterwards.
+TEST(CliTags, WriteChoosesTheTagsOfEveryTagWritingSubcommand)
+{
+    struct TWant {
+        bool V1, V2;
+    };
+    // {option, file without tags, ID3v2-only file}
+    const std::vector<std::tuple<std::vector<std::string>, TWant, TWant>> settings = {
+        {{}, {true, true}, {false, true}},
+        {{"--write", "existing"}, {true, true}, {false, true}},
+        {{"--write", "v1"}, {true, false}, {true, true}},
+        {{"--v1-only"}, {true, false}, {true, true}},
+        {{"--write=v2"}, {false, true}, {false, true}},
+        {{"--write", "both"}, {true, true}, {true, true}},
+    };
+    const std::vector<std::vector<std::string>> commands = {
+        {"tag", "--artist", "New artist"},
+        {"multitag", "--artist", "New artist"},
+        {"number", "--start", "3"},
+        {"tags-from-names", "%A% - %T%"},
+    };
+    auto has = [](const std::string &Path) {
+        const kt::Bytes b = kt::ReadBytes(Path);
+        const std::size_t n = b.size();
+        return TWant{n > 128 && b[n - 128] == 'T' && b[n - 127] == 'A' && b[n - 126] == 'G',
+                     b[0] == 'I' && b[1] == 'D' && b[2] == '3'};
+    };
+    kt::TempDir dir;
+    int n = 0;
+    for (const auto &command : commands)
+        for (const auto &[option, plain, v2only] : settings) {
+            const std::string folder = dir.File(std::to_string(n++));
+            fs::create_directory(folder);
+            const std::string bare = folder + "/New artist - Bare.mp3";
+            fs::copy_file(kt::DataPath("cbr-mpeg1-128k-stereo.mp3"), bare);
+            kt::TempDir source;
+            const std::string tagged = folder + "/New artist - Tagged.mp3";
+            fs::copy_file(TaggedCopy(source, "t.mp3"), tagged);
+            std::vector<std::string> args = command;
+            args.insert(args.begin() + 1, option.begin(), option.end());
+            std::string trace;
+            for (const std::string &arg : args)
+                trace += arg + " ";
+            SCOPED_TRACE(trace);
+            // tag takes one file at a time.
+            for (const auto &files : command[0] == "tag" ? std::vector<std::vector<std::string>>{{bare}, {tagged}}
+                                                         : std::vector<std::vector<std::string>>{{tagged, bare}}) {
+                std::vector<std::string> run = args;
+                run.insert(run.end(), files.begin(), files.end());
+                const kt::RunResult r = Cli(run);
+                ASSERT_EQ(r.Status, 0) << r.Err;
+            }
+            EXPECT_EQ(has(bare).V1, plain.V1);
+            EXPECT_EQ(has(bare).V2, plain.V2);
+            EXPECT_EQ(has(tagged).V1, v2only.V1);
+            EXPECT_TRUE(has(tagged).V2);
+            // Where ID3v2 is written it holds the new field; otherwise it is as it was.
+            const bool v1Only =
+                option == std::vector<std::string>{"--write", "v1"} || option == std::vector<std::string>{"--v1-only"};
+            const TTagLibView v = ReadWithTagLib(tagged);
+            if (command[0] == "number")
+                EXPECT_EQ(v.Track, v1Only ? 4u : 3u);
+            else
+                EXPECT_EQ(v.Artist, v1Only ? "Old artist" : "New artist");
+        }
+    // sync-v1 writes ID3v1 whatever --write says.
+    const std::string path = TaggedCopy(dir, "sync.mp3");
+    ASSERT_EQ(Cli({"sync-v1", "--write", "v2", path}).Status, 0);
+    EXPECT_TRUE(has(path).V1);
+    const kt::RunResult bad = Cli({"number", "--write", "v3", path});
+    EXPECT_EQ(bad.Status, 2);
+    EXPECT_EQ(
+        bad.Err,
+        "kelvane-cli: number: option '--write' needs existing, v1, v2 or both, not 'v3' (see kelvane-cli number --help)\n");
+    EXPECT_EQ(Cli({"tag", "--v1-only", "--write", "both", path, "--title", "x"}).Status, 2);
+}
+
+// number keeps a total the tag holds ("4/9" becomes "3/9"), puts the count of the files,
+// or drops it.
+TEST(CliTags, NumberWritesTrckWithTheTotalAsAsked)
+{
+    kt::TempDir dir;
+    for (const auto &[total, want] : std::vector<std::pair<std::string, std::string>>{
+             {"", "3/9"}, {"keep", "3/9"}, {"count", "3/2"}, {"none", "3"}}) {
+        const std::string a = TaggedCopy(dir, "a" + total + ".mp3"), b = TaggedCopy(dir, "b" + total + ".mp3");
+        std::vector<std::string> args = {"number", "--start", "3", a, b};
+        if (!total.empty())
+            args.insert(args.begin() + 1, {"--total", total});
+        const kt::RunResult r = Cli(args);
+        ASSERT_EQ(r.Status, 0) << r.Err;
+        const kt::RunResult trck = kt::RunProgram({"/usr/bin/python3", "-c",
+                                                   "import sys, mutagen.id3\n"
+                                                   "print(mutagen.id3.ID3(sys.argv[1], load_v1=False)['TRCK'].text[0])",
+                                                   a});
+        EXPECT_EQ(trck.Out, want + "\n") << total << trck.Err;
+        // The list shows the ID3v2 texts still: no ID3v1 tag of blanks came in front.
+        const kt::RunResult info = Cli({"info", a});
+        EXPECT_NE(info.Out.find("\nArtist: Old artist\n"), std::string::npos) << info.Out;
+        EXPECT_NE(info.Out.find("\nTags: V2\n"), std::string::npos) << info.Out;
+    }
+    EXPECT_EQ(Cli({"number", "--total", "some", TaggedCopy(dir, "c.mp3")}).Status, 2);
+}
+
+TEST(CliTags, SyncV1OverManyFilesIsOneOperationUndoneInOneStep)
+{
+    kt::TempDir dir;
+    const kt::ScopedEnv state("XDG_STATE_HOME", dir.File("state").c_str());
+    const std::string first = TaggedCopy(dir, "00.mp3");
+    std::vector<std::string> args = {"sync-v1"};
+    std::vector<kt::Bytes> before;
+    for (int i = 0; i < 30; ++i) {
+        const std::string path = dir.File((i < 10 ? "0" : "") + std::to_string(i) + ".mp3");
+        if (i)
+            fs::copy_file(first, path);
+        args.push_back(path);
+        before.push_back(kt::ReadBytes(path));
+    }
+    kt::RunResult r = Cli(args);
+    ASSERT_EQ(r.Status, 0) << r.Err;
+    EXPECT_EQ(ReadWithTagLib(args.back()).V1Title, "Old title");
+    r = Cli({"undo", "--list"});
+    EXPECT_NE(r.Out.find("\t30 files\tsync-v1\n\tin " + dir.Path() + "\n"), std::string::npos) << r.Out;
+    EXPECT_EQ(std::count(r.Out.begin(), r.Out.end(), '\n'), 2) << r.Out;
+    r = Cli({"undo"});
+    ASSERT_EQ(r.Status, 0) << r.Err;
+    EXPECT_EQ(r.Out, "undone: sync-v1 (30 files) in " + dir.Path() + "\n");
+    for (std::size_t i = 0; i < before.size(); ++i)
+        EXPECT_TRUE(kt::ReadBytes(args[i + 1]) == before[i]) << args[i + 1];
+    EXPECT_EQ(Cli({"undo", "--list"}).Out, "");
+}
+
+// A journal the user may not write: every writer refuses before the file changes.
+TEST(CliTags, AWriteWhoseJournalCannotBeWrittenChangesNothing)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "the writes run as nobody, which root may switch to";
+    kt::TempDir dir;
+    fs::permissions(dir.Path(), fs::perms::all);  // for nobody to reach its files
+    const std::string journal = dir.File("state/kelvane");
+    fs::create_directories(journal);
+    fs::permissions(dir.File("state"), fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                           fs::perms::others_read | fs::perms::others_exec);
+    const kt::ScopedEnv state("XDG_STATE_HOME", dir.File("state").c_str());
+    const std::string song = TaggedCopy(dir, "song.mp3");
+    kt::WriteBytes(song, kt::Concat({kt::ReadBytes(song), kt::TagBlock("V1", "V1", "", "", "", 2, 3)}));
+    ASSERT_EQ(chown(song.c_str(), 65534, 65534), 0);
+    ASSERT_EQ(chown(dir.Path().c_str(), 65534, 65534), 0);  // renames too
+    const kt::Bytes before = kt::ReadBytes(song);
+    const std::vector<std::vector<std::string>> writes = {
+        {"tag", song, "--title", "New"},     {"multitag", "--artist", "New", song},
+        {"sync-v1", song},                   {"untag", song},
+        {"number", "--start", "3", song},    {"tags-from-names", "%T%", song},
+        {"rename", "%A,T% - %T,T%", song},
+    };
+    for (const auto &write : writes) {
+        SCOPED_TRACE(write.front());
+        std::vector<std::string> args = {"/usr/bin/setpriv", "--reuid=nobody", "--regid=nogroup", "--clear-groups", KELVANE_CLI};
+        args.insert(args.end(), write.begin(), write.end());
+        const kt::RunResult r = kt::RunProgram(args);
+        EXPECT_EQ(r.Status, 1) << r.Out;
+        EXPECT_NE(r.Err.find(journal + ": Permission denied"), std::string::npos) << r.Err;
+        EXPECT_TRUE(kt::ReadBytes(song) == before);
+    }
+    EXPECT_EQ(std::distance(fs::directory_iterator(journal), {}), 0);
 }

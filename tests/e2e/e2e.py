@@ -536,8 +536,10 @@ def run(s):
     s.keys("Escape")
     s.wait_gone(editor)
     after = s.info(path)
-    check(after["FileLength"] == before["FileLength"] + 128, "the tag was not appended")
-    # The status bar follows the file: one row selected, 128 bytes more.
+    # "Write tags" is "the tags each file carries": a file without any gets both.
+    check(after["Tags"] == "V1 V2" and after["ID3v2"]["Title"] == "Café Noël"
+          and after["FileLength"] > before["FileLength"] + 128, lambda: f"the tags were not written: {after}")
+    # The status bar follows the file: one row selected, the file's new size.
     status = s.wait_status(5, 1, "after the editor")
     check(status[2].endswith("Dimension " + dimension(after["FileLength"]) + " MB"), f"status {status}")
     s.shot("row-shows-title")

@@ -10,13 +10,22 @@
 #include <unistd.h>
 #include <vector>
 
+#include <taglib/attachedpictureframe.h>
+#include <taglib/id3v2tag.h>
+#include <taglib/tbytevectorstream.h>
+#include <taglib/tfile.h>
+
 #include "model/Id3v2.h"
 #include "model/Id3v2Header.h"
+#include "model/Id3v2Write.h"
+#include "model/journal/TagRegion.h"
+#include "platform/File.h"
 #include "model/MPEGAudio.h"
 #include "model/WorkerPool.h"
 #include "output/CellNames.h"
 #include "platform/Registry.h"
 #include "tags/TagBlock.h"
+#include "model/TagWritePlan.h"
 #include "tags/TagObject.h"
 
 namespace kf {
@@ -387,6 +396,8 @@ void FuzzTagBlock(const std::uint8_t *Data, std::size_t Size)
     const std::string name = Scratch().File("tagged.mp3");
     const std::string before = audio + std::string(oldBlock);
     WriteFile(name, before.data(), before.size());
+    // The ID3v1 block's target: the block alone is written, as under "ID3v1 only".
+    SetTagWrite(TTagWrite::V1);
     TTagObj obj;
     obj.SetFileName(name);
     obj.TagData = given;
@@ -629,6 +640,83 @@ void FuzzId3v2(const std::uint8_t *Data, std::size_t Size)
     Check(read == (Size >= Id3v2Header::Size && Id3v2Header::Parse(Data, header)), "read a tag without a header");
     for (const std::string *text : {&texts.Title, &texts.Artist, &texts.Album, &texts.Year, &texts.Comment, &texts.Genre})
         Check(ValidUtf8(*text), "a text that is not UTF-8");
+}
+
+namespace {
+
+// TagLib over the bytes of one tag.
+class TTagBytes : public TagLib::File {
+public:
+    explicit TTagBytes(TagLib::IOStream *Stream) : TagLib::File(Stream) {}
+    TagLib::Tag *tag() const override { return nullptr; }
+    TagLib::AudioProperties *audioProperties() const override { return nullptr; }
+    bool save() override { return false; }
+};
+
+// The pictures of the tag at the start of Bytes, as TagLib reads them.
+std::vector<std::string> Pictures(const std::string &Bytes)
+{
+    std::vector<std::string> pictures;
+    TagLib::ByteVectorStream stream(TagLib::ByteVector(Bytes.data(), static_cast<unsigned>(Bytes.size())));
+    TTagBytes file(&stream);
+    TagLib::ID3v2::Tag tag(&file, 0);
+    for (TagLib::ID3v2::Frame *f : tag.frameList("APIC"))
+        if (auto *p = dynamic_cast<TagLib::ID3v2::AttachedPictureFrame *>(f))
+            pictures.emplace_back(p->picture().data(), p->picture().size());
+    std::sort(pictures.begin(), pictures.end());
+    return pictures;
+}
+
+class TRecordCapture : public TTagCopyWatcher {
+public:
+    void BeforeReplace(const TTagCopyChange &Change) override { Last = Change; }
+    TTagCopyChange Last;
+};
+
+} // namespace
+
+void FuzzId3v2Write(const std::uint8_t *Data, std::size_t Size)
+{
+    // Some audio after whatever the input holds, so that a tag's end is never the file's.
+    std::string old(reinterpret_cast<const char *>(Data), Size);
+    for (int i = 0; i < 64; ++i)
+        old += "\xff\xfb\x90\x64"
+               "audio-";
+    const std::string path = Scratch().File("write.mp3");
+    WriteFile(path, old.data(), old.size());
+    Id3v2Header::THeader header;
+    const bool hasTag = Id3v2Header::Parse(reinterpret_cast<const unsigned char *>(old.data()), header) &&
+                        Id3v2Header::TotalLength(header) <= static_cast<std::int64_t>(old.size());
+    const std::size_t oldEnd = hasTag ? static_cast<std::size_t>(Id3v2Header::TotalLength(header)) : 0;
+
+    TRecordCapture capture;
+    TId3v2Change change;
+    change.Title = "Fuzzed title";
+    try {
+        TTagCopyWatch watch(capture);
+        WriteTags(path, change, nullptr, true);
+    } catch (const Exception &) {
+        Check(ReadFile(path) == old, "a failed write changed the file");
+        return;
+    }
+    const std::string now = ReadFile(path);
+    Id3v2Header::THeader written;
+    Check(Id3v2Header::Parse(reinterpret_cast<const unsigned char *>(now.data()), written), "no tag header written");
+    const auto newEnd = static_cast<std::size_t>(Id3v2Header::TotalLength(written));
+    Check(newEnd <= now.size(), "the new tag runs past the file");
+    Check(now.substr(newEnd) == old.substr(oldEnd), "the bytes after the tag changed");
+    TId3v2Bytes source(reinterpret_cast<const unsigned char *>(now.data()), now.size());
+    TId3v2Texts texts;
+    Check(Id3v2::ReadTag(source, texts) && texts.Title == "Fuzzed title", "the new tag does not read back");
+    if (hasTag)
+        Check(Pictures(now.substr(0, newEnd)) == Pictures(old.substr(0, oldEnd)), "a picture changed");
+    Check(capture.Last.HeadWritten, "the head write was not told");
+    TFile file;
+    Check(file.Open(path) == 0, "the file cannot be read");
+    Check(TagRegion::StateOf(file, capture.Last.RegionRecord) == TagRegion::TState::New, "the record misses the file");
+    std::string rebuilt;
+    Check(TagRegion::Rebuild(file, capture.Last.RegionRecord, rebuilt) && rebuilt == old.substr(0, oldEnd),
+          "the record does not give the old tag back");
 }
 
 }  // namespace kf

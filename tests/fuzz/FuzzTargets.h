@@ -42,6 +42,15 @@ void FuzzR1C1(const std::uint8_t *Data, std::size_t Size);
 // the tag's end as its header states it, and every text it gives is valid UTF-8.
 void FuzzId3v2(const std::uint8_t *Data, std::size_t Size);
 
+// The bytes as a journal record file: it reads, reads as damaged, or is refused, and a
+// record that reads is written again to the same record; the bytes as the fields of a
+// record: encoded and decoded, the same record.
+void FuzzJournal(const std::uint8_t *Data, std::size_t Size);
+// The bytes as a file starting with an ID3v2 tag (or none), its title rewritten: the new
+// tag reads with that title, the bytes after the tag are the same, every picture keeps its
+// bytes, and the journal's record rebuilds the old tag byte for byte from the new file.
+void FuzzId3v2Write(const std::uint8_t *Data, std::size_t Size);
+
 struct TFuzzTargetInfo {
     const char *Name;  // the folder of its seeds and regressions
     TFuzzTarget Run;
@@ -54,6 +63,8 @@ inline constexpr TFuzzTargetInfo FuzzTargets[] = {
     {"tagblock", FuzzTagBlock},
     {"r1c1", FuzzR1C1},
     {"id3v2", FuzzId3v2},
+    {"journal", FuzzJournal},
+    {"id3v2write", FuzzId3v2Write},
 };
 
 }  // namespace kf

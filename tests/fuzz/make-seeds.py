@@ -138,3 +138,37 @@ put("id3v2", "v24-footer", id3_tag(4, 0x10, id3_frame(4, "TPE1", b"\0\0\0\x04\x0
                                    + id3_frame(4, "APIC", b"\0image/jpeg\0\x03\0" + b"\xff\xd8" * 200)
                                    + id3_frame(4, "TDRC", b"\x032004-05-06") + id3_frame(4, "TCON", b"\x038\0Lo-Fi"), 0, True))
 shutil.copy(os.path.join(DATA, "id3v2-mpeg2-24k-dual.mp3"), os.path.join(HERE, "corpus", "id3v2", "lame-v23"))
+
+# Journal records: this version's lines end in " #" and their CRC-32; a finished
+# rename with a folder made, a tag write with an entry appended during the run, a
+# record cut in its plan, and one of the first version (no checksums, no inodes).
+import zlib
+
+
+def journal_line(text):
+    return "%s #%08x\n" % (text, zlib.crc32(text.encode("latin-1")))
+
+
+def journal(lines, version=2):
+    return ("kelvane-journal %d\n" % version) + "".join(journal_line(l) for l in lines)
+
+
+put("journal", "rename", journal(["op rename 1700000000 =Rename%20Files",
+                                  "d =/m/Band",
+                                  "r =/m/a.mp3 =/m/Band/a%20b.mp3 417 1700000000123456789 2049 77 1000 100",
+                                  "plan-end", "a 1 417 1700000000999 2049 77", "end 2"]))
+put("journal", "tag-appended", journal(["op tag 1700000001 =tag%20x.mp3",
+                                        "c =/m/x.mp3 2000 5 2049 78 0 0 1872 128 " + "54414700" * 32 + " -",
+                                        "plan-end",
+                                        "e c =/m/x.mp3 2000 5 2049 78 0 0 0 30 " + "49443303" * 8 + " -",
+                                        "a 0 1902 6 2049 78", "end 2"]))
+put("journal", "tag-region", journal(["op multitag 3 =multitag", "t =/m/y.mp3 10 20 1 2 3 4 0 4096 00ff -", "plan-end"]))
+put("journal", "cut-in-plan", journal(["op number 2 =number", "u =/m/z.mp3 1 2 3 4 5 6"]))
+put("journal", "version-1", "kelvane-journal 1\nop tag 1 =t\nc =/m/x.mp3 10 20 2 128 aa -\nplan-end\na 0 130 30\nend 1\n")
+# The writer's seeds: the same tags, and a picture after padding the title cannot fill.
+for name in os.listdir(os.path.join(HERE, "corpus", "id3v2")):
+    with open(os.path.join(HERE, "corpus", "id3v2", name), "rb") as f:
+        put("id3v2write", name, f.read())
+put("id3v2write", "v23-picture-padding", id3_tag(3, 0, id3_frame(3, "TIT2", b"\0Old")
+                                                 + id3_frame(3, "APIC", b"\0image/png\0\x03\0" + bytes(range(256)) * 8), 40))
+put("id3v2write", "no-tag", b"\xff\xfb\x90\x64" + b"\0" * 400)

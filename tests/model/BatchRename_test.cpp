@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 
 #include "model/MPEGAudio.h"
+#include "model/journal/Undo.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -175,7 +176,7 @@ TEST(RunRenames, RenamesIntoNewFoldersAndUndoBringsEveryNameAndByteBack)
     ASSERT_EQ(result.Renamed.size(), 2u);
     EXPECT_EQ(result.Renamed[1], std::make_pair(folder.File("sub/x2.mp3"), folder.File("sub/Band/Second/Two.mp3")));
 
-    const TUndoResult undo = journal.UndoLast();
+    const TUndoResult undo = UndoLast(journal);
     EXPECT_EQ(undo.Title, "rename test");
     EXPECT_EQ(undo.Renamed.size(), 2u);
     EXPECT_EQ(kt::ReadBytes(folder.File("x1.mp3")), one);
@@ -184,7 +185,7 @@ TEST(RunRenames, RenamesIntoNewFoldersAndUndoBringsEveryNameAndByteBack)
     EXPECT_FALSE(std::filesystem::exists(folder.File("Band")));
     EXPECT_FALSE(std::filesystem::exists(folder.File("sub/Band")));
     EXPECT_TRUE(journal.Records().empty());
-    EXPECT_THROW(journal.UndoLast(), Exception);
+    EXPECT_THROW(UndoLast(journal), Exception);
 }
 
 TEST(RunRenames, ACancelledRunIsAnOperationOfTheFilesDone)
@@ -203,7 +204,7 @@ TEST(RunRenames, ACancelledRunIsAnOperationOfTheFilesDone)
     ASSERT_EQ(records.size(), 1u);
     EXPECT_TRUE(records[0].Finished);
     EXPECT_EQ(records[0].Done, 512u);
-    EXPECT_EQ(journal.UndoLast().Renamed.size(), 512u);
+    EXPECT_EQ(UndoLast(journal).Renamed.size(), 512u);
     for (int i = 0; i < 600; ++i)
         ASSERT_TRUE(std::filesystem::exists(folder.File("f" + std::to_string(i) + ".mp3"))) << i;
 }
@@ -245,7 +246,7 @@ TEST(RunRenames, ANameThatDiffersInCaseOnlyIsRenamedAndUndone)
     EXPECT_EQ(RunRenames(journal, plan, "case").Done, 1u);
     EXPECT_EQ(kt::ReadBytes(folder.File("Song.mp3")), song);
     EXPECT_FALSE(std::filesystem::exists(folder.File("song.mp3")));
-    journal.UndoLast();
+    UndoLast(journal);
     EXPECT_EQ(kt::ReadBytes(folder.File("song.mp3")), song);
     EXPECT_FALSE(std::filesystem::exists(folder.File("Song.mp3")));
 }

@@ -7,7 +7,9 @@
 #include <unistd.h>
 
 #include "model/MPEGAudio.h"
+#include "model/journal/Undo.h"
 #include "tags/TagObject.h"
+#include "model/TagWritePlan.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -116,7 +118,7 @@ TEST(PlanTrackNumbers, CountsInListOrderOrInEachFolder)
         read.push_back(a.Info.Track);
     }
     EXPECT_EQ(read, (std::vector<int>{1, 1, 2, 1, 2, 3}));
-    journal.UndoLast();
+    UndoLast(journal);
     for (const char *n : names)
         EXPECT_EQ(kt::ReadBytes(dir.File(n)), Audio()) << n;
 }
@@ -199,6 +201,8 @@ TEST_F(TagWriteUndo, UndoBringsBackEveryByteAndTheTimeOfBothTags)
     // by both writers in one operation, as the multiple-file editor writes them.
     const std::string grows = Tagged("grows.mp3", true), fits = Tagged("fits.mp3", false);
     const std::string other = Tagged("other.mp3", true);
+    // Both tags written: the ID3v2-only file gets an ID3v1 tag too, and Undo takes it away.
+    const kt::ScopedTagWrite both(TTagWrite::Both);
     const std::vector<std::string> files = {grows, fits, other};
     std::vector<kt::Bytes> before;
     std::vector<std::int64_t> times;
@@ -225,10 +229,12 @@ TEST_F(TagWriteUndo, UndoBringsBackEveryByteAndTheTimeOfBothTags)
         EXPECT_NE(kt::ReadBytes(files[i]), before[i]) << files[i];
     const std::vector<TJournalRecord> records = TJournal(m_Dir.File("state")).Records();
     ASSERT_EQ(records.size(), 1u);
-    EXPECT_EQ(records[0].Entries.size(), 6u);  // each file's ID3v1 end and ID3v2 tag
+    // Each file's ID3v1 end as planned, its block once written (in the planned one's
+    // place) and its ID3v2 tag.
+    EXPECT_EQ(records[0].Entries.size(), 9u);
 
     // Another journal object over the same folder, as a new process reads it.
-    const TUndoResult undo = TJournal(m_Dir.File("state")).UndoLast();
+    const TUndoResult undo = UndoLast(TJournal(m_Dir.File("state")));
     EXPECT_EQ(undo.Rewritten, files);
     for (std::size_t i = 0; i < files.size(); ++i) {
         EXPECT_TRUE(kt::ReadBytes(files[i]) == before[i]) << files[i];
@@ -248,7 +254,7 @@ TEST_F(TagWriteUndo, AFileChangedSinceIsRefusedAndNamedOnce)
     WriteTitle(path, "Changed since");
     const kt::Bytes changed = kt::ReadBytes(path);
     try {
-        m_Journal.UndoLast();
+        UndoLast(m_Journal);
         ADD_FAILURE() << "no refusal";
     } catch (const EUndoRefused &e) {
         EXPECT_EQ(e.Files, std::vector<std::string>{path});
@@ -284,23 +290,19 @@ TEST_F(TagWriteUndo, AProgramStoppedRightAfterTheRenameStillUndoesTheFile)
     const std::vector<TJournalRecord> records = m_Journal.Records();
     ASSERT_EQ(records.size(), 1u);
     EXPECT_FALSE(records[0].Finished);
-    m_Journal.UndoLast();
+    UndoLast(m_Journal);
     EXPECT_TRUE(kt::ReadBytes(path) == before);
     EXPECT_EQ(MTime(path), time);
 }
 
-TEST_F(TagWriteUndo, ATagTooLargeToKeepIsSaidBeforeAndLeftByUndo)
+TEST_F(TagWriteUndo, ATagOfMoreThanAMebibyteIsUndoneAsAnyOther)
 {
     const std::string big = Tagged("big.mp3", true, MaxJournalledBytes + 1000);
     const std::string small = Tagged("small.mp3", true);
+    const kt::Bytes bigBefore = kt::ReadBytes(big);
     const kt::Bytes smallBefore = kt::ReadBytes(small);
-    EXPECT_EQ(TagWritesBeyondUndo({big, small}), std::vector<std::string>{big});
-    {
-        // Written in place alone, ID3v1 is journalled as ever.
-        SetKeepId3v2InStep(false);
-        EXPECT_TRUE(TagWritesBeyondUndo({big, small}).empty());
-        SetKeepId3v2InStep(true);
-    }
+    // The journal keeps the write's change, not the picture.
+    EXPECT_TRUE(TagWritesBeyondUndo({big, small}).empty());
     {
         TTagWriteJournal record(m_Journal, "tag", "Edit Tag", {big, small});
         for (const std::string &f : {big, small}) {
@@ -308,12 +310,14 @@ TEST_F(TagWriteUndo, ATagTooLargeToKeepIsSaidBeforeAndLeftByUndo)
             record.Written(f);
         }
     }
-    const kt::Bytes bigWritten = kt::ReadBytes(big);
-    const TUndoResult undo = m_Journal.UndoLast();
-    EXPECT_EQ(undo.Rewritten, std::vector<std::string>{small});
-    EXPECT_EQ(undo.NotReverted, std::vector<std::string>{big});
+    const std::vector<TJournalRecord> records = m_Journal.Records();
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_LT(std::filesystem::file_size(records[0].FileName), 8192u);
+    const TUndoResult undo = UndoLast(m_Journal);
+    EXPECT_EQ(undo.Rewritten, (std::vector<std::string>{big, small}));
+    EXPECT_TRUE(undo.NotReverted.empty());
     EXPECT_TRUE(kt::ReadBytes(small) == smallBefore);
-    EXPECT_TRUE(kt::ReadBytes(big) == bigWritten);
+    EXPECT_TRUE(kt::ReadBytes(big) == bigBefore);
     EXPECT_TRUE(m_Journal.Records().empty());
 }
 

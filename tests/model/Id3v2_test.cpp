@@ -11,6 +11,7 @@
 #include <taglib/mpegfile.h>
 
 #include "model/MPEGAudio.h"
+#include "model/TagWritePlan.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -353,6 +354,8 @@ TEST(Id3v2Write, AFailedWriteLeavesTheFileAsItWasAndSaysWhy)
     kt::TempDir dir;
     const std::string path = Tagged(dir, "w.mp3", {"mid3v2", "-t", "Before", "-a", "Artist"});
     const kt::Bytes before = kt::ReadBytes(path);
+    // Both tags written, so that the ID3v2-only file gets an ID3v1 tag as well.
+    const kt::ScopedTagWrite both(TTagWrite::Both);
     TMPEGAudio a = Analyse(path);
     a.SetTitle(LongTitle);
     {

@@ -12,6 +12,7 @@
 
 #include "platform/Errors.h"
 #include "platform/MessagePump.h"
+#include "model/TagWritePlan.h"
 #include "tests/support/TestSupport.h"
 
 namespace fs = std::filesystem;
@@ -69,6 +70,8 @@ protected:
         m_Audio.SetFileName(path);
         return path;
     }
+    // The ID3v1 block's own rules: under "ID3v1 only" they are what they always were.
+    kt::ScopedTagWrite m_V1{TTagWrite::V1};
     kt::TempDir m_Dir;
     TMPEGAudio m_Audio;
 };

@@ -69,6 +69,7 @@ kelvane-cli help playlist <Tab>           | convert save show
 kelvane-cli info --<Tab>                  | --files-from --help --id3v1-encoding --jobs --json --null --tags --version
 kelvane-cli tag a.mp3 --t<Tab>            | --tags --title --track
 kelvane-cli multitag --a<Tab>             | --album --all-fields --artist
+kelvane-cli undo --<Tab>                  | --drop --files-from --help --id3v1-encoding --jobs --list --null --tags --version
 kelvane-cli tag a.mp3 --title <Tab>       |
 kelvane-cli export-html --title <Tab>     |
 kelvane-cli number --start <Tab>          |
@@ -99,6 +100,14 @@ kelvane-cli player status <Tab>           |
 kelvane-cli format <Tab>                  |
 kelvane-cli sort --descending %A% <Tab>   | B.MP3 a.mp3 sub dir
 kelvane-cli info -- <Tab>                 | B.MP3 a.mp3 sub dir
+kelvane-cli tag a.mp3 --write <Tab>       | both existing v1 v2
+kelvane-cli number --write v<Tab>         | v1 v2
+kelvane-cli number --total <Tab>          | count keep none
+kelvane-cli multitag --write both <Tab>   | B.MP3 a.mp3 sub dir
+kelvane-cli sync-v1 --w<Tab>              | --write
+kelvane-cli info --tags <Tab>             | v1 v2-fallback v2-first
+kelvane-cli --tags <Tab>                  | v1 v2-fallback v2-first
+kelvane-cli --tags v1 in<Tab>             | info
 ROWS
 
 # Forms of synopsis the program's usage text does not hold yet (usage-forms.txt): options
@@ -117,7 +126,7 @@ kelvane-cli playlist convert --mode <Tab> |
 kelvane-cli tag a.mp3 --write <Tab>       | both existing v1 v2
 kelvane-cli playlist convert x <Tab>      | B.MP3 a.mp3 list.m3u mix.xspf notes.txt page.html plan.xlsx radio.PLS sub dir
 kelvane-cli rename --replace _ %T% <Tab>  | B.MP3 a.mp3 sub dir
-kelvane-cli undo --<Tab>                  | --help --list
+kelvane-cli undo --<Tab>                  | --drop --help --list
 kelvane-cli undo <Tab>                    |
 ROWS
 if ((failures)); then

@@ -49,6 +49,7 @@ kelvane-cli --jobs 4 in<Tab>              | info
 kelvane-cli help playlist <Tab>           | show save convert
 kelvane-cli info --<Tab>                  | --help --version --tags --id3v1-encoding --jobs --files-from --null --json
 kelvane-cli tag a.mp3 --t<Tab>            | --tags --title --track
+kelvane-cli undo --<Tab>                  | --help --version --tags --id3v1-encoding --jobs --files-from --null --list --drop
 kelvane-cli tag a.mp3 --title <Tab>       | message value
 kelvane-cli --tags <Tab>                  | v1 v2-fallback v2-first
 kelvane-cli info --tags v2<Tab>           | v2-fallback v2-first
@@ -66,6 +67,11 @@ kelvane-cli tape <Tab>                    | files -g *.(#i)xlsx(-.)
 kelvane-cli tag a.mp3 <Tab>               |
 kelvane-cli format <Tab>                  | message template
 kelvane-cli info -- --<Tab>               | files -g *.(#i)mp3(-.)
+kelvane-cli tag a.mp3 --write <Tab>       | v1 v2 both existing
+kelvane-cli number --total <Tab>          | keep count none
+kelvane-cli multitag --write both <Tab>   | files -g *.(#i)mp3(-.)
+kelvane-cli --tags <Tab>                  | v1 v2-fallback v2-first
+kelvane-cli info --tags <Tab>             | v1 v2-fallback v2-first
 ROWS
 
 # Forms of synopsis the program's usage text does not hold yet (usage-forms.txt).

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <string>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -39,12 +40,12 @@ TEST(TFile, OpenTakesOnlyWhatItIsAskedFor)
         int Expected;
     } const cases[] = {
         {"plain", TFile::TKinds::Regular, 0},
-        {"link", TFile::TKinds::Regular, 0},  // a link to a file is that file
+        {"link", TFile::TKinds::Regular, 0}, // a link to a file is that file
         {"missing", TFile::TKinds::Regular, ENOENT},
         {"plain/under", TFile::TKinds::Regular, ENOTDIR},
         {"folder", TFile::TKinds::Regular, EISDIR},
         {"folder", TFile::TKinds::Any, EISDIR},
-        {"fifo", TFile::TKinds::Regular, ENotRegularFile},  // without a writer: no wait
+        {"fifo", TFile::TKinds::Regular, ENotRegularFile}, // without a writer: no wait
         {"zero", TFile::TKinds::Regular, ENotRegularFile},
         {"fifo", TFile::TKinds::Any, 0},
         {"zero", TFile::TKinds::Any, 0},
@@ -75,7 +76,7 @@ TEST(TFile, ReadsAndWritesAtPositionsToTheEnd)
     std::size_t got = 99;
     EXPECT_EQ(file.ReadAt(buf, 4, 3, got), 0);
     EXPECT_EQ(std::string(buf, got), "3456");
-    EXPECT_EQ(file.ReadAt(buf, 8, 7, got), 0);  // short only where the file ends
+    EXPECT_EQ(file.ReadAt(buf, 8, 7, got), 0); // short only where the file ends
     EXPECT_EQ(std::string(buf, got), "789");
     EXPECT_EQ(file.ReadAt(buf, 8, 20, got), 0);
     EXPECT_EQ(got, 0u);
@@ -84,7 +85,7 @@ TEST(TFile, ReadsAndWritesAtPositionsToTheEnd)
     EXPECT_EQ(file.WriteAt("CD", 2, 10), 0);
     EXPECT_EQ(file.Size(size), 0);
     EXPECT_EQ(size, 12);
-    EXPECT_EQ(file.OpenStatus().st_size, 10);  // taken once, at the open
+    EXPECT_EQ(file.OpenStatus().st_size, 10); // taken once, at the open
     EXPECT_TRUE(S_ISREG(file.OpenStatus().st_mode));
     EXPECT_EQ(file.Truncate(11), 0);
     EXPECT_EQ(file.Close(), 0);
@@ -128,12 +129,8 @@ TEST(TFile, ReadAllStopsAtItsLimit)
         std::size_t Max;
         int Expected;
     } const cases[] = {
-        {"empty", 0, 16, 0},
-        {"below", 15, 16, 0},
-        {"at the limit", 16, 16, 0},
-        {"one past", 17, 16, EFBIG},
-        {"large", 200000, 1 << 20, 0},
-        {"no cap", 70000, SIZE_MAX, 0},
+        {"empty", 0, 16, 0},         {"below", 15, 16, 0},          {"at the limit", 16, 16, 0},
+        {"one past", 17, 16, EFBIG}, {"large", 200000, 1 << 20, 0}, {"no cap", 70000, SIZE_MAX, 0},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.Label);
@@ -158,7 +155,7 @@ TEST(TFile, ReadAllStopsAtItsLimit)
     // A FIFO asked for is read as a stream to its writer's end, going on where Read stopped.
     const std::string fifo = dir.File("fifo");
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
-    const int writer = ::open(fifo.c_str(), O_RDWR | O_CLOEXEC);  // opens without a reader
+    const int writer = ::open(fifo.c_str(), O_RDWR | O_CLOEXEC); // opens without a reader
     ASSERT_GE(writer, 0);
     TFile stream;
     ASSERT_EQ(stream.Open(fifo, TFile::TAccess::Read, TFile::TKinds::Any), 0);
@@ -192,8 +189,7 @@ TEST(WriteTailBlock, OverwritesOrAppendsTheLastBlock)
         kt::WriteText(name, c.Before);
         TFile file;
         ASSERT_EQ(file.Open(name, TFile::TAccess::ReadWrite), 0);
-        const TTailWrite result =
-            WriteTailBlock(file, "NEW", 3, static_cast<std::int64_t>(c.Before.size()), c.Replace);
+        const TTailWrite result = WriteTailBlock(file, "NEW", 3, static_cast<std::int64_t>(c.Before.size()), c.Replace);
         EXPECT_EQ(result.Error, 0);
         EXPECT_EQ(result.CutError, 0);
         EXPECT_EQ(file.Close(), 0);
@@ -207,7 +203,7 @@ TEST(WriteTailBlock, AFailedAppendLeavesNoHalfBlock)
     const std::string name = dir.File("f");
     const std::string audio(1000, 'a');
     kt::WriteText(name, audio);
-    kt::FileSizeLimit limit(1064);  // half a 128-byte block fits
+    kt::FileSizeLimit limit(1064); // half a 128-byte block fits
     if (!limit.Set())
         GTEST_SKIP() << "RLIMIT_FSIZE cannot be set";
     TFile file;
@@ -220,4 +216,95 @@ TEST(WriteTailBlock, AFailedAppendLeavesNoHalfBlock)
     EXPECT_EQ(kt::ReadText(name), audio);
 }
 
-}  // namespace
+TEST(TFile, WhatAWriterMakesAndHolds)
+{
+    kt::TempDir dir;
+    kt::WriteText(dir.File("plain"), "abc");
+    fs::create_symlink(dir.File("plain"), dir.File("link"));
+    fs::create_directory_symlink("/tmp", dir.File("folder-link"));
+
+    // An unnamed file has no name in the folder until it is linked in.
+    TFile unnamed;
+    const int made = unnamed.CreateUnnamed(dir.Path(), 0640);
+    if (made == 0) {
+        ASSERT_EQ(unnamed.WriteAt("xyz", 3, 0), 0);
+        EXPECT_EQ(std::distance(fs::directory_iterator(dir.Path()), fs::directory_iterator()), 3);
+        ASSERT_EQ(unnamed.LinkAs(dir.File("named")), 0);
+        EXPECT_EQ(kt::ReadText(dir.File("named")), "xyz");
+        EXPECT_EQ(unnamed.LinkAs(dir.File("plain")), EEXIST);
+    } else {
+        EXPECT_EQ(made, EOPNOTSUPP);
+    }
+
+    struct Case {
+        const char *What;
+        int Got;
+        int Expected;
+    };
+    TFile exclusive, taken, viaLink, viaFolder;
+    TFolder folder, notAFolder;
+    ASSERT_EQ(folder.Open(dir.Path()), 0);
+    const Case cases[] = {
+        {"exclusive create", exclusive.CreateExclusive(dir.File("new")), 0},
+        {"exclusive create of a taken name", taken.CreateExclusive(dir.File("plain")), EEXIST},
+        {"exclusive create through a link", taken.CreateExclusive(dir.File("link")), EEXIST},
+        {"open relative to the folder", viaFolder.OpenAt(folder, "plain"), 0},
+        {"open of a link relative to the folder", viaLink.OpenAt(folder, "link"), ELOOP},
+        {"a link as a folder", notAFolder.Open(dir.File("folder-link"), true), ENOTDIR},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.What);
+        EXPECT_EQ(c.Got, c.Expected);
+    }
+    EXPECT_EQ(exclusive.Sync(), 0);
+
+    TFileIdentity id, again;
+    ASSERT_EQ(viaFolder.Identity(id), 0);
+    struct stat st;
+    ASSERT_EQ(stat(dir.File("plain").c_str(), &st), 0);
+    EXPECT_EQ(id, FileIdentityOf(st));
+    EXPECT_EQ(id.Size, 3);
+    EXPECT_EQ(id.Links, 1u);
+    ASSERT_EQ(folder.RenameNoReplace("plain", "moved"), 0);
+    EXPECT_EQ(folder.RenameNoReplace("moved", "new"), EEXIST);
+    ASSERT_EQ(viaFolder.Identity(again), 0);
+    EXPECT_TRUE(again.SameFile(id));
+}
+
+TEST(TFile, ALockHeldElsewhereIsWaitedForAndThenRefused)
+{
+    kt::TempDir dir;
+    kt::WriteText(dir.File("a"), "abc");
+    TFile first, second;
+    ASSERT_EQ(first.Open(dir.File("a"), TFile::TAccess::ReadWrite), 0);
+    ASSERT_EQ(second.Open(dir.File("a"), TFile::TAccess::ReadWrite), 0);
+    ASSERT_EQ(first.Lock(TFile::TLock::Exclusive, 0), 0);
+    bool locked = false;
+    ASSERT_EQ(second.IsLockedElsewhere(locked), 0);
+    EXPECT_TRUE(locked);
+    // Two opens of one process are two holders: the second waits, then gives up.
+    EXPECT_EQ(second.Lock(TFile::TLock::Exclusive, 50), EWOULDBLOCK);
+    ASSERT_EQ(first.Close(), 0);
+    EXPECT_EQ(second.Lock(TFile::TLock::Exclusive, 0), 0);
+}
+
+TEST(TFile, ACopyTakesTheExtendedAttributesItsOriginalHas)
+{
+    kt::TempDir dir;
+    kt::WriteText(dir.File("from"), "abc");
+    kt::WriteText(dir.File("to"), "abc");
+    if (setxattr(dir.File("from").c_str(), "user.kelvane", "1", 1, 0) != 0)
+        GTEST_SKIP() << "no user attributes on " << dir.Path() << ": " << SysErrorMessage(errno);
+    ASSERT_EQ(setxattr(dir.File("to").c_str(), "user.other", "2", 1, 0), 0);
+    TFile from, to;
+    ASSERT_EQ(from.Open(dir.File("from")), 0);
+    ASSERT_EQ(to.Open(dir.File("to"), TFile::TAccess::ReadWrite), 0);
+    ASSERT_EQ(to.CopyExtendedAttributes(from), 0);
+    char value[8] = {};
+    EXPECT_EQ(getxattr(dir.File("to").c_str(), "user.kelvane", value, sizeof value), 1);
+    EXPECT_EQ(value[0], '1');
+    EXPECT_LT(getxattr(dir.File("to").c_str(), "user.other", value, sizeof value), 0);
+    EXPECT_EQ(to.WriteRefusal(), 0);
+}
+
+} // namespace

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/Registry.h"
+#include "model/TagWritePlan.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -184,7 +185,7 @@ TEST_F(SettingObjTest, CloseWritesThePlacementAndTheTenValues)
                                     "\"SavNotVal\"=dword:00000001\r\n"
                                     "\"LastPlayed\"=dword:00000000\r\n"
                                     "\"Tags\"=dword:00000001\r\n"
-                                    "\"KeepID3v2\"=dword:00000001\r\n"
+                                    "\"WriteTags\"=\"existing\"\r\n"
                                     "\"ID3v1CodePage\"=\"WINDOWS-1252\"\r\n"
                                     "\"Player\"=\"audacious\"\r\n"
                                     "\"PlayerProgram\"=\"\"\r\n"
@@ -424,20 +425,47 @@ TEST_F(SettingObjTest, AnUnparsableFileGivesTheDefaultsOneMessageAndIsKept)
 TEST_F(SettingObjTest, TheTagSettingsComeBackAndReachTheModel)
 {
     const kt::ScopedTagChoice restore(TTagChoice::V2Fallback);
+    const kt::ScopedTagWrite restoreWrite(TTagWrite::Existing);
     {
         TSettingObj s;
+        EXPECT_EQ(s.WriteTags(), TTagWrite::Existing);
         s.SetTags(TTagChoice::V2First);
-        s.SetKeepId3v2InStep(false);
+        s.SetWriteTags(TTagWrite::V1);
         EXPECT_EQ(GetTagChoice(), TTagChoice::V2First);
-        EXPECT_FALSE(GetKeepId3v2InStep());
+        EXPECT_EQ(GetTagWrite(), TTagWrite::V1);
         s.Save();
     }
+    EXPECT_NE(kt::ReadText(File()).find("\"WriteTags\"=\"v1\""), std::string::npos);
     SetTagChoice(TTagChoice::V1Only);
-    SetKeepId3v2InStep(true);
+    SetTagWrite(TTagWrite::Existing);
     TSettingObj next;
     next.Load();
     EXPECT_EQ(next.Tags(), TTagChoice::V2First);
     EXPECT_EQ(GetTagChoice(), TTagChoice::V2First);
-    EXPECT_FALSE(GetKeepId3v2InStep());
-    SetKeepId3v2InStep(true);
+    EXPECT_EQ(GetTagWrite(), TTagWrite::V1);
+}
+
+TEST_F(SettingObjTest, WriteTagsReadsEachWordAndTheOlderKeepId3v2)
+{
+    const kt::ScopedTagWrite restore(TTagWrite::Existing);
+    struct TCase {
+        const char *Lines;
+        TTagWrite Want;
+    } cases[] = {
+        {"\"WriteTags\"=\"both\"\r\n", TTagWrite::Both},
+        {"\"WriteTags\"=\"v2\"\r\n", TTagWrite::V2},
+        {"\"WriteTags\"=\"existing\"\r\n\"KeepID3v2\"=dword:00000000\r\n", TTagWrite::Existing},
+        {"\"WriteTags\"=\"sometimes\"\r\n", TTagWrite::Existing},
+        // "Keep ID3v2 in step" turned off, before there was a "Write tags".
+        {"\"KeepID3v2\"=dword:00000000\r\n", TTagWrite::V1},
+        {"\"KeepID3v2\"=dword:00000001\r\n", TTagWrite::Existing},
+    };
+    for (const TCase &c : cases) {
+        SetTagWrite(TTagWrite::Existing);
+        StoreValues(c.Lines);
+        TSettingObj s;
+        s.Load();
+        EXPECT_EQ(s.WriteTags(), c.Want) << c.Lines;
+        EXPECT_EQ(GetTagWrite(), c.Want) << c.Lines;
+    }
 }

@@ -19,6 +19,7 @@
 
 #include "model/CodePage.h"
 #include "model/MPEGAudio.h"
+#include "model/TagWritePlan.h"
 #include "tags/TagBlock.h"
 
 extern char **environ;
@@ -154,6 +155,16 @@ ScopedTagChoice::ScopedTagChoice(TTagChoice Choice) : m_Old(GetTagChoice())
 ScopedTagChoice::~ScopedTagChoice()
 {
     SetTagChoice(m_Old);
+}
+
+ScopedTagWrite::ScopedTagWrite(TTagWrite Choice) : m_Old(GetTagWrite())
+{
+    SetTagWrite(Choice);
+}
+
+ScopedTagWrite::~ScopedTagWrite()
+{
+    SetTagWrite(m_Old);
 }
 
 ScopedCodePage::ScopedCodePage(const std::string &Name) : m_Old(CodePage::Id3v1Name())

@@ -80,6 +80,7 @@ private:
 
 struct TTagData;
 enum class TTagChoice : std::uint8_t;
+enum class TTagWrite : std::uint8_t;
 
 namespace kt {
 
@@ -93,6 +94,18 @@ public:
 
 private:
     TTagChoice m_Old;
+};
+
+// Which tags the writes of the process touch while it lives ("Write tags").
+class ScopedTagWrite {
+public:
+    explicit ScopedTagWrite(TTagWrite Choice);
+    ~ScopedTagWrite();
+    ScopedTagWrite(const ScopedTagWrite &) = delete;
+    ScopedTagWrite &operator=(const ScopedTagWrite &) = delete;
+
+private:
+    TTagWrite m_Old;
 };
 
 // The ID3v1 code page of the process while it lives; Set() says whether iconv took it.

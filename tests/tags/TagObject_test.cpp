@@ -13,6 +13,7 @@
 
 #include "model/MPEGAudio.h"
 #include "platform/Errors.h"
+#include "model/TagWritePlan.h"
 #include "tests/support/TestSupport.h"
 
 extern char **environ;
@@ -71,6 +72,8 @@ TEST(TTagObj, CreateAndClearEmptyTheRecordButKeepTheFileName)
 
 TEST(TTagObj, AppendsOnceThenOverwritesInPlace)
 {
+    // A file without a tag gets the ID3v1 block alone, as it always did.
+    const kt::ScopedTagWrite v1(TTagWrite::V1);
     kt::TempDir dir;
     const std::string path = dir.File("song.mp3");
     const kt::Bytes audio = AudioBytes();
@@ -89,6 +92,8 @@ TEST(TTagObj, AppendsOnceThenOverwritesInPlace)
 
 TEST(TTagObj, LowerCaseMarkerIsNoTag)
 {
+    // A file without a tag gets the ID3v1 block alone, as it always did.
+    const kt::ScopedTagWrite v1(TTagWrite::V1);
     kt::TempDir dir;
     const std::string path = dir.File("song.mp3");
     kt::Bytes old = kt::TagBlock("Title", "Artist", "", "", "", 0, 1);
@@ -271,6 +276,8 @@ TEST(TTagObj, KeepsTheTrackNumberOfAnEncodedFileInBothModes)
 
 TEST(TTagObj, AppendsToAnEncodedFileWithoutTag)
 {
+    // A file without a tag gets the ID3v1 block alone, as it always did.
+    const kt::ScopedTagWrite v1(TTagWrite::V1);
     kt::ScopedFileCopy copy("cbr-mpeg1-128k-stereo.mp3");
     const kt::Bytes before = kt::ReadBytes(copy.Path());
 
@@ -379,6 +386,8 @@ TEST(TTagObj, FailedOpenGivesItsOwnMessage)
 
 TEST(TTagObj, FailedAppendLeavesNoHalfBlock)
 {
+    // A file without a tag gets the ID3v1 block alone, as it always did.
+    const kt::ScopedTagWrite v1(TTagWrite::V1);
     kt::TempDir dir;
     const std::string path = dir.File("song.mp3");
     const kt::Bytes audio = AudioBytes();

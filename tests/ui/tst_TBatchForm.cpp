@@ -2,6 +2,7 @@
 // refusal while names conflict, the list following its files, Undo.
 
 #include <filesystem>
+#include <fstream>
 
 #include <QAbstractItemModel>
 #include <QCheckBox>
@@ -11,6 +12,8 @@
 #include <QTableView>
 
 #include "tests/ui/UiTestSupport.h"
+#include "model/BatchRename.h"
+#include "model/MPEGAudio.h"
 #include "ui/BatchDialog.h"
 #include "ui/ListModel.h"
 
@@ -37,7 +40,8 @@ private slots:
         std::vector<const TMPEGAudio *> entries;
         for (const char *title : {"One", "Two", "One"}) {
             items.push_back(std::make_unique<TMPEGAudio>());
-            items.back()->SetFileName(kt::WriteMp3(m_Base + "/" + title + std::to_string(items.size()) + ".mp3", 3, "Band", title));
+            items.back()->SetFileName(
+                kt::WriteMp3(m_Base + "/" + title + std::to_string(items.size()) + ".mp3", 3, "Band", title));
             entries.push_back(items.back().get());
         }
         TBatchForm form(TBatchForm::RenameFiles, entries);
@@ -108,6 +112,70 @@ private slots:
         QVERIFY(dlg.Messages().empty());
         form.Undo->trigger();
         QCOMPARE(dlg.Messages().size(), std::size_t(1));
+    }
+
+    // Files with only an ID3v2 tag (by mid3v2): Number Tracks sets TRCK, keeping the total,
+    // adds no ID3v1 tag, and the list still shows their texts.
+    void numberTracksOnId3v2OnlyFilesKeepsTheirTexts()
+    {
+        TScriptedDialogs dlg;
+        TMainForm form(&dlg);
+        form.show();
+        std::vector<std::string> files;
+        for (int i = 1; i <= 3; ++i) {
+            files.push_back(m_Base + "/s" + std::to_string(i) + ".mp3");
+            std::filesystem::copy_file(kt::DataPath("cbr-mpeg1-128k-stereo.mp3"), files.back());
+            const kt::RunResult r = kt::RunProgram({"/usr/bin/env", "mid3v2", "-a", "Artist " + std::to_string(i), "-t",
+                                                    "Title " + std::to_string(i), "-T", "9/12", files.back()});
+            QCOMPARE(r.Status, 0);
+            form.AudioList->AddFile(files.back());
+        }
+        form.ListModel().SetCount();
+        form.SelectAll1->trigger();
+        QTimer::singleShot(0, &form, [] {
+            auto *batch = qobject_cast<TBatchForm *>(QApplication::activeModalWidget());
+            QVERIFY(batch);
+            QTest::mouseClick(batch->BOK, Qt::LeftButton);
+        });
+        form.NumberTracks->trigger();
+        QVERIFY(dlg.Messages().empty());
+        for (int row = 0; row < 3; ++row) {
+            QCOMPARE(form.ListViewData(row, colArtist), "Artist " + std::to_string(row + 1));
+            QCOMPARE(form.ListViewData(row, colTitle), "Title " + std::to_string(row + 1));
+            QCOMPARE(form.ListViewData(row, colTags), std::string("V2"));
+            const kt::RunResult trck = kt::RunProgram(
+                {"/usr/bin/python3", "-c",
+                 "import sys, mutagen.id3\nprint(mutagen.id3.ID3(sys.argv[1], load_v1=False)['TRCK'].text[0])",
+                 files[static_cast<std::size_t>(row)]});
+            QCOMPARE(trck.Out, std::to_string(row + 1) + "/12\n");
+        }
+    }
+
+    void undoOfADamagedRecordAsksToDropItAndReachesNoFurther()
+    {
+        TScriptedDialogs dlg;
+        TMainForm form(&dlg);
+        const std::string a = kt::WriteMp3(m_Base + "/a.mp3", 3, "Band", "Morning");
+        TMPEGAudio entry;
+        entry.SetFileName(a);
+        entry.ReadInfo();
+        TJournal journal;
+        QCOMPARE(RunRenames(journal, PlanRenames({&entry}, "%T,T%", {}), "rename").Done, std::size_t(1));
+        const std::string newest = journal.Folder() + "/0000000002.journal";
+        std::ofstream(newest) << "kelvane-journal 2\nop tag 1 =t";
+        // Not dropped: nothing moves, the question comes again.
+        form.Undo->trigger();
+        QCOMPARE(dlg.CallsOf("YesNo").size(), std::size_t(1));
+        QVERIFY(dlg.CallsOf("YesNo")[0].Text.find(newest + " is damaged") != std::string::npos);
+        QVERIFY(std::filesystem::exists(m_Base + "/Morning.mp3"));
+        QVERIFY(std::filesystem::exists(newest));
+        dlg.Answer(true);
+        form.Undo->trigger();
+        QVERIFY(!std::filesystem::exists(newest));
+        QVERIFY(std::filesystem::exists(m_Base + "/Morning.mp3"));
+        form.Undo->trigger();
+        QVERIFY(std::filesystem::exists(a));
+        QVERIFY(dlg.Messages().empty());
     }
 
 private:

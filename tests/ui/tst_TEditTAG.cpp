@@ -13,6 +13,8 @@
 #include <QtTest>
 
 #include "model/MPEGAudio.h"
+#include "model/TagWritePlan.h"
+#include "model/journal/JournalStore.h"
 #include "tags/MultiFileEditor.h"
 #include "tags/SingleFileEditor.h"
 #include "tags/TagObject.h"
@@ -36,7 +38,7 @@ struct TTyped {
     bool Ok = true;
 };
 
-}  // namespace
+} // namespace
 
 class tst_TEditTAG : public QObject, protected kt::TWindowFixture {
     Q_OBJECT
@@ -121,7 +123,9 @@ private slots:
         QTest::addColumn<QString>("year");
         QTest::addColumn<QByteArray>("tagged");
         QTest::addColumn<QByteArray>("untagged");
-        auto bytes = [](const Bytes &B) { return QByteArray(reinterpret_cast<const char *>(B.data()), qsizetype(B.size())); };
+        auto bytes = [](const Bytes &B) {
+            return QByteArray(reinterpret_cast<const char *>(B.data()), qsizetype(B.size()));
+        };
         const Bytes fresh = kt::BlankTagBlock("", "New Artist", "", "", "", 255);
         QTest::newRow("all fields") << 0 << "New Artist"_q
                                     << ""_q << bytes(kt::BlankTagBlock("", "New Artist", "", "", "", 255))
@@ -157,6 +161,8 @@ private slots:
         QFETCH(QString, year);
         QFETCH(QByteArray, tagged);
         QFETCH(QByteArray, untagged);
+        // The ID3v1 blocks alone, by the rule "All fields" always had.
+        const kt::ScopedTagWrite v1(TTagWrite::V1);
         const std::string a = Tagged("tagged.mp3");
         const std::string b = Untagged("untagged.mp3");
         AddRows({a, b});
@@ -170,6 +176,74 @@ private slots:
         QCOMPARE(kt::ReadBytes(a).size(), std::size_t(3 * 417 + 128));
         QCOMPARE(kt::ReadBytes(b).size(), std::size_t(3 * 417 + 128));
         QVERIFY(m_Dlg->Calls.empty());
+    }
+
+    // Many files: one title for all of them is not offered, and the tool tip says why.
+    void titleIsGreyedAndSaysWhy()
+    {
+        TTagObj tag;
+        TEditTAG d(m_Form.get());
+        d.LoadFromTag(tag);
+        QVERIFY(!d.EditTitle->isEnabled() && !d.LbTitle->isEnabled());
+        QVERIFY2(d.EditTitle->toolTip().contains("One title for many files"_q), qPrintable(d.EditTitle->toolTip()));
+        QCOMPARE(d.LbTitle->toolTip(), d.EditTitle->toolTip());
+        QVERIFY(!d.Offered().Title && !d.Offered().Genre);
+        tag.SetFileName(Tagged("one.mp3"));
+        d.LoadFromTag(tag);
+        QVERIFY(d.EditTitle->isEnabled() && d.Offered().Title);
+        QVERIFY(d.EditTitle->toolTip().isEmpty());
+    }
+
+    // "All fields" names the fields it would blank and on how many files, and writes only
+    // after a Yes; the title and the genre, which the dialog does not offer, stay.
+    void allFieldsAsksBeforeBlanking_data()
+    {
+        QTest::addColumn<bool>("yes");
+        QTest::newRow("no") << false;
+        QTest::newRow("yes") << true;
+    }
+
+    void allFieldsAsksBeforeBlanking()
+    {
+        QFETCH(bool, yes);
+        const std::string a = Tagged("a.mp3"), b = Tagged("b.mp3"), c = Untagged("c.mp3");
+        // Only ID3v2, by mid3v2: it stays without an ID3v1 tag.
+        const std::string v2 = m_Dir->File("v2.mp3");
+        std::filesystem::copy_file(kt::DataPath("cbr-mpeg1-128k-stereo.mp3"), v2);
+        const kt::RunResult tagged = kt::RunProgram(
+            {"/usr/bin/env", "mid3v2", "-t", "V2 Title", "-a", "V2 Artist", "-A", "V2 Album", "-g", "Jazz", v2});
+        QCOMPARE(tagged.Status, 0);
+        AddRows({a, b, c, v2});
+        m_Form->SelectAll1Click();
+        const Bytes before = kt::ReadBytes(a), beforeV2 = kt::ReadBytes(v2);
+        m_Dlg->Answer(yes);
+        Run({"Typed"_q, {}, {}, {}, 0, true});
+        const auto asked = m_Dlg->CallsOf("YesNo");
+        QCOMPARE(asked.size(), std::size_t(1));
+        const QString text = kt::Q(asked.front().Text);
+        QVERIFY2(text.contains("Album on 3 files"_q) && text.contains("Year on 2 files"_q) &&
+                     text.contains("Comment on 2 files"_q),
+                 qPrintable(text));
+        QVERIFY2(!text.contains("Title"_q) && !text.contains("Genre"_q) && !text.contains("Artist"_q),
+                 qPrintable(text));
+        if (!yes) {
+            QCOMPARE(kt::ReadBytes(a), before);
+            QCOMPARE(kt::ReadBytes(v2), beforeV2);
+            QCOMPARE(kt::ReadBytes(c), Frames());
+            return;
+        }
+        QCOMPARE(kt::LastBlock(a), kt::BlankTagBlock("Old Title", "Typed", "", "", "", 12));
+        const kt::RunResult read = kt::RunProgram({"/usr/bin/python3", "-c",
+                                                   "import sys, mutagen.id3\n"
+                                                   "t = mutagen.id3.ID3(sys.argv[1], load_v1=False)\n"
+                                                   "print(';'.join('%s=%s' % (k, t[k].text[0]) if k in t else k + ' "
+                                                   "none' for k in ('TIT2', 'TPE1', 'TALB', 'TCON')))",
+                                                   v2});
+        QCOMPARE(read.Status, 0);
+        QCOMPARE(kt::Q(read.Out), "TIT2=V2 Title;TPE1=Typed;TALB none;TCON=Jazz\n"_q);
+        const Bytes afterV2 = kt::ReadBytes(v2);
+        QVERIFY(!(afterV2[afterV2.size() - 128] == 'T' && afterV2[afterV2.size() - 127] == 'A' &&
+                  afterV2[afterV2.size() - 126] == 'G'));
     }
 
     void cancelWritesNothing()
@@ -186,6 +260,7 @@ private slots:
     void onlySelectedRowsInListOrder()
     {
         // Rows 0, 2 and 3 selected; row 3 lists the file of row 0 again.
+        const kt::ScopedTagWrite v1(TTagWrite::V1);
         const std::string a = Untagged("a.mp3"), b = Untagged("b.mp3"), c = Untagged("c.mp3");
         AddRows({a, b, c, a});
         m_Form->SetSelectedRows({3, 0, 2});
@@ -262,6 +337,50 @@ private slots:
     }
 
     // The rows are counted again after OK, after Cancel and after the single-file editor.
+    // Fill ID3v1 from ID3v2 over the selection is one operation: one Undo takes every
+    // file back.
+    void fillId3v1OverTheSelectionIsUndoneInOneStep()
+    {
+        const QByteArray oldState = qgetenv("XDG_STATE_HOME");
+        const auto restore = qScopeGuard([&] { qputenv("XDG_STATE_HOME", oldState); });
+        qputenv("XDG_STATE_HOME", QByteArray::fromStdString(m_Dir->File("state")));
+        std::vector<std::string> names;
+        std::vector<Bytes> before;
+        for (const char *title : {"One", "Two", "Three"}) {
+            Bytes data = kt::Id3v2Tag(3, 0,
+                                      kt::Concat({kt::Id3v2Frame(3, "TIT2", kt::Id3v2TextBody(0, title)),
+                                                  kt::Id3v2Frame(3, "TPE1", kt::Id3v2TextBody(0, "Band"))}),
+                                      64);
+            data = kt::Concat({data, Frames(), kt::TagBlock("Old", "Old", "", "", "", 0, 12)});
+            names.push_back(m_Dir->File(std::string(title) + ".mp3"));
+            kt::WriteBytes(names.back(), data);
+            before.push_back(data);
+        }
+        AddRows(names);
+        m_Form->SetSelectedRows({0, 1, 2});
+        bool answered = false;
+        kt::OnModal([&](QWidget *w) {
+            if (auto *d = dynamic_cast<TEditTAG *>(w)) {
+                answered = true;
+                d->BFillV1->click();
+            } else {
+                w->close();
+            }
+        });
+        m_Form->EditTagA->trigger();
+        QVERIFY(answered);
+        const std::vector<TJournalRecord> records = TJournal().Records();
+        QCOMPARE(records.size(), std::size_t(1));
+        QCOMPARE(records[0].Title, std::string("Fill ID3v1 from ID3v2"));
+        QCOMPARE(kt::LastBlock(names[1]), kt::TagBlock("Two", "Band", "", "", "", 0, 255)); // no genre in ID3v2
+
+        m_Form->Undo->trigger();
+        for (std::size_t i = 0; i < names.size(); ++i)
+            QVERIFY2(kt::ReadBytes(names[i]) == before[i], names[i].c_str());
+        QVERIFY(TJournal().Records().empty());
+        QVERIFY(m_Dlg->Messages().empty());
+    }
+
     void rowCountIsSetAgain_data()
     {
         QTest::addColumn<QList<int>>("selected");
@@ -315,7 +434,7 @@ private slots:
                 w->close();
             },
             10);
-        m_Form->EditTagA->trigger();  // empty list
+        m_Form->EditTagA->trigger(); // empty list
         AddRows({Tagged("a.mp3"), Tagged("b.mp3")});
         m_Form->EditTagA->trigger();  // rows, none selected
         // An editor would be open by now: a modal one inside trigger(), a shown one once the

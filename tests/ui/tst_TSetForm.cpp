@@ -12,6 +12,7 @@
 #include <QtTest>
 
 #include "model/MPEGAudio.h"
+#include "model/TagWritePlan.h"
 #include "platform/Registry.h"
 #include "settings/SettingObj.h"
 #include "tests/ui/ScriptedDialogs.h"
@@ -180,6 +181,27 @@ private slots:
         QCOMPARE(m_Form->SettingObj->Player(), std::string("mpv"));
         QCOMPARE(m_Form->SettingObj->PlayerProgram(), std::string("/opt/mpv/mpv"));
         QCOMPARE(m_Form->PlayerBusName(), QStringLiteral("org.mpris.MediaPlayer2.mpv"));
+    }
+
+    void settingsStoresWhichTagsAWriteTouches()
+    {
+        const kt::ScopedTagWrite restore(TTagWrite::Existing);
+        QCOMPARE(m_Form->SettingObj->WriteTags(), TTagWrite::Existing);
+        bool shown = false;
+        WhenShown<TSetForm>(
+            [&](TSetForm &F) {
+                QCOMPARE(F.CBWriteTags->currentText(), QStringLiteral("The tags each file carries"));
+                QCOMPARE(F.CBWriteTags->count(), 4);
+                QVERIFY(!F.CBWriteTags->toolTip().isEmpty());
+                F.CBWriteTags->setCurrentIndex(2);
+                F.DEwapath->clear();
+                F.Button1->click();
+            },
+            &shown);
+        m_Form->Settings->trigger();
+        QVERIFY(shown);
+        QCOMPARE(m_Form->SettingObj->WriteTags(), TTagWrite::V2);
+        QCOMPARE(GetTagWrite(), TTagWrite::V2);
     }
 
     void aboutShowsTheProgramAndCloses()

@@ -22,6 +22,7 @@
 #include <taglib/mpegfile.h>
 
 #include "model/MPEGAudio.h"
+#include "model/TagWritePlan.h"
 #include "model/StatusText.h"
 #include "platform/Locale.h"
 #include "tags/SingleFileEditor.h"
@@ -423,6 +424,8 @@ private slots:
 
     void fileWithoutFramePair()
     {
+        // The defaults reach a new ID3v1 block under "ID3v1 only", as they always did.
+        const kt::ScopedTagWrite v1(TTagWrite::V1);
         const std::string path = WriteJunk(File("junk.mp3"), 1000);
         SetStamp(path);
         auto e = Open(path);
@@ -838,6 +841,33 @@ private slots:
         QCOMPARE(kt::ReadBytes(path).size(), std::size_t(3 * 417 + 128));
         QCOMPARE(int(kt::ReadBytes(path)[0]), 0xFF);
         QCOMPARE(Field(kt::LastBlock(path), 33, 30), std::string("New"));
+    }
+
+    // A file with only an ID3v2 tag: its write leaves it without an ID3v1 tag, so the ID3v1
+    // fields are not offered and say why; under "both" they are, and Apply adds the tag.
+    void anId3v2OnlyFileOffersNoId3v1FieldsUnderTheDefault()
+    {
+        const std::string path = File("v2only.mp3");
+        std::filesystem::copy_file(kt::DataPath("cbr-mpeg1-128k-stereo.mp3"), path);
+        Run({"mid3v2", "-t", "V2 title", "-a", "V2 artist", path});
+        {
+            auto e = Open(path);
+            QVERIFY(e->ebTitle2->isEnabled() && e->Ok->isEnabled());
+            QVERIFY(!e->ebArtist->isEnabled() && !e->ebTitle->isEnabled() && !e->BCopyToV1->isEnabled());
+            QVERIFY2(e->ebArtist->toolTip().contains("Write tags"_q), qPrintable(e->ebArtist->toolTip()));
+            e->ebArtist2->setText("New V2 artist"_q);
+            e->Ok->click();
+            QCOMPARE(ReadWithTagLib(path).Artist, "New V2 artist"_q);
+            const Bytes bytes = kt::ReadBytes(path);
+            QVERIFY(Field(Bytes(bytes.end() - 128, bytes.end()), 0, 3) != "TAG");
+        }
+        const kt::ScopedTagWrite both(TTagWrite::Both);
+        auto e = Open(path);
+        QVERIFY(e->ebArtist->isEnabled() && e->BCopyToV1->isEnabled());
+        QVERIFY(e->ebArtist->toolTip().isEmpty());
+        e->BCopyToV1->click();
+        e->Ok->click();
+        QCOMPARE(Field(kt::LastBlock(path), 33, 30), std::string("New V2 artist"));
     }
 
     void id3v1OnlyShowsNoId3v2Fields()

@@ -1,0 +1,230 @@
+#include "platform/FileRewrite.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
+#include <random>
+#include <unistd.h>
+#include <vector>
+
+#include "platform/Errors.h"
+#include "platform/FileSystem.h"
+
+namespace {
+
+constexpr std::string_view CopyMark = ".kelvane-";
+constexpr std::size_t SuffixLength = 6;
+constexpr std::size_t Chunk = 1 << 20;
+
+std::string RandomSuffix()
+{
+    static constexpr char Letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    thread_local std::mt19937 random{std::random_device{}()};
+    std::string suffix(SuffixLength, 'a');
+    for (char &c : suffix)
+        c = Letters[random() % (sizeof Letters - 1)];
+    return suffix;
+}
+
+// A name of the copies' pattern: "." NAME ".kelvane-" and six letters or digits.
+bool IsCopyName(std::string_view Name)
+{
+    if (Name.size() < 1 + CopyMark.size() + SuffixLength || Name[0] != '.')
+        return false;
+    const std::string_view mark = Name.substr(Name.size() - SuffixLength - CopyMark.size(), CopyMark.size());
+    if (mark != CopyMark)
+        return false;
+    const std::string_view suffix = Name.substr(Name.size() - SuffixLength);
+    return std::all_of(suffix.begin(), suffix.end(), [](char c) {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+    });
+}
+
+std::string CopyNameFor(const std::string &Path)
+{
+    return ExtractFilePath(Path) + "." + ExtractFileName(Path) + std::string(CopyMark) + RandomSuffix();
+}
+
+void Fail(const std::string &Path, int Err)
+{
+    throw FileError(TFileAction::Write, Path, Err);
+}
+
+// Count bytes from At in From to To in Into, in chunks.
+int CopyRange(const TFile &From, std::int64_t At, std::int64_t Count, TFile &Into, std::int64_t To)
+{
+    std::vector<unsigned char> buffer(static_cast<std::size_t>(std::min<std::int64_t>(Count, Chunk)));
+    for (std::int64_t done = 0; done < Count;) {
+        const auto n = static_cast<std::size_t>(std::min<std::int64_t>(Count - done, Chunk));
+        std::size_t got = 0;
+        if (const int err = From.ReadAt(buffer.data(), n, At + done, got))
+            return err;
+        if (got != n)
+            return EIO; // cut while we read it
+        if (const int err = Into.WriteAt(buffer.data(), n, To + done))
+            return err;
+        done += static_cast<std::int64_t>(n);
+    }
+    return 0;
+}
+
+} // namespace
+
+TFileRewrite::TFileRewrite(TFile &File, std::string Path, const THeadTailEdit &Edit, std::int64_t MTimeNs)
+    : m_File(File), m_Path(std::move(Path)), m_Edit(Edit), m_MTimeNs(MTimeNs)
+{
+}
+
+TFileRewrite::~TFileRewrite()
+{
+    // A named copy that was not renamed into place goes; an unnamed one goes by itself.
+    if (!m_CopyName.empty())
+        unlink(m_CopyName.c_str());
+}
+
+void TFileRewrite::Prepare()
+{
+    if (const int err = m_File.Status(m_Status))
+        Fail(m_Path, err);
+    const std::int64_t middle = m_Status.st_size - m_Edit.OldHead - m_Edit.OldTail;
+    if (m_Edit.OldHead < 0 || m_Edit.OldTail < 0 || middle < 0)
+        Fail(m_Path, EINVAL);
+    m_Expected = FileIdentityOf(m_Status);
+    m_Expected.MTimeNs = m_MTimeNs;
+    m_Expected.Size =
+        static_cast<std::int64_t>(m_Edit.NewHead.size()) + middle + static_cast<std::int64_t>(m_Edit.NewTail.size());
+    m_Way = m_Status.st_nlink == 1 && TryCopy() ? TWay::Copy : TWay::InPlace;
+}
+
+bool TFileRewrite::TryCopy()
+{
+    const std::string folder = ExtractFilePath(m_Path);
+    int err = m_Copy.CreateUnnamed(folder.empty() ? "." : folder, 0600);
+    m_CopyUnnamed = err == 0;
+    if (err == EOPNOTSUPP || err == EINVAL) {
+        RemoveStaleCopies(folder);
+        for (int tries = 0; tries < 100; ++tries) {
+            const std::string name = CopyNameFor(m_Path);
+            err = m_Copy.CreateExclusive(name, 0600);
+            if (err == 0)
+                m_CopyName = name;
+            if (err != EEXIST)
+                break;
+        }
+    }
+    if (err)
+        return false; // a folder that takes no new file: the file is written in place
+    // Locked while it is written, so that no writer in this folder takes it for stale.
+    if ((err = m_Copy.Lock(TFile::TLock::Exclusive, 0)))
+        Fail(m_Path, err);
+    const std::int64_t middle = m_Status.st_size - m_Edit.OldHead - m_Edit.OldTail;
+    const auto newHead = static_cast<std::int64_t>(m_Edit.NewHead.size());
+    err = m_Copy.WriteAt(m_Edit.NewHead.data(), m_Edit.NewHead.size(), 0);
+    if (!err)
+        err = CopyRange(m_File, m_Edit.OldHead, middle, m_Copy, newHead);
+    if (!err)
+        err = m_Copy.WriteAt(m_Edit.NewTail.data(), m_Edit.NewTail.size(), newHead + middle);
+    if (err)
+        Fail(m_Path, err);
+    // All that the file is, or no copy: an owner this user cannot give, or an attribute
+    // it cannot set, and the file is written in place instead.
+    if (m_Copy.SetOwner(m_Status.st_uid, m_Status.st_gid) != 0 || m_Copy.SetMode(m_Status.st_mode) != 0 ||
+        m_Copy.CopyExtendedAttributes(m_File) != 0) {
+        m_Copy = TFile();
+        if (!m_CopyName.empty())
+            unlink(m_CopyName.c_str());
+        m_CopyName.clear();
+        return false;
+    }
+    if ((err = m_Copy.SetModified(m_MTimeNs)))
+        Fail(m_Path, err);
+    if ((err = m_Copy.Sync()) || (err = m_Copy.Identity(m_Expected)))
+        Fail(m_Path, err);
+    m_Expected.Links = 1;
+    return true;
+}
+
+void TFileRewrite::Commit()
+{
+    if (m_Way == TWay::InPlace) {
+        Shift();
+        return;
+    }
+    if (m_CopyUnnamed) {
+        int err = EEXIST;
+        for (int tries = 0; tries < 100 && err == EEXIST; ++tries) {
+            const std::string name = CopyNameFor(m_Path);
+            err = m_Copy.LinkAs(name);
+            if (err == 0)
+                m_CopyName = name;
+        }
+        if (err)
+            throw FileError(TFileAction::CreateFileIn, ExtractFilePath(m_Path), err);
+    }
+    if (rename(m_CopyName.c_str(), m_Path.c_str()) != 0)
+        throw FileError(TFileAction::Replace, m_Path, errno);
+    m_CopyName.clear();
+    SyncFolder(ExtractFilePath(m_Path));
+    // The copy is the file now, locked as the old one was.
+    m_File = std::move(m_Copy);
+}
+
+void TFileRewrite::Shift()
+{
+    const std::int64_t size = m_Status.st_size;
+    const std::int64_t middle = size - m_Edit.OldHead - m_Edit.OldTail;
+    const auto newHead = static_cast<std::int64_t>(m_Edit.NewHead.size());
+    const std::int64_t delta = newHead - m_Edit.OldHead;
+    std::vector<unsigned char> buffer(
+        static_cast<std::size_t>(std::min<std::int64_t>(std::max<std::int64_t>(middle, 1), Chunk)));
+    auto move = [&](std::int64_t at, std::int64_t count) {
+        std::size_t got = 0;
+        if (const int err = m_File.ReadAt(buffer.data(), static_cast<std::size_t>(count), at, got))
+            Fail(m_Path, err);
+        if (got != static_cast<std::size_t>(count))
+            Fail(m_Path, EIO);
+        if (const int err = m_File.WriteAt(buffer.data(), static_cast<std::size_t>(count), at + delta))
+            Fail(m_Path, err);
+    };
+    if (delta > 0) {
+        // Growing: from the end backwards, so that no byte is overwritten before it moved.
+        for (std::int64_t end = m_Edit.OldHead + middle; end > m_Edit.OldHead;) {
+            const std::int64_t count = std::min<std::int64_t>(end - m_Edit.OldHead, Chunk);
+            end -= count;
+            move(end, count);
+        }
+    } else if (delta < 0) {
+        for (std::int64_t at = m_Edit.OldHead; at < m_Edit.OldHead + middle;) {
+            const std::int64_t count = std::min<std::int64_t>(m_Edit.OldHead + middle - at, Chunk);
+            move(at, count);
+            at += count;
+        }
+    }
+    int err = m_File.WriteAt(m_Edit.NewHead.data(), m_Edit.NewHead.size(), 0);
+    if (!err)
+        err = m_File.WriteAt(m_Edit.NewTail.data(), m_Edit.NewTail.size(), newHead + middle);
+    if (!err)
+        err = m_File.Truncate(m_Expected.Size);
+    if (!err)
+        err = m_File.SetModified(m_MTimeNs);
+    if (!err)
+        err = m_File.Sync();
+    if (err)
+        Fail(m_Path, err);
+}
+
+void RemoveStaleCopies(const std::string &Folder)
+{
+    TFolder folder;
+    if (folder.Open(Folder.empty() ? "." : Folder) != 0)
+        return;
+    for (const TFolderEntry &entry : ListFolder(Folder.empty() ? "." : Folder)) {
+        if (entry.IsDir || !IsCopyName(entry.Name))
+            continue;
+        TFile copy;
+        bool locked = true;
+        if (copy.OpenAt(folder, entry.Name) == 0 && copy.IsLockedElsewhere(locked) == 0 && !locked)
+            unlinkat(folder.Descriptor(), entry.Name.c_str(), 0);
+    }
+}

@@ -1,0 +1,370 @@
+// kelvane-cli tag writes as the file asks: in place where the tag fits, its owner, group,
+// mode, links and attributes kept where it is rewritten, refused where the user may not
+// write it, one writer at a time, and never a file half written or a stray copy left when
+// the writer is killed. Fixtures by mid3v2 and eyeD3 with 300 kB pictures, read back by
+// mutagen; the permission cases run as nobody.
+
+#include <csignal>
+#include <filesystem>
+#include <grp.h>
+#include <pwd.h>
+#include <random>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <sys/xattr.h>
+#include <thread>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include "tests/support/TestSupport.h"
+
+extern char **environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Past any padding the taggers leave: the tag must grow and the file be rewritten.
+const std::string HugeTitle(9000, 'x');
+
+kt::Bytes Picture(unsigned Seed)
+{
+    kt::Bytes picture(300 * 1024);
+    std::mt19937 random(Seed);
+    for (unsigned char &b : picture)
+        b = static_cast<unsigned char>(random());
+    // A JPEG's start, by which eyeD3 tells the picture's type.
+    const unsigned char jfif[] = {0xFF, 0xD8, 0xFF, 0xE0, 0x00, 0x10, 'J', 'F', 'I', 'F', 0x00};
+    std::copy(std::begin(jfif), std::end(jfif), picture.begin());
+    return picture;
+}
+
+// lame's audio with an ID3v2.4 tag by mid3v2 (or 2.3 by eyeD3): texts and a 300 kB picture.
+std::string Tagged(const std::string &Folder, const std::string &Name, bool ByEyeD3 = false)
+{
+    const std::string path = Folder + "/" + Name;
+    fs::copy_file(kt::DataPath("cbr-mpeg1-128k-stereo.mp3"), path, fs::copy_options::overwrite_existing);
+    const std::string cover = Folder + "/.cover-" + Name + ".jpg";
+    kt::WriteBytes(cover, Picture(static_cast<unsigned>(std::hash<std::string>()(Name))));
+    const kt::RunResult r =
+        ByEyeD3 ? kt::RunProgram({"/usr/bin/eyeD3", "--quiet", "--no-color", "--to-v2.3", "-t", "Old title", "-a",
+                                  "Old artist", "--add-image", cover + ":FRONT_COVER", path})
+                : kt::RunProgram({"/usr/bin/mid3v2", "-t", "Old title", "-a", "Old artist", "-T", "4/9", "-p",
+                                  cover + ":Cover:3:image/jpeg", path});
+    EXPECT_EQ(r.Status, 0) << r.Err;
+    fs::remove(cover);
+    return path;
+}
+
+// Title and artist as mutagen reads them, and the picture's bytes.
+struct TMutagenView {
+    std::string Title, Artist;
+    std::size_t PictureHash = 0;
+    bool operator==(const TMutagenView &) const = default;
+};
+
+TMutagenView ReadWithMutagen(const std::string &Path)
+{
+    const kt::RunResult r = kt::RunProgram({"/usr/bin/python3", "-c",
+                                            "import sys, zlib, mutagen.id3\n"
+                                            "t = mutagen.id3.ID3(sys.argv[1])\n"
+                                            "p = t.getall('APIC')\n"
+                                            "print(t['TIT2'].text[0] if 'TIT2' in t else '')\n"
+                                            "print(t['TPE1'].text[0] if 'TPE1' in t else '')\n"
+                                            "print(zlib.crc32(p[0].data) if p else 0)\n",
+                                            Path});
+    EXPECT_EQ(r.Status, 0) << r.Err;
+    TMutagenView v;
+    std::istringstream lines(r.Out);
+    std::getline(lines, v.Title);
+    std::getline(lines, v.Artist);
+    std::string hash;
+    std::getline(lines, hash);
+    v.PictureHash = hash.empty() ? 0 : std::stoul(hash);
+    return v;
+}
+
+// The audio: after the first ID3v2 tag, up to the ID3v1 block if any.
+kt::Bytes AudioOf(const std::string &Path)
+{
+    const kt::Bytes b = kt::ReadBytes(Path);
+    const std::size_t start = 10 + ((b[6] << 21) | (b[7] << 14) | (b[8] << 7) | b[9]);
+    std::size_t end = b.size();
+    if (end >= 128 && b[end - 128] == 'T' && b[end - 127] == 'A' && b[end - 126] == 'G')
+        end -= 128;
+    return kt::Bytes(b.begin() + static_cast<std::ptrdiff_t>(start), b.begin() + static_cast<std::ptrdiff_t>(end));
+}
+
+struct TUser {
+    uid_t Uid = 0;
+    gid_t Gid = 0;
+};
+
+TUser Nobody()
+{
+    TUser u;
+    if (const passwd *pw = getpwnam("nobody"))
+        u = {pw->pw_uid, pw->pw_gid};
+    if (const group *gr = getgrnam("nogroup"))
+        u.Gid = gr->gr_gid;
+    return u;
+}
+
+// The command line as nobody when the tests run as root, with a journal of its own.
+kt::RunResult Cli(std::vector<std::string> Args, bool AsNobody, const std::string &State)
+{
+    std::vector<std::string> command;
+    if (AsNobody)
+        command = {"/usr/bin/setpriv", "--reuid=nobody", "--regid=nogroup", "--clear-groups"};
+    else
+        command = {"/usr/bin/env"};
+    if (AsNobody)
+        command.push_back("/usr/bin/env");
+    command.push_back("XDG_STATE_HOME=" + State);
+    command.push_back(KELVANE_CLI);
+    command.insert(command.end(), Args.begin(), Args.end());
+    return kt::RunProgram(command);
+}
+
+struct stat StatOf(const std::string &Path)
+{
+    struct stat st {};
+    EXPECT_EQ(stat(Path.c_str(), &st), 0) << Path;
+    return st;
+}
+
+std::string Attribute(const std::string &Path)
+{
+    char value[64] = {};
+    const ssize_t n = getxattr(Path.c_str(), "user.kelvane", value, sizeof value);
+    return n < 0 ? std::string() : std::string(value, static_cast<std::size_t>(n));
+}
+
+std::size_t FolderCount(const std::string &Folder)
+{
+    return static_cast<std::size_t>(std::distance(fs::directory_iterator(Folder), fs::directory_iterator()));
+}
+
+TEST(CliTagWrite, EachFileIsWrittenAsItAsksAndUndoneByteForByte)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "the cases change owners and run as nobody: the tests must run as root";
+    const TUser nobody = Nobody();
+    struct Case {
+        const char *What;
+        bool AsNobody;     // the writer runs as nobody
+        bool NobodyOwns;   // the file belongs to nobody (else to root)
+        mode_t Mode;       // the file's
+        mode_t FolderMode; // its folder's, owned by root
+        bool Grow;         // a title past the tag's padding
+        bool HardLink;     // a second name for the file
+        bool EyeD3;        // the fixture by eyeD3 (v2.3), else mid3v2 (v2.4)
+        bool Refused;      // "Permission denied", the file as it was
+        bool SameInode;    // written in place
+    } const cases[] = {
+        {"a file of mode 444 of root's, to nobody", true, false, 0444, 0777, false, false, false, true, true},
+        {"a file of mode 664 of root's, to nobody", true, false, 0664, 0777, false, false, false, true, true},
+        {"a fitting title: over the old tag", false, false, 0644, 0755, false, false, false, false, true},
+        {"a fitting title in eyeD3's v2.3 tag", false, false, 0644, 0755, false, false, true, false, true},
+        {"nobody's file of mode 640 rewritten by root", false, true, 0640, 0755, true, false, false, false, false},
+        {"a hard-linked file rewritten: one file still", false, false, 0644, 0755, true, true, false, false, true},
+        {"nobody's file in a folder nobody cannot write", true, true, 0644, 0555, true, false, false, false, true},
+        {"nobody's file in eyeD3's v2.3, rewritten by nobody", true, true, 0600, 0777, true, false, true, false, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.What);
+        kt::TempDir dir;
+        ASSERT_EQ(chmod(dir.Path().c_str(), 0755), 0);
+        const std::string folder = dir.File("music");
+        const std::string state = dir.File("state");
+        fs::create_directory(folder);
+        fs::create_directory(state);
+        ASSERT_EQ(chown(state.c_str(), nobody.Uid, nobody.Gid), 0);
+        const std::string path = Tagged(folder, "song.mp3", c.EyeD3);
+        const std::string link = folder + "/other name.mp3";
+        if (c.HardLink)
+            fs::create_hard_link(path, link);
+        ASSERT_EQ(chmod(path.c_str(), c.Mode), 0);
+        if (c.NobodyOwns)
+            ASSERT_EQ(chown(path.c_str(), nobody.Uid, nobody.Gid), 0);
+        const bool attribute = setxattr(path.c_str(), "user.kelvane", "kept", 4, 0) == 0;
+        ASSERT_EQ(chmod(folder.c_str(), c.FolderMode), 0);
+        const kt::Bytes before = kt::ReadBytes(path);
+        const kt::Bytes audio = AudioOf(path);
+        const TMutagenView old = ReadWithMutagen(path);
+        const struct stat was = StatOf(path);
+        const std::string title = c.Grow ? HugeTitle : "New title";
+
+        const kt::RunResult r = Cli({"tag", "--title", title, path}, c.AsNobody, state);
+        if (c.Refused) {
+            EXPECT_NE(r.Status, 0);
+            EXPECT_NE(r.Err.find("Unable to write " + path + ": Permission denied"), std::string::npos) << r.Err;
+            EXPECT_TRUE(kt::ReadBytes(path) == before);
+            EXPECT_EQ(FolderCount(folder), c.HardLink ? 2u : 1u);
+            continue;
+        }
+        ASSERT_EQ(r.Status, 0) << r.Err;
+        const struct stat now = StatOf(path);
+        const TMutagenView written = ReadWithMutagen(path);
+        EXPECT_EQ(written.Title, title);
+        EXPECT_EQ(written.Artist, old.Artist);
+        EXPECT_EQ(written.PictureHash, old.PictureHash);
+        EXPECT_TRUE(AudioOf(path) == audio);
+        EXPECT_EQ(now.st_ino == was.st_ino, c.SameInode);
+        EXPECT_EQ(now.st_uid, was.st_uid);
+        EXPECT_EQ(now.st_gid, was.st_gid);
+        EXPECT_EQ(now.st_mode, was.st_mode);
+        EXPECT_EQ(now.st_nlink, was.st_nlink);
+        if (attribute)
+            EXPECT_EQ(Attribute(path), "kept");
+        if (c.HardLink)
+            EXPECT_TRUE(kt::ReadBytes(link) == kt::ReadBytes(path));
+        // Nothing beside the file: no copy, named or not.
+        EXPECT_EQ(FolderCount(folder), c.HardLink ? 2u : 1u);
+
+        const kt::RunResult undo = Cli({"undo"}, c.AsNobody, state);
+        ASSERT_EQ(undo.Status, 0) << undo.Err;
+        EXPECT_TRUE(kt::ReadBytes(path) == before);
+        EXPECT_EQ(StatOf(path).st_uid, was.st_uid);
+        EXPECT_EQ(StatOf(path).st_mode, was.st_mode);
+        if (c.HardLink)
+            EXPECT_TRUE(kt::ReadBytes(link) == before);
+        chmod(folder.c_str(), 0755);
+    }
+}
+
+TEST(CliTagWrite, AnImmutableFileIsRefusedBeforeAnythingChanges)
+{
+    kt::TempDir dir;
+    const std::string path = Tagged(dir.Path(), "song.mp3");
+    const kt::Bytes before = kt::ReadBytes(path);
+    if (kt::RunProgram({"/usr/bin/chattr", "+i", path}).Status != 0)
+        GTEST_SKIP() << "no immutable flag here (root on a file system that has it)";
+    const kt::RunResult r = Cli({"tag", "--title", "New title", path}, false, dir.File("state"));
+    kt::RunProgram({"/usr/bin/chattr", "-i", path});
+    EXPECT_NE(r.Status, 0);
+    EXPECT_NE(r.Err.find("Unable to write " + path + ": Permission denied"), std::string::npos) << r.Err;
+    EXPECT_TRUE(kt::ReadBytes(path) == before);
+}
+
+// Two writers started together on one file, twenty times: each change lands, or a writer
+// says it could not write and exits non-zero; never both exit 0 with one change lost.
+TEST(CliTagWrite, TwoWritersAtOnceNeverLoseAChange)
+{
+    kt::TempDir dir;
+    const std::string path = Tagged(dir.Path(), "song.mp3");
+    const kt::Bytes old = kt::ReadBytes(path);
+    const std::string state = dir.File("state");
+    int bothLanded = 0, oneRefused = 0;
+    for (int round = 0; round < 20; ++round) {
+        kt::WriteBytes(path, old);
+        const std::string title = "Title " + std::to_string(round);
+        const std::string artist = "Artist " + std::to_string(round);
+        kt::RunResult a, b;
+        std::thread first([&] { a = Cli({"tag", "--title", title, path}, false, state); });
+        std::thread second([&] { b = Cli({"tag", "--artist", artist, path}, false, state); });
+        first.join();
+        second.join();
+        const TMutagenView now = ReadWithMutagen(path);
+        EXPECT_TRUE(a.Status == 0 || b.Status == 0) << a.Err << b.Err;
+        if (a.Status == 0 && b.Status == 0) {
+            EXPECT_EQ(now.Title, title);
+            EXPECT_EQ(now.Artist, artist);
+            ++bothLanded;
+        } else {
+            const kt::RunResult &refused = a.Status != 0 ? a : b;
+            EXPECT_NE(refused.Err.find(path), std::string::npos) << refused.Err;
+            EXPECT_EQ(now.Title, a.Status == 0 ? title : "Old title");
+            EXPECT_EQ(now.Artist, b.Status == 0 ? artist : "Old artist");
+            ++oneRefused;
+        }
+    }
+    RecordProperty("both landed", bothLanded);
+    RecordProperty("one refused", oneRefused);
+}
+
+// SIGKILL at a random moment of fifty writes, single and multiple files, in place and
+// rewritten: each file is its old bytes or its new ones, or, where the kill fell between
+// the writes of one file in place (its ID3v1 block and its tag, or within the tag's one
+// write), undo brings every file back byte for byte; nothing else is ever in the folder.
+TEST(CliTagWrite, AWriterKilledAnywhereLeavesEachFileOldOrNewAndNoStrayFile)
+{
+    kt::TempDir dir;
+    const std::string folder = dir.File("music");
+    fs::create_directory(folder);
+    std::vector<std::string> names;
+    for (int n = 0; n < 4; ++n)
+        names.push_back(Tagged(folder, "s" + std::to_string(n) + ".mp3"));
+    std::vector<kt::Bytes> old;
+    for (const std::string &name : names)
+        old.push_back(kt::ReadBytes(name));
+    struct TKind {
+        std::vector<std::string> Args;
+        std::vector<std::string> Files;
+    };
+    const std::vector<TKind> kinds = {
+        {{"tag", "--title", "Killed"}, {names[0]}},
+        {{"tag", "--title", HugeTitle}, {names[0]}},
+        {{"multitag", "--title", "Killed"}, names},
+        {{"multitag", "--title", HugeTitle}, names},
+    };
+    // What each finished write gives.
+    std::vector<std::vector<kt::Bytes>> written;
+    for (const TKind &k : kinds) {
+        std::vector<std::string> args = k.Args;
+        args.insert(args.end(), k.Files.begin(), k.Files.end());
+        ASSERT_EQ(Cli(args, false, dir.File("state")).Status, 0);
+        std::vector<kt::Bytes> now;
+        for (std::size_t n = 0; n < names.size(); ++n) {
+            now.push_back(kt::ReadBytes(names[n]));
+            kt::WriteBytes(names[n], old[n]);
+        }
+        written.push_back(now);
+    }
+    std::mt19937 random(29);
+    int killed = 0, halfWritten = 0;
+    for (int round = 0; round < 50; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        const TKind &k = kinds[static_cast<std::size_t>(round) % kinds.size()];
+        for (std::size_t n = 0; n < names.size(); ++n)
+            kt::WriteBytes(names[n], old[n]);
+        // A journal of the round's own, so that undo reaches this write and no other.
+        const std::string state = dir.File("state" + std::to_string(round));
+        std::vector<std::string> command = {"/usr/bin/env", "XDG_STATE_HOME=" + state, KELVANE_CLI};
+        command.insert(command.end(), k.Args.begin(), k.Args.end());
+        command.insert(command.end(), k.Files.begin(), k.Files.end());
+        std::vector<char *> argv;
+        for (std::string &arg : command)
+            argv.push_back(arg.data());
+        argv.push_back(nullptr);
+        pid_t pid = -1;
+        ASSERT_EQ(posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ), 0);
+        std::this_thread::sleep_for(std::chrono::microseconds(random() % 40000));
+        kill(pid, SIGKILL);
+        int status = 0;
+        waitpid(pid, &status, 0);
+        killed += WIFSIGNALED(status);
+        const std::vector<kt::Bytes> &done = written[static_cast<std::size_t>(round) % kinds.size()];
+        bool half = false;
+        for (std::size_t n = 0; n < names.size(); ++n) {
+            const kt::Bytes now = kt::ReadBytes(names[n]);
+            half = half || !(now == old[n] || now == done[n]);
+        }
+        EXPECT_EQ(FolderCount(folder), names.size());
+        if (!half)
+            continue;
+        ++halfWritten;
+        const kt::RunResult undo = Cli({"undo"}, false, state);
+        EXPECT_EQ(undo.Status, 0) << undo.Err;
+        for (std::size_t n = 0; n < names.size(); ++n)
+            EXPECT_TRUE(kt::ReadBytes(names[n]) == old[n]) << names[n];
+        EXPECT_EQ(FolderCount(folder), names.size());
+    }
+    RecordProperty("killed", killed);
+    RecordProperty("half written, then undone", halfWritten);
+    EXPECT_GT(killed, 0);
+}
+
+} // namespace
