@@ -460,6 +460,16 @@ bool TFrameWalk::Next(TFrameAt &frame)
     return true;
 }
 
+std::size_t TFrameWalk::Prefix(const TFrameAt &frame) const
+{
+    const unsigned flags = frame.Flags & 0xFF;
+    if (m_Header.Major == 3)
+        return (flags & 0x20) ? 1 : 0;
+    if (m_Header.Major == 4)
+        return ((flags & 0x40) ? 1 : 0) + ((flags & 0x01) ? 4 : 0);
+    return 0;
+}
+
 bool TFrameWalk::Body(const TFrameAt &frame, std::vector<unsigned char> &data)
 {
     return BodyStart(frame, frame.Size, data);

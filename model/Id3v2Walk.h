@@ -44,6 +44,10 @@ public:
     bool Body(const TFrameAt &Frame, std::vector<unsigned char> &Data);
     // At most Count bytes of the body's start (all of it with unsynchronisation), as Body.
     bool BodyStart(const TFrameAt &Frame, std::size_t Count, std::vector<unsigned char> &Data);
+    // The bytes Frame's format flags put before its body (group, data length indicator).
+    std::size_t Prefix(const TFrameAt &Frame) const;
+    // True when Frame itself is unsynchronised (v2.4).
+    bool Unsynchronised(const TFrameAt &Frame) const { return m_Header.Major == 4 && (Frame.Flags & 0x02); }
     // The bytes the frames are in: the file's, or the taken-back copy.
     TByteSource &Source() { return *m_Source; }
 
