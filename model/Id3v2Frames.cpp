@@ -173,7 +173,7 @@ std::string &SeparatorSetting()
     return separator;
 }
 
-} // namespace
+}  // namespace
 
 const TId3v2Frame *TId3v2Frames::Find(const std::string &Id, const std::string &Description) const
 {
@@ -252,7 +252,7 @@ bool ReadTagBytes(const std::string &fileName, std::vector<unsigned char> &bytes
     return true;
 }
 
-} // namespace
+}  // namespace
 
 bool ReadId3v2Frames(const std::string &FileName, TId3v2Frames &Out, std::string &Error, bool WithHashes)
 {
@@ -428,7 +428,7 @@ const char *const PictureTypeWords[] = {
     "recording",   "performance", "video",      "fish",  "illustration", "band-logo", "publisher-logo",
 };
 
-} // namespace
+}  // namespace
 
 const char *FrameName(const std::string &Id, const std::string &Description)
 {
@@ -583,7 +583,7 @@ void Block(std::uint32_t h[8], const unsigned char *p)
     h[0] += a, h[1] += b, h[2] += c, h[3] += d, h[4] += e, h[5] += f, h[6] += g, h[7] += k;
 }
 
-} // namespace
+}  // namespace
 
 std::string Sha256Hex(const std::string &Data)
 {
