@@ -318,3 +318,36 @@ TEST(CliFrames, WrongCommandLinesChangeNothing)
     }
     EXPECT_EQ(kt::ReadBytes(file), was);
 }
+
+TEST(CliFrames, TemplatesAndThePageKnowAlbumArtistDiscComposerAndGenre)
+{
+    TFixtures fx;
+    const std::string v24 = fx.Tagged("2.4");
+    const std::string eye = fx.Tagged("eyeD3 2.3");
+    const std::string plain = fx.File("plain.mp3");
+    fs::copy_file(kt::DataPath("id3v1-mpeg1-32k-mono.mp3"), plain);
+    const kt::RunResult r = Cli({"format", "%AA,T%|%DSC,T%|%CMP,T%|%GT,T%|%ALBUMARTIST,L,6,.%", v24, eye, plain});
+    ASSERT_EQ(r.Status, 0) << r.Err;
+    EXPECT_EQ(r.Out, "Various Artists|1/2|Composer \xCE\xA9|Pop; Remix|Variou\n"
+                     "Eye album artist|01/03|Eye composer|Trip-Hop|Eye al\n"
+                     // no ID3v2 tag: the artist stands in for the album artist, ID3v1's genre name
+                     "Kelvane Fixtures|||Jazz|Kelvan\n");
+    // "ID3v1 only" reads no ID3v2 text
+    const kt::RunResult v1 = Cli({"format", "--tags", "v1", "%DSC,T%|%CMP,T%", v24});
+    EXPECT_EQ(v1.Out, "|\n");
+
+    // Sorting by album artist, and the page grouped by it
+    const kt::RunResult sorted = Cli({"sort", "%AA%", v24, eye});
+    EXPECT_EQ(sorted.Out, eye + "\n" + v24 + "\n");
+    const std::string page = fx.File("page.html");
+    ASSERT_EQ(Cli({"export-html", "--group", "album-artist", page, v24, eye, plain}).Status, 0);
+    const kt::Bytes bytes = kt::ReadBytes(page);
+    const std::string html(bytes.begin(), bytes.end());
+    const std::size_t eyeAt = html.find("<b>Eye album artist</b>");
+    const std::size_t variousAt = html.find("<b>Various Artists</b>");
+    EXPECT_NE(eyeAt, std::string::npos);
+    EXPECT_NE(variousAt, std::string::npos);
+    EXPECT_LT(eyeAt, variousAt);
+    EXPECT_EQ(html.find("<b>Artist A; Artist B</b>"), std::string::npos);
+    EXPECT_EQ(Cli({"export-html", "--group", "composer", page, v24}).Status, 2);
+}
