@@ -622,9 +622,16 @@ bool SameContent(const TId3v2Frame &a, const TId3v2Frame &b, const std::string &
         return a.Size == b.Size &&
                oldBytes.compare(static_cast<std::size_t>(a.Offset), static_cast<std::size_t>(a.Size), newBytes,
                                 static_cast<std::size_t>(b.Offset), static_cast<std::size_t>(b.Size)) == 0;
-    return a.Description == b.Description && a.Language == b.Language && a.Texts == b.Texts &&
-           a.PictureType == b.PictureType && a.MimeType == b.MimeType && a.DataSize == b.DataSize &&
-           a.Sha256 == b.Sha256 && a.Rating == b.Rating && a.Count == b.Count && a.Email == b.Email;
+    if (!(a.Description == b.Description && a.Language == b.Language && a.Texts == b.Texts &&
+          a.PictureType == b.PictureType && a.MimeType == b.MimeType && a.DataSize == b.DataSize &&
+          a.Rating == b.Rating && a.Count == b.Count && a.Email == b.Email))
+        return false;
+    // A picture's data ends its frame (neither has format flags): the bytes themselves.
+    const auto data = static_cast<std::size_t>(a.DataSize);
+    return !a.IsPicture() ||
+           (data <= static_cast<std::size_t>(a.Size) && data <= static_cast<std::size_t>(b.Size) &&
+            oldBytes.compare(static_cast<std::size_t>(a.Offset + a.Size) - data, data, newBytes,
+                             static_cast<std::size_t>(b.Offset + b.Size) - data, data) == 0);
 }
 
 std::string GenresOf(const TId3v2Frame &f, int version)
@@ -645,7 +652,7 @@ std::string KeepFrameBytes(const std::string &OldTag, const std::string &NewTag)
     TId3v2Frames before, after;
     TId3v2Bytes oldSource(reinterpret_cast<const unsigned char *>(OldTag.data()), OldTag.size());
     TId3v2Bytes newSource(reinterpret_cast<const unsigned char *>(NewTag.data()), NewTag.size());
-    if (!ReadId3v2Frames(oldSource, before, true) || !ReadId3v2Frames(newSource, after, true))
+    if (!ReadId3v2Frames(oldSource, before) || !ReadId3v2Frames(newSource, after))
         return NewTag;
     // Frames walked in bytes taken back from unsynchronisation have no bytes of their own
     // in the tag; a new tag with a footer or an extended header is not one TagLib writes.
@@ -660,7 +667,7 @@ std::string KeepFrameBytes(const std::string &OldTag, const std::string &NewTag)
         for (std::size_t k = 0; k < before.Frames.size() && match == before.Frames.size(); ++k) {
             const TId3v2Frame &o = before.Frames[k];
             // Only a frame without format flags is taken as it is: its body is the bytes.
-            if (used[k] || (o.Flags & 0xFF) != 0)
+            if (used[k] || (o.Flags & 0xFF) != 0 || (f.Flags & 0xFF) != 0)
                 continue;
             // "(13)(RX)" and the list "13", "RX" name the same genres.
             const bool same = o.Id == "TCON" && f.Id == "TCON" && !o.Opaque && !f.Opaque
