@@ -15,8 +15,7 @@ import shutil
 import subprocess
 import sys
 
-from mutagen.id3 import (APIC, COMM, ID3, PCNT, POPM, TCOM, TCON, TIT2, TPE1, TPE2, TPOS, TXXX, USLT, WOAR,
-                         Frames)
+from mutagen.id3 import APIC, COMM, ID3, PCNT, POPM, TCOM, TCON, TIT2, TPE1, TPE2, TPOS, TXXX, USLT, WOAR
 from mutagen.id3._frames import Frame
 from mutagen.id3._specs import BinaryDataSpec
 
