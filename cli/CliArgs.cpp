@@ -91,6 +91,7 @@ TParsedArgs ParseArgs(std::string_view Command, const TArgs &Args,
     std::vector<TOptionDef> Options = CommandOptions;
     Options.insert(Options.end(), GlobalOptions().begin(), GlobalOptions().end());
     TParsedArgs parsed;
+    parsed.Raw = Args;
     bool optionsEnded = false;
     for (std::size_t i = 0; i < Args.size(); ++i) {
         const std::string &arg = Args[i];

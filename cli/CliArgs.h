@@ -52,6 +52,7 @@ struct TParsedArgs {
     std::map<std::string, std::string> Values;  // the last value given wins
     std::vector<std::string> Operands;          // with the names --files-from gave at the end
     bool NamesFromStdin = false;                // --files-from - read standard input
+    TArgs Raw;                                  // the arguments as given, for options taken every time
 
     bool Has(const std::string &Name) const { return Flags.count(Name) || Values.count(Name); }
     std::optional<std::string> Value(const std::string &Name) const;

@@ -246,6 +246,8 @@ int SortCommand(const TParsedArgs &Args)
 
 int TagCommand(const TParsedArgs &Args)
 {
+    if (HasFrameEdits(Args))
+        return TagFramesCommand(Args);
     ApplyTagWriteOptions("tag", Args);
     if (Args.Operands.empty())
         throw EUsageError("tag: no FILE given");
@@ -452,6 +454,10 @@ int SyncV1Command(const TParsedArgs &Args)
 
 int ExportHtmlCommand(const TParsedArgs &Args)
 {
+    const std::string group = Args.Value("group").value_or("artist");
+    if (group != "artist" && group != "album-artist")
+        throw EUsageError("export-html: --group " + group + ": artist or album-artist");
+    const THTMLGroup by = group == "album-artist" ? THTMLGroup::AlbumArtist : THTMLGroup::Artist;
     if (Args.Operands.empty())
         throw EUsageError("export-html: no OUT.html given");
     if (Args.Operands.size() < 2)
@@ -464,15 +470,15 @@ int ExportHtmlCommand(const TParsedArgs &Args)
                     (page == "-" ? std::string("nothing written") : page + " is left as it was"));
         return ExitFailure;
     }
-    SortForHTML(list);
+    SortForHTML(list, by);
     if (page == "-") {
         // A page on a stream has no file name to take the title from.
-        WriteOut(HTMLPageText(list, Args.Value("title").value_or(""), Args.Value("source").value_or("")));
+        WriteOut(HTMLPageText(list, Args.Value("title").value_or(""), Args.Value("source").value_or(""), {}, by));
         return ok ? ExitOk : ExitFailure;
     }
     try {
         SaveToHTMFile(list, page, Args.Value("title").value_or(DefaultHTMLTitle(page)),
-                      Args.Value("source").value_or(""));
+                      Args.Value("source").value_or(""), {}, by);
     } catch (const Exception &e) {
         ReportError(std::string("export-html: ") + e.what() + "; the old file, if any, is left as it was");
         return ExitFailure;

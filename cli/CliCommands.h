@@ -37,6 +37,14 @@ int RenameCommand(const TParsedArgs &Args);
 int TagsFromNamesCommand(const TParsedArgs &Args);
 int NumberCommand(const TParsedArgs &Args);
 int UndoCommand(const TParsedArgs &Args);
+// cli/CliFrames.cpp: every ID3v2 frame. TagCommand hands a command line with --set or
+// --remove (HasFrameEdits) to TagFramesCommand.
+int PictureCommand(const TParsedArgs &Args);
+bool HasFrameEdits(const TParsedArgs &Args);
+int TagFramesCommand(const TParsedArgs &Args);
+// The frames of FileName's ID3v2 tag: a JSON array ("null" without a tag), or "Frame ID:
+// text" lines.
+std::string FramesRecord(const std::string &FileName, bool Json);
 // cli/CliPlayer.cpp: the player link; the only subcommand that uses the session bus.
 // Action is launch, play, pause, stop or status.
 int PlayerCommand(std::string_view Action, const TParsedArgs &Args);

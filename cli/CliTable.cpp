@@ -88,8 +88,8 @@ int HelpCommand(const TParsedArgs &Args);
 
 const std::vector<TSubcommand> Table = {
     {"info",
-     "[--json] FILE...",
-     {{"json", false}},
+     "[--json] [--frames] FILE...",
+     {{"json", false}, {"frames", false}},
      R"(Analyses each FILE and prints its record: one block of "Name: value" lines
 per file, a blank line between blocks. Texts show control characters as
 \xHH; Genre, Duration, Version, Layer, Mode and FileDateTime are followed by
@@ -107,9 +107,20 @@ their meaning in parentheses.
         the digits needed to read it back exactly); IsValid is true or false.
         Unless --tags v1, two more keys follow: Tags ("V1", "V2", "V1 V2"
         or "") and ID3v2, an object with the keys Version, Title, Artist,
-        Album, Year, Comment, Genre, Track of the file's ID3v2 tag, or
-        null when it has none; the text form has "Tags:" and
-        "ID3v2 Title:" ... lines.
+        Album, Year, Comment, Genre, Track, AlbumArtist (TPE2), Disc
+        (TPOS), Composer (TCOM) and Cover (true when a picture is there)
+        of the file's ID3v2 tag, or null when it has none; the text form
+        has "Tags:" and "ID3v2 Title:" ... lines. A frame's several values
+        (a v2.4 list) are joined by "; ".
+--frames  every frame of the ID3v2 tag besides: in JSON the key Frames, an
+        array of objects with id, name (for people: "Album artist"), size
+        (header and body in bytes), description (TXXX, WXXX, COMM, USLT,
+        APIC), language (COMM, USLT) and text (a string, or an array for
+        a list); a picture has type, typeName, mime, bytes and sha256 in
+        place of a text, never its data; POPM email, rating and count;
+        PCNT count; a frame of another kind, or compressed or encrypted,
+        only "opaque": true. Null when the file has no ID3v2 tag. The
+        text form has "Frame ID[:LANGUAGE][:DESCRIPTION]: text" lines.
 Example: kelvane-cli info --json song.mp3)",
      InfoCommand},
 
@@ -117,7 +128,9 @@ Example: kelvane-cli info --json song.mp3)",
      "[--json] TEMPLATE FILE...",
      {{"json", false}},
      R"(Expands TEMPLATE for each FILE, one result per line; items such as
-%Artist%, %T,R,10% or %DF% stand for the file's fields.
+%Artist%, %T,R,10% or %DF% stand for the file's fields; of the ID3v2
+tag %AA% (%ALBUMARTIST%: the artist where the file names none), %DSC%
+(%DISC%), %CMP% (%COMPOSER%) and %GT% (%GENRETEXT%, the genre's text).
 --json  each result as a JSON string.
 Example: kelvane-cli format '%A% - %T%' *.mp3)",
      FormatCommand},
@@ -175,8 +188,9 @@ Example: kelvane-cli playlist convert old.pls new.xspf)",
      PlaylistConvertCommand},
 
     {"tag",
-     "FILE [--title T] [--artist A] [--album B] [--year Y] [--comment C] [--genre N] [--track N] [--write W]",
-     {KELVANE_TAG_FIELDS, {"track", true}, {"write", true}, {"v1-only", false}},
+     "FILE... [--title T] [--artist A] [--album B] [--year Y] [--comment C] [--genre N] [--track N] [--write W] "
+     "[--set KEY=TEXT] [--remove KEY]",
+     {KELVANE_TAG_FIELDS, {"track", true}, {"write", true}, {"v1-only", false}, {"set", true}, {"remove", true}},
      R"(Writes the fields given into the tags of FILE that --write names (see
 "Which tags"); FILE must be valid MPEG audio, and the other fields keep what
 the file holds. In the ID3v1.1 tag texts are cut to 30 characters (the
@@ -188,8 +202,41 @@ least one field must be given.
 --write W  which tags are written (see "Which tags"); --v1-only is --write v1
 --genre N  genre number 0..255 (255 or "Unknown": no genre)
 --track N  track number 0..255 (0: none)
+--set KEY=TEXT  (repeated; not with the options above) sets a frame of
+           the ID3v2 tag of each FILE, one or many: KEY is a frame ID
+           (TPE2, TPOS, TCOM, TCON, TBPM, WOAR, ...), TXXX:DESCRIPTION,
+           WXXX:DESCRIPTION, COMM[:LANGUAGE[:DESCRIPTION]] or
+           USLT[:LANGUAGE[:DESCRIPTION]] (LANGUAGE three letters, "eng"
+           when not given). The same text frame set again adds a value to
+           its list (a v2.4 list, "/" between the values in v2.3); an
+           empty TEXT removes the frame. The tag keeps its version (v2.2
+           becomes v2.3); a text Latin-1 cannot hold is written as UTF-16
+           in v2.3, UTF-8 in v2.4; every other frame keeps its bytes, and
+           the ID3v1 tag stays as it is. The files are checked first: each
+           must be valid MPEG audio with an ID3v2 tag. Journalled as one
+           operation, which undo takes back.
+--remove KEY  (repeated) removes the frames KEY names; a frame ID alone
+           removes every frame of that ID, whatever its description.
 Example: kelvane-cli tag song.mp3 --artist 'The Band' --track 3)",
      TagCommand},
+
+    {"picture",
+     "[--add IMAGE | --extract OUT | --remove] [--type TYPE] [--description D] FILE...",
+     {{"add", true}, {"extract", true}, {"remove", false}, {"type", true}, {"description", true}},
+     R"(The pictures (APIC) of the ID3v2 tag. --add IMAGE puts the image into
+each FILE as the picture of TYPE (front by default), in place of one of
+that type; the image must be a whole JPEG or PNG (told by its first
+bytes, checked to its end) of at most 16 MB, otherwise it is refused and
+no file changes. --extract OUT writes the front cover (or the picture of
+TYPE; the first picture when there is no front cover) of the one FILE to
+OUT ("-": standard output). --remove removes the pictures of the TYPE
+that follows it, or every picture. Writes go as with tag --set,
+journalled as one operation.
+--type TYPE         front, back, other, icon, leaflet, media, artist,
+                    band, composer, ... or the number 0..20
+--description D     the picture's description (--add)
+Example: kelvane-cli picture --add cover.jpg *.mp3)",
+     PictureCommand},
 
     {"untag",
      "FILE",
@@ -228,8 +275,8 @@ Example: kelvane-cli sync-v1 *.mp3)",
      SyncV1Command},
 
     {"export-html",
-     "[--title T] [--source S] OUT.html FILE...",
-     {{"title", true}, {"source", true}},
+     "[--title T] [--source S] [--group BY] OUT.html FILE...",
+     {{"title", true}, {"source", true}, {"group", true}},
      R"(Writes the files as one HTML page, grouped by artist and album and ordered
 by artist, album, track number and title: an index of the artists, a
 table per album (each title linked to its file by a file:// URL), sums
@@ -245,6 +292,8 @@ read.
             extension); an empty one or "Noname" gives "Noname" and no
             heading.
 --source S  a line "Source: S" under the heading.
+--group BY  artist (the default) or album-artist: the sections go by
+            the album artist (TPE2; the artist where a file has none).
 Example: kelvane-cli export-html --title 'My records' list.html *.mp3)",
      ExportHtmlCommand},
 

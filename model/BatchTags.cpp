@@ -320,7 +320,7 @@ std::vector<std::string> TagWritesBeyondUndo(const std::vector<std::string> &Pat
 
 TTagWriteJournal::TTagWriteJournal(TJournal &Journal, const std::string &Kind, const std::string &Title,
                                    const std::vector<std::string> &Paths, bool Remove, TTagWriteFor For,
-                                   const std::vector<TId3v1Block> *Blocks)
+                                   const std::vector<TId3v1Block> *Blocks, bool HeadOnly)
     : m_Operation(Journal, Kind, Title)
 {
     for (std::size_t i = 0; i < Paths.size(); ++i) {
@@ -331,7 +331,7 @@ TTagWriteJournal::TTagWriteJournal(TJournal &Journal, const std::string &Kind, c
             continue;
         if (!Remove) {
             // A write that leaves the ID3v1 tag alone leaves the file's end as it is.
-            if (!PlanTagWrite(TagsPresent(path), GetTagWrite(), For).V1)
+            if (HeadOnly || !PlanTagWrite(TagsPresent(path), GetTagWrite(), For).V1)
                 entry.NewLength = static_cast<std::int64_t>(entry.OldBytes.size());
             else if (Blocks && i < Blocks->size())
                 entry.NewBytes.assign(reinterpret_cast<const char *>((*Blocks)[i].data()), (*Blocks)[i].size());

@@ -97,9 +97,11 @@ extern const char *const BeyondUndoQuestion;
 // be written, and then no tag may be written.
 class TTagWriteJournal : private TTagCopyWatcher {
 public:
+    // With HeadOnly the writes leave every file's ID3v1 block or end as it is (frame edits).
     TTagWriteJournal(TJournal &Journal, const std::string &Kind, const std::string &Title,
                      const std::vector<std::string> &Paths, bool Remove = false,
-                     TTagWriteFor For = TTagWriteFor::Fields, const std::vector<TId3v1Block> *Blocks = nullptr);
+                     TTagWriteFor For = TTagWriteFor::Fields, const std::vector<TId3v1Block> *Blocks = nullptr,
+                     bool HeadOnly = false);
     ~TTagWriteJournal();
     TTagWriteJournal(const TTagWriteJournal &) = delete;
     TTagWriteJournal &operator=(const TTagWriteJournal &) = delete;

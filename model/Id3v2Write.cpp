@@ -18,6 +18,7 @@
 #include <taglib/textidentificationframe.h>
 #include <taglib/tfile.h>
 
+#include "model/Id3v2Frames.h"
 #include "model/Id3v2Header.h"
 #include "model/journal/TagRegion.h"
 #include "platform/Errors.h"

@@ -684,6 +684,361 @@
     </message>
 </context>
 <context>
+    <name>TId3v2Frame</name>
+    <message>
+        <source>Grouping</source>
+        <translation>Grouping</translation>
+    </message>
+    <message>
+        <source>Title</source>
+        <translation>Title</translation>
+    </message>
+    <message>
+        <source>Subtitle</source>
+        <translation>Subtitle</translation>
+    </message>
+    <message>
+        <source>Artist</source>
+        <translation>Artist</translation>
+    </message>
+    <message>
+        <source>Album artist</source>
+        <translation>Album artist</translation>
+    </message>
+    <message>
+        <source>Conductor</source>
+        <translation>Conductor</translation>
+    </message>
+    <message>
+        <source>Remixed by</source>
+        <translation>Remixed by</translation>
+    </message>
+    <message>
+        <source>Album</source>
+        <translation>Album</translation>
+    </message>
+    <message>
+        <source>Track</source>
+        <translation>Track</translation>
+    </message>
+    <message>
+        <source>Disc</source>
+        <translation>Disc</translation>
+    </message>
+    <message>
+        <source>Year</source>
+        <translation>Year</translation>
+    </message>
+    <message>
+        <source>Recording date</source>
+        <translation>Recording date</translation>
+    </message>
+    <message>
+        <source>Release date</source>
+        <translation>Release date</translation>
+    </message>
+    <message>
+        <source>Original release date</source>
+        <translation>Original release date</translation>
+    </message>
+    <message>
+        <source>Original release year</source>
+        <translation>Original release year</translation>
+    </message>
+    <message>
+        <source>Date</source>
+        <translation>Date</translation>
+    </message>
+    <message>
+        <source>Time</source>
+        <translation>Time</translation>
+    </message>
+    <message>
+        <source>Genre</source>
+        <translation>Genre</translation>
+    </message>
+    <message>
+        <source>Composer</source>
+        <translation>Composer</translation>
+    </message>
+    <message>
+        <source>Lyricist</source>
+        <translation>Lyricist</translation>
+    </message>
+    <message>
+        <source>BPM</source>
+        <translation>BPM</translation>
+    </message>
+    <message>
+        <source>Initial key</source>
+        <translation>Initial key</translation>
+    </message>
+    <message>
+        <source>Language</source>
+        <translation>Language</translation>
+    </message>
+    <message>
+        <source>Length (ms)</source>
+        <translation>Length (ms)</translation>
+    </message>
+    <message>
+        <source>Media type</source>
+        <translation>Media type</translation>
+    </message>
+    <message>
+        <source>Mood</source>
+        <translation>Mood</translation>
+    </message>
+    <message>
+        <source>Copyright</source>
+        <translation>Copyright</translation>
+    </message>
+    <message>
+        <source>Publisher</source>
+        <translation>Publisher</translation>
+    </message>
+    <message>
+        <source>Encoded by</source>
+        <translation>Encoded by</translation>
+    </message>
+    <message>
+        <source>Encoder settings</source>
+        <translation>Encoder settings</translation>
+    </message>
+    <message>
+        <source>ISRC</source>
+        <translation>ISRC</translation>
+    </message>
+    <message>
+        <source>Original album</source>
+        <translation>Original album</translation>
+    </message>
+    <message>
+        <source>Original artist</source>
+        <translation>Original artist</translation>
+    </message>
+    <message>
+        <source>Original lyricist</source>
+        <translation>Original lyricist</translation>
+    </message>
+    <message>
+        <source>Original file name</source>
+        <translation>Original file name</translation>
+    </message>
+    <message>
+        <source>Album sort order</source>
+        <translation>Album sort order</translation>
+    </message>
+    <message>
+        <source>Artist sort order</source>
+        <translation>Artist sort order</translation>
+    </message>
+    <message>
+        <source>Title sort order</source>
+        <translation>Title sort order</translation>
+    </message>
+    <message>
+        <source>Album artist sort order</source>
+        <translation>Album artist sort order</translation>
+    </message>
+    <message>
+        <source>Composer sort order</source>
+        <translation>Composer sort order</translation>
+    </message>
+    <message>
+        <source>Compilation</source>
+        <translation>Compilation</translation>
+    </message>
+    <message>
+        <source>Disc subtitle</source>
+        <translation>Disc subtitle</translation>
+    </message>
+    <message>
+        <source>Involved people</source>
+        <translation>Involved people</translation>
+    </message>
+    <message>
+        <source>Musicians</source>
+        <translation>Musicians</translation>
+    </message>
+    <message>
+        <source>Comment</source>
+        <translation>Comment</translation>
+    </message>
+    <message>
+        <source>Lyrics</source>
+        <translation>Lyrics</translation>
+    </message>
+    <message>
+        <source>Picture</source>
+        <translation>Picture</translation>
+    </message>
+    <message>
+        <source>Rating</source>
+        <translation>Rating</translation>
+    </message>
+    <message>
+        <source>Play count</source>
+        <translation>Play count</translation>
+    </message>
+    <message>
+        <source>Artist&apos;s web page</source>
+        <translation>Artist&apos;s web page</translation>
+    </message>
+    <message>
+        <source>File&apos;s web page</source>
+        <translation>File&apos;s web page</translation>
+    </message>
+    <message>
+        <source>Source&apos;s web page</source>
+        <translation>Source&apos;s web page</translation>
+    </message>
+    <message>
+        <source>Shop&apos;s web page</source>
+        <translation>Shop&apos;s web page</translation>
+    </message>
+    <message>
+        <source>Copyright&apos;s web page</source>
+        <translation>Copyright&apos;s web page</translation>
+    </message>
+    <message>
+        <source>Publisher&apos;s web page</source>
+        <translation>Publisher&apos;s web page</translation>
+    </message>
+    <message>
+        <source>Radio station&apos;s web page</source>
+        <translation>Radio station&apos;s web page</translation>
+    </message>
+    <message>
+        <source>Payment</source>
+        <translation>Payment</translation>
+    </message>
+    <message>
+        <source>Web page</source>
+        <translation>Web page</translation>
+    </message>
+    <message>
+        <source>Unique file identifier</source>
+        <translation>Unique file identifier</translation>
+    </message>
+    <message>
+        <source>Private data</source>
+        <translation>Private data</translation>
+    </message>
+    <message>
+        <source>Embedded object</source>
+        <translation>Embedded object</translation>
+    </message>
+    <message>
+        <source>User text</source>
+        <translation>User text</translation>
+    </message>
+    <message>
+        <source>ReplayGain track gain</source>
+        <translation>ReplayGain track gain</translation>
+    </message>
+    <message>
+        <source>ReplayGain track peak</source>
+        <translation>ReplayGain track peak</translation>
+    </message>
+    <message>
+        <source>ReplayGain album gain</source>
+        <translation>ReplayGain album gain</translation>
+    </message>
+    <message>
+        <source>ReplayGain album peak</source>
+        <translation>ReplayGain album peak</translation>
+    </message>
+    <message>
+        <source>MusicBrainz album ID</source>
+        <translation>MusicBrainz album ID</translation>
+    </message>
+    <message>
+        <source>MusicBrainz artist ID</source>
+        <translation>MusicBrainz artist ID</translation>
+    </message>
+    <message>
+        <source>MusicBrainz album artist ID</source>
+        <translation>MusicBrainz album artist ID</translation>
+    </message>
+    <message>
+        <source>Barcode</source>
+        <translation>Barcode</translation>
+    </message>
+    <message>
+        <source>Catalogue number</source>
+        <translation>Catalogue number</translation>
+    </message>
+    <message>
+        <source>Other</source>
+        <translation>Other</translation>
+    </message>
+    <message>
+        <source>File icon</source>
+        <translation>File icon</translation>
+    </message>
+    <message>
+        <source>Other file icon</source>
+        <translation>Other file icon</translation>
+    </message>
+    <message>
+        <source>Front cover</source>
+        <translation>Front cover</translation>
+    </message>
+    <message>
+        <source>Back cover</source>
+        <translation>Back cover</translation>
+    </message>
+    <message>
+        <source>Leaflet page</source>
+        <translation>Leaflet page</translation>
+    </message>
+    <message>
+        <source>Media</source>
+        <translation>Media</translation>
+    </message>
+    <message>
+        <source>Lead artist</source>
+        <translation>Lead artist</translation>
+    </message>
+    <message>
+        <source>Band</source>
+        <translation>Band</translation>
+    </message>
+    <message>
+        <source>Recording location</source>
+        <translation>Recording location</translation>
+    </message>
+    <message>
+        <source>During recording</source>
+        <translation>During recording</translation>
+    </message>
+    <message>
+        <source>During performance</source>
+        <translation>During performance</translation>
+    </message>
+    <message>
+        <source>Video capture</source>
+        <translation>Video capture</translation>
+    </message>
+    <message>
+        <source>A bright coloured fish</source>
+        <translation>A bright coloured fish</translation>
+    </message>
+    <message>
+        <source>Illustration</source>
+        <translation>Illustration</translation>
+    </message>
+    <message>
+        <source>Band logo</source>
+        <translation>Band logo</translation>
+    </message>
+    <message>
+        <source>Publisher logo</source>
+        <translation>Publisher logo</translation>
+    </message>
+</context>
+<context>
     <name>TListModel</name>
     <message>
         <source>Pos</source>

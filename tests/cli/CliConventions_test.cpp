@@ -55,9 +55,9 @@ TEST(CliConventions, EachSubcommandsHelpIsItsOwnPart)
         std::vector<std::string> Usages; // the usage lines printed, in order
     };
     const std::vector<TCase> cases = {
-        {{"info", "--help"}, {"info [--json] FILE..."}},
-        {{"help", "info"}, {"info [--json] FILE..."}},
-        {{"info", "-h", "x.mp3"}, {"info [--json] FILE..."}},
+        {{"info", "--help"}, {"info [--json] [--frames] FILE..."}},
+        {{"help", "info"}, {"info [--json] [--frames] FILE..."}},
+        {{"info", "-h", "x.mp3"}, {"info [--json] [--frames] FILE..."}},
         {{"--tags", "v1", "rename", "--help"}, {"rename [--dry-run] [--windows-safe] [--replace C] TEMPLATE FILE..."}},
         {{"playlist", "save", "--help"}, {"playlist save [--plain] [--paths MODE] PLAYLIST FILE..."}},
         {{"help", "playlist", "save"}, {"playlist save [--plain] [--paths MODE] PLAYLIST FILE..."}},
@@ -89,7 +89,7 @@ TEST(CliConventions, EachSubcommandsHelpIsItsOwnPart)
         EXPECT_NE(r.Out.find("--files-from"), std::string::npos); // the pointer to the global options
     }
     // The whole text keeps every part, the global options and the exit statuses.
-    for (const char *word : {"  info [--json] FILE...", "  player status [--player NAME]", "  --files-from FILE",
+    for (const char *word : {"  info [--json] [--frames] FILE...", "  player status [--player NAME]", "  --files-from FILE",
                              "  --version", "Exit status:"})
         EXPECT_NE(whole.find(word), std::string::npos) << word;
     EXPECT_EQ(Cli({"help"}).Out, whole);

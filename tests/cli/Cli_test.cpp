@@ -844,17 +844,18 @@ TEST(CliHelp, DescribesEverySubcommandAndOption)
         EXPECT_EQ(r.Status, 0) << Describe(args);
         EXPECT_EQ(r.Err, "");
         for (const char *word :
-             {"info [--json] FILE", "format [--json] TEMPLATE FILE", "sort [--descending] TEMPLATE",
+             {"info [--json] [--frames] FILE", "format [--json] TEMPLATE FILE", "sort [--descending] TEMPLATE",
               "playlist show [--null | --json] PLAYLIST", "playlist save [--plain] [--paths MODE] PLAYLIST FILE",
               "playlist convert [--plain] [--paths MODE] IN OUT", "tag FILE", "untag FILE",
               "multitag [--all-fields]", "--title", "--artist", "--album", "--year", "--comment",
-              "--genre", "--track", "U+FFFD", "Exit status"})
+              "--genre", "--track", "U+FFFD", "Exit status", "picture [--add IMAGE", "--set KEY=TEXT",
+              "--remove KEY"})
             EXPECT_NE(r.Out.find(word), std::string::npos) << word;
     }
     // A subcommand's --help is its own part.
     const auto tag = Cli({"tag", "--help"});
     EXPECT_EQ(tag.Status, 0);
-    EXPECT_EQ(tag.Out.rfind("Usage: kelvane-cli tag FILE [--title T]", 0), 0u) << tag.Out;
+    EXPECT_EQ(tag.Out.rfind("Usage: kelvane-cli tag FILE... [--title T]", 0), 0u) << tag.Out;
     for (const char *word : {"--genre N", "--track N", "--v1-only"})
         EXPECT_NE(tag.Out.find(word), std::string::npos) << word;
     EXPECT_EQ(tag.Out.find("multitag"), std::string::npos);

@@ -1,4 +1,5 @@
 #include "model/Id3v2.h"
+#include "model/Id3v2Frames.h"
 
 #include <algorithm>
 #include <cstring>
@@ -8,6 +9,7 @@
 
 #include <gtest/gtest.h>
 #include <taglib/id3v2tag.h>
+#include <taglib/tpropertymap.h>
 #include <taglib/mpegfile.h>
 
 #include "model/MPEGAudio.h"
@@ -31,6 +33,11 @@ std::string Utf8(const TagLib::String &s)
     return s.to8Bit(true);
 }
 
+std::string Joined(const TagLib::StringList &Values)
+{
+    return Utf8(Values.toString("; "));
+}
+
 // Every text the entry shows from the file's ID3v2 tag is TagLib's.
 void ExpectAsTagLib(const std::string &Path)
 {
@@ -46,7 +53,12 @@ void ExpectAsTagLib(const std::string &Path)
     EXPECT_EQ(v2.Artist, Utf8(tag.artist()));
     EXPECT_EQ(v2.Album, Utf8(tag.album()));
     EXPECT_EQ(v2.Comment, Utf8(tag.comment()));
-    EXPECT_EQ(v2.Genre, Utf8(tag.genre()));
+    // The values of a list are joined by the separator, where TagLib's genre() has a space.
+    std::string genre = v2.Genre;
+    for (std::size_t at; (at = genre.find("; ")) != std::string::npos;)
+        genre.replace(at, 2, " ");
+    EXPECT_EQ(genre, Utf8(tag.genre()));
+    EXPECT_EQ(v2.Artist, Joined(tag.properties()["ARTIST"]));
     EXPECT_EQ(v2.Year, tag.year() ? std::to_string(tag.year()) : "");
     EXPECT_EQ(v2.Track, tag.track());
     if (v2.HasText) {
@@ -262,6 +274,17 @@ TEST(Id3v2Built, VersionsAndLayoutsReadAsTagLibReadsThem)
         const std::string path = dir.File(std::string(c.Name) + ".mp3");
         kt::WriteBytes(path, kt::Concat({c.Tag, audio}));
         ExpectAsTagLib(path);
+        // The full frame list walks the same frames: TagLib's count, the texts shown.
+        TId3v2Frames frames;
+        std::string error;
+        ASSERT_TRUE(ReadId3v2Frames(path, frames, error)) << error;
+        TagLib::MPEG::File file(path.c_str(), false);
+        EXPECT_EQ(frames.Frames.size(), file.ID3v2Tag()->frameList().size());
+        const TId3v2Frame *title = frames.Find("TIT2");
+        ASSERT_NE(title, nullptr);
+        EXPECT_EQ(JoinValues(title->Texts, " "), Analyse(path).GetId3v2()->Title);
+        for (const TId3v2Frame &f : frames.Frames)
+            EXPECT_FALSE(f.Opaque) << f.Id;
     }
     // v2.3 counts its extended header's size without the size field (TagLib takes the
     // v2.4 meaning and lands 4 bytes short, in the header): the texts are the plain tag's.
@@ -303,12 +326,21 @@ TEST(Id3v2Texts, EncodingsBecomeUtf8)
 TEST(Id3v2Texts, GenresAndTracks)
 {
     const std::pair<std::string, std::string> genres[] = {
-        {"(13)", "Pop"}, {"13", "Pop"}, {"(17)Rock", "Rock"}, {"(8)Bebop", "Jazz Bebop"},
-        {"Trip-Hop", "Trip-Hop"}, {std::string("8\0Jazz\0Lo-Fi", 12), "Jazz Lo-Fi"}, {"(250)", "250"},
-        {"(abc)", "(abc)"}, {"", ""},
+        {"(13)", "Pop"}, {"13", "Pop"}, {"(17)Rock", "Rock"}, {"(8)Bebop", "Jazz; Bebop"},
+        {"Trip-Hop", "Trip-Hop"}, {std::string("8\0Jazz\0Lo-Fi", 12), "Jazz; Lo-Fi"}, {"(250)", "250"},
+        {"(abc)", "(abc)"}, {"", ""}, {"(RX)(CR)", "Remix; Cover"}, {"(13)(RX)", "Pop; Remix"},
+        {"(RX)Dub", "Remix; Dub"}, {"RX", "RX"},
     };
     for (const auto &[tcon, want] : genres)
         EXPECT_EQ(Id3v2::GenreText(tcon, 3), want) << tcon;
+    // v2.4 gives the refinements as values of their own
+    EXPECT_EQ(Id3v2::GenreText(std::string("RX\0CR\0Dub", 9), 4), "Remix; Cover; Dub");
+    {
+        const std::string was = ValueSeparator();
+        SetValueSeparator(" / ");
+        EXPECT_EQ(Id3v2::GenreText("(8)Bebop", 3), "Jazz / Bebop");
+        SetValueSeparator(was);
+    }
     const std::pair<std::string, std::uint32_t> tracks[] = {{"3/12", 3}, {"07", 7}, {"/12", 0}, {"x", 0}, {"", 0}};
     for (const auto &[trck, want] : tracks)
         EXPECT_EQ(Id3v2::TrackNumber(trck), want) << trck;

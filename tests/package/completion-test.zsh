@@ -40,14 +40,14 @@ done
 }
 
 rows <<'ROWS'
-kelvane-cli <Tab>                         | info format sort playlist tag untag multitag sync-v1 export-html tape rename tags-from-names number undo player help
+kelvane-cli <Tab>                         | info format sort playlist tag picture untag multitag sync-v1 export-html tape rename tags-from-names number undo player help
 kelvane-cli pl<Tab>                       | playlist player
 kelvane-cli playlist <Tab>                | show save convert
 kelvane-cli player <Tab>                  | launch play pause stop status
 kelvane-cli --<Tab>                       | --help --version --tags --id3v1-encoding --jobs --files-from --null
 kelvane-cli --jobs 4 in<Tab>              | info
 kelvane-cli help playlist <Tab>           | show save convert
-kelvane-cli info --<Tab>                  | --help --version --tags --id3v1-encoding --jobs --files-from --null --json
+kelvane-cli info --<Tab>                  | --help --version --tags --id3v1-encoding --jobs --files-from --null --json --frames
 kelvane-cli tag a.mp3 --t<Tab>            | --tags --title --track
 kelvane-cli undo --<Tab>                  | --help --version --tags --id3v1-encoding --jobs --files-from --null --list --drop
 kelvane-cli tag a.mp3 --title <Tab>       | message value
@@ -64,7 +64,8 @@ kelvane-cli playlist show <Tab>           | files -g *.(#i)(m3u|m3u8|pls|xspf)(-
 kelvane-cli playlist save x.m3u <Tab>     | files -g *.(#i)mp3(-.)
 kelvane-cli export-html --title T <Tab>   | files -g *.(#i)(html|htm)(-.)
 kelvane-cli tape <Tab>                    | files -g *.(#i)xlsx(-.)
-kelvane-cli tag a.mp3 <Tab>               |
+kelvane-cli untag a.mp3 <Tab>             |
+kelvane-cli tag a.mp3 <Tab>               | files -g *.(#i)mp3(-.)
 kelvane-cli format <Tab>                  | message template
 kelvane-cli info -- --<Tab>               | files -g *.(#i)mp3(-.)
 kelvane-cli tag a.mp3 --write <Tab>       | v1 v2 both existing
