@@ -3,8 +3,9 @@
 # MPEG audio files (lame, twolame, ffmpeg), prints how often kelvane-cli agrees with
 # ffprobe and mediainfo per field (every disagreement with its cause goes to
 # WORK/corpus/disagreements.tsv), how far each reader's playing time is from the length
-# ffmpeg decodes, and the files per second of kelvane-cli, TagLib and mutagen with a warm
-# and a cold cache.
+# ffmpeg decodes, the files per second of kelvane-cli, TagLib and mutagen with a warm
+# and a cold cache, and one title edit of 500 files with 300 kB covers by kelvane-cli,
+# mutagen (in place) and kid3-cli.
 #
 # usage: bench/compare.sh [WORK]      WORK defaults to build-compare; an existing corpus
 #                                     there is used again (delete it to make a new one)
@@ -30,3 +31,5 @@ echo
 "$python" "$root/bench/compare/agree.py" "$work/corpus" "$cli" --jobs "$jobs"
 echo
 "$python" "$root/bench/compare/speed.py" "$work/corpus" "$cli" "$root/build-bench/bench/taglib-reader"
+echo
+"$python" "$root/bench/compare/tagwrite.py" "$work" "$cli" --files 500

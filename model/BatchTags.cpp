@@ -352,6 +352,8 @@ void TTagWriteJournal::BeforeReplace(const TTagCopyChange &Change)
     // What the record says of the file's end holds for the file as it was journalled.
     if (!(Change.Before == end.Before))
         refuse(QT_TRANSLATE_NOOP("Exception", "%1 changed while its tags were written; they were not written"));
+    // Both entries of the file in one synced write.
+    std::vector<TJournalEntry> entries;
     if (Change.V1Written) {
         // The block written is noted now: a write stopped before its stamp was noted is
         // told by its bytes where the file keeps its length, by the stamp set where it does
@@ -360,10 +362,12 @@ void TTagWriteJournal::BeforeReplace(const TTagCopyChange &Change)
         block.NewBytes = Change.V1Bytes;
         block.HasAfter = Change.HasAfter && Change.NewHeadLength != Change.OldHeadLength;
         block.After = Change.After;
-        m_Operation.Append(std::move(block));
+        entries.push_back(std::move(block));
     }
-    if (!Change.HeadWritten)
+    if (!Change.HeadWritten) {
+        m_Operation.Append(std::move(entries));
         return;
+    }
     if (Change.RegionRecord.size() > MaxJournalledBytes)
         refuse(QT_TRANSLATE_NOOP("Exception", "The ID3v2 tag of %1 grew too large to keep; the tags were not written"));
     // The ID3v2 entry comes after the file's ID3v1 entry, so Undo takes the tag back
@@ -380,7 +384,8 @@ void TTagWriteJournal::BeforeReplace(const TTagCopyChange &Change)
     head.NewLength = Change.NewHeadLength;
     head.HasAfter = Change.HasAfter;
     head.After = Change.After;
-    m_Operation.Append(std::move(head));
+    entries.push_back(std::move(head));
+    m_Operation.Append(std::move(entries));
 }
 
 TBatchResult RunTagWrites(TJournal &Journal, const TTagPlan &Plan, const std::string &Kind,

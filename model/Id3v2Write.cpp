@@ -7,11 +7,15 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <malloc.h>
+#include <mutex>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include <taglib/id3v2tag.h>
 #include <taglib/tbytevectorstream.h>
+#include <taglib/textidentificationframe.h>
 #include <taglib/tfile.h>
 
 #include "model/Id3v2Header.h"
@@ -90,7 +94,7 @@ TFile OpenForWriting(const std::string &Target, const std::string &Shown)
     }
 }
 
-}  // namespace
+} // namespace
 
 struct TTagWriteLock::THeld {
     std::string Target;
@@ -338,6 +342,14 @@ std::int64_t Id3v2HeadLength(const std::string &FileName)
 
 void WriteTags(const std::string &FileName, const TId3v2Change &Change, const TId3v1Block *V1Block, bool CreateV2)
 {
+    // A tag with a cover makes buffers of a few hundred kB, several per write: kept in
+    // the heap for the next file instead of mapped, zeroed and unmapped for each one, which
+    // took two thirds of a run over many files.
+    static std::once_flag heap;
+    std::call_once(heap, [] {
+        mallopt(M_MMAP_THRESHOLD, 32 << 20);
+        mallopt(M_TRIM_THRESHOLD, 128 << 20);
+    });
     const std::string target = RealTarget(FileName);
     // The lock this thread holds on the file already, or one for this write alone.
     TFile own;
@@ -411,6 +423,25 @@ void WriteTags(const std::string &FileName, const TId3v2Change &Change, const TI
         TagLib::ID3v2::Tag &edited = hasTag ? parsed : tag;
         if (hasTag)
             major = header.Major >= 4 ? 4 : 3;
+        // A text frame whose encoding byte names no encoding would be written without its
+        // text: it gets one that can hold any.
+        for (TagLib::ID3v2::Frame *f : edited.frameList())
+            if (auto *text = dynamic_cast<TagLib::ID3v2::TextIdentificationFrame *>(f))
+                if (const int encoding = text->textEncoding();
+                    encoding < TagLib::String::Latin1 || encoding > TagLib::String::UTF8)
+                    text->setTextEncoding(major == 4 ? TagLib::String::UTF8 : TagLib::String::UTF16);
+        // A frame of a field the change sets that TagLib holds undecoded (compressed or
+        // encrypted) would take no text: it gives way to the new one.
+        const std::pair<const char *, bool> fields[] = {
+            {"TIT2", Change.Title.has_value()}, {"TPE1", Change.Artist.has_value()}, {"TALB", Change.Album.has_value()},
+            {"TDRC", Change.Year.has_value()},  {"TYER", Change.Year.has_value()},   {"TCON", Change.Genre.has_value()},
+            {"TRCK", Change.Track.has_value()},
+        };
+        for (const auto &[id, set] : fields)
+            if (set)
+                for (TagLib::ID3v2::Frame *f : TagLib::ID3v2::FrameList(edited.frameList(id)))
+                    if (!dynamic_cast<TagLib::ID3v2::TextIdentificationFrame *>(f))
+                        edited.removeFrame(f);
         ApplyId3v2Change(edited, Change);
         rendered = edited.render(major == 4 ? TagLib::ID3v2::v4 : TagLib::ID3v2::v3);
     }

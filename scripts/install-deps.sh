@@ -54,8 +54,9 @@ for extra in "$@"; do
   case "$extra" in
     # libFuzzer and the sanitizer runtimes come with clang's runtime package
     fuzz) packages+=(clang libclang-rt-dev) ;;
-    # the encoders of the corpus, the two probes and the Python tag reader
-    compare) packages+=(lame twolame ffmpeg mediainfo python3 python3-mutagen libtag1-dev) ;;
+    # the encoders of the corpus, the two probes, the Python tag reader, and kid3-cli
+    # beside which a tag edit is timed
+    compare) packages+=(lame twolame ffmpeg mediainfo python3 python3-mutagen libtag1-dev kid3-cli) ;;
     *) echo "install-deps: unknown group $extra (fuzz, compare)" >&2; exit 2 ;;
   esac
 done

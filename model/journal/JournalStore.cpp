@@ -241,24 +241,39 @@ void TJournalOperation::Commit()
 
 std::size_t TJournalOperation::Append(TJournalEntry Entry)
 {
-    if (!m_Committed)
-        return Add(std::move(Entry));
+    std::vector<TJournalEntry> entries;
+    entries.push_back(std::move(Entry));
+    return Append(std::move(entries));
+}
+
+std::size_t TJournalOperation::Append(std::vector<TJournalEntry> Entries)
+{
+    const std::size_t first = m_Record.Entries.size();
+    if (!m_Committed) {
+        for (TJournalEntry &e : Entries)
+            Add(std::move(e));
+        return first;
+    }
     // Under the lock: an undo running meanwhile has the record read whole, or it is gone
     // and the change is refused.
     TJournalLock lock(m_Journal);
-    const std::size_t index = m_Record.Entries.size();
-    std::string text = EncodeAppended(Entry);
+    std::string text;
     auto after = m_After;
-    if (Entry.HasAfter)
-        after.emplace_back(index, Entry.After);
+    for (std::size_t i = 0; i < Entries.size(); ++i) {
+        text += EncodeAppended(Entries[i]);
+        if (Entries[i].HasAfter)
+            after.emplace_back(first + i, Entries[i].After);
+    }
     text += EncodeAfter(after);
     AppendLines(text);
     m_After.clear();
-    // What reverts the change is on the disk; the run needs only the entry's place.
-    Entry.OldBytes = std::string();
-    Entry.NewBytes = std::string();
-    m_Record.Entries.push_back(std::move(Entry));
-    return index;
+    // What reverts the changes is on the disk; the run needs only the entries' places.
+    for (TJournalEntry &e : Entries) {
+        e.OldBytes = std::string();
+        e.NewBytes = std::string();
+        m_Record.Entries.push_back(std::move(e));
+    }
+    return first;
 }
 
 void TJournalOperation::SetAfter(std::size_t Index, const TFileStamp &After)

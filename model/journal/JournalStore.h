@@ -65,6 +65,9 @@ public:
     // record is as it was before the call (what was written of it is cut away again, and
     // the room it took is free).
     std::size_t Append(TJournalEntry Entry);
+    // Several such entries in one synced write (a file's ID3v1 block and its ID3v2 tag);
+    // the index of the first.
+    std::size_t Append(std::vector<TJournalEntry> Entries);
     std::size_t Count() const { return m_Record.Entries.size(); }
     // Writes the plan (a temporary file written entry by entry, synced and renamed into
     // place) and drops the records past KeepCount. EInOutError when it cannot be written:

@@ -154,15 +154,15 @@ TEST(CliTagWrite, EachFileIsWrittenAsItAsksAndUndoneByteForByte)
     const TUser nobody = Nobody();
     struct Case {
         const char *What;
-        bool AsNobody;      // the writer runs as nobody
-        bool NobodyOwns;    // the file belongs to nobody (else to root)
-        mode_t Mode;        // the file's
-        mode_t FolderMode;  // its folder's, owned by root
-        bool Grow;          // a title past the tag's padding
-        bool HardLink;      // a second name for the file
-        bool EyeD3;         // the fixture by eyeD3 (v2.3), else mid3v2 (v2.4)
-        bool Refused;       // "Permission denied", the file as it was
-        bool SameInode;     // written in place
+        bool AsNobody;     // the writer runs as nobody
+        bool NobodyOwns;   // the file belongs to nobody (else to root)
+        mode_t Mode;       // the file's
+        mode_t FolderMode; // its folder's, owned by root
+        bool Grow;         // a title past the tag's padding
+        bool HardLink;     // a second name for the file
+        bool EyeD3;        // the fixture by eyeD3 (v2.3), else mid3v2 (v2.4)
+        bool Refused;      // "Permission denied", the file as it was
+        bool SameInode;    // written in place
     } const cases[] = {
         {"a file of mode 444 of root's, to nobody", true, false, 0444, 0777, false, false, false, true, true},
         {"a file of mode 664 of root's, to nobody", true, false, 0664, 0777, false, false, false, true, true},
@@ -171,8 +171,7 @@ TEST(CliTagWrite, EachFileIsWrittenAsItAsksAndUndoneByteForByte)
         {"nobody's file of mode 640 rewritten by root", false, true, 0640, 0755, true, false, false, false, false},
         {"a hard-linked file rewritten: one file still", false, false, 0644, 0755, true, true, false, false, true},
         {"nobody's file in a folder nobody cannot write", true, true, 0644, 0555, true, false, false, false, true},
-        {"nobody's file in eyeD3's v2.3, rewritten by nobody", true, true, 0600, 0777, true, false, true, false,
-         false},
+        {"nobody's file in eyeD3's v2.3, rewritten by nobody", true, true, 0600, 0777, true, false, true, false, false},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.What);
@@ -368,4 +367,4 @@ TEST(CliTagWrite, AWriterKilledAnywhereLeavesEachFileOldOrNewAndNoStrayFile)
     EXPECT_GT(killed, 0);
 }
 
-}  // namespace
+} // namespace
