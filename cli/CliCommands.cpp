@@ -419,8 +419,8 @@ int SyncV1Command(const TArgs &Args)
     std::unique_ptr<TTagWriteJournal> record;
     try {
         WarnBeyondUndo("sync-v1", names);
-        record = std::make_unique<TTagWriteJournal>(
-            journal, "sync-v1", names.size() == 1 ? "sync-v1 " + names.front() : "sync-v1", names);
+        record = std::make_unique<TTagWriteJournal>(journal, "sync-v1",
+                                                    names.size() == 1 ? "sync-v1 " + names.front() : "sync-v1", names);
     } catch (const Exception &e) {
         ReportError("sync-v1: " + std::string(e.what()) + "; no tag written");
         return ExitFailure;
