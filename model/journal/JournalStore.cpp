@@ -174,8 +174,7 @@ TJournalLock::TJournalLock(const TJournal &Journal)
     MakeFolders(Journal.Folder());
     // Without the lock file (a folder others may not write) the journal goes unlocked,
     // as it always did.
-    if (m_File.Create(Journal.Folder() + "/lock", false) == 0)
-        m_File.LockExclusive();
+    m_Held = m_File.Create(Journal.Folder() + "/lock", false) == 0 && m_File.LockExclusive() == 0;
 }
 
 TJournalOperation::TJournalOperation(TJournal &Journal, std::string Kind, std::string Title) : m_Journal(Journal)
@@ -197,7 +196,21 @@ void TJournalOperation::Commit()
 {
     const std::string &folder = m_Journal.Folder();
     TJournalLock lock(m_Journal);
-    TFile temp = CreateTemporary(folder);
+    // The plan has no name until it is whole: an unnamed file linked in at the end, or
+    // where the file system has none, a temporary renamed into place. A temporary left by
+    // a program stopped in the middle is removed here, while no other can be writing one.
+    if (lock.Held())
+        for (const TFolderEntry &e : ListFolder(folder))
+            if (!e.IsDir && e.Name.rfind(".record.", 0) == 0)
+                unlink((folder + "/" + e.Name).c_str());
+    TFile temp;
+    const bool unnamed = temp.CreateUnnamed(folder) == 0;
+    if (!unnamed)
+        temp = CreateTemporary(folder);
+    auto discard = [&] {
+        if (!unnamed)
+            unlink(temp.Name().c_str());
+    };
     try {
         TPlanWriter writer(temp);
         writer.Add(EncodeHead(m_Record));
@@ -205,31 +218,29 @@ void TJournalOperation::Commit()
             writer.Add(EncodeEntry(e));
         writer.Add(EncodePlanEnd());
         writer.Flush();
-        int err = temp.Sync();
-        const int closeError = temp.Close();
-        if (!err)
-            err = closeError;
-        if (err)
+        if (const int err = temp.Sync())
             throw FileError(TFileAction::Write, temp.Name(), err);
     } catch (...) {
-        unlink(temp.Name().c_str());
+        discard();
         throw;
     }
     const auto files = m_Journal.RecordFiles();
     std::uint64_t number = files.empty() ? 1 : files.back().first + 1;
     for (;; ++number) {
         const std::string name = folder + "/" + RecordName(number);
-        const int err = RenameNoReplace(temp.Name(), name);
+        const int err = unnamed ? temp.LinkAs(name) : RenameNoReplace(temp.Name(), name);
         if (err == EEXIST)
             continue;
         if (err) {
-            unlink(temp.Name().c_str());
+            discard();
             throw FileError(TFileAction::Write, name, err);
         }
         m_Record.Number = number;
         m_Record.FileName = name;
         break;
     }
+    if (const int err = temp.Close())
+        throw FileError(TFileAction::Write, m_Record.FileName, err);
     SyncFolder(folder);
     m_Committed = true;
     // The newest KeepCount stay, this one among them.

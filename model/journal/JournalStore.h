@@ -43,9 +43,12 @@ public:
     explicit TJournalLock(const TJournal &Journal);
     TJournalLock(const TJournalLock &) = delete;
     TJournalLock &operator=(const TJournalLock &) = delete;
+    // False where the lock file cannot be made (a folder the user may not write).
+    bool Held() const { return m_Held; }
 
 private:
     TFile m_File;
+    bool m_Held = false;
 };
 
 // An operation being recorded. Add every planned change, Commit before the first of
@@ -69,8 +72,8 @@ public:
     // the index of the first.
     std::size_t Append(std::vector<TJournalEntry> Entries);
     std::size_t Count() const { return m_Record.Entries.size(); }
-    // Writes the plan (a temporary file written entry by entry, synced and renamed into
-    // place) and drops the records past KeepCount. EInOutError when it cannot be written:
+    // Writes the plan (a file written entry by entry, synced, named only once whole) and
+    // drops the records past KeepCount. EInOutError when it cannot be written:
     // then nothing may be changed, and no part of the record is left.
     void Commit();
     // The stamp of entry Index after its change; kept until Finish.

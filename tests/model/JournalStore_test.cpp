@@ -1,6 +1,7 @@
 #include "model/journal/JournalStore.h"
 
 #include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
 #include <sched.h>
 #include <sys/mount.h>
@@ -123,6 +124,13 @@ TEST(JournalStore, APlanThatDoesNotFitLeavesNothing)
     }
     EXPECT_TRUE(journal.Records().empty());
     EXPECT_EQ(Temporaries(journal.Folder()), 0u);
+    // One left by a program killed in the middle of a plan goes with the next one.
+    std::ofstream(journal.Folder() + "/.record.Ab12Cd") << "kelvane-journal 2\n";
+    TJournalOperation next(journal, "tag", "tag");
+    next.Add(Kept("/m/a.mp3", 10));
+    next.Commit();
+    EXPECT_EQ(Temporaries(journal.Folder()), 0u);
+    EXPECT_EQ(journal.Records().size(), 1u);
 }
 
 TEST(JournalStore, TwoProcessesJournallingAtOnceKeepTheirRecordsApart)
