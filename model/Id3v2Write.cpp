@@ -208,8 +208,17 @@ struct TLayout {
 // length in its old place, the other changed and new frames after them. No kept frame
 // then lies nearer the end than it did, which lets a cut-short write over the old tag be
 // taken back.
+// What TagLib, reading and writing the tag unchanged, does to the old frames other than
+// giving them back as they were: each frame it renders differently (a field it normalises,
+// an encoding byte it cannot read), with that rendering, and each frame it leaves out
+// though it is of the tag's version (one flagged to be dropped when the tag is altered).
+struct TTagLibDeparture {
+    std::vector<std::pair<std::string, std::size_t>> Rendered;
+    std::vector<bool> Dropped; // by old frame
+};
+
 TLayout Arrange(std::string_view Old, const std::vector<TFrameSpan> &OldFrames, std::string_view Rendered,
-                unsigned Major)
+                unsigned Major, const TTagLibDeparture &Departure)
 {
     Id3v2Header::THeader header;
     std::vector<TFrameSpan> frames;
@@ -219,16 +228,25 @@ TLayout Arrange(std::string_view Old, const std::vector<TFrameSpan> &OldFrames, 
     auto bytesOf = [](std::string_view Tag, const TFrameSpan &F) {
         return Tag.substr(static_cast<std::size_t>(F.Offset), static_cast<std::size_t>(F.Length));
     };
+    // What each new frame is written as: TagLib's bytes, or the old frame's own where the
+    // change left it and TagLib only rendered it differently.
+    std::vector<std::string_view> out(frames.size());
     std::vector<int> keptAs(OldFrames.size(), -1);
     std::vector<bool> isKept(frames.size(), false), placed(frames.size(), false);
-    for (std::size_t n = 0; n < frames.size(); ++n)
-        for (std::size_t o = 0; o < OldFrames.size(); ++o)
-            if (keptAs[o] < 0 && OldFrames[o].Length == frames[n].Length &&
-                bytesOf(Old, OldFrames[o]) == bytesOf(Rendered, frames[n])) {
+    for (std::size_t n = 0; n < frames.size(); ++n) {
+        out[n] = bytesOf(Rendered, frames[n]);
+        for (std::size_t o = 0; o < OldFrames.size() && !isKept[n]; ++o)
+            if (keptAs[o] < 0 && OldFrames[o].Length == frames[n].Length && bytesOf(Old, OldFrames[o]) == out[n]) {
                 keptAs[o] = static_cast<int>(n);
                 isKept[n] = true;
-                break;
             }
+        for (const auto &[rendered, o] : Departure.Rendered)
+            if (!isKept[n] && keptAs[o] < 0 && rendered == out[n]) {
+                keptAs[o] = static_cast<int>(n);
+                isKept[n] = true;
+                out[n] = bytesOf(Old, OldFrames[o]);
+            }
+    }
     TLayout layout;
     layout.Bytes.assign(Rendered.substr(0, Id3v2Header::Size));
     layout.Bytes[3] = static_cast<char>(Major);
@@ -236,13 +254,21 @@ TLayout Arrange(std::string_view Old, const std::vector<TFrameSpan> &OldFrames, 
     layout.Bytes[5] = 0;
     auto put = [&](std::size_t n) {
         placed[n] = true;
-        layout.Bytes.append(bytesOf(Rendered, frames[n]));
+        layout.Bytes.append(out[n]);
     };
     for (std::size_t o = 0; o < OldFrames.size(); ++o) {
+        if (o < Departure.Dropped.size() && Departure.Dropped[o]) {
+            // Left out by TagLib alone, not by the change: it stays as it was.
+            layout.Kept.push_back(
+                {OldFrames[o].Offset, static_cast<std::int64_t>(layout.Bytes.size()), OldFrames[o].Length});
+            layout.Bytes.append(Old.substr(static_cast<std::size_t>(OldFrames[o].Offset),
+                                           static_cast<std::size_t>(OldFrames[o].Length)));
+            continue;
+        }
         if (keptAs[o] >= 0) {
             const auto n = static_cast<std::size_t>(keptAs[o]);
-            layout.Kept.push_back(
-                {OldFrames[o].Offset, static_cast<std::int64_t>(layout.Bytes.size()), frames[n].Length});
+            layout.Kept.push_back({OldFrames[o].Offset, static_cast<std::int64_t>(layout.Bytes.size()),
+                                   static_cast<std::int64_t>(out[n].size())});
             put(n);
             continue;
         }
@@ -257,6 +283,71 @@ TLayout Arrange(std::string_view Old, const std::vector<TFrameSpan> &OldFrames, 
         if (!placed[n])
             put(n);
     return layout;
+}
+
+// Whether Change sets the field that frame Id holds.
+bool ChangeSets(const TId3v2Change &Change, std::string_view Id)
+{
+    if (Id == "TIT2" || Id == "TT2")
+        return Change.Title.has_value();
+    if (Id == "TPE1" || Id == "TP1")
+        return Change.Artist.has_value();
+    if (Id == "TALB" || Id == "TAL")
+        return Change.Album.has_value();
+    if (Id == "TDRC" || Id == "TYER" || Id == "TYE" || Id == "TDAT" || Id == "TIME")
+        return Change.Year.has_value();
+    if (Id == "COMM" || Id == "COM")
+        return Change.Comment.has_value();
+    if (Id == "TCON" || Id == "TCO")
+        return Change.Genre.has_value();
+    if (Id == "TRCK" || Id == "TRK")
+        return Change.Track.has_value();
+    return false;
+}
+
+TTagLibDeparture RenderedDifferently(std::string_view Old, const std::vector<TFrameSpan> &OldFrames,
+                                     const Id3v2Header::THeader &OldHeader, unsigned Major)
+{
+    TTagLibDeparture departure;
+    TagLib::ByteVectorStream stream(TagLib::ByteVector(Old.data(), static_cast<unsigned>(Old.size())));
+    TRegionFile region(&stream);
+    TagLib::ID3v2::Tag tag(&region, 0);
+    const TagLib::ByteVector bytes = tag.render(Major == 4 ? TagLib::ID3v2::v4 : TagLib::ID3v2::v3);
+    const std::string_view rendered(bytes.data(), bytes.size());
+    Id3v2Header::THeader header;
+    std::vector<TFrameSpan> frames;
+    std::int64_t end = 0;
+    if (!Id3v2Header::Parse(reinterpret_cast<const unsigned char *>(rendered.data()), header))
+        return departure;
+    FrameSpans(rendered, header, frames, end);
+    // Frames of another version (v2.2's) are TagLib's to convert: none of them is put back.
+    const bool sameVersion = OldHeader.Major == Major;
+    departure.Dropped.assign(OldFrames.size(), false);
+    auto bytesOf = [](std::string_view Tag, const TFrameSpan &F) {
+        return Tag.substr(static_cast<std::size_t>(F.Offset), static_cast<std::size_t>(F.Length));
+    };
+    std::size_t n = 0;
+    for (std::size_t o = 0; o < OldFrames.size(); ++o) {
+        const std::string_view was = bytesOf(Old, OldFrames[o]);
+        // The next rendered frame is this one's, as it was or rendered anew; else, when a
+        // later old frame of the ID is it as it was, or the IDs differ, TagLib left this one out.
+        bool paired = false;
+        if (n < frames.size() && OldFrames[o].Id == frames[n].Id) {
+            const std::string_view now = bytesOf(rendered, frames[n]);
+            const bool laterIsIt =
+                now != was &&
+                std::any_of(OldFrames.begin() + static_cast<std::ptrdiff_t>(o) + 1, OldFrames.end(),
+                            [&](const TFrameSpan &F) { return F.Id == OldFrames[o].Id && bytesOf(Old, F) == now; });
+            if (!laterIsIt) {
+                if (now != was)
+                    departure.Rendered.emplace_back(std::string(now), o);
+                paired = true;
+                ++n;
+            }
+        }
+        departure.Dropped[o] = !paired && sameVersion;
+    }
+    return departure;
 }
 
 // The bytes of the tag with its size set, padded with zeros to Total bytes.
@@ -391,8 +482,10 @@ void WriteTags(const std::string &FileName, const TId3v2Change &Change, const TI
             if (const int err = WriteTailBlock(file, V1Block->data(), V1Block->size(), before.Size, replaceV1).Error)
                 fail(err);
     };
+    // Only the owner may give a file a time of its choosing: another writer's file keeps
+    // the system's, and the journal notes it after the write.
     auto setTime = [&] {
-        if (const int err = file.SetModified(mtime))
+        if (const int err = file.SetModified(mtime); err && err != EPERM)
             fail(err);
     };
 
@@ -423,25 +516,25 @@ void WriteTags(const std::string &FileName, const TId3v2Change &Change, const TI
         TagLib::ID3v2::Tag &edited = hasTag ? parsed : tag;
         if (hasTag)
             major = header.Major >= 4 ? 4 : 3;
-        // A text frame whose encoding byte names no encoding would be written without its
-        // text: it gets one that can hold any.
-        for (TagLib::ID3v2::Frame *f : edited.frameList())
-            if (auto *text = dynamic_cast<TagLib::ID3v2::TextIdentificationFrame *>(f))
-                if (const int encoding = text->textEncoding();
-                    encoding < TagLib::String::Latin1 || encoding > TagLib::String::UTF8)
-                    text->setTextEncoding(major == 4 ? TagLib::String::UTF8 : TagLib::String::UTF16);
         // A frame of a field the change sets that TagLib holds undecoded (compressed or
-        // encrypted) would take no text: it gives way to the new one.
-        const std::pair<const char *, bool> fields[] = {
-            {"TIT2", Change.Title.has_value()}, {"TPE1", Change.Artist.has_value()}, {"TALB", Change.Album.has_value()},
-            {"TDRC", Change.Year.has_value()},  {"TYER", Change.Year.has_value()},   {"TCON", Change.Genre.has_value()},
-            {"TRCK", Change.Track.has_value()},
-        };
-        for (const auto &[id, set] : fields)
-            if (set)
-                for (TagLib::ID3v2::Frame *f : TagLib::ID3v2::FrameList(edited.frameList(id)))
-                    if (!dynamic_cast<TagLib::ID3v2::TextIdentificationFrame *>(f))
+        // encrypted) would take no text, and one whose encoding byte names no encoding
+        // would be written without it: the first gives way to the new frame, the second
+        // gets an encoding that holds any text.
+        // A second frame of the field (TagLib sets the first) would keep the old text beside
+        // the new one: it goes.
+        for (const char *id : {"TIT2", "TPE1", "TALB", "TDRC", "TYER", "TCON", "TRCK"})
+            if (ChangeSets(Change, id)) {
+                bool first = true;
+                for (TagLib::ID3v2::Frame *f : TagLib::ID3v2::FrameList(edited.frameList(id))) {
+                    auto *text = dynamic_cast<TagLib::ID3v2::TextIdentificationFrame *>(f);
+                    if (!text || !first)
                         edited.removeFrame(f);
+                    else if (const int encoding = text->textEncoding();
+                             encoding < TagLib::String::Latin1 || encoding > TagLib::String::UTF8)
+                        text->setTextEncoding(major == 4 ? TagLib::String::UTF8 : TagLib::String::UTF16);
+                    first = first && !text;
+                }
+            }
         ApplyId3v2Change(edited, Change);
         rendered = edited.render(major == 4 ? TagLib::ID3v2::v4 : TagLib::ID3v2::v3);
     }
@@ -449,7 +542,35 @@ void WriteTags(const std::string &FileName, const TId3v2Change &Change, const TI
     std::int64_t framesEnd = Id3v2Header::Size;
     if (hasTag)
         FrameSpans(old, header, oldFrames, framesEnd);
-    TLayout layout = Arrange(old, oldFrames, std::string_view(rendered.data(), rendered.size()), major);
+    const std::string_view newTag(rendered.data(), rendered.size());
+    // Read and written again only when an old frame the change had no reason to touch is
+    // not among the new ones as it was.
+    TTagLibDeparture departure;
+    if (hasTag) {
+        Id3v2Header::THeader newHeader;
+        std::vector<TFrameSpan> newFrames;
+        std::int64_t newEnd = 0;
+        Id3v2Header::Parse(reinterpret_cast<const unsigned char *>(newTag.data()), newHeader);
+        FrameSpans(newTag, newHeader, newFrames, newEnd);
+        const std::string_view oldTag(old);
+        auto bytesOf = [](std::string_view Tag, const TFrameSpan &F) {
+            return Tag.substr(static_cast<std::size_t>(F.Offset), static_cast<std::size_t>(F.Length));
+        };
+        const bool lost = std::any_of(oldFrames.begin(), oldFrames.end(), [&](const TFrameSpan &F) {
+            if (ChangeSets(Change, F.Id))
+                return false;
+            return std::none_of(newFrames.begin(), newFrames.end(), [&](const TFrameSpan &N) {
+                return N.Length == F.Length && bytesOf(newTag, N) == bytesOf(oldTag, F);
+            });
+        });
+        if (lost) {
+            departure = RenderedDifferently(old, oldFrames, header, major);
+            // A frame of a field the change sets is the change's, whatever TagLib did to it.
+            for (std::size_t o = 0; o < departure.Dropped.size(); ++o)
+                departure.Dropped[o] = departure.Dropped[o] && !ChangeSets(Change, oldFrames[o].Id);
+        }
+    }
+    TLayout layout = Arrange(old, oldFrames, newTag, major, departure);
     const auto content = static_cast<std::int64_t>(layout.Bytes.size());
     const bool inPlace = hasTag && content <= oldLength;
     if (inPlace) {
