@@ -106,7 +106,7 @@ TFile CreateTemporary(const std::string &Folder)
         std::string name = Folder + "/.record.";
         for (int i = 0; i < 6; ++i)
             name += Letters[letter(random)];
-        err = file.Create(name, true);
+        err = file.CreateExclusive(name, 0600);
     }
     if (err)
         throw FileError(TFileAction::CreateFileIn, Folder, err);
@@ -174,7 +174,7 @@ TJournalLock::TJournalLock(const TJournal &Journal)
     MakeFolders(Journal.Folder());
     // Without the lock file (a folder others may not write) the journal goes unlocked,
     // as it always did.
-    m_Held = m_File.Create(Journal.Folder() + "/lock", false) == 0 && m_File.LockExclusive() == 0;
+    m_Held = m_File.OpenOrCreate(Journal.Folder() + "/lock") == 0 && m_File.LockExclusive() == 0;
 }
 
 TJournalOperation::TJournalOperation(TJournal &Journal, std::string Kind, std::string Title) : m_Journal(Journal)
