@@ -239,8 +239,9 @@ void TJournalOperation::Commit()
         m_Record.FileName = name;
         break;
     }
-    if (const int err = temp.Close())
-        throw FileError(TFileAction::Write, m_Record.FileName, err);
+    // Kept open for the lines the run adds: a record of the same number made after an undo
+    // removed this one is another file.
+    m_File = std::move(temp);
     SyncFolder(folder);
     m_Committed = true;
     // The newest KeepCount stay, this one among them.
@@ -300,6 +301,7 @@ void TJournalOperation::Finish(std::size_t Done)
 {
     if (!m_Committed)
         return;
+    TJournalLock lock(m_Journal);
     m_Record.Done = std::min(Done, m_Record.Entries.size());
     m_Record.Finished = true;
     const std::string text = EncodeAfter(m_After) + EncodeEnd(m_Record.Done);
@@ -309,10 +311,13 @@ void TJournalOperation::Finish(std::size_t Done)
 
 void TJournalOperation::AppendLines(const std::string &Text)
 {
-    TFile file;
-    if (const int err = file.Open(m_Record.FileName, TFile::TAccess::ReadWrite, TFile::TKinds::RegularNoLink))
+    // Called under the lock: a record an undo has removed meanwhile takes no more lines,
+    // and the change they were for is not made.
+    struct stat st;
+    int err = m_File.Status(st);
+    if (!err && st.st_nlink == 0)
+        err = ENOENT;
+    if (err)
         throw FileError(TFileAction::Write, m_Record.FileName, err);
-    AppendSynced(file, Text);
-    if (const int err = file.Close())
-        throw FileError(TFileAction::Write, m_Record.FileName, err);
+    AppendSynced(m_File, Text);
 }

@@ -133,6 +133,28 @@ TEST(JournalStore, APlanThatDoesNotFitLeavesNothing)
     EXPECT_EQ(journal.Records().size(), 1u);
 }
 
+TEST(JournalStore, ARunWhoseRecordWasUndoneAddsNothingToTheRecordAfterIt)
+{
+    kt::TempDir dir;
+    TJournal journal(dir.File("state"));
+    TJournalOperation running(journal, "multitag", "running");
+    running.Add(Kept("/m/a.mp3", 10));
+    running.Commit();
+    // Undone (its record removed) while it runs; the next operation takes its number.
+    journal.Remove(running.Record());
+    TJournalOperation next(journal, "tag", "next");
+    next.Add(Kept("/m/b.mp3", 10));
+    next.Commit();
+    ASSERT_EQ(next.Record().FileName, running.Record().FileName);
+    EXPECT_THROW(running.Append(Kept("/m/c.mp3", 10)), EInOutError);
+    EXPECT_THROW(running.Finish(2), EInOutError);
+    const auto records = journal.Records();
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_EQ(records[0].Title, "next");
+    EXPECT_EQ(records[0].Entries.size(), 1u);
+    EXPECT_FALSE(records[0].Damaged);
+}
+
 TEST(JournalStore, TwoProcessesJournallingAtOnceKeepTheirRecordsApart)
 {
     kt::TempDir dir;
