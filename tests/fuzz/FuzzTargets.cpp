@@ -678,12 +678,12 @@ std::vector<std::string> PictureFrames(const std::string &Tag)
         if (!std::all_of(b, b + 4, [](unsigned char c) { return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'); }))
             break;
         std::size_t size = 0;
+        bool syncsafe = true;
         for (int i = 4; i < 8; ++i) {
-            if (header.Major == 4 && (b[i] & 0x80))
-                return frames;
+            syncsafe = syncsafe && !(header.Major == 4 && (b[i] & 0x80));
             size = header.Major == 4 ? size << 7 | b[i] : size << 8 | b[i];
         }
-        if (size > end - at - 10)
+        if (!syncsafe || size > end - at - 10)
             break;
         if (Tag.compare(at, 4, "APIC") == 0)
             frames.push_back(Tag.substr(at, 10 + size));
