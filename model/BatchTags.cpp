@@ -366,6 +366,13 @@ void TTagWriteJournal::Written(const std::string &Path)
     const auto found = m_Index.find(Path);
     if (found == m_Index.end())
         return;
+    // The stamp the write left, where the writer could not give the file the time it
+    // told (a file of another owner keeps the system's time).
+    if (const auto noted = m_Noted.find(TargetOf(Path)); noted != m_Noted.end()) {
+        TFileStamp stamp;
+        if (ReadFileStamp(Path, stamp) && !(m_Operation.Record().Entries[noted->second].After == stamp))
+            m_Operation.SetAfter(noted->second, stamp);
+    }
     // A write by copy noted its stamp already. A write that failed left the file's end
     // as it was: without a stamp after, Undo passes the file over.
     const TJournalEntry &end = m_Operation.Record().Entries[found->second];
@@ -412,8 +419,11 @@ void TTagWriteJournal::BeforeReplace(const TTagCopyChange &Change)
         // entry holds, with the stamp the write gives the file.
         m_Operation.SetAfter(v1, Change.After);
     }
+    const bool noted = !entries.empty();
     if (!Change.HeadWritten) {
-        m_Operation.Append(std::move(entries));
+        const std::size_t first = m_Operation.Append(std::move(entries));
+        if (noted)
+            m_Noted[Change.Path] = first;
         return;
     }
     if (Change.RegionRecord.size() > MaxJournalledBytes)
@@ -433,7 +443,9 @@ void TTagWriteJournal::BeforeReplace(const TTagCopyChange &Change)
     head.HasAfter = Change.HasAfter;
     head.After = Change.After;
     entries.push_back(std::move(head));
-    m_Operation.Append(std::move(entries));
+    const std::size_t first = m_Operation.Append(std::move(entries));
+    if (noted)
+        m_Noted[Change.Path] = first;
 }
 
 TBatchResult RunTagWrites(TJournal &Journal, const TTagPlan &Plan, const std::string &Kind,

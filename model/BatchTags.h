@@ -116,6 +116,8 @@ private:
     // Each file's ID3v1 entry, by the name given and by the file the name leads to.
     std::unordered_map<std::string, std::size_t> m_Index;
     std::unordered_map<std::string, std::size_t> m_ByTarget;
+    // The ID3v1 entry noted again when the write was told, by the file written.
+    std::unordered_map<std::string, std::size_t> m_Noted;
     TTagCopyWatch m_Watch{*this};
 };
 

@@ -481,8 +481,10 @@ void WriteTags(const std::string &FileName, const TId3v2Change &Change, const TI
             if (const int err = WriteTailBlock(file, V1Block->data(), V1Block->size(), before.Size, replaceV1).Error)
                 fail(err);
     };
+    // Only the owner may give a file a time of its choosing: another writer's file keeps
+    // the system's, and the journal notes it after the write.
     auto setTime = [&] {
-        if (const int err = file.SetModified(mtime))
+        if (const int err = file.SetModified(mtime); err && err != EPERM)
             fail(err);
     };
 

@@ -294,13 +294,12 @@ int TFile::Open(const std::string &Name, TAccess Access, TKinds Kinds)
     return 0;
 }
 
-int TFile::Create(const std::string &Name, bool Exclusive, unsigned Mode)
+int TFile::OpenOrCreate(const std::string &Name, mode_t Mode)
 {
     if (m_Fd >= 0)
         Close();
     m_Name = Name;
-    const int flags = O_RDWR | O_CREAT | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW | (Exclusive ? O_EXCL : 0);
-    const int fd = ::open(Name.c_str(), flags, static_cast<mode_t>(Mode));
+    const int fd = ::open(Name.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW, Mode);
     if (fd < 0)
         return LastError();
     struct stat st;

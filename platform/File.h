@@ -58,9 +58,8 @@ public:
     // The unnamed file given the name Name (linkat); EEXIST when it is taken.
     int LinkAs(const std::string &Name);
     // Opens the regular file Name for reading and writing, made with Mode when it is not
-    // there; with Exclusive a name already taken gives EEXIST. A symbolic link under the
-    // name is never followed (ELOOP).
-    int Create(const std::string &Name, bool Exclusive, unsigned Mode = 0600);
+    // there. A symbolic link under the name is never followed (ELOOP).
+    int OpenOrCreate(const std::string &Name, mode_t Mode = 0600);
     bool IsOpen() const { return m_Fd >= 0; }
     const std::string &Name() const { return m_Name; }
 

@@ -127,6 +127,9 @@ bool TFileRewrite::TryCopy()
         err = m_Copy.WriteAt(m_Edit.NewTail.data(), m_Edit.NewTail.size(), newHead + middle);
     if (err)
         Fail(m_Path, err);
+    // The time first, while the copy is still this user's.
+    if ((err = m_Copy.SetModified(m_MTimeNs)))
+        Fail(m_Path, err);
     // All that the file is, or no copy: an owner this user cannot give, or an attribute
     // it cannot set, and the file is written in place instead.
     if (m_Copy.SetOwner(m_Status.st_uid, m_Status.st_gid) != 0 || m_Copy.SetMode(m_Status.st_mode) != 0 ||
@@ -137,8 +140,6 @@ bool TFileRewrite::TryCopy()
         m_CopyName.clear();
         return false;
     }
-    if ((err = m_Copy.SetModified(m_MTimeNs)))
-        Fail(m_Path, err);
     if ((err = m_Copy.Sync()) || (err = m_Copy.Identity(m_Expected)))
         Fail(m_Path, err);
     m_Expected.Links = 1;
@@ -206,8 +207,10 @@ void TFileRewrite::Shift()
         err = m_File.WriteAt(m_Edit.NewTail.data(), m_Edit.NewTail.size(), newHead + middle);
     if (!err)
         err = m_File.Truncate(m_Expected.Size);
-    if (!err)
-        err = m_File.SetModified(m_MTimeNs);
+    // Only the owner may give a file a time of its choosing: another writer's file keeps
+    // the system's.
+    if (!err && m_File.SetModified(m_MTimeNs) == 0)
+        m_Expected.MTimeNs = m_MTimeNs;
     if (!err)
         err = m_File.Sync();
     if (err)

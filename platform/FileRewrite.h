@@ -27,7 +27,8 @@ public:
 
     // File is open for reading and writing (and locked by the caller); Path is its name,
     // a link's target. Edit's texts must outlive the object. The file gets MTimeNs as its
-    // modification time, so that its stamp is known before it is written.
+    // modification time, so that its stamp is known before it is written (in place, only
+    // where this user owns the file or may give it any time).
     TFileRewrite(TFile &File, std::string Path, const THeadTailEdit &Edit, std::int64_t MTimeNs);
     ~TFileRewrite();
     TFileRewrite(const TFileRewrite &) = delete;

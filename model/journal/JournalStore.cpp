@@ -106,7 +106,7 @@ TFile CreateTemporary(const std::string &Folder)
         std::string name = Folder + "/.record.";
         for (int i = 0; i < 6; ++i)
             name += Letters[letter(random)];
-        err = file.Create(name, true);
+        err = file.CreateExclusive(name, 0600);
     }
     if (err)
         throw FileError(TFileAction::CreateFileIn, Folder, err);
@@ -166,8 +166,7 @@ TJournalLock::TJournalLock(const TJournal &Journal)
     MakeFolders(Journal.Folder());
     // Without the lock file (a folder others may not write) the journal goes unlocked,
     // as it always did.
-    if (m_File.Create(Journal.Folder() + "/lock", false) == 0)
-        m_File.LockExclusive();
+    m_Held = m_File.OpenOrCreate(Journal.Folder() + "/lock") == 0 && m_File.LockExclusive() == 0;
 }
 
 TJournalOperation::TJournalOperation(TJournal &Journal, std::string Kind, std::string Title) : m_Journal(Journal)
@@ -189,7 +188,21 @@ void TJournalOperation::Commit()
 {
     const std::string &folder = m_Journal.Folder();
     TJournalLock lock(m_Journal);
-    TFile temp = CreateTemporary(folder);
+    // The plan has no name until it is whole: an unnamed file linked in at the end, or
+    // where the file system has none, a temporary renamed into place. A temporary left by
+    // a program stopped in the middle is removed here, while no other can be writing one.
+    if (lock.Held())
+        for (const TFolderEntry &e : ListFolder(folder))
+            if (!e.IsDir && e.Name.rfind(".record.", 0) == 0)
+                unlink((folder + "/" + e.Name).c_str());
+    TFile temp;
+    const bool unnamed = temp.CreateUnnamed(folder) == 0;
+    if (!unnamed)
+        temp = CreateTemporary(folder);
+    auto discard = [&] {
+        if (!unnamed)
+            unlink(temp.Name().c_str());
+    };
     try {
         TPlanWriter writer(temp);
         writer.Add(EncodeHead(m_Record));
@@ -197,31 +210,30 @@ void TJournalOperation::Commit()
             writer.Add(EncodeEntry(e));
         writer.Add(EncodePlanEnd());
         writer.Flush();
-        int err = temp.Sync();
-        const int closeError = temp.Close();
-        if (!err)
-            err = closeError;
-        if (err)
+        if (const int err = temp.Sync())
             throw FileError(TFileAction::Write, temp.Name(), err);
     } catch (...) {
-        unlink(temp.Name().c_str());
+        discard();
         throw;
     }
     const auto files = m_Journal.RecordFiles();
     std::uint64_t number = files.empty() ? 1 : files.back().first + 1;
     for (;; ++number) {
         const std::string name = folder + "/" + RecordName(number);
-        const int err = RenameNoReplace(temp.Name(), name);
+        const int err = unnamed ? temp.LinkAs(name) : RenameNoReplace(temp.Name(), name);
         if (err == EEXIST)
             continue;
         if (err) {
-            unlink(temp.Name().c_str());
+            discard();
             throw FileError(TFileAction::Write, name, err);
         }
         m_Record.Number = number;
         m_Record.FileName = name;
         break;
     }
+    // Kept open for the lines the run adds: a record of the same number made after an undo
+    // removed this one is another file.
+    m_File = std::move(temp);
     SyncFolder(folder);
     m_Committed = true;
     // The newest KeepCount stay, this one among them.
@@ -281,6 +293,7 @@ void TJournalOperation::Finish(std::size_t Done)
 {
     if (!m_Committed)
         return;
+    TJournalLock lock(m_Journal);
     m_Record.Done = std::min(Done, m_Record.Entries.size());
     m_Record.Finished = true;
     const std::string text = EncodeAfter(m_After) + EncodeEnd(m_Record.Done);
@@ -290,10 +303,13 @@ void TJournalOperation::Finish(std::size_t Done)
 
 void TJournalOperation::AppendLines(const std::string &Text)
 {
-    TFile file;
-    if (const int err = file.Open(m_Record.FileName, TFile::TAccess::ReadWrite, TFile::TKinds::RegularNoLink))
+    // Called under the lock: a record an undo has removed meanwhile takes no more lines,
+    // and the change they were for is not made.
+    struct stat st;
+    int err = m_File.Status(st);
+    if (!err && st.st_nlink == 0)
+        err = ENOENT;
+    if (err)
         throw FileError(TFileAction::Write, m_Record.FileName, err);
-    AppendSynced(file, Text);
-    if (const int err = file.Close())
-        throw FileError(TFileAction::Write, m_Record.FileName, err);
+    AppendSynced(m_File, Text);
 }

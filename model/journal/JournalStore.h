@@ -43,9 +43,12 @@ public:
     explicit TJournalLock(const TJournal &Journal);
     TJournalLock(const TJournalLock &) = delete;
     TJournalLock &operator=(const TJournalLock &) = delete;
+    // False where the lock file cannot be made (a folder the user may not write).
+    bool Held() const { return m_Held; }
 
 private:
     TFile m_File;
+    bool m_Held = false;
 };
 
 // An operation being recorded. Add every planned change, Commit before the first of
@@ -61,16 +64,16 @@ public:
     // Once committed: an entry for a change planned only now (an ID3v2 tag the copy has
     // just been written with), appended to the record with the stamps set so far and
     // synced before the change is made; the entry's bytes are then kept on the disk only.
-    // EInOutError when it cannot be written: then the change may not be made, and the
-    // record is as it was before the call (what was written of it is cut away again, and
-    // the room it took is free).
+    // EInOutError when it cannot be written, or an undo has removed the record since:
+    // then the change may not be made, and the record is as it was before the call (what
+    // was written of it is cut away again, and the room it took is free).
     std::size_t Append(TJournalEntry Entry);
     // Several such entries in one synced write (a file's ID3v1 block and its ID3v2 tag);
     // the index of the first.
     std::size_t Append(std::vector<TJournalEntry> Entries);
     std::size_t Count() const { return m_Record.Entries.size(); }
-    // Writes the plan (a temporary file written entry by entry, synced and renamed into
-    // place) and drops the records past KeepCount. EInOutError when it cannot be written:
+    // Writes the plan (a file written entry by entry, synced, named only once whole) and
+    // drops the records past KeepCount. EInOutError when it cannot be written:
     // then nothing may be changed, and no part of the record is left.
     void Commit();
     // The stamp of entry Index after its change; kept until Finish.
@@ -85,6 +88,7 @@ private:
     void AppendLines(const std::string &Text);
 
     TJournal &m_Journal;
+    TFile m_File; // the record's, once committed
     TJournalRecord m_Record;
     std::vector<std::pair<std::size_t, TFileStamp>> m_After;
     bool m_Committed = false;

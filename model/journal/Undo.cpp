@@ -158,7 +158,9 @@ void SetModified(const std::string &Path, std::int64_t MTimeNs, bool FollowLink)
         times[1].tv_nsec += 1000000000;
         --times[1].tv_sec;
     }
-    if (utimensat(AT_FDCWD, Path.c_str(), times, FollowLink ? 0 : AT_SYMLINK_NOFOLLOW) != 0)
+    // Only the owner may give a file a time of its choosing: a file of another owner that
+    // this user may write has its bytes back and the system's time.
+    if (utimensat(AT_FDCWD, Path.c_str(), times, FollowLink ? 0 : AT_SYMLINK_NOFOLLOW) != 0 && errno != EPERM)
         throw FileError(TFileAction::Write, Path, errno);
 }
 

@@ -171,6 +171,8 @@ TEST(CliTagWrite, EachFileIsWrittenAsItAsksAndUndoneByteForByte)
         {"nobody's file of mode 640 rewritten by root", false, true, 0640, 0755, true, false, false, false, false},
         {"a hard-linked file rewritten: one file still", false, false, 0644, 0755, true, true, false, false, true},
         {"nobody's file in a folder nobody cannot write", true, true, 0644, 0555, true, false, false, false, true},
+        {"root's file of mode 666 rewritten by nobody: no copy could be root's", true, false, 0666, 0777, true, false,
+         false, false, true},
         {"nobody's file in eyeD3's v2.3, rewritten by nobody", true, true, 0600, 0777, true, false, true, false, false},
     };
     for (const Case &c : cases) {

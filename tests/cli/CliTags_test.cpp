@@ -52,8 +52,8 @@ std::string TaggedCopy(const kt::TempDir &Dir, const std::string &Name, const st
     fs::copy_file(kt::DataPath("cbr-mpeg1-128k-stereo.mp3"), path);
     if (!fs::exists(Dir.File("cover.jpg")))
         kt::WriteBytes(Dir.File("cover.jpg"), Picture());
-    const kt::RunResult r = Tool({"mid3v2", "-t", "Old title", "-a", "Old artist", "-A", "Old album", "-T", "4/9",
-                                  "-p", Dir.File("cover.jpg") + ":Cover:3:image/jpeg", "--TXXX", "mood:calm", path});
+    const kt::RunResult r = Tool({"mid3v2", "-t", "Old title", "-a", "Old artist", "-A", "Old album", "-T", "4/9", "-p",
+                                  Dir.File("cover.jpg") + ":Cover:3:image/jpeg", "--TXXX", "mood:calm", path});
     EXPECT_EQ(r.Status, 0) << r.Err;
     if (Version == "3") {
         const kt::RunResult v3 = Tool({"eyeD3", "--quiet", "--no-color", "--to-v2.3", path});
@@ -110,15 +110,15 @@ std::string MutagenTitle(const std::string &Path)
 {
     // Debian's Python, which python3-mutagen belongs to.
     const kt::RunResult r = kt::RunProgram({"/usr/bin/python3", "-c",
-                                  "import sys, mutagen.id3\n"
-                                  "t = mutagen.id3.ID3(sys.argv[1])\n"
-                                  "print('2.%d %s' % (t.version[1], t['TIT2'].text[0]))",
-                                  Path});
+                                            "import sys, mutagen.id3\n"
+                                            "t = mutagen.id3.ID3(sys.argv[1])\n"
+                                            "print('2.%d %s' % (t.version[1], t['TIT2'].text[0]))",
+                                            Path});
     EXPECT_EQ(r.Status, 0) << r.Err;
     return r.Out.empty() ? r.Out : r.Out.substr(0, r.Out.size() - 1);
 }
 
-}  // namespace
+} // namespace
 
 TEST(CliTags, TagsV1GivesTheOldRecordAndTheDefaultAddsTheTags)
 {
@@ -151,9 +151,9 @@ TEST(CliTags, TagKeepsId3v2InStepInItsVersionWithEveryOtherFrame)
         ASSERT_EQ(r.Status, 0) << r.Err;
         TTagLibView v = ReadWithTagLib(path);
         EXPECT_EQ(v.Version, static_cast<unsigned>(std::stoi(version)));
-        EXPECT_EQ(v.Title, LongTitle);  // whole in ID3v2
+        EXPECT_EQ(v.Title, LongTitle); // whole in ID3v2
         EXPECT_EQ(v.Artist, "New artist");
-        EXPECT_EQ(v.Album, "Old album");  // not given: as it was
+        EXPECT_EQ(v.Album, "Old album"); // not given: as it was
         EXPECT_EQ(v.Track, 4u);
         EXPECT_TRUE(v.Picture == Picture());
         EXPECT_TRUE(v.HasPrivate);
@@ -165,6 +165,7 @@ TEST(CliTags, TagKeepsId3v2InStepInItsVersionWithEveryOtherFrame)
         ASSERT_TRUE(v.HasV1);
         EXPECT_EQ(v.V1Title, "A title with ünïcödé, far long");  // cut to ID3v1's 30
         EXPECT_EQ(v.Artist, "New artist");
+        EXPECT_EQ(MutagenTitle(path), "2." + version + " " + LongTitle);
         EXPECT_TRUE(AudioOf(path) == audio);
         struct stat st {};
         ASSERT_EQ(stat(path.c_str(), &st), 0);
@@ -202,7 +203,7 @@ TEST(CliTags, MultitagWritesTheGivenFieldsIntoEachId3v2Tag)
     for (const std::string &path : {a, b}) {
         const TTagLibView v = ReadWithTagLib(path);
         EXPECT_EQ(v.Artist, "Both");
-        EXPECT_EQ(v.Title, "Old title");  // "Not empties": not given, kept
+        EXPECT_EQ(v.Title, "Old title"); // "Not empties": not given, kept
         EXPECT_TRUE(v.Picture == Picture());
     }
     TagLib::MPEG::File file(a.c_str(), false);
@@ -217,7 +218,7 @@ TEST(CliTags, SyncV1FillsId3v1FromId3v2)
     const kt::RunResult r = Cli({"sync-v1", path});
     ASSERT_EQ(r.Status, 0) << r.Err;
     const kt::Bytes after = kt::ReadBytes(path);
-    EXPECT_TRUE(std::equal(before.begin(), before.end(), after.begin()));  // ID3v2 as it was
+    EXPECT_TRUE(std::equal(before.begin(), before.end(), after.begin())); // ID3v2 as it was
     const kt::RunResult v1 = Cli({"info", "--tags", "v1", path});
     EXPECT_NE(v1.Out.find("\nTitle: Old title\nArtist: Old artist\nAlbum: Old album\n"), std::string::npos) << v1.Out;
     EXPECT_NE(v1.Out.find("\nTrack: 4\n"), std::string::npos) << v1.Out;
@@ -268,7 +269,8 @@ TEST(CliTags, UndoInANewProcessBringsBackBothTagsAndRefusesAFileChangedSince)
     fs::last_write_time(song, fs::file_time_type::clock::now());
     r = Cli({"undo"});
     EXPECT_EQ(r.Status, 1);
-    EXPECT_EQ(r.Err, "kelvane-cli: undo: " + song + ": changed since the operation\nkelvane-cli: undo: nothing was undone\n");
+    EXPECT_EQ(r.Err,
+              "kelvane-cli: undo: " + song + ": changed since the operation\nkelvane-cli: undo: nothing was undone\n");
     EXPECT_TRUE(kt::ReadBytes(song) == songTagged);
     fs::last_write_time(song, songTaggedTime);
     r = Cli({"undo"});
@@ -306,7 +308,7 @@ TEST(CliTags, ATagOfMoreThanAMebibyteIsWrittenAndUndoneByteForByte)
 }
 
 // A write killed at any moment leaves every file either as it was or as it is after a
-// finished write: the copy replaces the file by rename only once it is complete.
+// finished write, or, killed within one file's write in place, undo brings them back.
 TEST(CliTags, AKilledMultipleFileWriteLeavesEachFileOldOrNew)
 {
     constexpr int Files = 12;
@@ -331,6 +333,8 @@ TEST(CliTags, AKilledMultipleFileWriteLeavesEachFileOldOrNew)
     for (int round = 0; round < 20 && (round < 5 || killedMidway == 0); ++round) {
         for (const std::string &name : names)
             kt::WriteBytes(name, old);
+        // A journal of the round's own, so that undo reaches this round's write alone.
+        const kt::ScopedEnv state("XDG_STATE_HOME", dir.File("state" + std::to_string(round)).c_str());
         std::vector<char *> argv;
         for (std::string &arg : command)
             argv.push_back(arg.data());
@@ -351,10 +355,19 @@ TEST(CliTags, AKilledMultipleFileWriteLeavesEachFileOldOrNew)
             waitpid(pid, &status, 0);
         }
         int newer = 0;
+        bool half = false;
         for (const std::string &name : names) {
             const kt::Bytes now = kt::ReadBytes(name);
-            EXPECT_TRUE(now == old || now == written) << name << " in round " << round << ": " << now.size() << " bytes";
+            half = half || !(now == old || now == written);
             newer += now == written;
+        }
+        // Written in place, a file killed between its ID3v1 block and its tag, or within
+        // the tag's one write, is neither: undo brings every file back.
+        if (half) {
+            EXPECT_EQ(Cli({"undo"}).Status, 0) << "round " << round;
+            for (const std::string &name : names)
+                EXPECT_TRUE(kt::ReadBytes(name) == old) << name << " in round " << round;
+            continue;
         }
         if (WIFSIGNALED(status) && newer > 0 && newer < Files)
             ++killedMidway;
@@ -536,7 +549,7 @@ TEST(CliTags, AWriteWhoseJournalCannotBeWrittenChangesNothing)
     if (geteuid() != 0)
         GTEST_SKIP() << "the writes run as nobody, which root may switch to";
     kt::TempDir dir;
-    fs::permissions(dir.Path(), fs::perms::all);  // for nobody to reach its files
+    fs::permissions(dir.Path(), fs::perms::all); // for nobody to reach its files
     const std::string journal = dir.File("state/kelvane");
     fs::create_directories(journal);
     fs::permissions(dir.File("state"), fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
@@ -545,17 +558,21 @@ TEST(CliTags, AWriteWhoseJournalCannotBeWrittenChangesNothing)
     const std::string song = TaggedCopy(dir, "song.mp3");
     kt::WriteBytes(song, kt::Concat({kt::ReadBytes(song), kt::TagBlock("V1", "V1", "", "", "", 2, 3)}));
     ASSERT_EQ(chown(song.c_str(), 65534, 65534), 0);
-    ASSERT_EQ(chown(dir.Path().c_str(), 65534, 65534), 0);  // renames too
+    ASSERT_EQ(chown(dir.Path().c_str(), 65534, 65534), 0); // renames too
     const kt::Bytes before = kt::ReadBytes(song);
     const std::vector<std::vector<std::string>> writes = {
-        {"tag", song, "--title", "New"},     {"multitag", "--artist", "New", song},
-        {"sync-v1", song},                   {"untag", song},
-        {"number", "--start", "3", song},    {"tags-from-names", "%T%", song},
+        {"tag", song, "--title", "New"},
+        {"multitag", "--artist", "New", song},
+        {"sync-v1", song},
+        {"untag", song},
+        {"number", "--start", "3", song},
+        {"tags-from-names", "%T%", song},
         {"rename", "%A,T% - %T,T%", song},
     };
     for (const auto &write : writes) {
         SCOPED_TRACE(write.front());
-        std::vector<std::string> args = {"/usr/bin/setpriv", "--reuid=nobody", "--regid=nogroup", "--clear-groups", KELVANE_CLI};
+        std::vector<std::string> args = {"/usr/bin/setpriv", "--reuid=nobody", "--regid=nogroup", "--clear-groups",
+                                         KELVANE_CLI};
         args.insert(args.end(), write.begin(), write.end());
         const kt::RunResult r = kt::RunProgram(args);
         EXPECT_EQ(r.Status, 1) << r.Out;

@@ -679,6 +679,35 @@ std::vector<std::string> Pictures(const std::string &Bytes)
     return pictures;
 }
 
+// The APIC frames of a v2.3 or v2.4 tag as they stand in its bytes, header and all, in a
+// walk from the first frame to the first that is none.
+std::vector<std::string> PictureFrames(const std::string &Tag)
+{
+    std::vector<std::string> frames;
+    Id3v2Header::THeader header;
+    if (Tag.size() < Id3v2Header::Size || !Id3v2Header::Parse(reinterpret_cast<const unsigned char *>(Tag.data()), header))
+        return frames;
+    const std::size_t end = std::min<std::size_t>(Tag.size(), Id3v2Header::Size + header.TagSize);
+    for (std::size_t at = Id3v2Header::Size; at + 10 <= end;) {
+        const auto *b = reinterpret_cast<const unsigned char *>(Tag.data() + at);
+        if (!std::all_of(b, b + 4, [](unsigned char c) { return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'); }))
+            break;
+        std::size_t size = 0;
+        bool syncsafe = true;
+        for (int i = 4; i < 8; ++i) {
+            syncsafe = syncsafe && !(header.Major == 4 && (b[i] & 0x80));
+            size = header.Major == 4 ? size << 7 | b[i] : size << 8 | b[i];
+        }
+        if (!syncsafe || size > end - at - 10)
+            break;
+        if (Tag.compare(at, 4, "APIC") == 0)
+            frames.push_back(Tag.substr(at, 10 + size));
+        at += 10 + size;
+    }
+    std::sort(frames.begin(), frames.end());
+    return frames;
+}
+
 class TRecordCapture : public TTagCopyWatcher {
 public:
     void BeforeReplace(const TTagCopyChange &Change) override { Last = Change; }
@@ -720,7 +749,13 @@ void FuzzId3v2Write(const std::uint8_t *Data, std::size_t Size)
     TId3v2Bytes source(reinterpret_cast<const unsigned char *>(now.data()), now.size());
     TId3v2Texts texts;
     Check(Id3v2::ReadTag(source, texts) && texts.Title == "Fuzzed title", "the new tag does not read back");
-    if (hasTag)
+    // A picture frame of the tag's own version keeps its bytes; one that TagLib converts
+    // (v2.2's, or one of a tag unsynchronised whole) keeps its picture as TagLib reads it.
+    const bool walkable = header.Major >= 3 && header.Major == written.Major &&
+                          !(header.Flags & (Id3v2Header::FlagUnsynchronisation | Id3v2Header::FlagExtendedHeader));
+    if (hasTag && walkable)
+        Check(PictureFrames(now.substr(0, newEnd)) == PictureFrames(old.substr(0, oldEnd)), "a picture changed");
+    else if (hasTag)
         Check(Pictures(now.substr(0, newEnd)) == Pictures(old.substr(0, oldEnd)), "a picture changed");
     Check(capture.Last.HeadWritten, "the head write was not told");
     TFile file;

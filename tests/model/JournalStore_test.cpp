@@ -1,6 +1,7 @@
 #include "model/journal/JournalStore.h"
 
 #include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
 #include <sched.h>
 #include <sys/mount.h>
@@ -123,6 +124,35 @@ TEST(JournalStore, APlanThatDoesNotFitLeavesNothing)
     }
     EXPECT_TRUE(journal.Records().empty());
     EXPECT_EQ(Temporaries(journal.Folder()), 0u);
+    // One left by a program killed in the middle of a plan goes with the next one.
+    std::ofstream(journal.Folder() + "/.record.Ab12Cd") << "kelvane-journal 2\n";
+    TJournalOperation next(journal, "tag", "tag");
+    next.Add(Kept("/m/a.mp3", 10));
+    next.Commit();
+    EXPECT_EQ(Temporaries(journal.Folder()), 0u);
+    EXPECT_EQ(journal.Records().size(), 1u);
+}
+
+TEST(JournalStore, ARunWhoseRecordWasUndoneAddsNothingToTheRecordAfterIt)
+{
+    kt::TempDir dir;
+    TJournal journal(dir.File("state"));
+    TJournalOperation running(journal, "multitag", "running");
+    running.Add(Kept("/m/a.mp3", 10));
+    running.Commit();
+    // Undone (its record removed) while it runs; the next operation takes its number.
+    journal.Remove(running.Record());
+    TJournalOperation next(journal, "tag", "next");
+    next.Add(Kept("/m/b.mp3", 10));
+    next.Commit();
+    ASSERT_EQ(next.Record().FileName, running.Record().FileName);
+    EXPECT_THROW(running.Append(Kept("/m/c.mp3", 10)), EInOutError);
+    EXPECT_THROW(running.Finish(2), EInOutError);
+    const auto records = journal.Records();
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_EQ(records[0].Title, "next");
+    EXPECT_EQ(records[0].Entries.size(), 1u);
+    EXPECT_FALSE(records[0].Damaged);
 }
 
 TEST(JournalStore, TwoProcessesJournallingAtOnceKeepTheirRecordsApart)

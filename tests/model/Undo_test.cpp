@@ -230,6 +230,24 @@ TEST(Undo, ADamagedNewestRecordStopsUndoUntilItIsDropped)
     EXPECT_TRUE(journal.Records().empty());
 }
 
+TEST(Undo, ARecordOfTheFirstVersionIsStillUndone)
+{
+    kt::TempDir dir;
+    const TJournal journal(dir.File("state"));
+    const std::string a = Put(dir.File("a b.mp3"), "aaa"), b = dir.File("b.mp3");
+    fs::rename(a, b);
+    const TFileStamp s = StampOf(b);
+    fs::create_directories(journal.Folder());
+    // As the first version wrote it: no checksums, no inode, names %-escaped.
+    std::ofstream(journal.Folder() + "/0000000007.journal", std::ios::binary)
+        << "kelvane-journal 1\nop rename 1700000000 =Rename%20Files\nr =" << dir.File("a%20b.mp3") << " =" << b << " "
+        << s.Size << " " << s.MTimeNs << "\nplan-end\na 0 " << s.Size << " " << s.MTimeNs << "\nend 1\n";
+    const TUndoResult result = UndoLast(journal);
+    EXPECT_EQ(result.Title, "Rename Files");
+    EXPECT_TRUE(fs::exists(a));
+    EXPECT_FALSE(fs::exists(b));
+}
+
 TEST(Undo, TheOwnerComesBackWhereTheProcessMayGiveIt)
 {
     if (geteuid() != 0)

@@ -241,7 +241,7 @@ TEST(TFile, WhatAWriterMakesAndHolds)
         int Got;
         int Expected;
     };
-    TFile exclusive, taken, viaLink, viaFolder;
+    TFile exclusive, taken, viaLink, viaFolder, lock, lockViaLink, noLink, noLinkPlain;
     TFolder folder, notAFolder;
     ASSERT_EQ(folder.Open(dir.Path()), 0);
     const Case cases[] = {
@@ -251,6 +251,13 @@ TEST(TFile, WhatAWriterMakesAndHolds)
         {"open relative to the folder", viaFolder.OpenAt(folder, "plain"), 0},
         {"open of a link relative to the folder", viaLink.OpenAt(folder, "link"), ELOOP},
         {"a link as a folder", notAFolder.Open(dir.File("folder-link"), true), ENOTDIR},
+        {"open or create of a new name", lock.OpenOrCreate(dir.File("lock")), 0},
+        {"open or create of a taken name", lock.OpenOrCreate(dir.File("lock")), 0},
+        {"open or create of a link", lockViaLink.OpenOrCreate(dir.File("link")), ELOOP},
+        {"open of a link that is to be none",
+         noLink.Open(dir.File("link"), TFile::TAccess::Read, TFile::TKinds::RegularNoLink), ELOOP},
+        {"open of a file that is to be no link",
+         noLinkPlain.Open(dir.File("plain"), TFile::TAccess::Read, TFile::TKinds::RegularNoLink), 0},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.What);
@@ -269,6 +276,22 @@ TEST(TFile, WhatAWriterMakesAndHolds)
     EXPECT_EQ(folder.RenameNoReplace("moved", "new"), EEXIST);
     ASSERT_EQ(viaFolder.Identity(again), 0);
     EXPECT_TRUE(again.SameFile(id));
+    EXPECT_EQ(lock.LockExclusive(), 0);
+
+    // Between two open folders, names looked at without following links.
+    fs::create_directories(dir.File("sub/empty"));
+    TFolder sub;
+    ASSERT_EQ(sub.OpenAt(folder, "sub"), 0);
+    struct stat there;
+    EXPECT_EQ(folder.Status("link", there), 0);
+    EXPECT_TRUE(S_ISLNK(there.st_mode));
+    EXPECT_EQ(folder.Status("gone", there), ENOENT);
+    ASSERT_EQ(folder.RenameNoReplace("moved", sub, "back"), 0);
+    EXPECT_EQ(sub.Status("back", there), 0);
+    EXPECT_EQ(sub.RenameNoReplace("back", folder, "new"), EEXIST);
+    EXPECT_EQ(folder.RemoveFolder("sub"), ENOTEMPTY);
+    EXPECT_EQ(sub.RemoveFolder("empty"), 0);
+    EXPECT_FALSE(fs::exists(dir.File("sub/empty")));
 }
 
 TEST(TFile, ALockHeldElsewhereIsWaitedForAndThenRefused)
