@@ -37,7 +37,7 @@ void SetComment(TagLib::ID3v2::Tag &tag, const std::string &text)
     plain->setText(Utf8(text));
 }
 
-}  // namespace
+} // namespace
 
 void ApplyId3v2Change(TagLib::ID3v2::Tag &tag, const TId3v2Change &change)
 {
@@ -55,4 +55,18 @@ void ApplyId3v2Change(TagLib::ID3v2::Tag &tag, const TId3v2Change &change)
         tag.setGenre(Utf8(*change.Genre));
     if (change.Track)
         tag.setTrack(*change.Track);
+}
+
+namespace {
+int newVersion = 3;
+}
+
+void SetNewId3v2Version(int Version)
+{
+    newVersion = Version == 4 ? 4 : 3;
+}
+
+int NewId3v2Version()
+{
+    return newVersion;
 }
