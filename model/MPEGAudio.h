@@ -12,6 +12,7 @@
 #include "model/FrameHeader.h"
 #include "model/Id3v1.h"
 #include "model/Id3v2.h"
+#include "model/Id3v2Edit.h"
 #include "model/Playlist.h"
 #include "model/ShortText.h"
 #include "model/TextUtils.h"
@@ -196,8 +197,9 @@ public:
     // Apply of an editor that shows both tags: Info's fields go into the ID3v1 block, and
     // the texts of V2 that differ from those the file's ID3v2 tag holds go into that tag,
     // every other frame kept. A file without an ID3v2 tag gets none (WriteTag). Returns as
-    // WriteTag.
-    int WriteBothTags(const TId3v2Texts &V2);
+    // WriteTag. Frames, the editor's changes to other frames, go into the ID3v2 tag after
+    // the texts.
+    int WriteBothTags(const TId3v2Texts &V2, const std::vector<TFrameEdit> &Frames = {});
 
     // Template expansion over the members; never touches the file.
     std::string FormatText(std::string_view Template) const;

@@ -140,7 +140,7 @@ int TMPEGAudio::WriteTag()
     return result;
 }
 
-int TMPEGAudio::WriteBothTags(const TId3v2Texts &V2)
+int TMPEGAudio::WriteBothTags(const TId3v2Texts &V2, const std::vector<TFrameEdit> &Frames)
 {
     // Under "ID3v1 only" the tag's texts were never read: nothing to compare V2 with.
     if (!m_Tag2 || !m_Tag2->TextsRead)
@@ -150,7 +150,8 @@ int TMPEGAudio::WriteBothTags(const TId3v2Texts &V2)
     const auto block = BuildTagBlock();
     // Only the texts that changed: a date of TDRC, a "3/12" of TRCK or a genre of its own
     // stay as they are unless their field was edited.
-    const TId3v2Change change = ChangeBetween(m_Tag2->V2, V2);
+    TId3v2Change change = ChangeBetween(m_Tag2->V2, V2);
+    change.Frames = Frames;
     int result = 0;
     if (change.Empty())
         result = WriteBlockInPlace(Info.FileName, block);

@@ -19,6 +19,8 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include "model/CoverImage.h"
+#include "model/Id3v2Frames.h"
 #include "platform/Dialogs.h"
 #include "platform/File.h"
 #include "platform/FileSystem.h"
@@ -26,31 +28,6 @@
 #include "platform/TextArgs.h"
 
 namespace {
-
-// The picture types of an APIC frame, by their number.
-constexpr std::array<const char *, 21> PictureTypes{
-    QT_TRANSLATE_NOOP("TCoverPanel", "Other"),
-    QT_TRANSLATE_NOOP("TCoverPanel", "File icon (32x32 PNG)"),
-    QT_TRANSLATE_NOOP("TCoverPanel", "Other file icon"),
-    QT_TRANSLATE_NOOP("TCoverPanel", "Front cover"),
-    QT_TRANSLATE_NOOP("TCoverPanel", "Back cover"),
-    QT_TRANSLATE_NOOP("TCoverPanel", "Leaflet page"),
-    QT_TRANSLATE_NOOP("TCoverPanel", "Media"),
-    QT_TRANSLATE_NOOP("TCoverPanel", "Lead artist"),
-    QT_TRANSLATE_NOOP("TCoverPanel", "Artist"),
-    QT_TRANSLATE_NOOP("TCoverPanel", "Conductor"),
-    QT_TRANSLATE_NOOP("TCoverPanel", "Band"),
-    QT_TRANSLATE_NOOP("TCoverPanel", "Composer"),
-    QT_TRANSLATE_NOOP("TCoverPanel", "Lyricist"),
-    QT_TRANSLATE_NOOP("TCoverPanel", "Recording location"),
-    QT_TRANSLATE_NOOP("TCoverPanel", "During recording"),
-    QT_TRANSLATE_NOOP("TCoverPanel", "During performance"),
-    QT_TRANSLATE_NOOP("TCoverPanel", "Screen capture"),
-    QT_TRANSLATE_NOOP("TCoverPanel", "Bright coloured fish"),
-    QT_TRANSLATE_NOOP("TCoverPanel", "Illustration"),
-    QT_TRANSLATE_NOOP("TCoverPanel", "Band logotype"),
-    QT_TRANSLATE_NOOP("TCoverPanel", "Publisher logotype"),
-};
 
 constexpr int CoverSide = 160;  // the shown cover's box, in pixels
 
@@ -88,43 +65,24 @@ TCheckedImage CheckImageFile(const std::string &Path)
 {
     TCheckedImage c;
     const QString name = FileNameText(Path);
-    TFile file;
-    if (const int err = file.Open(Path)) {
-        c.Problem = Tr("Cannot read the image %1: %2").arg(name, QString::fromLocal8Bit(std::strerror(err)));
+    const TCoverImage checked = LoadCoverImage(Path, c.Data, MaxCoverBytes);
+    if (!checked.Ok) {
+        c.Problem = Tr("%1 cannot be written as a picture: %2").arg(name, QString::fromStdString(checked.Error));
         return c;
     }
-    std::int64_t size = 0;
-    if (file.Size(size) == 0 && size > static_cast<std::int64_t>(MaxCoverBytes)) {
-        c.Problem = Tr("The image %1 is too large: %2 MB; a picture in a tag may have at most %3 MB.")
-                        .arg(name)
-                        .arg(static_cast<double>(size) / (1 << 20), 0, 'f', 1)
-                        .arg(MaxCoverBytes >> 20);
-        return c;
-    }
-    if (const int err = file.ReadAll(c.Data, MaxCoverBytes + 1)) {
-        c.Problem = Tr("Cannot read the image %1: %2").arg(name, QString::fromLocal8Bit(std::strerror(err)));
-        return c;
-    }
-    if (c.Data.size() > MaxCoverBytes) {
-        c.Problem = Tr("The image %1 is too large; a picture in a tag may have at most %2 MB.").arg(name).arg(MaxCoverBytes >> 20);
-        return c;
-    }
-    const char *mime = MimeOfBytes(c.Data);
-    if (!mime) {
-        c.Problem = Tr("%1 is not a JPEG or PNG image: its first bytes are neither's.").arg(name);
-        return c;
-    }
-    c.Mime = mime;
+    c.Mime = checked.MimeType;
+    // Whole by its structure, and decodable too: what the editor shows is what players show.
     c.Image = Decoded(c.Data);
     if (c.Image.isNull())
-        c.Problem = Tr("The image %1 cannot be decoded: it is damaged or cut short.").arg(name);
+        c.Problem = Tr("%1 cannot be written as a picture: it cannot be decoded as an image.").arg(name);
     return c;
 }
 
 QString PictureTypeText(int Type)
 {
-    return Type >= 0 && Type < static_cast<int>(PictureTypes.size()) ? Tr(PictureTypes[static_cast<std::size_t>(Type)])
-                                                                      : Tr("Type %1").arg(Type);
+    if (const char *name = PictureTypeName(Type))
+        return QCoreApplication::translate("TId3v2Frame", name);
+    return Tr("Type %1").arg(Type);
 }
 
 TCoverPanel::TCoverPanel(TDialogs &Dialogs, QWidget *Parent) : QGroupBox(Parent), m_Dialogs(Dialogs)
@@ -146,7 +104,7 @@ TCoverPanel::TCoverPanel(TDialogs &Dialogs, QWidget *Parent) : QGroupBox(Parent)
     lwPictures->setMaximumHeight(60);
     cbPictureType = new QComboBox(this);
     cbPictureType->setObjectName(QStringLiteral("cbPictureType"));
-    for (int t = 0; t < static_cast<int>(PictureTypes.size()); ++t)
+    for (int t = 0; t <= 20; ++t)
         cbPictureType->addItem(PictureTypeText(t), t);
     cbPictureType->setCurrentIndex(3);
     cbPictureType->setToolTip(tr("The type a new picture is written as"));
@@ -349,6 +307,11 @@ QImage CoverThumbnail(const std::string &File, int Height)
     if (const auto found = cache.find(key); found != cache.end())
         return found->second;
     QImage thumb;
+    TId3v2Frames frames;
+    std::string error, data;
+    if (ReadId3v2Frames(File, frames, error))
+        if (const TId3v2Frame *cover = frames.Cover(); cover && ReadPictureData(File, *cover, data, error))
+            thumb = Decoded(data).scaledToHeight(Height, Qt::SmoothTransformation);
     // Many files in a list share few covers: a few thousand thumbnails at most are kept.
     if (cache.size() > 4000)
         cache.clear();

@@ -39,6 +39,19 @@ TId3v2Change ChangeOf(const TTagData &Given, bool AllFields)
     return change;
 }
 
+// Extra over Change: its set fields replace Change's, its frame edits follow.
+TId3v2Change WithExtra(TId3v2Change Change, const TId3v2Change &Extra)
+{
+    for (auto field : {&TId3v2Change::Title, &TId3v2Change::Artist, &TId3v2Change::Album, &TId3v2Change::Year,
+                       &TId3v2Change::Comment, &TId3v2Change::Genre})
+        if (Extra.*field)
+            Change.*field = Extra.*field;
+    if (Extra.Track)
+        Change.Track = Extra.Track;
+    Change.Frames.insert(Change.Frames.end(), Extra.Frames.begin(), Extra.Frames.end());
+    return Change;
+}
+
 bool StartsWithId3v2(const TFile &File)
 {
     unsigned char bytes[Id3v2Header::Size];
@@ -82,14 +95,17 @@ void TTagObj::WriteToFile(bool AllFields)
     if (got != old.size())
         throw Exception(TErrorText(QT_TRANSLATE_NOOP("Exception", "Stream read error"), {}));
 
-    const bool inStep = GetKeepId3v2InStep() && StartsWithId3v2(file);
+    // The frames ID3v1 has no field for go into the ID3v2 tag whether or not it is kept in step.
+    const bool hasV2 = StartsWithId3v2(file);
+    const bool inStep = hasV2 && (GetKeepId3v2InStep() || !Id3v2Extra.Empty());
+    const TId3v2Change change = WithExtra(GetKeepId3v2InStep() ? ChangeOf(TagData, AllFields) : TId3v2Change{}, Id3v2Extra);
     if (!Id3v1::HasMarker(old.data())) {
         // A new block goes at the end in one write; a failed or short write is cut off
         // again, so the file never keeps half a block.
         const TTagBlock block = TagToBuffer(TagData);
         if (inStep) {
             file.Close();
-            WriteTagsByCopy(FileName, ChangeOf(TagData, AllFields), &block);
+            WriteTagsByCopy(FileName, change, &block);
             return;
         }
         const TTailWrite written = WriteTailBlock(file, block.data(), block.size(), size, false);
@@ -115,7 +131,7 @@ void TTagObj::WriteToFile(bool AllFields)
         if (inStep) {
             // Both tags change in one copy that replaces the file whole.
             file.Close();
-            WriteTagsByCopy(FileName, ChangeOf(TagData, AllFields), &block);
+            WriteTagsByCopy(FileName, change, &block);
             return;
         }
         if (const int err = WriteTailBlock(file, block.data(), block.size(), size, true).Error)

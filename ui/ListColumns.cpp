@@ -47,17 +47,17 @@ std::string ListExtraText(const TMPEGAudio &Entry, TListExtra Field)
     if (!v2)
         return {};
     switch (Field) {
-    case TListExtra::AlbumArtist: return {};
-    case TListExtra::Disc: return {};
-    case TListExtra::Composer: return {};
+    case TListExtra::AlbumArtist: return v2->AlbumArtist;
+    case TListExtra::Disc: return v2->Disc;
+    case TListExtra::Composer: return v2->Composer;
     default: return {};
     }
 }
 
 bool ListHasCover(const TMPEGAudio &Entry)
 {
-    (void)Entry;
-    return false;
+    const TId3v2Texts *v2 = Entry.GetId3v2();
+    return v2 && v2->HasCover;
 }
 
 std::string ShownListColumns(const QHeaderView &Header)
