@@ -8,7 +8,7 @@
 #include "cli/CliFiles.h"
 #include "model/BatchRename.h"
 #include "model/BatchTags.h"
-#include "model/Journal.h"
+#include "model/journal/Undo.h"
 #include "model/MPEGAudio.h"
 #include "platform/FileSystem.h"
 #include "platform/TextArgs.h"
@@ -184,7 +184,7 @@ int UndoCommand(const TArgs &Args)
         return ExitOk;
     }
     try {
-        const TUndoResult result = journal.UndoLast();
+        const TUndoResult result = UndoLast(journal);
         WriteOut("undone: " + result.Title + " (" + std::to_string(result.Renamed.size() + result.Rewritten.size()) +
                  " files)\n");
         for (const std::string &f : result.NotReverted)

@@ -8,6 +8,7 @@
 
 #include "model/MPEGAudio.h"
 #include "platform/FileSystem.h"
+#include "platform/TextArgs.h"
 #include "platform/Translatable.h"
 
 namespace {

@@ -4,7 +4,8 @@
 #include <string_view>
 #include <vector>
 
-#include "model/Journal.h"
+#include "model/BatchResult.h"
+#include "model/journal/JournalStore.h"
 
 class TMPEGAudio;
 

@@ -13,6 +13,7 @@
 #include "model/TextUtils.h"
 #include "platform/File.h"
 #include "platform/FileSystem.h"
+#include "platform/TextArgs.h"
 #include "platform/Translatable.h"
 
 namespace {

@@ -9,7 +9,8 @@
 
 #include "model/Id3v1.h"
 #include "model/Id3v2Write.h"
-#include "model/Journal.h"
+#include "model/BatchResult.h"
+#include "model/journal/JournalStore.h"
 
 class TMPEGAudio;
 

@@ -6,7 +6,9 @@
 #include <string_view>
 #include <vector>
 
+#include "model/Id3v2Frames.h"
 #include "model/Id3v2Header.h"
+#include "model/Id3v2Walk.h"
 #include "model/MPEGAudio.h"
 #include "model/TextUtils.h"
 
@@ -27,27 +29,10 @@ constexpr std::uint8_t FlagUnsync = Id3v2Header::FlagUnsynchronisation;
 // v2.2 has compression in its place, which no reader knows.
 constexpr std::uint8_t FlagExtended = Id3v2Header::FlagExtendedHeader;
 
-enum class TField { None, Title, Artist, Album, Year, Date, Comment, Genre, Track };
-
-struct TFrameId {
-    const char *Id;
-    TField Field;
-};
-
-// The frames shown; v2.2 names them with three letters, v2.3 and v2.4 with four.
-constexpr std::array<TFrameId, 8> Frames22 = {{
-    {"TT2", TField::Title}, {"TP1", TField::Artist}, {"TAL", TField::Album}, {"TYE", TField::Year},
-    {"TDA", TField::None}, {"COM", TField::Comment}, {"TCO", TField::Genre}, {"TRK", TField::Track},
-}};
-constexpr std::array<TFrameId, 8> Frames34 = {{
-    {"TIT2", TField::Title}, {"TPE1", TField::Artist}, {"TALB", TField::Album}, {"TYER", TField::Year},
-    {"TDRC", TField::Date}, {"COMM", TField::Comment}, {"TCON", TField::Genre}, {"TRCK", TField::Track},
-}};
-
 std::uint32_t SyncSafe(const unsigned char *p)
 {
-    return (std::uint32_t(p[0] & 0x7F) << 21) | (std::uint32_t(p[1] & 0x7F) << 14) |
-           (std::uint32_t(p[2] & 0x7F) << 7) | (p[3] & 0x7F);
+    return (std::uint32_t(p[0] & 0x7F) << 21) | (std::uint32_t(p[1] & 0x7F) << 14) | (std::uint32_t(p[2] & 0x7F) << 7) |
+           (p[3] & 0x7F);
 }
 
 bool IsSyncSafe(const unsigned char *p)
@@ -104,9 +89,9 @@ void AppendCheckedUtf8(std::string &out, std::string_view s)
     }
 }
 
-// The strings of a text field in Encoding (0 ISO-8859-1, 1 UTF-16 with BOM, 2 UTF-16BE,
-// 3 UTF-8), each ending at its terminator or the end; a trailing empty one is dropped.
-std::vector<std::string> DecodeStrings(unsigned char encoding, const unsigned char *p, std::size_t n)
+} // namespace
+
+std::vector<std::string> Id3v2::DecodeStrings(unsigned char encoding, const unsigned char *p, std::size_t n)
 {
     std::vector<std::string> out;
     const bool wide = encoding == 1 || encoding == 2;
@@ -133,10 +118,10 @@ std::vector<std::string> DecodeStrings(unsigned char encoding, const unsigned ch
                     i += 2;
                 }
             }
-            std::uint32_t high = 0;  // a pending high surrogate
+            std::uint32_t high = 0; // a pending high surrogate
             for (; i < n; i += 2) {
                 if (i + 1 >= n) {
-                    i = n;  // an odd byte at the end is no character
+                    i = n; // an odd byte at the end is no character
                     break;
                 }
                 const std::uint32_t u = little ? (p[i] | (p[i + 1] << 8)) : ((p[i] << 8) | p[i + 1]);
@@ -170,19 +155,7 @@ std::vector<std::string> DecodeStrings(unsigned char encoding, const unsigned ch
     return out;
 }
 
-std::string Join(const std::vector<std::string> &parts, std::string_view separator)
-{
-    std::string out;
-    for (std::size_t k = 0; k < parts.size(); ++k) {
-        if (k)
-            out += separator;
-        out += parts[k];
-    }
-    return out;
-}
-
-// The length of the terminator-ended description at P in Encoding, terminator included.
-std::size_t DescriptionLength(unsigned char encoding, const unsigned char *p, std::size_t n)
+std::size_t Id3v2::TerminatedLength(unsigned char encoding, const unsigned char *p, std::size_t n)
 {
     if (encoding == 1 || encoding == 2) {
         for (std::size_t i = 0; i + 1 < n; i += 2)
@@ -192,6 +165,21 @@ std::size_t DescriptionLength(unsigned char encoding, const unsigned char *p, st
     }
     const void *nul = std::memchr(p, 0, n);
     return nul ? static_cast<std::size_t>(static_cast<const unsigned char *>(nul) - p) + 1 : n;
+}
+
+namespace {
+
+using Id3v2::DecodeStrings;
+
+std::string Join(const std::vector<std::string> &parts, std::string_view separator)
+{
+    std::string out;
+    for (std::size_t k = 0; k < parts.size(); ++k) {
+        if (k)
+            out += separator;
+        out += parts[k];
+    }
+    return out;
 }
 
 bool IsFrameIdChar(unsigned char c)
@@ -213,214 +201,322 @@ int GenreNumber(std::string_view text)
     return n <= 255 ? n : -1;
 }
 
+// The refinements ID3v2.3 gives besides the numbers ("(RX)", v2.4 "RX" alone).
+const char *Refinement(std::string_view text)
+{
+    return text == "RX" ? "Remix" : text == "CR" ? "Cover" : nullptr;
+}
+
 std::string GenreName(int number)
 {
     return number >= 0 && static_cast<std::size_t>(number) < GenreNames.size() ? GenreNames[number]
-                                                                             : std::to_string(number);
+                                                                               : std::to_string(number);
 }
 
-class TFrameReader {
-public:
-    TFrameReader(TId3v2Source &source, std::int64_t begin, std::int64_t end, std::uint8_t version, bool tagUnsync)
-        : m_Source(source), m_Pos(begin), m_End(end), m_Version(version), m_TagUnsync(tagUnsync)
-    {
-    }
-
-    void Run(TId3v2Texts &into)
-    {
-        const std::size_t headerSize = m_Version == 2 ? 6 : 10;
-        bool dated = false;
-        bool commented = false;
-        while (m_Pos + static_cast<std::int64_t>(headerSize) <= m_End) {
-            std::array<unsigned char, 10> h{};
-            if (!Take(m_Pos, headerSize, h.data()))
-                return;
-            const std::size_t idSize = m_Version == 2 ? 3 : 4;
-            if (!std::all_of(h.begin(), h.begin() + idSize, IsFrameIdChar))
-                return;  // padding, or the frames are damaged from here on
-            std::uint32_t size;
-            if (m_Version == 2) {
-                size = BigEndian(h.data() + 3, 3);
-            } else if (m_Version == 3) {
-                size = BigEndian(h.data() + 4, 4);
-            } else {
-                if (!IsSyncSafe(h.data() + 4))
-                    return;
-                size = SyncSafe(h.data() + 4);
-            }
-            const std::int64_t body = m_Pos + static_cast<std::int64_t>(headerSize);
-            if (body + static_cast<std::int64_t>(size) > m_End)
-                return;  // a size past the tag's end: nothing after it can be trusted
-            m_Pos = body + size;
-            const TField field = FieldOf(h.data(), idSize);
-            if (field == TField::None || size == 0 || size > Id3v2::MaxTextFrame)
-                continue;
-            if ((field == TField::Comment && commented) || (field == TField::Date && dated))
-                continue;
-            std::vector<unsigned char> data;
-            if (!Body(body, size, m_Version == 2 ? 0 : static_cast<unsigned>(h[9]), data) || data.empty())
-                continue;
-            into.HasText = true;
-            const unsigned char encoding = data[0];
-            if (encoding > 3)
-                continue;
-            const unsigned char *p = data.data() + 1;
-            std::size_t n = data.size() - 1;
-            switch (field) {
-            case TField::Title: into.Title = Join(DecodeStrings(encoding, p, n), " "); break;
-            case TField::Artist: into.Artist = Join(DecodeStrings(encoding, p, n), " "); break;
-            case TField::Album: into.Album = Join(DecodeStrings(encoding, p, n), " "); break;
-            case TField::Year:
-                if (!dated)
-                    into.Year = YearPart(Join(DecodeStrings(encoding, p, n), " "));
-                break;
-            case TField::Date:
-                into.Year = YearPart(Join(DecodeStrings(encoding, p, n), " "));
-                dated = true;
-                break;
-            case TField::Genre: into.Genre = Id3v2::GenreText(Join(DecodeStrings(encoding, p, n), std::string_view("\0", 1)), m_Version); break;
-            case TField::Track:
-                into.Track = Id3v2::TrackNumber(Join(DecodeStrings(encoding, p, n), " "));
-                break;
-            case TField::Comment: {
-                if (n < 3)
-                    break;
-                // Language (3 bytes), a description, then the text.
-                p += 3;
-                n -= 3;
-                const std::size_t d = DescriptionLength(encoding, p, n);
-                const bool described = !DecodeStrings(encoding, p, d).empty();
-                // A comment without a description is the comment; one with a description
-                // (a player's own data) serves only until such a one comes.
-                if (into.Comment.empty() || !described) {
-                    into.Comment = Join(DecodeStrings(encoding, p + d, n - d), " ");
-                    commented = !described;
-                }
-                break;
-            }
-            default: break;
-            }
-        }
-    }
-
-private:
-    // The year of a date ("2004-05-06"): its first four characters, never a part of one.
-    static std::string YearPart(const std::string &text) { return text.substr(0, Utf8PrefixBytes(text, 4)); }
-
-    TField FieldOf(const unsigned char *id, std::size_t idSize) const
-    {
-        for (const TFrameId &f : m_Version == 2 ? Frames22 : Frames34)
-            if (std::memcmp(f.Id, id, idSize) == 0)
-                return f.Field;
-        return TField::None;
-    }
-
-    bool Take(std::int64_t pos, std::size_t count, unsigned char *into)
-    {
-        std::size_t avail = 0;
-        const unsigned char *p = m_Source.At(pos, count, avail);
-        if (avail < count)
-            return false;
-        std::memcpy(into, p, count);
-        return true;
-    }
-
-    // The frame's body with what its format flags put before it taken off; false for a
-    // compressed or encrypted frame.
-    bool Body(std::int64_t pos, std::uint32_t size, unsigned flags, std::vector<unsigned char> &data)
-    {
-        std::size_t skip = 0;
-        bool unsync = false;
-        if (m_Version == 3) {
-            if (flags & 0xC0)
-                return false;  // compressed or encrypted
-            if (flags & 0x20)
-                skip = 1;  // group identifier
-        } else if (m_Version == 4) {
-            if (flags & 0x0C)
-                return false;  // compressed or encrypted
-            if (flags & 0x40)
-                skip += 1;  // group identifier
-            if (flags & 0x01)
-                skip += 4;  // data length indicator
-            unsync = (flags & 0x02) != 0;
-        }
-        (void)m_TagUnsync;
-        if (skip >= size)
-            return false;
-        data.resize(size);
-        if (!Take(pos, size, data.data()))
-            return false;
-        data.erase(data.begin(), data.begin() + static_cast<std::ptrdiff_t>(skip));
-        if (unsync)
-            Resync(data);
-        return true;
-    }
-
-    TId3v2Source &m_Source;
-    std::int64_t m_Pos;
-    std::int64_t m_End;
-    std::uint8_t m_Version;
-    bool m_TagUnsync;
+enum class TField {
+    None,
+    Title,
+    Artist,
+    Album,
+    Year,
+    Date,
+    Comment,
+    Genre,
+    Track,
+    AlbumArtist,
+    Disc,
+    Composer,
+    Picture
 };
 
-}  // namespace
+struct TFrameId {
+    const char *Id;
+    TField Field;
+};
+
+// The frames shown; v2.2 names them with three letters, v2.3 and v2.4 with four.
+constexpr std::array<TFrameId, 12> Frames22 = {{
+    {"TT2", TField::Title},
+    {"TP1", TField::Artist},
+    {"TAL", TField::Album},
+    {"TYE", TField::Year},
+    {"COM", TField::Comment},
+    {"TCO", TField::Genre},
+    {"TRK", TField::Track},
+    {"TP2", TField::AlbumArtist},
+    {"TPA", TField::Disc},
+    {"TCM", TField::Composer},
+    {"PIC", TField::Picture},
+    {"TDA", TField::None},
+}};
+constexpr std::array<TFrameId, 12> Frames34 = {{
+    {"TIT2", TField::Title},
+    {"TPE1", TField::Artist},
+    {"TALB", TField::Album},
+    {"TYER", TField::Year},
+    {"TDRC", TField::Date},
+    {"COMM", TField::Comment},
+    {"TCON", TField::Genre},
+    {"TRCK", TField::Track},
+    {"TPE2", TField::AlbumArtist},
+    {"TPOS", TField::Disc},
+    {"TCOM", TField::Composer},
+    {"APIC", TField::Picture},
+}};
+
+// The year of a date ("2004-05-06"): its first four characters, never a part of one.
+std::string YearPart(const std::string &text)
+{
+    return text.substr(0, Utf8PrefixBytes(text, 4));
+}
+
+TField FieldOf(const Id3v2::TFrameAt &frame)
+{
+    if (frame.IdSize == 3) {
+        for (const TFrameId &f : Frames22)
+            if (std::memcmp(f.Id, frame.Id, 3) == 0)
+                return f.Field;
+    } else {
+        for (const TFrameId &f : Frames34)
+            if (std::memcmp(f.Id, frame.Id, 4) == 0)
+                return f.Field;
+    }
+    return TField::None;
+}
+
+// The shown texts of the tag Walk opened.
+void ReadShown(Id3v2::TFrameWalk &walk, TId3v2Texts &into)
+{
+    const std::string &separator = ValueSeparator();
+    bool dated = false;
+    bool commented = false;
+    Id3v2::TFrameAt frame;
+    std::vector<unsigned char> data;
+    while (walk.Next(frame)) {
+        const TField field = FieldOf(frame);
+        if (field == TField::Picture) {
+            into.HasCover = true; // the header says enough
+            continue;
+        }
+        if (field == TField::None || frame.Size == 0 || frame.Size > Id3v2::MaxTextFrame)
+            continue;
+        if ((field == TField::Comment && commented) || (field == TField::Date && dated))
+            continue;
+        if (!walk.Body(frame, data) || data.empty())
+            continue;
+        if (field != TField::AlbumArtist && field != TField::Disc && field != TField::Composer)
+            into.HasText = true;
+        const unsigned char encoding = data[0];
+        if (encoding > 3)
+            continue;
+        const unsigned char *p = data.data() + 1;
+        std::size_t n = data.size() - 1;
+        switch (field) {
+        case TField::Title:
+            into.Title = Join(DecodeStrings(encoding, p, n), separator);
+            break;
+        case TField::Artist:
+            into.Artist = Join(DecodeStrings(encoding, p, n), separator);
+            break;
+        case TField::Album:
+            into.Album = Join(DecodeStrings(encoding, p, n), separator);
+            break;
+        case TField::AlbumArtist:
+            into.AlbumArtist = Join(DecodeStrings(encoding, p, n), separator);
+            break;
+        case TField::Disc:
+            into.Disc = Join(DecodeStrings(encoding, p, n), separator);
+            break;
+        case TField::Composer:
+            into.Composer = Join(DecodeStrings(encoding, p, n), separator);
+            break;
+        case TField::Year:
+            if (!dated)
+                into.Year = YearPart(Join(DecodeStrings(encoding, p, n), " "));
+            break;
+        case TField::Date:
+            into.Year = YearPart(Join(DecodeStrings(encoding, p, n), " "));
+            dated = true;
+            break;
+        case TField::Genre:
+            into.Genre =
+                Id3v2::GenreText(Join(DecodeStrings(encoding, p, n), std::string_view("\0", 1)), walk.Header().Major);
+            break;
+        case TField::Track:
+            into.Track = Id3v2::TrackNumber(Join(DecodeStrings(encoding, p, n), " "));
+            break;
+        case TField::Comment: {
+            if (n < 3)
+                break;
+            // Language (3 bytes), a description, then the text.
+            p += 3;
+            n -= 3;
+            const std::size_t d = Id3v2::TerminatedLength(encoding, p, n);
+            const bool described = !DecodeStrings(encoding, p, d).empty();
+            // A comment without a description is the comment; one with a description
+            // (a player's own data) serves only until such a one comes.
+            if (into.Comment.empty() || !described) {
+                into.Comment = Join(DecodeStrings(encoding, p + d, n - d), " ");
+                commented = !described;
+            }
+            break;
+        }
+        default:
+            break;
+        }
+    }
+}
+
+} // namespace
 
 namespace Id3v2 {
 
-bool ReadTag(TId3v2Source &Source, TId3v2Texts &Into)
+bool TFrameWalk::Open(TByteSource &Source)
 {
     std::size_t avail = 0;
     const unsigned char *p = Source.At(0, HeaderSize, avail);
-    Id3v2Header::THeader header;
-    if (avail < HeaderSize || !Id3v2Header::Parse(p, header))
+    if (avail < HeaderSize || !Id3v2Header::Parse(p, m_Header))
         return false;
-    const std::uint8_t version = header.Major;
-    const std::uint8_t flags = header.Flags;
+    m_Source = &Source;
+    const std::uint8_t version = m_Header.Major;
+    const std::uint8_t flags = m_Header.Flags;
     // The frames end where the header says; a tag cut short by the file's end ends there.
-    const std::int64_t end = std::min<std::int64_t>(static_cast<std::int64_t>(HeaderSize) + header.TagSize, Source.Size());
-    TId3v2Texts texts;
-    texts.Version = version;
+    m_End = std::min<std::int64_t>(static_cast<std::int64_t>(HeaderSize) + m_Header.TagSize, Source.Size());
+    m_Pos = static_cast<std::int64_t>(HeaderSize);
     if (version == 2 && (flags & FlagExtended)) {
-        Into = std::move(texts);  // v2.2's compression was never defined: no frames to read
+        m_Pos = m_End; // v2.2's compression was never defined: no frames to read
         return true;
     }
-
     // In v2.2 and v2.3 the unsynchronisation covers the whole tag, frame headers included:
     // the tag is read whole and taken back first. In v2.4 each frame says so itself.
-    std::vector<unsigned char> whole;
-    TId3v2Bytes wholeSource(nullptr, 0);
-    TId3v2Source *source = &Source;
-    std::int64_t begin = static_cast<std::int64_t>(HeaderSize);
-    std::int64_t stop = end;
     if (version <= 3 && (flags & FlagUnsync)) {
-        whole.resize(static_cast<std::size_t>(std::max<std::int64_t>(end - begin, 0)));
-        const unsigned char *q = Source.At(begin, whole.size(), avail);
-        whole.assign(q, q + std::min(avail, whole.size()));
-        Resync(whole);
-        wholeSource = TId3v2Bytes(whole.data(), whole.size());
-        source = &wholeSource;
-        begin = 0;
-        stop = static_cast<std::int64_t>(whole.size());
+        const std::size_t length = static_cast<std::size_t>(std::max<std::int64_t>(m_End - m_Pos, 0));
+        const unsigned char *q = Source.At(m_Pos, length, avail);
+        m_Whole.assign(q, q + std::min(avail, length));
+        Resync(m_Whole);
+        m_WholeSource = TId3v2Bytes(m_Whole.data(), m_Whole.size());
+        m_Source = &m_WholeSource;
+        m_Pos = 0;
+        m_End = static_cast<std::int64_t>(m_Whole.size());
     }
-
     if (version >= 3 && (flags & FlagExtended)) {
         std::array<unsigned char, 4> ext{};
         // An extended header that the tag has no room for ends the tag.
-        const unsigned char *e = begin + 4 <= stop ? source->At(begin, 4, avail) : nullptr;
-        if (!e || avail < 4) {
-            Into = std::move(texts);
+        if (m_Pos + 4 > m_End || !Take(m_Pos, 4, ext.data())) {
+            m_Pos = m_End;
             return true;
         }
-        std::memcpy(ext.data(), e, 4);
         // v2.3 counts the bytes after its size field; v2.4 the whole extended header.
         const std::int64_t extSize = version == 3 ? static_cast<std::int64_t>(BigEndian(ext.data(), 4)) + 4
                                                   : static_cast<std::int64_t>(SyncSafe(ext.data()));
-        begin += extSize;
+        m_Pos += extSize;
     }
+    return true;
+}
 
-    TFrameReader reader(*source, begin, stop, version, (flags & FlagUnsync) != 0);
-    reader.Run(texts);
+bool TFrameWalk::Take(std::int64_t pos, std::size_t count, unsigned char *into)
+{
+    std::size_t avail = 0;
+    const unsigned char *p = m_Source->At(pos, count, avail);
+    if (avail < count)
+        return false;
+    std::memcpy(into, p, count);
+    return true;
+}
+
+bool TFrameWalk::Next(TFrameAt &frame)
+{
+    const std::uint8_t version = m_Header.Major;
+    const std::size_t headerSize = version == 2 ? 6 : 10;
+    if (m_Pos + static_cast<std::int64_t>(headerSize) > m_End)
+        return false;
+    std::array<unsigned char, 10> h{};
+    if (!Take(m_Pos, headerSize, h.data()))
+        return false;
+    const std::size_t idSize = version == 2 ? 3 : 4;
+    if (!std::all_of(h.begin(), h.begin() + idSize, IsFrameIdChar))
+        return false; // padding, or the frames are damaged from here on
+    std::uint32_t size;
+    if (version == 2) {
+        size = BigEndian(h.data() + 3, 3);
+    } else if (version == 3) {
+        size = BigEndian(h.data() + 4, 4);
+    } else {
+        if (!IsSyncSafe(h.data() + 4))
+            return false;
+        size = SyncSafe(h.data() + 4);
+    }
+    const std::int64_t body = m_Pos + static_cast<std::int64_t>(headerSize);
+    if (body + static_cast<std::int64_t>(size) > m_End)
+        return false; // a size past the tag's end: nothing after it can be trusted
+    std::memcpy(frame.Id, h.data(), idSize);
+    frame.Id[idSize] = 0;
+    frame.IdSize = idSize;
+    frame.Flags = version == 2 ? 0 : static_cast<std::uint16_t>((h[8] << 8) | h[9]);
+    frame.Pos = m_Pos;
+    frame.BodyPos = body;
+    frame.Size = size;
+    m_Pos = body + size;
+    return true;
+}
+
+std::size_t TFrameWalk::Prefix(const TFrameAt &frame) const
+{
+    const unsigned flags = frame.Flags & 0xFF;
+    if (m_Header.Major == 3)
+        return (flags & 0x20) ? 1 : 0;
+    if (m_Header.Major == 4)
+        return ((flags & 0x40) ? 1 : 0) + ((flags & 0x01) ? 4 : 0);
+    return 0;
+}
+
+bool TFrameWalk::Body(const TFrameAt &frame, std::vector<unsigned char> &data)
+{
+    return BodyStart(frame, frame.Size, data);
+}
+
+bool TFrameWalk::BodyStart(const TFrameAt &frame, std::size_t count, std::vector<unsigned char> &data)
+{
+    const std::uint8_t version = m_Header.Major;
+    const unsigned flags = frame.Flags & 0xFF;
+    std::size_t skip = 0;
+    bool unsync = false;
+    if (version == 3) {
+        if (flags & 0xC0)
+            return false; // compressed or encrypted
+        if (flags & 0x20)
+            skip = 1; // group identifier
+    } else if (version == 4) {
+        if (flags & 0x0C)
+            return false; // compressed or encrypted
+        if (flags & 0x40)
+            skip += 1; // group identifier
+        if (flags & 0x01)
+            skip += 4; // data length indicator
+        unsync = (flags & 0x02) != 0;
+    }
+    if (skip >= frame.Size)
+        return false;
+    const std::size_t size = unsync ? frame.Size : std::min<std::size_t>(frame.Size, skip + count);
+    data.resize(size);
+    if (!Take(frame.BodyPos, size, data.data()))
+        return false;
+    data.erase(data.begin(), data.begin() + static_cast<std::ptrdiff_t>(skip));
+    if (unsync)
+        Resync(data);
+    if (data.size() > count)
+        data.resize(count);
+    return true;
+}
+
+bool ReadTag(TId3v2Source &Source, TId3v2Texts &Into)
+{
+    TFrameWalk walk;
+    if (!walk.Open(Source))
+        return false;
+    TId3v2Texts texts;
+    texts.Version = walk.Header().Major;
+    ReadShown(walk, texts);
     Into = std::move(texts);
     return true;
 }
@@ -434,7 +530,6 @@ std::string DecodeText(const unsigned char *Body, std::size_t Size, const char *
 
 std::string GenreText(const std::string &Tcon, std::uint8_t Version)
 {
-    (void)Version;
     // The values of the list (NUL between them in v2.4), each a name, a number or
     // "(number)" with perhaps a name after it; the same name twice is shown once.
     std::vector<std::string> genres;
@@ -451,19 +546,22 @@ std::string GenreText(const std::string &Tcon, std::uint8_t Version)
             const std::size_t close = value.find(')');
             if (close == std::string_view::npos)
                 break;
-            const int number = GenreNumber(value.substr(1, close - 1));
-            if (number < 0)
+            const std::string_view inner = value.substr(1, close - 1);
+            const char *refinement = Refinement(inner);
+            const int number = GenreNumber(inner);
+            if (number < 0 && !refinement)
                 break;
-            add(GenreName(number));
+            add(refinement ? refinement : GenreName(number));
             value.remove_prefix(close + 1);
         }
         const int number = GenreNumber(value);
-        add(number >= 0 ? GenreName(number) : std::string(value));
+        const char *refinement = Version >= 4 ? Refinement(value) : nullptr;
+        add(refinement ? refinement : number >= 0 ? GenreName(number) : std::string(value));
         if (cut == std::string_view::npos)
             break;
         rest.remove_prefix(cut + 1);
     }
-    return Join(genres, " ");
+    return Join(genres, ValueSeparator());
 }
 
 std::uint32_t TrackNumber(const std::string &Trck)
@@ -478,4 +576,4 @@ std::uint32_t TrackNumber(const std::string &Trck)
     return i == first ? 0 : n;
 }
 
-}  // namespace Id3v2
+} // namespace Id3v2

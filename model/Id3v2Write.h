@@ -6,7 +6,7 @@
 
 #include "model/Id3v1.h"
 #include "model/Id3v2Edit.h"
-#include "model/Journal.h"
+#include "model/journal/FileStamp.h"
 
 
 // What a write by copy changes in the file it replaces: its first OldHeadLength bytes

@@ -23,7 +23,7 @@ std::string SysErrorMessage(int code)
 TErrorText FileErrorText(TFileAction Action, const std::string &Name, const std::string &Reason)
 {
     // In the order of TFileAction.
-    static constexpr std::array<const char *, 9> Texts = {
+    static constexpr std::array<const char *, 11> Texts = {
         QT_TRANSLATE_NOOP("Exception", "Unable to open %1: %2"),
         QT_TRANSLATE_NOOP("Exception", "Unable to read %1: %2"),
         QT_TRANSLATE_NOOP("Exception", "Unable to write %1: %2"),
@@ -33,6 +33,8 @@ TErrorText FileErrorText(TFileAction Action, const std::string &Name, const std:
         QT_TRANSLATE_NOOP("Exception", "Unable to create the folder %1: %2"),
         QT_TRANSLATE_NOOP("Exception", "Unable to create a file in %1: %2"),
         QT_TRANSLATE_NOOP("Exception", "Unable to create a folder in %1: %2"),
+        QT_TRANSLATE_NOOP("Exception", "Unable to rename %1: %2"),
+        QT_TRANSLATE_NOOP("Exception", "Unable to remove %1: %2"),
     };
     return TErrorText(Texts[static_cast<std::size_t>(Action)], {Name, Reason});
 }

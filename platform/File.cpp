@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 #include <utility>
 
@@ -14,7 +15,7 @@ int LastError()
     return errno ? errno : EIO;
 }
 
-}  // namespace
+} // namespace
 
 TFile::~TFile()
 {
@@ -46,7 +47,8 @@ int TFile::Open(const std::string &Name, TAccess Access, TKinds Kinds)
     m_Name = Name;
     // O_NONBLOCK keeps the open itself from waiting for a FIFO's writer or a device; it
     // changes nothing for a regular file.
-    const int flags = (Access == TAccess::Read ? O_RDONLY : O_RDWR) | O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
+    const int flags = (Access == TAccess::Read ? O_RDONLY : O_RDWR) | O_CLOEXEC | O_NOCTTY | O_NONBLOCK |
+                      (Kinds == TKinds::RegularNoLink ? O_NOFOLLOW : 0);
     const int fd = ::open(Name.c_str(), flags);
     if (fd < 0)
         return LastError();
@@ -57,7 +59,7 @@ int TFile::Open(const std::string &Name, TAccess Access, TKinds Kinds)
         return err;
     }
     if (!S_ISREG(st.st_mode)) {
-        if (Kinds == TKinds::Regular || S_ISDIR(st.st_mode)) {
+        if (Kinds != TKinds::Any || S_ISDIR(st.st_mode)) {
             ::close(fd);
             return S_ISDIR(st.st_mode) ? EISDIR : ENotRegularFile;
         }
@@ -68,6 +70,26 @@ int TFile::Open(const std::string &Name, TAccess Access, TKinds Kinds)
             ::close(fd);
             return err;
         }
+    }
+    m_Fd = fd;
+    m_OpenStatus = st;
+    return 0;
+}
+
+int TFile::Create(const std::string &Name, bool Exclusive, unsigned Mode)
+{
+    if (m_Fd >= 0)
+        Close();
+    m_Name = Name;
+    const int flags = O_RDWR | O_CREAT | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW | (Exclusive ? O_EXCL : 0);
+    const int fd = ::open(Name.c_str(), flags, static_cast<mode_t>(Mode));
+    if (fd < 0)
+        return LastError();
+    struct stat st;
+    const int err = ::fstat(fd, &st) != 0 ? LastError() : S_ISREG(st.st_mode) ? 0 : ENotRegularFile;
+    if (err) {
+        ::close(fd);
+        return err;
     }
     m_Fd = fd;
     m_OpenStatus = st;
@@ -102,7 +124,7 @@ int TFile::ReadAt(void *Data, std::size_t Count, std::int64_t At, std::size_t &G
         if (n < 0)
             return LastError();
         if (n == 0)
-            break;  // the end of the file, or it was cut while we read it
+            break; // the end of the file, or it was cut while we read it
         Got += static_cast<std::size_t>(n);
     }
     return 0;
@@ -137,7 +159,7 @@ int TFile::WriteAt(const void *Data, std::size_t Count, std::int64_t At)
         if (n < 0)
             return LastError();
         if (n == 0)
-            return EIO;  // no progress and no reason given
+            return EIO; // no progress and no reason given
         done += static_cast<std::size_t>(n);
     }
     return 0;
@@ -153,7 +175,7 @@ int TFile::ReadAll(std::string &Data, std::size_t MaxSize)
     if (regular && static_cast<std::uint64_t>(st.st_size) > MaxSize)
         return EFBIG;
     // One byte past the limit tells a file that grew, or a stream, that holds too much.
-    const std::size_t limit = MaxSize == SIZE_MAX ? MaxSize : MaxSize + 1;  // SIZE_MAX: no cap
+    const std::size_t limit = MaxSize == SIZE_MAX ? MaxSize : MaxSize + 1; // SIZE_MAX: no cap
     const std::size_t first = regular ? static_cast<std::size_t>(st.st_size) + 1 : 8192;
     std::size_t done = 0;
     while (done < limit) {
@@ -168,7 +190,7 @@ int TFile::ReadAll(std::string &Data, std::size_t MaxSize)
         }
         done += got;
         if (done < Data.size())
-            break;  // the end
+            break; // the end
     }
     if (done > MaxSize) {
         Data.clear();
@@ -181,6 +203,19 @@ int TFile::ReadAll(std::string &Data, std::size_t MaxSize)
 int TFile::Truncate(std::int64_t Size)
 {
     return ::ftruncate(m_Fd, static_cast<off_t>(Size)) == 0 ? 0 : LastError();
+}
+
+int TFile::Sync()
+{
+    return ::fsync(m_Fd) == 0 ? 0 : LastError();
+}
+
+int TFile::LockExclusive()
+{
+    while (::flock(m_Fd, LOCK_EX) != 0)
+        if (errno != EINTR)
+            return LastError();
+    return 0;
 }
 
 int TFile::Close()

@@ -13,8 +13,9 @@
 class TFile {
 public:
     enum class TAccess { Read, ReadWrite };
-    // What may stand under the name: a regular file only, or anything (a FIFO, a device).
-    enum class TKinds { Regular, Any };
+    // What may stand under the name: a regular file only, or anything (a FIFO, a device);
+    // RegularNoLink a regular file whose name is no symbolic link (ELOOP otherwise).
+    enum class TKinds { Regular, Any, RegularNoLink };
 
     TFile() = default;
     ~TFile();
@@ -28,6 +29,10 @@ public:
     // a socket ENotRegularFile, and the file stays closed. With TKinds::Any such a file
     // is read as a stream (ReadAll) once it is open.
     int Open(const std::string &Name, TAccess Access = TAccess::Read, TKinds Kinds = TKinds::Regular);
+    // Opens the regular file Name for reading and writing, made with Mode when it is not
+    // there; with Exclusive a name already taken gives EEXIST. A symbolic link under the
+    // name is never followed (ELOOP).
+    int Create(const std::string &Name, bool Exclusive, unsigned Mode = 0600);
     bool IsOpen() const { return m_Fd >= 0; }
     const std::string &Name() const { return m_Name; }
 
@@ -50,6 +55,11 @@ public:
     // with nothing in Data, when there are more than MaxSize bytes (SIZE_MAX: no cap).
     int ReadAll(std::string &Data, std::size_t MaxSize);
     int Truncate(std::int64_t Size);
+    // The file's bytes and size on the disk (fsync).
+    int Sync();
+    // Waits for the exclusive advisory lock of the open file (one per open, released by
+    // Close); it keeps out other processes and other opens of this one.
+    int LockExclusive();
 
     // Closes the file; the close's own error (a write the system delayed) is returned.
     // The destructor closes an open file and has nobody to tell.
@@ -63,8 +73,8 @@ private:
 
 // How a block at the end of a file was written (WriteTailBlock).
 struct TTailWrite {
-    int Error = 0;     // of the write; 0 when the block is in place
-    int CutError = 0;  // of cutting a failed append away again; 0 when the file is as before
+    int Error = 0;    // of the write; 0 when the block is in place
+    int CutError = 0; // of cutting a failed append away again; 0 when the file is as before
 };
 
 // The tag block at the end of a file: with Replace the last Count bytes of a file of Size

@@ -29,3 +29,14 @@ std::string FormatArgs(std::string_view Format, const std::vector<std::string> &
 {
     return ::Format(Format, Args.data(), Args.size());
 }
+
+std::string JoinNames(const std::vector<std::string> &Names)
+{
+    std::string out;
+    for (const std::string &n : Names) {
+        if (!out.empty())
+            out += ", ";
+        out += n;
+    }
+    return out;
+}

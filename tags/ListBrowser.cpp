@@ -4,6 +4,7 @@
 
 #include "model/BatchTags.h"
 #include "platform/Dialogs.h"
+#include "platform/TextArgs.h"
 #include "platform/Translation.h"
 
 int FirstSelectedRow(const QItemSelectionModel &Selection)

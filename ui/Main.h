@@ -9,7 +9,8 @@
 #include <QElapsedTimer>
 #include <QMainWindow>
 
-#include "model/Journal.h"
+#include "model/BatchResult.h"
+#include "model/journal/JournalStore.h"
 #include "platform/Dialogs.h"
 #include "platform/Spreadsheet.h"
 #include "tags/ListBrowser.h"

@@ -7,6 +7,7 @@
 #include "model/BatchRename.h"
 #include "model/BatchTags.h"
 #include "model/MPEGAudio.h"
+#include "model/journal/Undo.h"
 #include "platform/MessagePump.h"
 #include "platform/TextArgs.h"
 #include "settings/SettingObj.h"
@@ -140,7 +141,7 @@ void TMainForm::UndoExecute()
         return;
     }
     // A refusal names the files that changed since; the error box shows it.
-    const TUndoResult result = journal.UndoLast();
+    const TUndoResult result = UndoLast(journal);
     FollowFiles(result.Renamed, result.Rewritten);
     if (!result.NotReverted.empty())
         m_Dialogs->Information(FormatArgs(tr("These files were written with ID3v2 tags too large to keep, and are "

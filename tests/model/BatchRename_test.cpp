@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "model/MPEGAudio.h"
+#include "model/journal/Undo.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -144,7 +145,7 @@ TEST(RunRenames, RenamesIntoNewFoldersAndUndoBringsEveryNameAndByteBack)
     ASSERT_EQ(result.Renamed.size(), 2u);
     EXPECT_EQ(result.Renamed[1], std::make_pair(folder.File("sub/x2.mp3"), folder.File("sub/Band/Second/Two.mp3")));
 
-    const TUndoResult undo = journal.UndoLast();
+    const TUndoResult undo = UndoLast(journal);
     EXPECT_EQ(undo.Title, "rename test");
     EXPECT_EQ(undo.Renamed.size(), 2u);
     EXPECT_EQ(kt::ReadBytes(folder.File("x1.mp3")), one);
@@ -153,7 +154,7 @@ TEST(RunRenames, RenamesIntoNewFoldersAndUndoBringsEveryNameAndByteBack)
     EXPECT_FALSE(std::filesystem::exists(folder.File("Band")));
     EXPECT_FALSE(std::filesystem::exists(folder.File("sub/Band")));
     EXPECT_TRUE(journal.Records().empty());
-    EXPECT_THROW(journal.UndoLast(), Exception);
+    EXPECT_THROW(UndoLast(journal), Exception);
 }
 
 TEST(RunRenames, ACancelledRunIsAnOperationOfTheFilesDone)
@@ -172,7 +173,7 @@ TEST(RunRenames, ACancelledRunIsAnOperationOfTheFilesDone)
     ASSERT_EQ(records.size(), 1u);
     EXPECT_TRUE(records[0].Finished);
     EXPECT_EQ(records[0].Done, 512u);
-    EXPECT_EQ(journal.UndoLast().Renamed.size(), 512u);
+    EXPECT_EQ(UndoLast(journal).Renamed.size(), 512u);
     for (int i = 0; i < 600; ++i)
         ASSERT_TRUE(std::filesystem::exists(folder.File("f" + std::to_string(i) + ".mp3"))) << i;
 }

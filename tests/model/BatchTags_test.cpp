@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include "model/MPEGAudio.h"
+#include "model/journal/Undo.h"
 #include "tags/TagObject.h"
 #include "tests/support/TestSupport.h"
 
@@ -116,7 +117,7 @@ TEST(PlanTrackNumbers, CountsInListOrderOrInEachFolder)
         read.push_back(a.Info.Track);
     }
     EXPECT_EQ(read, (std::vector<int>{1, 1, 2, 1, 2, 3}));
-    journal.UndoLast();
+    UndoLast(journal);
     for (const char *n : names)
         EXPECT_EQ(kt::ReadBytes(dir.File(n)), Audio()) << n;
 }
@@ -228,7 +229,7 @@ TEST_F(TagWriteUndo, UndoBringsBackEveryByteAndTheTimeOfBothTags)
     EXPECT_EQ(records[0].Entries.size(), 6u);  // each file's ID3v1 end and ID3v2 tag
 
     // Another journal object over the same folder, as a new process reads it.
-    const TUndoResult undo = TJournal(m_Dir.File("state")).UndoLast();
+    const TUndoResult undo = UndoLast(TJournal(m_Dir.File("state")));
     EXPECT_EQ(undo.Rewritten, files);
     for (std::size_t i = 0; i < files.size(); ++i) {
         EXPECT_TRUE(kt::ReadBytes(files[i]) == before[i]) << files[i];
@@ -248,7 +249,7 @@ TEST_F(TagWriteUndo, AFileChangedSinceIsRefusedAndNamedOnce)
     WriteTitle(path, "Changed since");
     const kt::Bytes changed = kt::ReadBytes(path);
     try {
-        m_Journal.UndoLast();
+        UndoLast(m_Journal);
         ADD_FAILURE() << "no refusal";
     } catch (const EUndoRefused &e) {
         EXPECT_EQ(e.Files, std::vector<std::string>{path});
@@ -284,7 +285,7 @@ TEST_F(TagWriteUndo, AProgramStoppedRightAfterTheRenameStillUndoesTheFile)
     const std::vector<TJournalRecord> records = m_Journal.Records();
     ASSERT_EQ(records.size(), 1u);
     EXPECT_FALSE(records[0].Finished);
-    m_Journal.UndoLast();
+    UndoLast(m_Journal);
     EXPECT_TRUE(kt::ReadBytes(path) == before);
     EXPECT_EQ(MTime(path), time);
 }
@@ -309,7 +310,7 @@ TEST_F(TagWriteUndo, ATagTooLargeToKeepIsSaidBeforeAndLeftByUndo)
         }
     }
     const kt::Bytes bigWritten = kt::ReadBytes(big);
-    const TUndoResult undo = m_Journal.UndoLast();
+    const TUndoResult undo = UndoLast(m_Journal);
     EXPECT_EQ(undo.Rewritten, std::vector<std::string>{small});
     EXPECT_EQ(undo.NotReverted, std::vector<std::string>{big});
     EXPECT_TRUE(kt::ReadBytes(small) == smallBefore);

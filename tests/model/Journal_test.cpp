@@ -1,4 +1,4 @@
-#include "model/Journal.h"
+#include "model/journal/Undo.h"
 
 #include <filesystem>
 #include <fstream>
@@ -68,7 +68,7 @@ TEST_F(JournalTest, UndoOfATagWriteBringsBackBytesAndTimes)
     EXPECT_NE(kt::ReadBytes(m_Tagged), m_TaggedBytes);
     // Another journal object over the same folder, as a new process would read it.
     TJournal journal(m_Dir.File("state"));
-    const TUndoResult undo = journal.UndoLast();
+    const TUndoResult undo = UndoLast(journal);
     EXPECT_EQ(undo.Rewritten, (std::vector<std::string>{m_Tagged, m_Bare}));
     EXPECT_EQ(kt::ReadBytes(m_Tagged), m_TaggedBytes);
     EXPECT_EQ(kt::ReadBytes(m_Bare), Audio());
@@ -86,7 +86,7 @@ TEST_F(JournalTest, AFileChangedSinceRefusesTheWholeUndoAndIsNamed)
         more << "x";
     }
     try {
-        journal.UndoLast();
+        UndoLast(journal);
         ADD_FAILURE() << "no refusal";
     } catch (const EUndoRefused &e) {
         EXPECT_EQ(e.Files, (std::vector<std::string>{m_Bare}));
@@ -99,7 +99,7 @@ TEST_F(JournalTest, AFileChangedSinceRefusesTheWholeUndoAndIsNamed)
     kt::WriteBytes(m_Bare, kt::ReadBytes(m_Bare));
     std::filesystem::resize_file(m_Bare, Audio().size() + 128);
     SetMTime(m_Bare, 10);
-    EXPECT_THROW(journal.UndoLast(), EUndoRefused);
+    EXPECT_THROW(UndoLast(journal), EUndoRefused);
 }
 
 TEST_F(JournalTest, ARecordWithoutItsEndIsUndoneByWhatTheFilesHold)
@@ -137,8 +137,8 @@ TEST_F(JournalTest, ARecordWithoutItsEndIsUndoneByWhatTheFilesHold)
     const auto records = TJournal(m_Dir.File("state")).Records();
     ASSERT_EQ(records.size(), 2u);
     EXPECT_FALSE(records[1].Finished);
-    journal.UndoLast();
-    journal.UndoLast();
+    UndoLast(journal);
+    UndoLast(journal);
     EXPECT_EQ(kt::ReadBytes(m_Tagged), m_TaggedBytes);
     EXPECT_EQ(kt::ReadBytes(m_Bare), Audio());
     EXPECT_EQ(kt::ReadBytes(m_Dir.File("untouched0.mp3")), Audio());
@@ -172,7 +172,7 @@ TEST_F(JournalTest, ARegionOfAnotherLengthAtTheStartComesBack)
         op.SetAfter(index, after);
         op.Finish(1);
     }
-    journal.UndoLast();
+    UndoLast(journal);
     EXPECT_EQ(kt::ReadBytes(path), before);
 }
 
@@ -187,8 +187,8 @@ TEST_F(JournalTest, KeepsTheLastTwentyOperations)
     EXPECT_EQ(records.back().Number, 23u);
     // Undo goes back one operation at a time; all the kept ones give the first kept's bytes.
     for (std::size_t i = 0; i < TJournal::KeepCount; ++i)
-        journal.UndoLast();
-    EXPECT_THROW(journal.UndoLast(), Exception);
+        UndoLast(journal);
+    EXPECT_THROW(UndoLast(journal), Exception);
     EXPECT_EQ(kt::ReadBytes(m_Bare).size(), Audio().size() + 128);
 }
 
