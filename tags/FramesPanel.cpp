@@ -83,7 +83,10 @@ TFramesPanel::TFramesPanel(TDialogs &Dialogs, QWidget *Parent) : QWidget(Parent)
         TId3v2Frame frame;
         frame.Id = f.Id;
         frame.Description = f.Description;
-        cbAddFrame->addItem(FrameDisplayName(frame) + QStringLiteral(" (") + Text(f.Id) + QLatin1Char(')'),
+        // A TXXX of no description asks for one: the item of its own below.
+        if (frame.Id == "TXXX" && frame.Description.empty())
+            continue;
+        cbAddFrame->addItem(tr("%1 (%2)").arg(FrameDisplayName(frame), Text(f.Id)),
                             QStringList{Text(f.Id), Text(f.Description)});
     }
     cbAddFrame->addItem(tr("User text (TXXX)..."), QStringList{QStringLiteral("TXXX"), QString()});

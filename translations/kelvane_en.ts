@@ -392,6 +392,97 @@
     </message>
 </context>
 <context>
+    <name>TCoverPanel</name>
+    <message>
+        <source>Cover</source>
+        <translation>Cover</translation>
+    </message>
+    <message>
+        <source>Drop a JPEG or PNG image here to replace the cover</source>
+        <translation>Drop a JPEG or PNG image here to replace the cover</translation>
+    </message>
+    <message>
+        <source>The type a new picture is written as</source>
+        <translation>The type a new picture is written as</translation>
+    </message>
+    <message>
+        <source>Replace...</source>
+        <translation>Replace...</translation>
+    </message>
+    <message>
+        <source>Replace the cover by an image file</source>
+        <translation>Replace the cover by an image file</translation>
+    </message>
+    <message>
+        <source>Extract...</source>
+        <translation>Extract...</translation>
+    </message>
+    <message>
+        <source>Save the cover to a file</source>
+        <translation>Save the cover to a file</translation>
+    </message>
+    <message>
+        <source>Remove</source>
+        <translation>Remove</translation>
+    </message>
+    <message>
+        <source>Remove the cover from the tag</source>
+        <translation>Remove the cover from the tag</translation>
+    </message>
+    <message>
+        <source>(cannot be shown)</source>
+        <translation>(cannot be shown)</translation>
+    </message>
+    <message>
+        <source>%1
+%2 x %3 pixels
+%4 bytes</source>
+        <translation>%1
+%2 x %3 pixels
+%4 bytes</translation>
+    </message>
+    <message>
+        <source>%1, %2, %3 bytes</source>
+        <translation>%1, %2, %3 bytes</translation>
+    </message>
+    <message>
+        <source>(new, written by Apply)</source>
+        <translation>(new, written by Apply)</translation>
+    </message>
+    <message>
+        <source>(removed by Apply)</source>
+        <translation>(removed by Apply)</translation>
+    </message>
+    <message>
+        <source>No cover</source>
+        <translation>No cover</translation>
+    </message>
+    <message>
+        <source>Replace the cover</source>
+        <translation>Replace the cover</translation>
+    </message>
+    <message>
+        <source>Images (*.jpg;*.jpeg;*.png)|*.jpg;*.jpeg;*.png;*.JPG;*.JPEG;*.PNG|All files|*</source>
+        <translation>Images (*.jpg;*.jpeg;*.png)|*.jpg;*.jpeg;*.png;*.JPG;*.JPEG;*.PNG|All files|*</translation>
+    </message>
+    <message>
+        <source>Extract the cover</source>
+        <translation>Extract the cover</translation>
+    </message>
+    <message>
+        <source>PNG image (*.png)|*.png</source>
+        <translation>PNG image (*.png)|*.png</translation>
+    </message>
+    <message>
+        <source>JPEG image (*.jpg)|*.jpg</source>
+        <translation>JPEG image (*.jpg)|*.jpg</translation>
+    </message>
+    <message>
+        <source>Cannot write %1: %2</source>
+        <translation>Cannot write %1: %2</translation>
+    </message>
+</context>
+<context>
     <name>TEditTAG</name>
     <message>
         <source>Multiple File Edit TAG</source>
@@ -461,6 +552,10 @@
         <source>Each selected file&apos;s ID3v1 tag gets the texts of its ID3v2 tag</source>
         <translation>Each selected file&apos;s ID3v1 tag gets the texts of its ID3v2 tag</translation>
     </message>
+    <message>
+        <source>One of the ID3v1 genres, or any text for the ID3v2 tag</source>
+        <translation>One of the ID3v1 genres, or any text for the ID3v2 tag</translation>
+    </message>
 </context>
 <context>
     <name>TFindForm</name>
@@ -507,6 +602,65 @@
     <message>
         <source>No other file name contains this text.</source>
         <translation>No other file name contains this text.</translation>
+    </message>
+</context>
+<context>
+    <name>TFramesPanel</name>
+    <message>
+        <source>Frame</source>
+        <translation>Frame</translation>
+    </message>
+    <message>
+        <source>ID</source>
+        <translation>ID</translation>
+    </message>
+    <message>
+        <source>Value</source>
+        <translation>Value</translation>
+    </message>
+    <message>
+        <source>User text (TXXX)...</source>
+        <translation>User text (TXXX)...</translation>
+    </message>
+    <message>
+        <source>Add Frame</source>
+        <translation>Add Frame</translation>
+    </message>
+    <message>
+        <source>Add the frame chosen beside to the tag</source>
+        <translation>Add the frame chosen beside to the tag</translation>
+    </message>
+    <message>
+        <source>Remove Frame</source>
+        <translation>Remove Frame</translation>
+    </message>
+    <message>
+        <source>Remove the selected frame from the tag</source>
+        <translation>Remove the selected frame from the tag</translation>
+    </message>
+    <message>
+        <source>%1 picture, %2, %3 bytes</source>
+        <translation>%1 picture, %2, %3 bytes</translation>
+    </message>
+    <message>
+        <source>rating %1 of 255, played %2 times, by %3</source>
+        <translation>rating %1 of 255, played %2 times, by %3</translation>
+    </message>
+    <message>
+        <source>played %1 times</source>
+        <translation>played %1 times</translation>
+    </message>
+    <message>
+        <source>%1 bytes, kept as they are</source>
+        <translation>%1 bytes, kept as they are</translation>
+    </message>
+    <message>
+        <source>Description of the user text (TXXX):</source>
+        <translation>Description of the user text (TXXX):</translation>
+    </message>
+    <message>
+        <source>%1 (%2)</source>
+        <translation>%1 (%2)</translation>
     </message>
 </context>
 <context>
@@ -592,6 +746,361 @@
     </message>
 </context>
 <context>
+    <name>TId3v2Frame</name>
+    <message>
+        <source>Grouping</source>
+        <translation>Grouping</translation>
+    </message>
+    <message>
+        <source>Title</source>
+        <translation>Title</translation>
+    </message>
+    <message>
+        <source>Subtitle</source>
+        <translation>Subtitle</translation>
+    </message>
+    <message>
+        <source>Artist</source>
+        <translation>Artist</translation>
+    </message>
+    <message>
+        <source>Album artist</source>
+        <translation>Album artist</translation>
+    </message>
+    <message>
+        <source>Conductor</source>
+        <translation>Conductor</translation>
+    </message>
+    <message>
+        <source>Remixed by</source>
+        <translation>Remixed by</translation>
+    </message>
+    <message>
+        <source>Album</source>
+        <translation>Album</translation>
+    </message>
+    <message>
+        <source>Track</source>
+        <translation>Track</translation>
+    </message>
+    <message>
+        <source>Disc</source>
+        <translation>Disc</translation>
+    </message>
+    <message>
+        <source>Year</source>
+        <translation>Year</translation>
+    </message>
+    <message>
+        <source>Recording date</source>
+        <translation>Recording date</translation>
+    </message>
+    <message>
+        <source>Release date</source>
+        <translation>Release date</translation>
+    </message>
+    <message>
+        <source>Original release date</source>
+        <translation>Original release date</translation>
+    </message>
+    <message>
+        <source>Original release year</source>
+        <translation>Original release year</translation>
+    </message>
+    <message>
+        <source>Date</source>
+        <translation>Date</translation>
+    </message>
+    <message>
+        <source>Time</source>
+        <translation>Time</translation>
+    </message>
+    <message>
+        <source>Genre</source>
+        <translation>Genre</translation>
+    </message>
+    <message>
+        <source>Composer</source>
+        <translation>Composer</translation>
+    </message>
+    <message>
+        <source>Lyricist</source>
+        <translation>Lyricist</translation>
+    </message>
+    <message>
+        <source>BPM</source>
+        <translation>BPM</translation>
+    </message>
+    <message>
+        <source>Initial key</source>
+        <translation>Initial key</translation>
+    </message>
+    <message>
+        <source>Language</source>
+        <translation>Language</translation>
+    </message>
+    <message>
+        <source>Length (ms)</source>
+        <translation>Length (ms)</translation>
+    </message>
+    <message>
+        <source>Media type</source>
+        <translation>Media type</translation>
+    </message>
+    <message>
+        <source>Mood</source>
+        <translation>Mood</translation>
+    </message>
+    <message>
+        <source>Copyright</source>
+        <translation>Copyright</translation>
+    </message>
+    <message>
+        <source>Publisher</source>
+        <translation>Publisher</translation>
+    </message>
+    <message>
+        <source>Encoded by</source>
+        <translation>Encoded by</translation>
+    </message>
+    <message>
+        <source>Encoder settings</source>
+        <translation>Encoder settings</translation>
+    </message>
+    <message>
+        <source>ISRC</source>
+        <translation>ISRC</translation>
+    </message>
+    <message>
+        <source>Original album</source>
+        <translation>Original album</translation>
+    </message>
+    <message>
+        <source>Original artist</source>
+        <translation>Original artist</translation>
+    </message>
+    <message>
+        <source>Original lyricist</source>
+        <translation>Original lyricist</translation>
+    </message>
+    <message>
+        <source>Original file name</source>
+        <translation>Original file name</translation>
+    </message>
+    <message>
+        <source>Album sort order</source>
+        <translation>Album sort order</translation>
+    </message>
+    <message>
+        <source>Artist sort order</source>
+        <translation>Artist sort order</translation>
+    </message>
+    <message>
+        <source>Title sort order</source>
+        <translation>Title sort order</translation>
+    </message>
+    <message>
+        <source>Album artist sort order</source>
+        <translation>Album artist sort order</translation>
+    </message>
+    <message>
+        <source>Composer sort order</source>
+        <translation>Composer sort order</translation>
+    </message>
+    <message>
+        <source>Compilation</source>
+        <translation>Compilation</translation>
+    </message>
+    <message>
+        <source>Disc subtitle</source>
+        <translation>Disc subtitle</translation>
+    </message>
+    <message>
+        <source>Involved people</source>
+        <translation>Involved people</translation>
+    </message>
+    <message>
+        <source>Musicians</source>
+        <translation>Musicians</translation>
+    </message>
+    <message>
+        <source>Comment</source>
+        <translation>Comment</translation>
+    </message>
+    <message>
+        <source>Lyrics</source>
+        <translation>Lyrics</translation>
+    </message>
+    <message>
+        <source>Picture</source>
+        <translation>Picture</translation>
+    </message>
+    <message>
+        <source>Rating</source>
+        <translation>Rating</translation>
+    </message>
+    <message>
+        <source>Play count</source>
+        <translation>Play count</translation>
+    </message>
+    <message>
+        <source>Artist&apos;s web page</source>
+        <translation>Artist&apos;s web page</translation>
+    </message>
+    <message>
+        <source>File&apos;s web page</source>
+        <translation>File&apos;s web page</translation>
+    </message>
+    <message>
+        <source>Source&apos;s web page</source>
+        <translation>Source&apos;s web page</translation>
+    </message>
+    <message>
+        <source>Shop&apos;s web page</source>
+        <translation>Shop&apos;s web page</translation>
+    </message>
+    <message>
+        <source>Copyright&apos;s web page</source>
+        <translation>Copyright&apos;s web page</translation>
+    </message>
+    <message>
+        <source>Publisher&apos;s web page</source>
+        <translation>Publisher&apos;s web page</translation>
+    </message>
+    <message>
+        <source>Radio station&apos;s web page</source>
+        <translation>Radio station&apos;s web page</translation>
+    </message>
+    <message>
+        <source>Payment</source>
+        <translation>Payment</translation>
+    </message>
+    <message>
+        <source>Web page</source>
+        <translation>Web page</translation>
+    </message>
+    <message>
+        <source>Unique file identifier</source>
+        <translation>Unique file identifier</translation>
+    </message>
+    <message>
+        <source>Private data</source>
+        <translation>Private data</translation>
+    </message>
+    <message>
+        <source>Embedded object</source>
+        <translation>Embedded object</translation>
+    </message>
+    <message>
+        <source>User text</source>
+        <translation>User text</translation>
+    </message>
+    <message>
+        <source>ReplayGain track gain</source>
+        <translation>ReplayGain track gain</translation>
+    </message>
+    <message>
+        <source>ReplayGain track peak</source>
+        <translation>ReplayGain track peak</translation>
+    </message>
+    <message>
+        <source>ReplayGain album gain</source>
+        <translation>ReplayGain album gain</translation>
+    </message>
+    <message>
+        <source>ReplayGain album peak</source>
+        <translation>ReplayGain album peak</translation>
+    </message>
+    <message>
+        <source>MusicBrainz album ID</source>
+        <translation>MusicBrainz album ID</translation>
+    </message>
+    <message>
+        <source>MusicBrainz artist ID</source>
+        <translation>MusicBrainz artist ID</translation>
+    </message>
+    <message>
+        <source>MusicBrainz album artist ID</source>
+        <translation>MusicBrainz album artist ID</translation>
+    </message>
+    <message>
+        <source>Barcode</source>
+        <translation>Barcode</translation>
+    </message>
+    <message>
+        <source>Catalogue number</source>
+        <translation>Catalogue number</translation>
+    </message>
+    <message>
+        <source>Other</source>
+        <translation>Other</translation>
+    </message>
+    <message>
+        <source>File icon</source>
+        <translation>File icon</translation>
+    </message>
+    <message>
+        <source>Other file icon</source>
+        <translation>Other file icon</translation>
+    </message>
+    <message>
+        <source>Front cover</source>
+        <translation>Front cover</translation>
+    </message>
+    <message>
+        <source>Back cover</source>
+        <translation>Back cover</translation>
+    </message>
+    <message>
+        <source>Leaflet page</source>
+        <translation>Leaflet page</translation>
+    </message>
+    <message>
+        <source>Media</source>
+        <translation>Media</translation>
+    </message>
+    <message>
+        <source>Lead artist</source>
+        <translation>Lead artist</translation>
+    </message>
+    <message>
+        <source>Band</source>
+        <translation>Band</translation>
+    </message>
+    <message>
+        <source>Recording location</source>
+        <translation>Recording location</translation>
+    </message>
+    <message>
+        <source>During recording</source>
+        <translation>During recording</translation>
+    </message>
+    <message>
+        <source>During performance</source>
+        <translation>During performance</translation>
+    </message>
+    <message>
+        <source>Video capture</source>
+        <translation>Video capture</translation>
+    </message>
+    <message>
+        <source>A bright coloured fish</source>
+        <translation>A bright coloured fish</translation>
+    </message>
+    <message>
+        <source>Illustration</source>
+        <translation>Illustration</translation>
+    </message>
+    <message>
+        <source>Band logo</source>
+        <translation>Band logo</translation>
+    </message>
+    <message>
+        <source>Publisher logo</source>
+        <translation>Publisher logo</translation>
+    </message>
+</context>
+<context>
     <name>TListModel</name>
     <message>
         <source>Pos</source>
@@ -636,6 +1145,42 @@
     <message>
         <source>Tags</source>
         <translation>Tags</translation>
+    </message>
+    <message>
+        <source>Cover Thumbnails</source>
+        <translation>Cover Thumbnails</translation>
+    </message>
+    <message>
+        <source>A Mark Only</source>
+        <translation>A Mark Only</translation>
+    </message>
+    <message>
+        <source>%1 Pixels High</source>
+        <translation>%1 Pixels High</translation>
+    </message>
+    <message>
+        <source>Album Artist</source>
+        <translation>Album Artist</translation>
+    </message>
+    <message>
+        <source>Disc</source>
+        <translation>Disc</translation>
+    </message>
+    <message>
+        <source>Genre</source>
+        <translation>Genre</translation>
+    </message>
+    <message>
+        <source>Year</source>
+        <translation>Year</translation>
+    </message>
+    <message>
+        <source>Composer</source>
+        <translation>Composer</translation>
+    </message>
+    <message>
+        <source>Cover</source>
+        <translation>Cover</translation>
     </message>
 </context>
 <context>
@@ -1177,6 +1722,113 @@ Save it somewhere else?</translation>
     </message>
 </context>
 <context>
+    <name>TMultiFrameFields</name>
+    <message>
+        <source>ID3v2 only</source>
+        <translation>ID3v2 only</translation>
+    </message>
+    <message>
+        <source>The disc&apos;s number, or its number and the count: 1/2</source>
+        <translation>The disc&apos;s number, or its number and the count: 1/2</translation>
+    </message>
+    <message>
+        <source>Keep each file&apos;s cover</source>
+        <translation>Keep each file&apos;s cover</translation>
+    </message>
+    <message>
+        <source>One image for all files</source>
+        <translation>One image for all files</translation>
+    </message>
+    <message>
+        <source>Remove the front cover</source>
+        <translation>Remove the front cover</translation>
+    </message>
+    <message>
+        <source>Image...</source>
+        <translation>Image...</translation>
+    </message>
+    <message>
+        <source>Choose the cover image for all files</source>
+        <translation>Choose the cover image for all files</translation>
+    </message>
+    <message>
+        <source>Album artist:</source>
+        <translation>Album artist:</translation>
+    </message>
+    <message>
+        <source>Disc:</source>
+        <translation>Disc:</translation>
+    </message>
+    <message>
+        <source>Composer:</source>
+        <translation>Composer:</translation>
+    </message>
+    <message>
+        <source>Cover:</source>
+        <translation>Cover:</translation>
+    </message>
+    <message>
+        <source>Cover for all files</source>
+        <translation>Cover for all files</translation>
+    </message>
+    <message>
+        <source>Images (*.jpg;*.jpeg;*.png)|*.jpg;*.jpeg;*.png;*.JPG;*.JPEG;*.PNG|All files|*</source>
+        <translation>Images (*.jpg;*.jpeg;*.png)|*.jpg;*.jpeg;*.png;*.JPG;*.JPEG;*.PNG|All files|*</translation>
+    </message>
+    <message>
+        <source>%1: %2 x %3 pixels, %4 bytes</source>
+        <translation>%1: %2 x %3 pixels, %4 bytes</translation>
+    </message>
+    <message>
+        <source>Artist</source>
+        <translation>Artist</translation>
+    </message>
+    <message>
+        <source>Album</source>
+        <translation>Album</translation>
+    </message>
+    <message>
+        <source>Year</source>
+        <translation>Year</translation>
+    </message>
+    <message>
+        <source>Genre</source>
+        <translation>Genre</translation>
+    </message>
+    <message>
+        <source>Comment</source>
+        <translation>Comment</translation>
+    </message>
+    <message>
+        <source>Album artist</source>
+        <translation>Album artist</translation>
+    </message>
+    <message>
+        <source>Disc</source>
+        <translation>Disc</translation>
+    </message>
+    <message>
+        <source>Composer</source>
+        <translation>Composer</translation>
+    </message>
+    <message>
+        <source>Cover</source>
+        <translation>Cover</translation>
+    </message>
+    <message>
+        <source>No field changes any of the %1 selected files.</source>
+        <translation>No field changes any of the %1 selected files.</translation>
+    </message>
+    <message>
+        <source>%1: %2 of %3</source>
+        <translation>%1: %2 of %3</translation>
+    </message>
+    <message>
+        <source>Files changed by each field: %1.</source>
+        <translation>Files changed by each field: %1.</translation>
+    </message>
+</context>
+<context>
     <name>TPrintLayout</name>
     <message>
         <source>MP3 List &quot;%1&quot;</source>
@@ -1606,6 +2258,22 @@ Save it somewhere else?</translation>
     <message>
         <source>ID3v1 holds no track above 255; ID3v2 has: %1</source>
         <translation>ID3v1 holds no track above 255; ID3v2 has: %1</translation>
+    </message>
+    <message>
+        <source>Tags</source>
+        <translation>Tags</translation>
+    </message>
+    <message>
+        <source>All Frames</source>
+        <translation>All Frames</translation>
+    </message>
+    <message>
+        <source>Cover</source>
+        <translation>Cover</translation>
+    </message>
+    <message>
+        <source>Cannot read the ID3v2 frames of %1: %2</source>
+        <translation>Cannot read the ID3v2 frames of %1: %2</translation>
     </message>
 </context>
 <context>
