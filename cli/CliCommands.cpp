@@ -235,6 +235,8 @@ int PlaylistCommand(const TArgs &Args)
 
 int TagCommand(const TArgs &Args)
 {
+    if (HasFrameEdits(Args))
+        return TagFramesCommand(Args);
     std::vector<TOptionDef> options = TagFieldOptions;
     options.push_back({"track", true});
     options.push_back({"v1-only", false});

@@ -9,8 +9,8 @@ class TMPEGAudio;
 
 // Exit statuses of kelvane-cli.
 constexpr int ExitOk = 0;
-constexpr int ExitFailure = 1;  // an operation failed (a file missing, a write refused)
-constexpr int ExitUsage = 2;    // the command line was wrong
+constexpr int ExitFailure = 1; // an operation failed (a file missing, a write refused)
+constexpr int ExitUsage = 2;   // the command line was wrong
 
 // Writes "kelvane-cli: " and Message (control characters made visible, so it stays one
 // line) to standard error.
@@ -35,6 +35,14 @@ int RenameCommand(const TArgs &Args);
 int TagsFromNamesCommand(const TArgs &Args);
 int NumberCommand(const TArgs &Args);
 int UndoCommand(const TArgs &Args);
+// cli/CliFrames.cpp: every ID3v2 frame. TagCommand hands a command line with --set or
+// --remove (HasFrameEdits) to TagFramesCommand.
+int PictureCommand(const TArgs &Args);
+bool HasFrameEdits(const TArgs &Args);
+int TagFramesCommand(const TArgs &Args);
+// The frames of FileName's ID3v2 tag: a JSON array ("null" without a tag), or "Frame ID:
+// text" lines.
+std::string FramesRecord(const std::string &FileName, bool Json);
 // cli/CliPlayer.cpp: the player link; the only subcommand that uses the session bus.
 int PlayerCommand(const TArgs &Args);
 

@@ -76,6 +76,20 @@ public:
         }
     }
 
+    // Name with JSON text already made.
+    void Raw(const char *Name, const std::string &Json)
+    {
+        Key(Name);
+        m_Out += Json;
+    }
+
+    // Lines of the text form as they are.
+    void Lines(const std::string &Text)
+    {
+        if (!m_Json)
+            m_Out += Text;
+    }
+
     std::string Finish()
     {
         if (m_Json)
@@ -104,13 +118,12 @@ private:
     std::string m_Out;
 };
 
-template <std::size_t N>
-std::string Label(const std::array<const char *, N> &Table, unsigned Index)
+template <std::size_t N> std::string Label(const std::array<const char *, N> &Table, unsigned Index)
 {
     return Index < N ? Table[Index] : "?";
 }
 
-std::string Record(const TMPEGAudio &Audio, bool Json)
+std::string Record(const TMPEGAudio &Audio, bool Json, bool Frames = false)
 {
     const TMPEGInfo &i = Audio.Info;
     TRecordWriter w(Json);
@@ -156,14 +169,24 @@ std::string Record(const TMPEGAudio &Audio, bool Json)
                 n.Text("Comment", t->Comment);
                 n.Text("Genre", t->Genre);
                 n.Number("Track", t->Track);
+                n.Text("AlbumArtist", t->AlbumArtist);
+                n.Text("Disc", t->Disc);
+                n.Text("Composer", t->Composer);
+                n.Flag("Cover", t->HasCover);
             };
         }
         w.Nested("ID3v2", v2);
     }
+    if (Frames) {
+        if (Json)
+            w.Raw("Frames", FramesRecord(Audio.GetFileName(), true));
+        else
+            w.Lines(FramesRecord(Audio.GetFileName(), false));
+    }
     return w.Finish();
 }
 
-}  // namespace
+} // namespace
 
 std::string InfoJson(const TMPEGAudio &Audio)
 {
@@ -177,7 +200,8 @@ std::string InfoText(const TMPEGAudio &Audio)
 
 int InfoCommand(const TArgs &Args)
 {
-    const TParsedArgs args = ParseArgs("info", Args, {{"json", false}});
+    const TParsedArgs args = ParseArgs("info", Args, {{"json", false}, {"frames", false}});
+    const bool frames = args.Has("frames");
     if (args.Operands.empty())
         throw EUsageError("info: no FILE given");
     const bool json = args.Has("json");
@@ -194,7 +218,7 @@ int InfoCommand(const TArgs &Args)
         }
     };
     const bool ok = AnalyseOperands("info", args.Operands, 0, each,
-                                    [json](const TMPEGAudio &audio) { return Record(audio, json); });
+                                    [json, frames](const TMPEGAudio &audio) { return Record(audio, json, frames); });
     return ok && valid ? ExitOk : ExitFailure;
 }
 

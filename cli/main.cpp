@@ -240,6 +240,8 @@ int RunCommand(const TArgs &Args)
         return PlaylistCommand(rest);
     if (command == "tag")
         return TagCommand(rest);
+    if (command == "picture")
+        return PictureCommand(rest);
     if (command == "untag")
         return UntagCommand(rest);
     if (command == "multitag")

@@ -26,6 +26,8 @@ struct TFrameEdit {
     // SetPicture, RemovePicture: the type replaced or removed (3 front cover); -1 with
     // RemovePicture removes every picture.
     int PictureType = 3;
+    // Remove: every frame of Id, whatever its description and language.
+    bool Every = false;
 };
 
 // The fields a tag write changes in a file's ID3v2 tag; an empty optional leaves the

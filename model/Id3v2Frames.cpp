@@ -109,7 +109,7 @@ bool Decode(Id3v2::TFrameWalk &walk, const Id3v2::TFrameAt &at, TId3v2Frame &fra
             frame.DataSize = static_cast<std::int64_t>(b.size() - start);
             frame.Sha256 = Sha256Hex(std::string(b.begin() + static_cast<std::ptrdiff_t>(start), b.end()));
         } else if (walk.Unsynchronised(at)) {
-            std::vector<unsigned char> whole;  // its length is known only once taken back
+            std::vector<unsigned char> whole; // its length is known only once taken back
             frame.DataSize = walk.Body(at, whole) ? static_cast<std::int64_t>(whole.size() - start) : 0;
         } else {
             frame.DataSize = static_cast<std::int64_t>(at.Size - walk.Prefix(at) - start);
@@ -173,7 +173,7 @@ std::string &SeparatorSetting()
     return separator;
 }
 
-}  // namespace
+} // namespace
 
 const TId3v2Frame *TId3v2Frames::Find(const std::string &Id, const std::string &Description) const
 {
@@ -252,7 +252,7 @@ bool ReadTagBytes(const std::string &fileName, std::vector<unsigned char> &bytes
     return true;
 }
 
-}  // namespace
+} // namespace
 
 bool ReadId3v2Frames(const std::string &FileName, TId3v2Frames &Out, std::string &Error, bool WithHashes)
 {
@@ -304,7 +304,7 @@ namespace {
 
 struct TNamed {
     const char *Id;
-    const char *Description;  // TXXX only
+    const char *Description; // TXXX only
     const char *Name;
 };
 
@@ -423,12 +423,12 @@ const char *const PictureTypes[] = {
 
 // Short names for the command line, in the order of the types.
 const char *const PictureTypeWords[] = {
-    "other", "icon", "other-icon", "front", "back", "leaflet", "media", "lead-artist", "artist", "conductor",
-    "band", "composer", "lyricist", "location", "recording", "performance", "video", "fish", "illustration",
-    "band-logo", "publisher-logo",
+    "other",       "icon",        "other-icon", "front", "back",         "leaflet",   "media",
+    "lead-artist", "artist",      "conductor",  "band",  "composer",     "lyricist",  "location",
+    "recording",   "performance", "video",      "fish",  "illustration", "band-logo", "publisher-logo",
 };
 
-}  // namespace
+} // namespace
 
 const char *FrameName(const std::string &Id, const std::string &Description)
 {
@@ -445,11 +445,31 @@ const char *FrameName(const std::string &Id, const std::string &Description)
 const std::vector<TCommonFrame> &CommonFrames()
 {
     static const std::vector<TCommonFrame> frames = {
-        {"TPE2", ""}, {"TPOS", ""}, {"TCOM", ""}, {"TCON", ""}, {"USLT", ""}, {"TBPM", ""},
-        {"TIT1", ""}, {"TIT3", ""}, {"TEXT", ""}, {"TPUB", ""}, {"TCOP", ""}, {"TENC", ""},
-        {"TSRC", ""}, {"TKEY", ""}, {"TLAN", ""}, {"TMOO", ""}, {"TCMP", ""}, {"WOAR", ""},
-        {"TXXX", "REPLAYGAIN_TRACK_GAIN"}, {"TXXX", "REPLAYGAIN_TRACK_PEAK"}, {"TXXX", "REPLAYGAIN_ALBUM_GAIN"},
-        {"TXXX", "REPLAYGAIN_ALBUM_PEAK"}, {"TXXX", ""}, {"COMM", ""}, {"WXXX", ""},
+        {"TPE2", ""},
+        {"TPOS", ""},
+        {"TCOM", ""},
+        {"TCON", ""},
+        {"USLT", ""},
+        {"TBPM", ""},
+        {"TIT1", ""},
+        {"TIT3", ""},
+        {"TEXT", ""},
+        {"TPUB", ""},
+        {"TCOP", ""},
+        {"TENC", ""},
+        {"TSRC", ""},
+        {"TKEY", ""},
+        {"TLAN", ""},
+        {"TMOO", ""},
+        {"TCMP", ""},
+        {"WOAR", ""},
+        {"TXXX", "REPLAYGAIN_TRACK_GAIN"},
+        {"TXXX", "REPLAYGAIN_TRACK_PEAK"},
+        {"TXXX", "REPLAYGAIN_ALBUM_GAIN"},
+        {"TXXX", "REPLAYGAIN_ALBUM_PEAK"},
+        {"TXXX", ""},
+        {"COMM", ""},
+        {"WXXX", ""},
     };
     return frames;
 }
@@ -563,11 +583,12 @@ void Block(std::uint32_t h[8], const unsigned char *p)
     h[0] += a, h[1] += b, h[2] += c, h[3] += d, h[4] += e, h[5] += f, h[6] += g, h[7] += k;
 }
 
-}  // namespace
+} // namespace
 
 std::string Sha256Hex(const std::string &Data)
 {
-    std::uint32_t h[8] = {0x6a09e667, 0xbb67ae85, 0x3c6ef372, 0xa54ff53a, 0x510e527f, 0x9b05688c, 0x1f83d9ab, 0x5be0cd19};
+    std::uint32_t h[8] = {0x6a09e667, 0xbb67ae85, 0x3c6ef372, 0xa54ff53a,
+                          0x510e527f, 0x9b05688c, 0x1f83d9ab, 0x5be0cd19};
     const auto *p = reinterpret_cast<const unsigned char *>(Data.data());
     const std::size_t n = Data.size();
     std::size_t i = 0;

@@ -1,0 +1,402 @@
+// kelvane-cli's view of every ID3v2 frame: info --frames, tag --set/--remove, picture.
+
+#include <algorithm>
+#include <cstring>
+
+#include "cli/CliCommands.h"
+#include "cli/CliFiles.h"
+#include "cli/CliJson.h"
+#include "model/BatchTags.h"
+#include "model/CoverImage.h"
+#include "model/Id3v2Edit.h"
+#include "model/Id3v2Frames.h"
+#include "model/Id3v2Write.h"
+#include "model/MPEGAudio.h"
+#include "platform/Errors.h"
+#include "platform/FileSystem.h"
+
+namespace {
+
+void Key(std::string &out, const char *name)
+{
+    if (out.back() != '{')
+        out += ',';
+    AppendJsonString(out, name);
+    out += ':';
+}
+
+void JsonText(std::string &out, const char *name, const std::string &value)
+{
+    Key(out, name);
+    AppendJsonString(out, value);
+}
+
+void JsonNumberKey(std::string &out, const char *name, std::int64_t value)
+{
+    Key(out, name);
+    out += std::to_string(value);
+}
+
+std::string FrameJson(const TId3v2Frame &f)
+{
+    std::string out = "{";
+    JsonText(out, "id", f.Id);
+    if (const char *name = FrameName(f.Id, f.Description))
+        JsonText(out, "name", name);
+    JsonNumberKey(out, "size", f.Size);
+    if (f.Opaque) {
+        Key(out, "opaque");
+        out += "true";
+        return out + "}";
+    }
+    const bool described = f.Id == "TXXX" || f.Id == "WXXX" || f.Id == "COMM" || f.Id == "USLT" || f.IsPicture();
+    if (described)
+        JsonText(out, "description", f.Description);
+    if (f.Id == "COMM" || f.Id == "USLT")
+        JsonText(out, "language", f.Language);
+    if (f.IsPicture()) {
+        Key(out, "type");
+        out += std::to_string(f.PictureType);
+        if (const char *type = PictureTypeName(f.PictureType))
+            JsonText(out, "typeName", type);
+        JsonText(out, "mime", f.MimeType);
+        JsonNumberKey(out, "bytes", f.DataSize);
+        JsonText(out, "sha256", f.Sha256);
+    } else if (f.Id == "POPM") {
+        JsonText(out, "email", f.Email);
+        JsonNumberKey(out, "rating", f.Rating);
+        JsonNumberKey(out, "count", static_cast<std::int64_t>(f.Count));
+    } else if (f.Id == "PCNT") {
+        JsonNumberKey(out, "count", static_cast<std::int64_t>(f.Count));
+    } else if (f.Texts.size() == 1) {
+        JsonText(out, "text", f.Texts.front());
+    } else {
+        Key(out, "text");
+        out += '[';
+        for (std::size_t k = 0; k < f.Texts.size(); ++k) {
+            if (k)
+                out += ',';
+            AppendJsonString(out, f.Texts[k]);
+        }
+        out += ']';
+    }
+    return out + "}";
+}
+
+std::string FrameLine(const TId3v2Frame &f)
+{
+    std::string key = f.Id;
+    if (!f.Language.empty())
+        key += ":" + f.Language;
+    if (!f.Description.empty() || f.Id == "TXXX" || f.Id == "WXXX")
+        key += ":" + f.Description;
+    std::string value;
+    if (f.Opaque)
+        value = "(" + std::to_string(f.Size) + " bytes)";
+    else if (f.IsPicture())
+        value = std::string(PictureTypeName(f.PictureType) ? PictureTypeName(f.PictureType) : "?") + ", " + f.MimeType +
+                ", " + std::to_string(f.DataSize) + " bytes, sha256 " + f.Sha256;
+    else if (f.Id == "POPM")
+        value = f.Email + " rating " + std::to_string(f.Rating) + " count " + std::to_string(f.Count);
+    else if (f.Id == "PCNT")
+        value = std::to_string(f.Count);
+    else
+        value = JoinValues(f.Texts);
+    return "Frame " + key + ": " + PrintableText(value) + "\n";
+}
+
+// Which frame a key of --set or --remove names: ID, TXXX:DESC, WXXX:DESC,
+// COMM:LANG:DESC (COMM alone: English, no description; COMM:LANG no description).
+TFrameEdit ParseKey(std::string_view command, const std::string &key, const std::string &option)
+{
+    TFrameEdit edit;
+    const std::size_t colon = key.find(':');
+    edit.Id = key.substr(0, colon);
+    const std::string rest = colon == std::string::npos ? std::string() : key.substr(colon + 1);
+    const bool wellFormed = edit.Id.size() == 4 && std::all_of(edit.Id.begin(), edit.Id.end(), [](char c) {
+                                return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+                            });
+    if (!wellFormed)
+        throw EUsageError(std::string(command) + ": --" + option + " " + key +
+                          ": not a frame ID (four capitals or digits)");
+    if (edit.Id == "COMM" || edit.Id == "USLT") {
+        if (colon != std::string::npos) {
+            const std::size_t second = rest.find(':');
+            edit.Language = rest.substr(0, second);
+            if (edit.Language.size() != 3)
+                throw EUsageError(std::string(command) + ": --" + option + " " + key +
+                                  ": the language is three letters (COMM:eng:DESCRIPTION)");
+            if (second != std::string::npos)
+                edit.Description = rest.substr(second + 1);
+        } else if (option == "set") {
+            edit.Language = "eng";
+        }
+    } else if (edit.Id == "TXXX" || edit.Id == "WXXX") {
+        if (colon == std::string::npos && option == "set")
+            throw EUsageError(std::string(command) + ": --set " + key + ": give a description (" + edit.Id +
+                              ":DESCRIPTION=TEXT)");
+        edit.Description = rest;
+    } else if (colon != std::string::npos) {
+        throw EUsageError(std::string(command) + ": --" + option + " " + key + ": " + edit.Id + " has no description");
+    }
+    edit.Every = option == "remove" && colon == std::string::npos;
+    return edit;
+}
+
+bool SameFrame(const TFrameEdit &a, const TFrameEdit &b)
+{
+    return a.Kind == b.Kind && a.Id == b.Id && a.Description == b.Description && a.Language == b.Language;
+}
+
+// The values of Option (repeated) taken out of Args, which keeps the rest. With
+// OptionalValue the option may also stand alone; its value is then taken only where
+// Accept says the next argument is one.
+std::vector<std::string> TakeRepeated(TArgs &args, const std::string &option, bool optionalValue = false,
+                                      bool (*accept)(const std::string &) = nullptr)
+{
+    std::vector<std::string> values;
+    const std::string flag = "--" + option;
+    TArgs rest;
+    for (std::size_t k = 0; k < args.size(); ++k) {
+        const std::string &a = args[k];
+        if (a == "--") {
+            rest.insert(rest.end(), args.begin() + static_cast<std::ptrdiff_t>(k), args.end());
+            break;
+        }
+        if (a.rfind(flag + "=", 0) == 0) {
+            values.push_back(a.substr(flag.size() + 1));
+        } else if (a == flag) {
+            if (optionalValue) {
+                if (k + 1 < args.size() && accept && accept(args[k + 1]))
+                    values.push_back(args[++k]);
+                else
+                    values.emplace_back();
+            } else if (k + 1 < args.size()) {
+                values.push_back(args[++k]);
+            } else {
+                throw EUsageError("option '" + flag + "' needs a value");
+            }
+        } else {
+            rest.push_back(a);
+        }
+    }
+    args = std::move(rest);
+    return values;
+}
+
+bool IsPictureType(const std::string &text)
+{
+    return PictureTypeOf(text) >= 0 && FileOperandProblem(text) != "";
+}
+
+// The file a frame write goes to must be MPEG audio with a tag TagLib can write.
+std::string WriteProblem(const std::string &name)
+{
+    std::string problem = name.empty() ? "an empty file name names no file" : FileOperandProblem(name);
+    if (!problem.empty())
+        return problem;
+    TMPEGAudio audio;
+    try {
+        audio.SetFileName(name);
+    } catch (const std::exception &e) {
+        return e.what();
+    }
+    if (!audio.IsValid())
+        return "not a valid MPEG audio file (" + InvalidReason(audio) + ")";
+    if (!audio.GetId3v2())
+        return "has no ID3v2 tag";
+    return {};
+}
+
+// Change written into every file of Names, journalled as one operation named Title; the
+// files are checked first, and one that fails the check stops the run before any write.
+int WriteFrames(std::string_view command, const std::vector<std::string> &names, const TId3v2Change &change,
+                const std::string &title)
+{
+    for (const std::string &name : names)
+        if (const std::string problem = WriteProblem(name); !problem.empty()) {
+            ReportError(std::string(command) + ": " + name + ": " + problem + "; nothing written");
+            return ExitFailure;
+        }
+    SetKeepId3v2InStep(true);
+    for (const std::string &f : TagWritesBeyondUndo(names))
+        ReportError(std::string(command) + ": " + f +
+                    ": its ID3v2 tag is too large to keep in the journal; undo will leave it");
+    TJournal journal;
+    std::unique_ptr<TTagWriteJournal> record;
+    try {
+        record = std::make_unique<TTagWriteJournal>(journal, std::string(command), title, names, false, true);
+    } catch (const Exception &e) {
+        ReportError(std::string(command) + ": " + e.what() + "; nothing written");
+        return ExitFailure;
+    }
+    for (std::size_t n = 0; n < names.size(); ++n) {
+        const std::string &name = names[n];
+        try {
+            WriteTagsByCopy(name, change, nullptr);
+            record->Written(name);
+        } catch (const std::exception &e) {
+            ReportError(std::string(command) + ": " + name + ": " + e.what() + " (stopped; " + std::to_string(n) +
+                        " of " + std::to_string(names.size()) + " files written)");
+            return ExitFailure;
+        }
+    }
+    return ExitOk;
+}
+
+std::string TitleOf(std::string_view command, const std::vector<std::string> &names)
+{
+    return std::string(command) + " " + (names.size() == 1 ? names.front() : std::to_string(names.size()) + " files");
+}
+
+} // namespace
+
+std::string FramesRecord(const std::string &FileName, bool Json)
+{
+    TId3v2Frames frames;
+    std::string error;
+    if (!ReadId3v2Frames(FileName, frames, error, true))
+        return Json ? "null" : "";
+    if (Json) {
+        std::string out = "[";
+        for (const TId3v2Frame &f : frames.Frames) {
+            if (out.size() > 1)
+                out += ',';
+            out += FrameJson(f);
+        }
+        return out + "]";
+    }
+    std::string out;
+    for (const TId3v2Frame &f : frames.Frames)
+        out += FrameLine(f);
+    return out;
+}
+
+bool HasFrameEdits(const TArgs &Args)
+{
+    for (const std::string &a : Args) {
+        if (a == "--")
+            break;
+        if (a == "--set" || a == "--remove" || a.rfind("--set=", 0) == 0 || a.rfind("--remove=", 0) == 0)
+            return true;
+    }
+    return false;
+}
+
+int TagFramesCommand(const TArgs &Args)
+{
+    TArgs rest = Args;
+    const std::vector<std::string> sets = TakeRepeated(rest, "set");
+    const std::vector<std::string> removes = TakeRepeated(rest, "remove");
+    const TParsedArgs args = ParseArgs("tag", rest, {});
+    if (args.Operands.empty())
+        throw EUsageError("tag: no FILE given");
+    TId3v2Change change;
+    for (const std::string &s : sets) {
+        const std::size_t eq = s.find('=');
+        if (eq == std::string::npos)
+            throw EUsageError("tag: --set " + s + ": give ID=TEXT");
+        TFrameEdit edit = ParseKey("tag", s.substr(0, eq), "set");
+        if (edit.Id == "APIC" || (edit.Id[0] != 'T' && edit.Id[0] != 'W' && edit.Id != "COMM" && edit.Id != "USLT"))
+            throw EUsageError(
+                "tag: --set " + edit.Id +
+                ": only text, URL, comment and lyrics frames take a text (pictures: the picture subcommand)");
+        const std::string text = s.substr(eq + 1);
+        // The same frame again adds a value to its list.
+        auto same = std::find_if(change.Frames.begin(), change.Frames.end(),
+                                 [&](const TFrameEdit &e) { return SameFrame(e, edit); });
+        if (same != change.Frames.end() && edit.Id[0] == 'T') {
+            same->Texts.push_back(text);
+            continue;
+        }
+        edit.Texts = {text};
+        change.Frames.push_back(std::move(edit));
+    }
+    for (const std::string &r : removes) {
+        if (r.empty())
+            throw EUsageError("tag: --remove needs a frame ID");
+        TFrameEdit edit = ParseKey("tag", r, "remove");
+        edit.Kind = edit.Id == "APIC" ? TFrameEdit::RemovePicture : TFrameEdit::Remove;
+        edit.PictureType = -1;
+        change.Frames.push_back(std::move(edit));
+    }
+    return WriteFrames("tag", args.Operands, change, TitleOf("tag", args.Operands));
+}
+
+int PictureCommand(const TArgs &Args)
+{
+    TArgs rest = Args;
+    const std::vector<std::string> removes = TakeRepeated(rest, "remove", true, IsPictureType);
+    const TParsedArgs args =
+        ParseArgs("picture", rest, {{"add", true}, {"type", true}, {"extract", true}, {"description", true}});
+    if (args.Operands.empty())
+        throw EUsageError("picture: no FILE given");
+    const int actions = (args.Has("add") ? 1 : 0) + (args.Has("extract") ? 1 : 0) + (removes.empty() ? 0 : 1);
+    if (actions != 1)
+        throw EUsageError("picture: give one of --add IMAGE, --extract OUT or --remove [TYPE]");
+    int type = 3;
+    if (auto t = args.Value("type")) {
+        type = PictureTypeOf(*t);
+        if (type < 0)
+            throw EUsageError("picture: --type " + *t + ": not a picture type (front, back, other, 0..20)");
+    }
+    if (auto out = args.Value("extract")) {
+        if (args.Operands.size() > 1)
+            throw EUsageError("picture: --extract takes one FILE");
+        const std::string &name = args.Operands.front();
+        if (!CheckFileOperand("picture", name))
+            return ExitFailure;
+        TId3v2Frames frames;
+        std::string error, data;
+        if (!ReadId3v2Frames(name, frames, error)) {
+            ReportError("picture: " + name + ": " + error);
+            return ExitFailure;
+        }
+        const TId3v2Frame *picture = args.Has("type") ? nullptr : frames.Cover();
+        if (args.Has("type"))
+            for (const TId3v2Frame &f : frames.Frames)
+                if (f.IsPicture() && f.PictureType == type && !picture)
+                    picture = &f;
+        if (!picture) {
+            ReportError("picture: " + name + ": no such picture in its ID3v2 tag");
+            return ExitFailure;
+        }
+        if (!ReadPictureData(name, *picture, data, error)) {
+            ReportError("picture: " + name + ": " + error);
+            return ExitFailure;
+        }
+        if (*out == "-") {
+            WriteOut(data);
+            return ExitOk;
+        }
+        try {
+            TSafeFileWriter writer(*out);
+            writer.Write(data);
+            writer.Commit();
+        } catch (const std::exception &e) {
+            ReportError("picture: " + *out + ": " + WriteFailureReason(e));
+            return ExitFailure;
+        }
+        return ExitOk;
+    }
+    TId3v2Change change;
+    TFrameEdit edit;
+    if (auto image = args.Value("add")) {
+        const TCoverImage checked = LoadCoverImage(*image, edit.PictureData);
+        if (!checked.Ok) {
+            ReportError("picture: " + *image + ": " + checked.Error + " No file was changed.");
+            return ExitFailure;
+        }
+        edit.Kind = TFrameEdit::SetPicture;
+        edit.MimeType = checked.MimeType;
+        edit.PictureType = type;
+        edit.Description = args.Value("description").value_or("");
+    } else {
+        edit.Kind = TFrameEdit::RemovePicture;
+        edit.PictureType = removes.front().empty() ? -1 : PictureTypeOf(removes.front());
+        if (!removes.front().empty() && edit.PictureType < 0)
+            throw EUsageError("picture: --remove " + removes.front() + ": not a picture type");
+    }
+    change.Frames.push_back(std::move(edit));
+    return WriteFrames("picture", args.Operands, change, TitleOf("picture", args.Operands));
+}
