@@ -29,7 +29,7 @@
 
 namespace {
 
-constexpr int CoverSide = 160;  // the shown cover's box, in pixels
+constexpr int CoverSide = 160; // the shown cover's box, in pixels
 
 QString FileNameText(const std::string &Name)
 {
@@ -39,8 +39,8 @@ QString FileNameText(const std::string &Name)
 // JPEG starts with the SOI marker and another marker; PNG with its eight-byte signature.
 const char *MimeOfBytes(const std::string &Data)
 {
-    if (Data.size() >= 3 && static_cast<unsigned char>(Data[0]) == 0xFF && static_cast<unsigned char>(Data[1]) == 0xD8 &&
-        static_cast<unsigned char>(Data[2]) == 0xFF)
+    if (Data.size() >= 3 && static_cast<unsigned char>(Data[0]) == 0xFF &&
+        static_cast<unsigned char>(Data[1]) == 0xD8 && static_cast<unsigned char>(Data[2]) == 0xFF)
         return "image/jpeg";
     if (Data.compare(0, 8, std::string("\x89PNG\r\n\x1a\n", 8)) == 0)
         return "image/png";
@@ -59,7 +59,7 @@ QString Tr(const char *Text)
     return QCoreApplication::translate("TCoverPanel", Text);
 }
 
-}  // namespace
+} // namespace
 
 TCheckedImage CheckImageFile(const std::string &Path)
 {
@@ -278,7 +278,8 @@ void TCoverPanel::BCoverRemoveClick()
 
 void TCoverPanel::dragEnterEvent(QDragEnterEvent *Event)
 {
-    if (Event->mimeData()->hasUrls() && Event->mimeData()->urls().size() == 1 && Event->mimeData()->urls().front().isLocalFile())
+    if (Event->mimeData()->hasUrls() && Event->mimeData()->urls().size() == 1 &&
+        Event->mimeData()->urls().front().isLocalFile())
         Event->acceptProposedAction();
 }
 
@@ -298,7 +299,7 @@ std::map<std::pair<std::string, int>, QImage> &Thumbnails()
     static std::map<std::pair<std::string, int>, QImage> cache;
     return cache;
 }
-}  // namespace
+} // namespace
 
 QImage CoverThumbnail(const std::string &File, int Height)
 {

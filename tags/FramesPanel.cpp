@@ -45,7 +45,7 @@ QString IdText(const TId3v2Frame &Frame)
     return id;
 }
 
-}  // namespace
+} // namespace
 
 QString FrameDisplayName(const TId3v2Frame &Frame)
 {
@@ -91,7 +91,8 @@ TFramesPanel::TFramesPanel(TDialogs &Dialogs, QWidget *Parent) : QWidget(Parent)
     }
     cbAddFrame->addItem(tr("User text (TXXX)..."), QStringList{QStringLiteral("TXXX"), QString()});
     BAddFrame = NamedPushButton(this, "BAddFrame", tr("Add Frame"), tr("Add the frame chosen beside to the tag"));
-    BRemoveFrame = NamedPushButton(this, "BRemoveFrame", tr("Remove Frame"), tr("Remove the selected frame from the tag"));
+    BRemoveFrame =
+        NamedPushButton(this, "BRemoveFrame", tr("Remove Frame"), tr("Remove the selected frame from the tag"));
     for (QPushButton *b : {BAddFrame, BRemoveFrame})
         b->setAutoDefault(false);
     connect(BAddFrame, &QPushButton::clicked, this, &TFramesPanel::BAddFrameClick);
@@ -179,8 +180,8 @@ void TFramesPanel::BAddFrameClick()
     frame.Id = chosen[0].toStdString();
     frame.Description = chosen[1].toStdString();
     if (frame.Id == "TXXX" && frame.Description.empty()) {
-        const std::optional<std::string> description =
-            m_Dialogs.InputBox(tr("Add Frame").toStdString(), tr("Description of the user text (TXXX):").toStdString(), {});
+        const std::optional<std::string> description = m_Dialogs.InputBox(
+            tr("Add Frame").toStdString(), tr("Description of the user text (TXXX):").toStdString(), {});
         if (!description || description->empty())
             return;
         frame.Description = *description;
@@ -237,8 +238,8 @@ std::vector<TFrameEdit> TFramesPanel::Edits() const
         if (!r.Added && typed == JoinValues(r.Frame.Texts))
             continue;
         // Only lists are split: a comment or lyrics may hold the separator as text.
-        std::vector<std::string> values = r.Frame.IsText() && r.Frame.Id != "TXXX" ? SplitValues(typed)
-                                                                                   : std::vector<std::string>{typed};
+        std::vector<std::string> values =
+            r.Frame.IsText() && r.Frame.Id != "TXXX" ? SplitValues(typed) : std::vector<std::string>{typed};
         if (values.size() == 1 && values.front().empty())
             values.clear();
         if (r.Added ? values.empty() : values == r.Frame.Texts)

@@ -41,7 +41,7 @@ std::string NulCut(const std::string &Text)
     return Text.substr(0, Text.find('\0'));
 }
 
-}  // namespace
+} // namespace
 
 void TEditTAG::AddFrameFields(TDialogs &Dialogs, std::vector<const TMPEGAudio *> Entries)
 {
@@ -72,7 +72,8 @@ TMultiFrameFields::TMultiFrameFields(TEditTAG &Editor, TDialogs &Dialogs, std::v
     setTitle(tr("ID3v2 only"));
     EditAlbumArtist = NamedLineEdit(this, "EditAlbumArtist");
     EditDisc = NamedLineEdit(this, "EditDisc", 7);
-    EditDisc->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d{0,3}(/\\d{0,3})?")), EditDisc));
+    EditDisc->setValidator(
+        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d{0,3}(/\\d{0,3})?")), EditDisc));
     EditDisc->setToolTip(tr("The disc's number, or its number and the count: 1/2"));
     EditComposer = NamedLineEdit(this, "EditComposer");
     CBCover = new QComboBox(this);
@@ -110,8 +111,8 @@ TMultiFrameFields::TMultiFrameFields(TEditTAG &Editor, TDialogs &Dialogs, std::v
                          Editor.EditComment})
         connect(e, &QLineEdit::textChanged, this, &TMultiFrameFields::UpdatePreview);
     connect(Editor.CBGenre, &QComboBox::currentTextChanged, this, &TMultiFrameFields::UpdatePreview);
-    for (QAbstractButton *b : {static_cast<QAbstractButton *>(Editor.rbAllFields),
-                               static_cast<QAbstractButton *>(Editor.rbNotEmpties)})
+    for (QAbstractButton *b :
+         {static_cast<QAbstractButton *>(Editor.rbAllFields), static_cast<QAbstractButton *>(Editor.rbNotEmpties)})
         connect(b, &QAbstractButton::toggled, this, &TMultiFrameFields::UpdatePreview);
     UpdatePreview();
 }
@@ -202,21 +203,31 @@ std::vector<std::pair<QString, int>> TMultiFrameFields::ChangedCounts() const
         if (n > 0)
             counts.emplace_back(Name, n);
     };
-    count(tr("Artist"), Typed(m_Editor.EditArtist),
-          [](const TMPEGAudio &e) { return Current(e, &TId3v2Texts::Artist, NulCut(e.Info.Artist)); }, false);
-    count(tr("Album"), Typed(m_Editor.EditAlbum),
-          [](const TMPEGAudio &e) { return Current(e, &TId3v2Texts::Album, NulCut(e.Info.Album)); }, false);
-    count(tr("Year"), Typed(m_Editor.EditYear),
-          [](const TMPEGAudio &e) { return Current(e, &TId3v2Texts::Year, NulCut(e.Info.Year.str())); }, false);
-    count(tr("Genre"), Typed(m_Editor.CBGenre), [](const TMPEGAudio &e) {
-        return e.Info.Genre < GenreNames.size() || e.GetId3v2() ? e.GetGenreText() : std::string();
-    }, false);
-    count(tr("Comment"), Typed(m_Editor.EditComment),
-          [](const TMPEGAudio &e) { return Current(e, &TId3v2Texts::Comment, NulCut(e.Info.Comment)); }, false);
-    count(tr("Album artist"), Typed(EditAlbumArtist), [](const TMPEGAudio &e) { return e.GetId3v2()->AlbumArtist; },
-          true);
-    count(tr("Disc"), Typed(EditDisc), [](const TMPEGAudio &e) { return e.GetId3v2()->Disc; }, true);
-    count(tr("Composer"), Typed(EditComposer), [](const TMPEGAudio &e) { return e.GetId3v2()->Composer; }, true);
+    count(
+        tr("Artist"), Typed(m_Editor.EditArtist),
+        [](const TMPEGAudio &e) { return Current(e, &TId3v2Texts::Artist, NulCut(e.Info.Artist)); }, false);
+    count(
+        tr("Album"), Typed(m_Editor.EditAlbum),
+        [](const TMPEGAudio &e) { return Current(e, &TId3v2Texts::Album, NulCut(e.Info.Album)); }, false);
+    count(
+        tr("Year"), Typed(m_Editor.EditYear),
+        [](const TMPEGAudio &e) { return Current(e, &TId3v2Texts::Year, NulCut(e.Info.Year.str())); }, false);
+    count(
+        tr("Genre"), Typed(m_Editor.CBGenre),
+        [](const TMPEGAudio &e) {
+            return e.Info.Genre < GenreNames.size() || e.GetId3v2() ? e.GetGenreText() : std::string();
+        },
+        false);
+    count(
+        tr("Comment"), Typed(m_Editor.EditComment),
+        [](const TMPEGAudio &e) { return Current(e, &TId3v2Texts::Comment, NulCut(e.Info.Comment)); }, false);
+    count(
+        tr("Album artist"), Typed(EditAlbumArtist), [](const TMPEGAudio &e) { return e.GetId3v2()->AlbumArtist; },
+        true);
+    count(
+        tr("Disc"), Typed(EditDisc), [](const TMPEGAudio &e) { return e.GetId3v2()->Disc; }, true);
+    count(
+        tr("Composer"), Typed(EditComposer), [](const TMPEGAudio &e) { return e.GetId3v2()->Composer; }, true);
     // A cover cannot be compared without reading every picture: each file with an ID3v2
     // tag gets the image, each with a picture loses it.
     if (CBCover->currentIndex() != 0 && (CBCover->currentIndex() == 2 || !m_CoverData.empty())) {

@@ -105,7 +105,12 @@ void TTagObj::WriteToFile(bool AllFields)
         const TTagBlock block = TagToBuffer(TagData);
         if (inStep) {
             file.Close();
-            WriteTagsByCopy(FileName, change, &block);
+            // Only ID3v2 frames given (an album artist, a cover): a file without an ID3v1
+            // tag gets no empty one, which would hide its ID3v2 texts in the list.
+            const bool noV1Field = !AllFields && !Id3v2Extra.Empty() && TagData.Genre == 255 &&
+                                   TagData.Title.empty() && TagData.Artist.empty() && TagData.Album.empty() &&
+                                   TagData.Year.empty() && TagData.Comment.empty();
+            WriteTagsByCopy(FileName, change, noV1Field ? nullptr : &block);
             return;
         }
         const TTailWrite written = WriteTailBlock(file, block.data(), block.size(), size, false);

@@ -27,7 +27,7 @@ std::string Trimmed(std::string Text)
     return first == std::string::npos ? std::string() : Text.substr(first, last - first + 1);
 }
 
-}  // namespace
+} // namespace
 
 std::string ListExtraText(const TMPEGAudio &Entry, TListExtra Field)
 {
@@ -41,16 +41,21 @@ std::string ListExtraText(const TMPEGAudio &Entry, TListExtra Field)
         const std::string year = Entry.Info.Year.str();
         return Trimmed(year.substr(0, year.find('\0')));
     }
-    default: break;
+    default:
+        break;
     }
     const TId3v2Texts *v2 = Entry.GetId3v2();
     if (!v2)
         return {};
     switch (Field) {
-    case TListExtra::AlbumArtist: return v2->AlbumArtist;
-    case TListExtra::Disc: return v2->Disc;
-    case TListExtra::Composer: return v2->Composer;
-    default: return {};
+    case TListExtra::AlbumArtist:
+        return v2->AlbumArtist;
+    case TListExtra::Disc:
+        return v2->Disc;
+    case TListExtra::Composer:
+        return v2->Composer;
+    default:
+        return {};
     }
 }
 
@@ -65,7 +70,8 @@ std::string ShownListColumns(const QHeaderView &Header)
     std::string names;
     for (int c = FirstOptionalColumn; c < ListColumnCount; ++c)
         if (c < Header.count() && !Header.isSectionHidden(c))
-            names += (names.empty() ? "" : ",") + std::string(OptionalNames[static_cast<std::size_t>(c - FirstOptionalColumn)]);
+            names += (names.empty() ? "" : ",") +
+                     std::string(OptionalNames[static_cast<std::size_t>(c - FirstOptionalColumn)]);
     return names;
 }
 
@@ -111,45 +117,47 @@ void AddListColumnMenu(QTableView &View, TListModel &Model,
         header.setSectionHidden(c, true);
     }
     header.setContextMenuPolicy(Qt::CustomContextMenu);
-    QObject::connect(&header, &QWidget::customContextMenuRequested, &header, [&View, &Model, Changed](const QPoint &Pos) {
-        QHeaderView &h = *View.horizontalHeader();
-        auto *menu = new QMenu(&h);
-        menu->setObjectName(QStringLiteral("ListColumnMenu"));
-        menu->setAttribute(Qt::WA_DeleteOnClose);
-        auto changed = [&View, &Model, Changed](const std::string &Names, int Height) {
-            ApplyListColumns(View, Model, Names, Height);
-            if (Changed)
-                Changed(Names, Model.CoverHeight());
-        };
-        for (int c = FirstOptionalColumn; c < ListColumnCount && c < h.count(); ++c) {
-            QAction *tick = menu->addAction(h.model()->headerData(c, Qt::Horizontal).toString());
-            tick->setObjectName(QString::fromLatin1(OptionalNames[static_cast<std::size_t>(c - FirstOptionalColumn)]));
-            tick->setCheckable(true);
-            tick->setChecked(!h.isSectionHidden(c));
-            QObject::connect(tick, &QAction::toggled, &h, [&h, &Model, c, changed](bool On) {
-                h.setSectionHidden(c, !On);
-                changed(ShownListColumns(h), Model.CoverHeight());
-            });
-        }
-        QMenu *heights = menu->addMenu(QCoreApplication::translate("TListModel", "Cover Thumbnails"));
-        heights->setObjectName(QStringLiteral("CoverHeightMenu"));
-        auto *group = new QActionGroup(heights);
-        for (int height : CoverHeights) {
-            QAction *a = heights->addAction(
-                height == 0 ? QCoreApplication::translate("TListModel", "A Mark Only")
-                            : QCoreApplication::translate("TListModel", "%1 Pixels High").arg(height));
-            a->setObjectName(QStringLiteral("CoverHeight%1").arg(height));
-            a->setCheckable(true);
-            a->setChecked(Model.CoverHeight() == height);
-            group->addAction(a);
-            QObject::connect(a, &QAction::triggered, &h, [&h, height, changed] {
-                // Thumbnails are for a Cover column that is shown.
-                std::string names = ShownListColumns(h);
-                if (height > 0 && h.isSectionHidden(colCover))
-                    names += (names.empty() ? "" : ",") + std::string("Cover");
-                changed(names, height);
-            });
-        }
-        menu->popup(h.viewport()->mapToGlobal(Pos));
-    });
+    QObject::connect(&header, &QWidget::customContextMenuRequested, &header,
+                     [&View, &Model, Changed](const QPoint &Pos) {
+                         QHeaderView &h = *View.horizontalHeader();
+                         auto *menu = new QMenu(&h);
+                         menu->setObjectName(QStringLiteral("ListColumnMenu"));
+                         menu->setAttribute(Qt::WA_DeleteOnClose);
+                         auto changed = [&View, &Model, Changed](const std::string &Names, int Height) {
+                             ApplyListColumns(View, Model, Names, Height);
+                             if (Changed)
+                                 Changed(Names, Model.CoverHeight());
+                         };
+                         for (int c = FirstOptionalColumn; c < ListColumnCount && c < h.count(); ++c) {
+                             QAction *tick = menu->addAction(h.model()->headerData(c, Qt::Horizontal).toString());
+                             tick->setObjectName(
+                                 QString::fromLatin1(OptionalNames[static_cast<std::size_t>(c - FirstOptionalColumn)]));
+                             tick->setCheckable(true);
+                             tick->setChecked(!h.isSectionHidden(c));
+                             QObject::connect(tick, &QAction::toggled, &h, [&h, &Model, c, changed](bool On) {
+                                 h.setSectionHidden(c, !On);
+                                 changed(ShownListColumns(h), Model.CoverHeight());
+                             });
+                         }
+                         QMenu *heights = menu->addMenu(QCoreApplication::translate("TListModel", "Cover Thumbnails"));
+                         heights->setObjectName(QStringLiteral("CoverHeightMenu"));
+                         auto *group = new QActionGroup(heights);
+                         for (int height : CoverHeights) {
+                             QAction *a = heights->addAction(
+                                 height == 0 ? QCoreApplication::translate("TListModel", "A Mark Only")
+                                             : QCoreApplication::translate("TListModel", "%1 Pixels High").arg(height));
+                             a->setObjectName(QStringLiteral("CoverHeight%1").arg(height));
+                             a->setCheckable(true);
+                             a->setChecked(Model.CoverHeight() == height);
+                             group->addAction(a);
+                             QObject::connect(a, &QAction::triggered, &h, [&h, height, changed] {
+                                 // Thumbnails are for a Cover column that is shown.
+                                 std::string names = ShownListColumns(h);
+                                 if (height > 0 && h.isSectionHidden(colCover))
+                                     names += (names.empty() ? "" : ",") + std::string("Cover");
+                                 changed(names, height);
+                             });
+                         }
+                         menu->popup(h.viewport()->mapToGlobal(Pos));
+                     });
 }

@@ -41,7 +41,7 @@ void Choose(TMainForm &Form, const char *Action)
     menu->close();
 }
 
-}  // namespace
+} // namespace
 
 class tst_ListColumns : public QObject {
     Q_OBJECT
@@ -55,9 +55,9 @@ private slots:
         std::filesystem::copy_file(kt::DataPath("cbr-mpeg1-128k-stereo.mp3"), tagged);
         std::filesystem::copy_file(kt::DataPath("cbr-mpeg1-128k-stereo.mp3"), plain);
         const std::string cover = kt::WriteImage(dir.File("c.jpg"), 120, 80);
-        const kt::RunResult r = kt::RunProgram({"/usr/bin/env", "mid3v2", "-t", "T", "--TPE2", "The Band", "--TPOS", "1/2",
-                                                "--TCOM", "Bach", "-g", "Trip-Hop", "-y", "2004-05-06", "-p",
-                                                cover + ":Front:3:image/jpeg", tagged});
+        const kt::RunResult r =
+            kt::RunProgram({"/usr/bin/env", "mid3v2", "-t", "T", "--TPE2", "The Band", "--TPOS", "1/2", "--TCOM",
+                            "Bach", "-g", "Trip-Hop", "-y", "2004-05-06", "-p", cover + ":Front:3:image/jpeg", tagged});
         QVERIFY2(r.Status == 0, r.Err.c_str());
         {
             TScriptedDialogs dlg;
@@ -76,8 +76,10 @@ private slots:
                 int Column;
                 const char *Caption, *Text;
             } shown[] = {
-                {colAlbumArtist, "Album Artist", "The Band"}, {colDisc, "Disc", "1/2"},
-                {colGenre, "Genre", "Trip-Hop"},              {colYear, "Year", "2004"},
+                {colAlbumArtist, "Album Artist", "The Band"},
+                {colDisc, "Disc", "1/2"},
+                {colGenre, "Genre", "Trip-Hop"},
+                {colYear, "Year", "2004"},
                 {colComposer, "Composer", "Bach"},
             };
             for (const auto &s : shown) {
@@ -125,10 +127,14 @@ private slots:
         QTest::addColumn<QString>("frame");
         QTest::addColumn<QString>("text");
         // Two album artists of a v2.4 list shown apart, not run together.
-        QTest::newRow("two album artists") << int(colAlbumArtist) << "TPE2(encoding=3, text=['A', 'B'])"_q << "A; B"_q;
-        QTest::newRow("genre by number") << int(colGenre) << "TCON(encoding=0, text=['(13)'])"_q << "Pop"_q;
-        QTest::newRow("disc alone") << int(colDisc) << "TPOS(encoding=0, text=['2'])"_q << "2"_q;
-        QTest::newRow("year of a date") << int(colYear) << "TDRC(encoding=0, text=['1999-12-31'])"_q << "1999"_q;
+        QTest::newRow("two album artists") << int(colAlbumArtist) << "TPE2(encoding=3, text=['A', 'B'])"_q
+                                           << "A; B"_q;
+        QTest::newRow("genre by number") << int(colGenre) << "TCON(encoding=0, text=['(13)'])"_q
+                                         << "Pop"_q;
+        QTest::newRow("disc alone") << int(colDisc) << "TPOS(encoding=0, text=['2'])"_q
+                                    << "2"_q;
+        QTest::newRow("year of a date") << int(colYear) << "TDRC(encoding=0, text=['1999-12-31'])"_q
+                                        << "1999"_q;
     }
 
     void textsOfTheTag()
@@ -139,8 +145,9 @@ private slots:
         kt::TempDir dir;
         const std::string path = dir.File("x.mp3");
         std::filesystem::copy_file(kt::DataPath("cbr-mpeg1-128k-stereo.mp3"), path);
-        const std::string script = "import sys\nfrom mutagen.id3 import ID3, TPE2, TCON, TPOS, TDRC\nt = ID3()\nt.add(" + frame.toStdString() +
-                                   ")\nt.save(sys.argv[1], v2_version=4)\n";
+        const std::string script =
+            "import sys\nfrom mutagen.id3 import ID3, TPE2, TCON, TPOS, TDRC\nt = ID3()\nt.add(" + frame.toStdString() +
+            ")\nt.save(sys.argv[1], v2_version=4)\n";
         const kt::RunResult r = kt::RunProgram({"/usr/bin/python3", "-c", script, path});
         QVERIFY2(r.Status == 0, r.Err.c_str());
         TMPEGAudioList list;

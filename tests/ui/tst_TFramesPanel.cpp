@@ -35,9 +35,26 @@ void Run(std::vector<std::string> Args)
 std::string WriteTagged(const std::string &Path, const std::string &Cover)
 {
     std::filesystem::copy_file(kt::DataPath("cbr-mpeg1-128k-stereo.mp3"), Path);
-    Run({"mid3v2", "-t", "Title", "-a", "Artist", "-A", "Album", "--TXXX", "REPLAYGAIN_TRACK_GAIN:-6.50 dB", "--TXXX",
-         "mood:calm", "--TCOM", "Bach", "--USLT", "verse:Some lyrics:eng", "-c", "note:A comment:eng", "-p",
-         Cover + ":Front:3:image/jpeg", Path});
+    Run({"mid3v2",
+         "-t",
+         "Title",
+         "-a",
+         "Artist",
+         "-A",
+         "Album",
+         "--TXXX",
+         "REPLAYGAIN_TRACK_GAIN:-6.50 dB",
+         "--TXXX",
+         "mood:calm",
+         "--TCOM",
+         "Bach",
+         "--USLT",
+         "verse:Some lyrics:eng",
+         "-c",
+         "note:A comment:eng",
+         "-p",
+         Cover + ":Front:3:image/jpeg",
+         Path});
     Run({"eyeD3", "--quiet", "--no-color", "-1", "-t", "V1 title", "-a", "V1 artist", Path});
     return Path;
 }
@@ -50,7 +67,7 @@ int RowWithName(const TFramesPanel &Panel, const QString &Name)
     return -1;
 }
 
-}  // namespace
+} // namespace
 
 class tst_TFramesPanel : public QObject, protected kt::TWindowFixture {
     Q_OBJECT
@@ -131,6 +148,9 @@ private slots:
         QVERIFY(seen.contains("M TXXX:MusicBrainz Album Type=album"_q));
         QVERIFY(kt::Starting(seen, "M TCOM"_q).isEmpty());
         QVERIFY(seen.contains("M TXXX:mood=calm"_q));
+        // The editor shows the file as it is now.
+        QVERIFY(e->FramesPanel->RowOf("TPE2") >= 0);
+        QVERIFY(e->FramesPanel->Edits().empty());
         // Every other frame byte for byte: two frames went, three came.
         const QStringList gone = kt::Minus(kt::Starting(before, "R "_q), kt::Starting(after, "R "_q));
         const QStringList came = kt::Minus(kt::Starting(after, "R "_q), kt::Starting(before, "R "_q));
@@ -139,9 +159,6 @@ private slots:
         QCOMPARE(came.size(), 3);
         QCOMPARE(kt::Starting(came, "R TXXX"_q).size(), 2);
         QCOMPARE(kt::Starting(came, "R TPE2"_q).size(), 1);
-        // The editor shows the file as it is now.
-        QVERIFY(e->FramesPanel->RowOf("TPE2") >= 0);
-        QVERIFY(e->FramesPanel->Edits().empty());
     }
 
     void coverShownReplacedAndExtracted()
@@ -173,15 +190,15 @@ private slots:
         QVERIFY2(after.contains(QStringLiteral("M APIC:=4 image/png ") + QString::fromStdString(kt::Sha256OfFile(png))),
                  qPrintable(after.join(QLatin1Char('\n'))));
         // The front cover stays beside it, and every other frame as it was.
-        QVERIFY(after.contains(QStringLiteral("M APIC:Front=3 image/jpeg ") + QString::fromStdString(kt::Sha256OfFile(cover))));
+        QVERIFY(after.contains(QStringLiteral("M APIC:Front=3 image/jpeg ") +
+                               QString::fromStdString(kt::Sha256OfFile(cover))));
+        // ffprobe sees the pictures as attached pictures.
+        const kt::RunResult probe =
+            kt::RunProgram({"/usr/bin/env", "ffprobe", "-v", "error", "-show_entries",
+                            "stream=codec_name:stream_disposition=attached_pic", "-of", "csv", path});
+        QVERIFY2(QString::fromStdString(probe.Out).contains("png,1"_q), probe.Out.c_str());
         QCOMPARE(kt::Minus(kt::Starting(before, "R "_q), kt::Starting(after, "R "_q)).size(), 0);
         QCOMPARE(kt::Minus(kt::Starting(after, "R "_q), kt::Starting(before, "R "_q)).size(), 1);
-
-        // ffprobe sees the pictures as attached pictures.
-        const kt::RunResult probe = kt::RunProgram({"/usr/bin/env", "ffprobe", "-v", "error", "-show_entries",
-                                                    "stream=codec_name:stream_disposition=attached_pic", "-of", "csv",
-                                                    path});
-        QVERIFY2(QString::fromStdString(probe.Out).contains("png,1"_q), probe.Out.c_str());
     }
 
     void badImagesRefused_data()

@@ -29,7 +29,7 @@ void Run(std::vector<std::string> Args)
     QVERIFY2(r.Status == 0, r.Err.c_str());
 }
 
-}  // namespace
+} // namespace
 
 class tst_TMultiFrameFields : public QObject, protected kt::TWindowFixture {
     Q_OBJECT
@@ -50,8 +50,9 @@ private slots:
         for (int i = 0; i < 20; ++i) {
             const std::string path = File("song" + std::to_string(i) + ".mp3");
             std::filesystem::copy_file(kt::DataPath("cbr-mpeg1-128k-stereo.mp3"), path);
-            std::vector<std::string> args{"mid3v2", "-t", "Song " + std::to_string(i), "-a", "Artist " + std::to_string(i),
-                                          "-A", "Album", "--TXXX", "mood:calm"};
+            std::vector<std::string> args{
+                "mid3v2", "-t",       "Song " + std::to_string(i), "-a", "Artist " + std::to_string(i), "-A", "Album",
+                "--TXXX", "mood:calm"};
             if (i < 5)
                 args.insert(args.end(), {"--TPE2", "The Band"});
             args.push_back(path);
@@ -88,31 +89,46 @@ private slots:
         m_Form->EditTagA->trigger();
         QVERIFY(found);
         QCOMPARE(previewBefore, "No field changes any of the 20 selected files."_q);
-        QVERIFY2(preview.contains("Album artist: 15 of 20"_q) && preview.contains("Cover: 20 of 20"_q), qPrintable(preview));
+        QVERIFY2(preview.contains("Album artist: 15 of 20"_q) && preview.contains("Cover: 20 of 20"_q),
+                 qPrintable(preview));
         QVERIFY2(!preview.contains("Artist: "_q) && !preview.contains("Album: "_q), qPrintable(preview));
         QCOMPARE(genreTip, "free"_q);
         QCOMPARE(m_Dlg->Messages(), std::vector<std::string>{});
 
         const QString picture = QStringLiteral("=3 image/jpeg ") + QString::fromStdString(kt::Sha256OfFile(cover));
+        std::vector<QStringList> after;
         for (int i = 0; i < 20; ++i) {
-            const QStringList after = kt::DumpFrames(files[static_cast<std::size_t>(i)]);
-            QVERIFY2(after.contains("M TPE2=The Band"_q), qPrintable(after.join(QLatin1Char('\n'))));
-            QCOMPARE(kt::Starting(after, "M APIC"_q).size(), 1);
-            QVERIFY(kt::Starting(after, "M APIC"_q).front().endsWith(picture));
+            after.push_back(kt::DumpFrames(files[static_cast<std::size_t>(i)]));
+            const QStringList &a = after.back();
+            QVERIFY2(a.contains("M TPE2=The Band"_q), qPrintable(a.join(QLatin1Char('\n'))));
+            QCOMPARE(kt::Starting(a, "M APIC"_q).size(), 1);
+            QVERIFY(kt::Starting(a, "M APIC"_q).front().endsWith(picture));
             // Each file keeps its own title and artist: the "Not empties" rule.
-            QVERIFY(after.contains(QStringLiteral("M TIT2=Song %1").arg(i)));
-            QVERIFY(after.contains(QStringLiteral("M TPE1=Artist %1").arg(i)));
-            // Every frame but the album artist byte for byte.
-            const QStringList gone = kt::Minus(kt::Starting(before[static_cast<std::size_t>(i)], "R "_q), kt::Starting(after, "R "_q));
-            QVERIFY2(gone.isEmpty() || (gone.size() == 1 && gone.front().startsWith("R TPE2"_q)), qPrintable(gone.join(QLatin1Char(','))));
+            QVERIFY(a.contains(QStringLiteral("M TIT2=Song %1").arg(i)));
+            QVERIFY(a.contains(QStringLiteral("M TPE1=Artist %1").arg(i)));
+            QVERIFY(a.contains("M TXXX:mood=calm"_q));
         }
-        const kt::RunResult probe = kt::RunProgram({"/usr/bin/env", "ffprobe", "-v", "error", "-show_entries",
-                                                    "stream=codec_name:stream_disposition=attached_pic", "-of", "csv",
-                                                    files.back()});
+        const kt::RunResult probe =
+            kt::RunProgram({"/usr/bin/env", "ffprobe", "-v", "error", "-show_entries",
+                            "stream=codec_name:stream_disposition=attached_pic", "-of", "csv", files.back()});
         QVERIFY2(QString::fromStdString(probe.Out).contains("mjpeg,1"_q), probe.Out.c_str());
-        // The list shows what the files hold now.
+        // The list shows what the files hold now; a file without an ID3v1 tag got none, which
+        // would have hidden its ID3v2 title.
         QCOMPARE(m_Form->AudioList->GetItem(7)->GetId3v2()->AlbumArtist, std::string("The Band"));
+        QCOMPARE(m_Form->AudioList->GetItem(7)->GetTagsText(), std::string("V2"));
+        QCOMPARE(m_Form->AudioList->GetItem(7)->Info.Title, std::string("Song 7"));
         QVERIFY(m_Form->AudioList->GetItem(7)->GetId3v2()->HasCover);
+        // Undo gives all twenty files back as they were.
+        m_Form->Undo->trigger();
+        for (int i = 0; i < 20; ++i)
+            QCOMPARE(kt::DumpFrames(files[static_cast<std::size_t>(i)]), before[static_cast<std::size_t>(i)]);
+        // Every frame but the album artist byte for byte.
+        for (int i = 0; i < 20; ++i) {
+            const QStringList gone = kt::Minus(kt::Starting(before[static_cast<std::size_t>(i)], "R "_q),
+                                               kt::Starting(after[static_cast<std::size_t>(i)], "R "_q));
+            QVERIFY2(gone.isEmpty() || (gone.size() == 1 && gone.front().startsWith("R TPE2"_q)),
+                     qPrintable(gone.join(QLatin1Char(','))));
+        }
     }
 
     void genreTextAndCounts()
