@@ -98,7 +98,8 @@ void TTagObj::WriteToFile(bool AllFields)
     // The frames ID3v1 has no field for go into the ID3v2 tag whether or not it is kept in step.
     const bool hasV2 = StartsWithId3v2(file);
     const bool inStep = hasV2 && (GetKeepId3v2InStep() || !Id3v2Extra.Empty());
-    const TId3v2Change change = WithExtra(GetKeepId3v2InStep() ? ChangeOf(TagData, AllFields) : TId3v2Change{}, Id3v2Extra);
+    const TId3v2Change change =
+        WithExtra(GetKeepId3v2InStep() ? ChangeOf(TagData, AllFields) : TId3v2Change{}, Id3v2Extra);
     if (!Id3v1::HasMarker(old.data())) {
         // A new block goes at the end in one write; a failed or short write is cut off
         // again, so the file never keeps half a block.
@@ -107,9 +108,9 @@ void TTagObj::WriteToFile(bool AllFields)
             file.Close();
             // Only ID3v2 frames given (an album artist, a cover): a file without an ID3v1
             // tag gets no empty one, which would hide its ID3v2 texts in the list.
-            const bool noV1Field = !AllFields && !Id3v2Extra.Empty() && TagData.Genre == 255 &&
-                                   TagData.Title.empty() && TagData.Artist.empty() && TagData.Album.empty() &&
-                                   TagData.Year.empty() && TagData.Comment.empty();
+            const bool noV1Field = !AllFields && !Id3v2Extra.Empty() && TagData.Genre == 255 && TagData.Title.empty() &&
+                                   TagData.Artist.empty() && TagData.Album.empty() && TagData.Year.empty() &&
+                                   TagData.Comment.empty();
             WriteTagsByCopy(FileName, change, noV1Field ? nullptr : &block);
             return;
         }
