@@ -152,11 +152,17 @@ int TMPEGAudio::WriteBothTags(const TId3v2Texts &V2, const std::vector<TFrameEdi
     // stay as they are unless their field was edited.
     TId3v2Change change = ChangeBetween(m_Tag2->V2, V2);
     change.Frames = Frames;
+    // A file without an ID3v1 tag whose ID3v1 fields were left empty gets none: an empty
+    // one would hide its ID3v2 texts in the list.
+    const bool noV1 = !HasId3v1() && Info.Title.empty() && Info.Artist.empty() && Info.Album.empty() &&
+                      Info.Comment.empty() && Info.Year.empty() && Info.Genre == 255 && Info.Track == 0;
     int result = 0;
-    if (change.Empty())
+    if (change.Empty() && noV1)
+        result = 0;
+    else if (change.Empty())
         result = WriteBlockInPlace(Info.FileName, block);
     else
-        WriteTagsByCopy(Info.FileName, change, &block);
+        WriteTagsByCopy(Info.FileName, change, noV1 ? nullptr : &block);
     ReadInfo();
     return result;
 }

@@ -128,6 +128,8 @@ TCoverPanel::TCoverPanel(TDialogs &Dialogs, QWidget *Parent) : QGroupBox(Parent)
     grid->addWidget(BCoverRemove, 4, 1);
     grid->addWidget(lwPictures, 5, 0, 1, 2);
     grid->setRowStretch(4, 1);
+    // The buttons keep their own width; the room left stays at the right.
+    grid->setColumnStretch(2, 1);
     Refresh();
 }
 

@@ -68,6 +68,12 @@ public:
     // Takes the image file Path as the new picture, after its check; a refused file is
     // named in a warning and changes nothing. True when taken.
     bool ReplaceFrom(const std::string &Path);
+    // Where the file dialogs open until one was confirmed: the edited file's folder.
+    void SetStartFolder(const std::string &Folder)
+    {
+        if (m_LastFolder.empty())
+            m_LastFolder = Folder;
+    }
     void BCoverReplaceClick();
     void BCoverExtractClick();
     void BCoverRemoveClick();

@@ -66,6 +66,9 @@ TFramesPanel::TFramesPanel(TDialogs &Dialogs, QWidget *Parent) : QWidget(Parent)
     twFrames->setObjectName(QStringLiteral("twFrames"));
     twFrames->setHorizontalHeaderLabels({tr("Frame"), tr("ID"), tr("Value")});
     twFrames->verticalHeader()->hide();
+    // Rows of one text line: the table never measures a row's contents.
+    twFrames->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    twFrames->verticalHeader()->setDefaultSectionSize(twFrames->fontMetrics().height() + 6);
     twFrames->setSelectionBehavior(QAbstractItemView::SelectRows);
     twFrames->setSelectionMode(QAbstractItemView::SingleSelection);
     twFrames->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |

@@ -121,6 +121,8 @@ void TMultiFrameFields::BCoverChooseClick()
 {
     TFileDialogOptions o;
     o.Title = tr("Cover for all files").toStdString();
+    if (!m_Entries.empty())
+        o.InitialDir = ExtractFilePath(m_Entries.front()->GetFileName());
     o.Filter = tr("Images (*.jpg;*.jpeg;*.png)|*.jpg;*.jpeg;*.png;*.JPG;*.JPEG;*.PNG|All files|*").toStdString();
     const std::vector<std::string> files = m_Dialogs.OpenFiles(o);
     if (files.empty() || !SetCoverFile(files.front())) {

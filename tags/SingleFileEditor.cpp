@@ -30,6 +30,7 @@
 #include "model/MPEGAudio.h"
 #include "model/StatusText.h"
 #include "platform/Dialogs.h"
+#include "platform/FileSystem.h"
 #include "platform/FormKit.h"
 #include "platform/Locale.h"
 #include "platform/QtPump.h"
@@ -216,6 +217,9 @@ void TSinTagEd::CreateControls()
         FramesPanel = new TFramesPanel(m_List.Dialogs(), tabTags);
         tabTags->addTab(FramesPanel, tr("All Frames"));
         CoverPanel = new TCoverPanel(m_List.Dialogs(), tabTags);
+        // The tab names it.
+        CoverPanel->setTitle(QString());
+        CoverPanel->setFlat(true);
         tabTags->addTab(CoverPanel, tr("Cover"));
         top->addWidget(tabTags, 1);
     } else {
@@ -438,6 +442,18 @@ void TSinTagEd::FillMemo()
 
 void TSinTagEd::FillFields()
 {
+    // Beside an ID3v2 tag, a file without an ID3v1 tag shows empty ID3v1 fields: the
+    // list's stand-ins ("[notag]", the file's name) are no texts to write into it.
+    if (m_ShowsId3v2 && !TagAudio->HasId3v1() && TagAudio->GetId3v2() && TagAudio->IsValid()) {
+        TMPEGInfo &i = TagAudio->Info;
+        i.Title.clear();
+        i.Artist.clear();
+        i.Album.clear();
+        i.Comment.clear();
+        i.Year = "";
+        i.Genre = 255;
+        i.Track = 0;
+    }
     const TMPEGInfo &i = TagAudio->Info;
     ebArtist->setText(FieldText(i.Artist));
     ebTitle->setText(FieldText(i.Title));
@@ -687,6 +703,7 @@ void TSinTagEd::FillPanels()
                                 static_cast<std::uint64_t>(f.DataSize)});
             apic.push_back(f);
         }
+    CoverPanel->SetStartFolder(ExtractFilePath(m_FileName));
     // A picture's bytes are read only when it is shown or extracted.
     CoverPanel->SetPictures(std::move(pictures), [file = m_FileName, apic](std::size_t Index) {
         std::string data, error;

@@ -5,6 +5,7 @@
 
 #include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTabWidget>
@@ -256,6 +257,28 @@ private slots:
         QVERIFY(kt::Starting(kt::DumpFrames(path), "M APIC"_q).isEmpty());
         QCOMPARE(e->CoverPanel->lbCover->text(), "No cover"_q);
         QVERIFY(!e->CoverPanel->BCoverExtract->isEnabled());
+    }
+
+    // A file with an ID3v2 tag alone used to show the list's stand-ins in its ID3v1 fields
+    // ("[notag]", the file's name), and Apply wrote them into a new ID3v1 tag.
+    void noStandInReachesTheFile()
+    {
+        const std::string path = File("v2.mp3");
+        std::filesystem::copy_file(kt::DataPath("cbr-mpeg1-128k-stereo.mp3"), path);
+        Run({"mid3v2", "-t", "Title", "-a", "Artist", path});
+        auto e = Open(path);
+        for (QLineEdit *edit : {e->ebArtist, e->ebTitle, e->ebAlbum, e->ebComment})
+            QCOMPARE(edit->text(), QString());
+        m_Dlg->Answer(std::vector<std::string>{kt::WriteImage(File("c.jpg"), 40, 40)});
+        e->CoverPanel->BCoverReplace->click();
+        e->Ok->click();
+        const kt::Bytes bytes = kt::ReadBytes(path);
+        const std::string text(bytes.begin(), bytes.end());
+        QCOMPARE(text.find("[notag]"), std::string::npos);
+        QCOMPARE(text.find("v2.mp3"), std::string::npos);
+        QVERIFY(text.compare(text.size() - 128, 3, "TAG") != 0);
+        QCOMPARE(kt::Starting(kt::DumpFrames(path), "M APIC"_q).size(), 1);
+        QCOMPARE(e->TagAudio->GetTagsText(), std::string("V2"));
     }
 
     void id3v1OnlyHasNoPanels()
