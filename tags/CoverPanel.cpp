@@ -99,6 +99,7 @@ TCoverPanel::TCoverPanel(TDialogs &Dialogs, QWidget *Parent) : QGroupBox(Parent)
     lbCoverInfo = new QLabel(this);
     lbCoverInfo->setObjectName(QStringLiteral("lbCoverInfo"));
     lbCoverInfo->setWordWrap(true);
+    lbCoverInfo->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     lwPictures = new QListWidget(this);
     lwPictures->setObjectName(QStringLiteral("lwPictures"));
     lwPictures->setMaximumHeight(60);

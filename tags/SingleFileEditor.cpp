@@ -453,6 +453,7 @@ void TSinTagEd::FillFields()
         i.Year = "";
         i.Genre = 255;
         i.Track = 0;
+        TagAudio->SetMacro(Utf8(ebMacro->text()));
     }
     const TMPEGInfo &i = TagAudio->Info;
     ebArtist->setText(FieldText(i.Artist));
