@@ -423,7 +423,11 @@ int SyncV1Command(const TArgs &Args)
 
 int ExportHtmlCommand(const TArgs &Args)
 {
-    const TParsedArgs args = ParseArgs("export-html", Args, {{"title", true}, {"source", true}});
+    const TParsedArgs args = ParseArgs("export-html", Args, {{"title", true}, {"source", true}, {"group", true}});
+    const std::string group = args.Value("group").value_or("artist");
+    if (group != "artist" && group != "album-artist")
+        throw EUsageError("export-html: --group " + group + ": artist or album-artist");
+    const THTMLGroup by = group == "album-artist" ? THTMLGroup::AlbumArtist : THTMLGroup::Artist;
     if (args.Operands.empty())
         throw EUsageError("export-html: no OUT.html given");
     if (args.Operands.size() < 2)
@@ -435,10 +439,10 @@ int ExportHtmlCommand(const TArgs &Args)
         ReportError("export-html: no file to export; " + page + " is left as it was");
         return ExitFailure;
     }
-    SortForHTML(list);
+    SortForHTML(list, by);
     try {
         SaveToHTMFile(list, page, args.Value("title").value_or(DefaultHTMLTitle(page)),
-                      args.Value("source").value_or(""));
+                      args.Value("source").value_or(""), {}, by);
     } catch (const Exception &e) {
         ReportError(std::string("export-html: ") + e.what() + "; the old file, if any, is left as it was");
         return ExitFailure;

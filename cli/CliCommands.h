@@ -9,8 +9,8 @@ class TMPEGAudio;
 
 // Exit statuses of kelvane-cli.
 constexpr int ExitOk = 0;
-constexpr int ExitFailure = 1; // an operation failed (a file missing, a write refused)
-constexpr int ExitUsage = 2;   // the command line was wrong
+constexpr int ExitFailure = 1;  // an operation failed (a file missing, a write refused)
+constexpr int ExitUsage = 2;    // the command line was wrong
 
 // Writes "kelvane-cli: " and Message (control characters made visible, so it stays one
 // line) to standard error.

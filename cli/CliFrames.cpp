@@ -249,7 +249,7 @@ std::string TitleOf(std::string_view command, const std::vector<std::string> &na
     return std::string(command) + " " + (names.size() == 1 ? names.front() : std::to_string(names.size()) + " files");
 }
 
-} // namespace
+}  // namespace
 
 std::string FramesRecord(const std::string &FileName, bool Json)
 {

@@ -118,7 +118,8 @@ private:
     std::string m_Out;
 };
 
-template <std::size_t N> std::string Label(const std::array<const char *, N> &Table, unsigned Index)
+template <std::size_t N>
+std::string Label(const std::array<const char *, N> &Table, unsigned Index)
 {
     return Index < N ? Table[Index] : "?";
 }
@@ -186,7 +187,7 @@ std::string Record(const TMPEGAudio &Audio, bool Json, bool Frames = false)
     return w.Finish();
 }
 
-} // namespace
+}  // namespace
 
 std::string InfoJson(const TMPEGAudio &Audio)
 {

@@ -44,17 +44,20 @@ bool TrackValue(std::string_view Text, std::uint8_t &Track)
     return true;
 }
 
-} // namespace
+}  // namespace
 
 TNamePattern::TNamePattern(std::string_view Pattern)
 {
     static const std::unordered_map<std::string, TField> Names = {
-        {"T", TField::Title},      {"TITLE", TField::Title},     {"A", TField::Artist}, {"ARTIST", TField::Artist},
-        {"ALB", TField::Album},    {"ALBUM", TField::Album},     {"Y", TField::Year},   {"YEAR", TField::Year},
-        {"CMNT", TField::Comment}, {"COMMENT", TField::Comment}, {"N", TField::Track},  {"TR", TField::Track},
-        {"TRACK", TField::Track},  {"*", TField::Skip},
+        {"T", TField::Title},     {"TITLE", TField::Title},     {"A", TField::Artist},
+        {"ARTIST", TField::Artist}, {"ALB", TField::Album},     {"ALBUM", TField::Album},
+        {"Y", TField::Year},      {"YEAR", TField::Year},       {"CMNT", TField::Comment},
+        {"COMMENT", TField::Comment}, {"N", TField::Track},     {"TR", TField::Track},
+        {"TRACK", TField::Track}, {"*", TField::Skip},
     };
-    auto fail = [&](const char *Text, std::string Arg) { throw Exception(TErrorText(Text, {std::move(Arg)})); };
+    auto fail = [&](const char *Text, std::string Arg) {
+        throw Exception(TErrorText(Text, {std::move(Arg)}));
+    };
     std::vector<bool> seen(7, false);
     bool anyField = false;
     std::size_t i = 0;
@@ -69,8 +72,7 @@ TNamePattern::TNamePattern(std::string_view Pattern)
         }
         const std::size_t q = Pattern.find('%', p + 1);
         if (q == std::string_view::npos)
-            fail(QT_TRANSLATE_NOOP("Exception", "The pattern has an item without its closing \"%\": %1"),
-                 std::string(Pattern));
+            fail(QT_TRANSLATE_NOOP("Exception", "The pattern has an item without its closing \"%\": %1"), std::string(Pattern));
         std::string name(Pattern.substr(p + 1, q - p - 1));
         for (char &c : name)
             if (c >= 'a' && c <= 'z')
@@ -82,8 +84,7 @@ TNamePattern::TNamePattern(std::string_view Pattern)
         if (found->second != TField::Skip && seen[index])
             fail(QT_TRANSLATE_NOOP("Exception", "The pattern names a field twice: %1"), "%" + name + "%");
         if (!m_Pieces.empty() && m_Pieces.back().IsField)
-            fail(QT_TRANSLATE_NOOP("Exception", "Two fields of the pattern need a text between them: %1"),
-                 std::string(Pattern));
+            fail(QT_TRANSLATE_NOOP("Exception", "Two fields of the pattern need a text between them: %1"), std::string(Pattern));
         seen[index] = true;
         anyField = anyField || found->second != TField::Skip;
         TPiece field;
@@ -141,29 +142,18 @@ bool TNamePattern::Match(std::string_view Name, TNameFields &Fields) const
             continue;
         const std::string value(TrimBlanks(values[i]));
         switch (m_Pieces[i].Field) {
-        case TField::Title:
-            Fields.Title = value;
-            break;
-        case TField::Artist:
-            Fields.Artist = value;
-            break;
-        case TField::Album:
-            Fields.Album = value;
-            break;
-        case TField::Year:
-            Fields.Year = value;
-            break;
-        case TField::Comment:
-            Fields.Comment = value;
-            break;
+        case TField::Title: Fields.Title = value; break;
+        case TField::Artist: Fields.Artist = value; break;
+        case TField::Album: Fields.Album = value; break;
+        case TField::Year: Fields.Year = value; break;
+        case TField::Comment: Fields.Comment = value; break;
         case TField::Track: {
             std::uint8_t track = 0;
             TrackValue(value, track);
             Fields.Track = track;
             break;
         }
-        case TField::Skip:
-            break;
+        case TField::Skip: break;
         }
     }
     return true;
@@ -284,7 +274,7 @@ bool BeyondUndo(const std::string &Path)
     return GetKeepId3v2InStep() && Id3v2HeadLength(Path) > static_cast<std::int64_t>(MaxJournalledBytes);
 }
 
-} // namespace
+}  // namespace
 
 const char *const BeyondUndoQuestion = QT_TRANSLATE_NOOP(
     "Batch", "The ID3v2 tags of these files are larger than 1 MiB, too large to keep: writing them cannot be "
@@ -389,8 +379,8 @@ void TTagWriteJournal::BeforeReplace(const TTagCopyChange &Change)
     m_Operation.Append(std::move(head));
 }
 
-TBatchResult RunTagWrites(TJournal &Journal, const TTagPlan &Plan, const std::string &Kind, const std::string &Title,
-                          const TBatchProgress &Progress)
+TBatchResult RunTagWrites(TJournal &Journal, const TTagPlan &Plan, const std::string &Kind,
+                          const std::string &Title, const TBatchProgress &Progress)
 {
     TJournalOperation operation(Journal, Kind, Title);
     std::vector<std::string> unreadable;
@@ -407,8 +397,7 @@ TBatchResult RunTagWrites(TJournal &Journal, const TTagPlan &Plan, const std::st
         operation.Add(std::move(entry));
     }
     if (!unreadable.empty()) {
-        throw Exception(TErrorText(QT_TRANSLATE_NOOP("Exception", "No tag was written: these files cannot be read: %1"),
-                                   {JoinNames(unreadable)}));
+        throw Exception(TErrorText(QT_TRANSLATE_NOOP("Exception", "No tag was written: these files cannot be read: %1"), {JoinNames(unreadable)}));
     }
 
     TBatchResult result;

@@ -47,8 +47,8 @@ private:
 // One file of a tag run: the fields it will hold, or why it is left out.
 struct TTagRow {
     std::string Path;
-    Id3v1::TFields Fields;         // the whole tag as it will be written
-    const char *Problem = nullptr; // QT_TRANSLATE_NOOP("Batch", ...), "%1" for ProblemArg
+    Id3v1::TFields Fields;  // the whole tag as it will be written
+    const char *Problem = nullptr;  // QT_TRANSLATE_NOOP("Batch", ...), "%1" for ProblemArg
     std::string ProblemArg;
 };
 
@@ -110,5 +110,5 @@ private:
 // old block or its old end, its size and time). A file changed between the plan's
 // journal and its write is left out; a failed write stops the run. Kind names the
 // operation in the journal ("tags-from-names", "number").
-TBatchResult RunTagWrites(TJournal &Journal, const TTagPlan &Plan, const std::string &Kind, const std::string &Title,
-                          const TBatchProgress &Progress = {});
+TBatchResult RunTagWrites(TJournal &Journal, const TTagPlan &Plan, const std::string &Kind,
+                          const std::string &Title, const TBatchProgress &Progress = {});

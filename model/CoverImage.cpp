@@ -129,7 +129,7 @@ bool CheckPng(const unsigned char *p, std::size_t n, TCoverImage &image)
     return true;
 }
 
-} // namespace
+}  // namespace
 
 TCoverImage CheckCoverImage(const std::string &Data, std::size_t Limit)
 {

@@ -31,8 +31,8 @@ constexpr std::uint8_t FlagExtended = Id3v2Header::FlagExtendedHeader;
 
 std::uint32_t SyncSafe(const unsigned char *p)
 {
-    return (std::uint32_t(p[0] & 0x7F) << 21) | (std::uint32_t(p[1] & 0x7F) << 14) | (std::uint32_t(p[2] & 0x7F) << 7) |
-           (p[3] & 0x7F);
+    return (std::uint32_t(p[0] & 0x7F) << 21) | (std::uint32_t(p[1] & 0x7F) << 14) |
+           (std::uint32_t(p[2] & 0x7F) << 7) | (p[3] & 0x7F);
 }
 
 bool IsSyncSafe(const unsigned char *p)
@@ -89,7 +89,7 @@ void AppendCheckedUtf8(std::string &out, std::string_view s)
     }
 }
 
-} // namespace
+}  // namespace
 
 std::vector<std::string> Id3v2::DecodeStrings(unsigned char encoding, const unsigned char *p, std::size_t n)
 {
@@ -118,10 +118,10 @@ std::vector<std::string> Id3v2::DecodeStrings(unsigned char encoding, const unsi
                     i += 2;
                 }
             }
-            std::uint32_t high = 0; // a pending high surrogate
+            std::uint32_t high = 0;  // a pending high surrogate
             for (; i < n; i += 2) {
                 if (i + 1 >= n) {
-                    i = n; // an odd byte at the end is no character
+                    i = n;  // an odd byte at the end is no character
                     break;
                 }
                 const std::uint32_t u = little ? (p[i] | (p[i + 1] << 8)) : ((p[i] << 8) | p[i + 1]);
@@ -210,7 +210,7 @@ const char *Refinement(std::string_view text)
 std::string GenreName(int number)
 {
     return number >= 0 && static_cast<std::size_t>(number) < GenreNames.size() ? GenreNames[number]
-                                                                               : std::to_string(number);
+                                                                             : std::to_string(number);
 }
 
 enum class TField {
@@ -367,7 +367,7 @@ void ReadShown(Id3v2::TFrameWalk &walk, TId3v2Texts &into)
     }
 }
 
-} // namespace
+}  // namespace
 
 namespace Id3v2 {
 
@@ -576,4 +576,4 @@ std::uint32_t TrackNumber(const std::string &Trck)
     return i == first ? 0 : n;
 }
 
-} // namespace Id3v2
+}  // namespace Id3v2

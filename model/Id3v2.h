@@ -15,11 +15,11 @@
 struct TId3v2Texts {
     std::string Title, Artist, Album, Year, Comment, Genre;
     std::uint32_t Track = 0;  // 0 means none
-    std::uint8_t Version = 0; // the major version, 2, 3 or 4
-    bool HasText = false;     // at least one of the shown frames was there
+    std::uint8_t Version = 0;  // the major version, 2, 3 or 4
+    bool HasText = false;  // at least one of the shown frames was there
     // The list's further columns: TPE2, TPOS ("1/2" as written), TCOM.
     std::string AlbumArtist, Disc, Composer;
-    bool HasCover = false; // an APIC (v2.2 PIC) frame is there; its data is not read
+    bool HasCover = false;  // an APIC (v2.2 PIC) frame is there; its data is not read
 };
 
 // Where the reader takes its bytes from: the analysis's file, or bytes in memory.
@@ -39,7 +39,7 @@ private:
 
 namespace Id3v2 {
 
-constexpr std::size_t HeaderSize = 10; // as Id3v2Header::Size
+constexpr std::size_t HeaderSize = 10;  // as Id3v2Header::Size
 // A text frame larger than this is passed over: no tag text is that long, and a damaged
 // size must not make the reader take megabytes into memory.
 constexpr std::size_t MaxTextFrame = 1 << 20;
@@ -57,4 +57,4 @@ std::string GenreText(const std::string &Tcon, std::uint8_t Version);
 // The track number of a TRCK text: "3/12" gives 3; 0 when it starts with no number.
 std::uint32_t TrackNumber(const std::string &Trck);
 
-} // namespace Id3v2
+}  // namespace Id3v2

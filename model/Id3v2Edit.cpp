@@ -211,7 +211,7 @@ void ApplyEdit(TagLib::ID3v2::Tag &tag, const TFrameEdit &edit, int version)
     }
 }
 
-} // namespace
+}  // namespace
 
 void ApplyId3v2Change(TagLib::ID3v2::Tag &tag, const TId3v2Change &change)
 {

@@ -173,7 +173,7 @@ std::string &SeparatorSetting()
     return separator;
 }
 
-} // namespace
+}  // namespace
 
 const TId3v2Frame *TId3v2Frames::Find(const std::string &Id, const std::string &Description) const
 {
@@ -252,7 +252,7 @@ bool ReadTagBytes(const std::string &fileName, std::vector<unsigned char> &bytes
     return true;
 }
 
-} // namespace
+}  // namespace
 
 bool ReadId3v2Frames(const std::string &FileName, TId3v2Frames &Out, std::string &Error, bool WithHashes)
 {
@@ -428,7 +428,7 @@ const char *const PictureTypeWords[] = {
     "recording",   "performance", "video",      "fish",  "illustration", "band-logo", "publisher-logo",
 };
 
-} // namespace
+}  // namespace
 
 const char *FrameName(const std::string &Id, const std::string &Description)
 {
@@ -583,7 +583,7 @@ void Block(std::uint32_t h[8], const unsigned char *p)
     h[0] += a, h[1] += b, h[2] += c, h[3] += d, h[4] += e, h[5] += f, h[6] += g, h[7] += k;
 }
 
-} // namespace
+}  // namespace
 
 std::string Sha256Hex(const std::string &Data)
 {
@@ -609,5 +609,82 @@ std::string Sha256Hex(const std::string &Data)
     for (std::uint32_t v : h)
         for (int k = 28; k >= 0; k -= 4)
             out += Hex[(v >> k) & 0xF];
+    return out;
+}
+
+namespace {
+
+bool SameContent(const TId3v2Frame &a, const TId3v2Frame &b, const std::string &oldBytes,
+                 const std::string &newBytes)
+{
+    if (a.Id != b.Id || a.Opaque != b.Opaque)
+        return false;
+    if (a.Opaque)  // the bodies themselves
+        return a.Size == b.Size &&
+               oldBytes.compare(static_cast<std::size_t>(a.Offset), static_cast<std::size_t>(a.Size), newBytes,
+                                static_cast<std::size_t>(b.Offset), static_cast<std::size_t>(b.Size)) == 0;
+    return a.Description == b.Description && a.Language == b.Language && a.Texts == b.Texts &&
+           a.PictureType == b.PictureType && a.MimeType == b.MimeType && a.DataSize == b.DataSize &&
+           a.Sha256 == b.Sha256 && a.Rating == b.Rating && a.Count == b.Count && a.Email == b.Email;
+}
+
+std::string GenresOf(const TId3v2Frame &f, int version)
+{
+    std::string joined;
+    for (std::size_t k = 0; k < f.Texts.size(); ++k) {
+        if (k)
+            joined += '\0';
+        joined += f.Texts[k];
+    }
+    return Id3v2::GenreText(joined, static_cast<std::uint8_t>(version));
+}
+
+}  // namespace
+
+std::string KeepFrameBytes(const std::string &OldTag, const std::string &NewTag)
+{
+    TId3v2Frames before, after;
+    TId3v2Bytes oldSource(reinterpret_cast<const unsigned char *>(OldTag.data()), OldTag.size());
+    TId3v2Bytes newSource(reinterpret_cast<const unsigned char *>(NewTag.data()), NewTag.size());
+    if (!ReadId3v2Frames(oldSource, before, true) || !ReadId3v2Frames(newSource, after, true))
+        return NewTag;
+    // Frames walked in bytes taken back from unsynchronisation have no bytes of their own
+    // in the tag; a new tag with a footer or an extended header is not one TagLib writes.
+    if (before.Version != after.Version || before.Unsynchronised || after.Unsynchronised ||
+        (static_cast<unsigned char>(NewTag[5]) & 0x50))
+        return NewTag;
+    std::vector<bool> used(before.Frames.size(), false);
+    std::string frames;
+    bool changed = false;
+    for (const TId3v2Frame &f : after.Frames) {
+        std::size_t match = before.Frames.size();
+        for (std::size_t k = 0; k < before.Frames.size() && match == before.Frames.size(); ++k) {
+            const TId3v2Frame &o = before.Frames[k];
+            // Only a frame without format flags is taken as it is: its body is the bytes.
+            if (used[k] || (o.Flags & 0xFF) != 0)
+                continue;
+            // "(13)(RX)" and the list "13", "RX" name the same genres.
+            const bool same = o.Id == "TCON" && f.Id == "TCON" && !o.Opaque && !f.Opaque
+                                  ? GenresOf(o, before.Version) == GenresOf(f, after.Version)
+                                  : SameContent(o, f, OldTag, NewTag);
+            if (same)
+                match = k;
+        }
+        if (match < before.Frames.size()) {
+            used[match] = true;
+            const TId3v2Frame &o = before.Frames[match];
+            frames.append(OldTag, static_cast<std::size_t>(o.Offset), static_cast<std::size_t>(o.Size));
+            changed = changed || o.Size != f.Size ||
+                      OldTag.compare(static_cast<std::size_t>(o.Offset), static_cast<std::size_t>(o.Size), NewTag,
+                                     static_cast<std::size_t>(f.Offset), static_cast<std::size_t>(f.Size)) != 0;
+        } else {
+            frames.append(NewTag, static_cast<std::size_t>(f.Offset), static_cast<std::size_t>(f.Size));
+        }
+    }
+    if (!changed || Id3v2::HeaderSize + frames.size() > NewTag.size())
+        return NewTag;
+    std::string out = NewTag.substr(0, Id3v2::HeaderSize);
+    out += frames;
+    out.resize(NewTag.size(), '\0');
     return out;
 }

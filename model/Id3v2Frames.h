@@ -95,3 +95,10 @@ std::vector<std::string> SplitValues(const std::string &Text, const char *Separa
 
 // SHA-256 of Data, as 64 lowercase hex digits.
 std::string Sha256Hex(const std::string &Data);
+
+// NewTag, a whole tag rendered anew from OldTag (by TagLib, which writes every frame again
+// from its fields), with each frame that says what a frame of OldTag says given back
+// OldTag's bytes of it (texts' terminators, encodings, TCON's form, pictures), each old
+// frame once. The result has NewTag's length, the padding taking up the difference; when
+// the versions differ, or the old bytes do not fit, it is NewTag as it is.
+std::string KeepFrameBytes(const std::string &OldTag, const std::string &NewTag);

@@ -68,4 +68,4 @@ std::vector<std::string> DecodeStrings(unsigned char Encoding, const unsigned ch
 // The length of the terminator-ended string at P in Encoding, terminator included.
 std::size_t TerminatedLength(unsigned char Encoding, const unsigned char *P, std::size_t N);
 
-} // namespace Id3v2
+}  // namespace Id3v2

@@ -11,6 +11,7 @@
 #include <taglib/id3v2tag.h>
 #include <taglib/mpegfile.h>
 
+#include "model/Id3v2Frames.h"
 #include "model/Id3v2Header.h"
 #include "platform/Errors.h"
 #include "platform/File.h"
@@ -121,17 +122,55 @@ void CopyInto(const std::string &source, TTempCopy &copy, struct stat &st)
     }
 }
 
+// The bytes of the first ID3v2 tag of the file Name; empty when it starts with none.
+std::string FirstTag(const std::string &name, const std::string &target)
+{
+    TFile file;
+    unsigned char head[Id3v2Header::Size];
+    std::size_t got = 0;
+    int err = file.Open(name);
+    if (!err)
+        err = file.ReadAt(head, sizeof head, 0, got);
+    if (err)
+        throw FileError(TFileAction::Read, target, err);
+    Id3v2Header::THeader header;
+    if (got < sizeof head || !Id3v2Header::Parse(head, header))
+        return {};
+    std::string tag(static_cast<std::size_t>(Id3v2Header::TotalLength(header)), '\0');
+    if ((err = file.ReadAt(tag.data(), tag.size(), 0, got)) != 0)
+        throw FileError(TFileAction::Read, target, err);
+    tag.resize(got);
+    return tag;
+}
+
 void ApplyChange(const std::string &tempName, const std::string &target, const TId3v2Change &change)
 {
-    TagLib::MPEG::File file(tempName.c_str(), false);
-    if (!file.isValid() || !file.hasID3v2Tag())
-        throw FileError(TFileAction::Write, target, EINVAL);
-    TagLib::ID3v2::Tag &tag = *file.ID3v2Tag();
-    const unsigned version = tag.header()->majorVersion();
-    ApplyId3v2Change(tag, change);
-    const auto as = version >= 4 ? TagLib::ID3v2::v4 : TagLib::ID3v2::v3;
-    if (!file.save(TagLib::MPEG::File::ID3v2, TagLib::File::StripNone, as, TagLib::File::DoNotDuplicate))
-        throw FileError(TFileAction::Write, target, EIO);
+    const std::string before = FirstTag(tempName, target);
+    {
+        TagLib::MPEG::File file(tempName.c_str(), false);
+        if (!file.isValid() || !file.hasID3v2Tag())
+            throw FileError(TFileAction::Write, target, EINVAL);
+        TagLib::ID3v2::Tag &tag = *file.ID3v2Tag();
+        const unsigned version = tag.header()->majorVersion();
+        ApplyId3v2Change(tag, change);
+        const auto as = version >= 4 ? TagLib::ID3v2::v4 : TagLib::ID3v2::v3;
+        if (!file.save(TagLib::MPEG::File::ID3v2, TagLib::File::StripNone, as, TagLib::File::DoNotDuplicate))
+            throw FileError(TFileAction::Write, target, EIO);
+    }
+    // TagLib writes every frame anew from its fields: those the change left get their
+    // own bytes back (in the same length of tag, the padding taking up the difference).
+    const std::string after = FirstTag(tempName, target);
+    const std::string kept = KeepFrameBytes(before, after);
+    if (kept != after) {
+        TFile file;
+        int err = file.Open(tempName, TFile::TAccess::ReadWrite);
+        if (!err)
+            err = file.WriteAt(kept.data(), kept.size(), 0);
+        if (!err)
+            err = file.Close();
+        if (err)
+            throw FileError(TFileAction::Write, target, err);
+    }
 }
 
 // The ID3v1 block over the copy's last one, or after its end.

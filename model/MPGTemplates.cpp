@@ -14,7 +14,7 @@ enum class TKey {
     Genre, GenreNr, Track, Duration, DurationComma, DurationForm, Length, FileDate, FileTime,
     LengthComma, LengthKB, LengthKBComma, LengthMB, Version, Layer, LayerNr, SampleRate, SampleRateKB,
     ErrorProt, ErrorProtStar, Copyright, CopyrightStar, Original, OriginalStar, Mode, Stereo, BitRate,
-    FrameLength, SelectedNr, Selected, SelectedStar, Valid, ValidStar,
+    FrameLength, SelectedNr, Selected, SelectedStar, Valid, ValidStar, AlbumArtist, Disc, Composer, GenreText,
 };
 
 struct TKeyName {
@@ -23,8 +23,8 @@ struct TKeyName {
 };
 
 // Every key under its long and its short name, sorted by name for the lookup.
-constexpr std::array<TKeyName, 88> KeyNames = [] {
-    std::array<TKeyName, 88> names = {{
+constexpr std::array<TKeyName, 96> KeyNames = [] {
+    std::array<TKeyName, 96> names = {{
         {"NEWLINE", TKey::NewLine}, {"NL", TKey::NewLine},
         {"SOFTNEWLINE", TKey::SoftNewLine}, {"#", TKey::SoftNewLine},
         {"TAB", TKey::Tab}, {"TB", TKey::Tab},
@@ -69,6 +69,10 @@ constexpr std::array<TKeyName, 88> KeyNames = [] {
         {"SELECTED*", TKey::SelectedStar}, {"SL*", TKey::SelectedStar},
         {"VALID", TKey::Valid}, {"VD", TKey::Valid},
         {"VALID*", TKey::ValidStar}, {"VD*", TKey::ValidStar},
+        {"ALBUMARTIST", TKey::AlbumArtist}, {"AA", TKey::AlbumArtist},
+        {"DISC", TKey::Disc}, {"DSC", TKey::Disc},
+        {"COMPOSER", TKey::Composer}, {"CMP", TKey::Composer},
+        {"GENRETEXT", TKey::GenreText}, {"GT", TKey::GenreText},
     }};
     std::sort(names.begin(), names.end(), [](const TKeyName &a, const TKeyName &b) { return a.Name < b.Name; });
     return names;
@@ -138,7 +142,7 @@ struct TKeyDefault {
 };
 
 // Default width and alignment of each key, in the order of TKey.
-constexpr std::array<TKeyDefault, 44> KeyDefaults = {{
+constexpr std::array<TKeyDefault, 48> KeyDefaults = {{
     {2, 'L'}, {0, 'L'}, {1, 'L'}, {40, 'L'}, {40, 'L'}, {11, 'L'},       // NewLine .. VolumeLabel
     {30, 'L'}, {30, 'L'}, {35, 'L'}, {4, 'L'}, {30, 'L'},                // Title .. Comment
     {25, 'L'}, {3, 'R'}, {3, 'R'}, {4, 'R'}, {5, 'R'}, {5, 'R'},         // Genre .. DurationForm
@@ -148,8 +152,9 @@ constexpr std::array<TKeyDefault, 44> KeyDefaults = {{
     {3, 'L'}, {1, 'L'}, {3, 'L'}, {1, 'L'}, {3, 'L'}, {1, 'L'},          // ErrorProt .. OriginalStar
     {12, 'L'}, {6, 'L'}, {3, 'R'}, {4, 'R'},                             // Mode .. FrameLength
     {3, 'R'}, {3, 'L'}, {3, 'L'}, {3, 'L'}, {3, 'L'},                    // SelectedNr .. ValidStar
+    {30, 'L'}, {5, 'L'}, {30, 'L'}, {25, 'L'},                           // AlbumArtist .. GenreText
 }};
-static_assert(static_cast<std::size_t>(TKey::ValidStar) + 1 == KeyDefaults.size());
+static_assert(static_cast<std::size_t>(TKey::GenreText) + 1 == KeyDefaults.size());
 
 // Reads Item (with its two percent signs).
 void ParseItem(std::string_view item, TTemplateItem &parsed)
@@ -336,6 +341,19 @@ std::string_view TMPEGAudio::KeyValue(int KeyIndex, std::string &Storage) const
     case TKey::SelectedStar: return I.Selected > 0 ? "*" : " ";
     case TKey::Valid: return IsValid() ? "Yes" : "No";
     case TKey::ValidStar: return IsValid() ? "*" : " ";
+    // The ID3v2 tag's further texts: empty where its texts were not read ("ID3v1 only").
+    // The album artist is the artist where the file names none, as players group.
+    case TKey::AlbumArtist: {
+        const TId3v2Texts *v2 = m_Tag2 && m_Tag2->TextsRead ? &m_Tag2->V2 : nullptr;
+        return TrimTextView(v2 && !v2->AlbumArtist.empty() ? v2->AlbumArtist : I.Artist);
+    }
+    case TKey::Disc: return m_Tag2 && m_Tag2->TextsRead ? TrimTextView(m_Tag2->V2.Disc) : "";
+    case TKey::Composer: return m_Tag2 && m_Tag2->TextsRead ? TrimTextView(m_Tag2->V2.Composer) : "";
+    // The genre as text: the ID3v2 tag's own where it is shown, otherwise the ID3v1 name.
+    case TKey::GenreText:
+        if (ShowsId3v2() && !m_Tag2->V2.Genre.empty())
+            return m_Tag2->V2.Genre;
+        return I.Genre < GenreNames.size() ? GenreNames[I.Genre] : "";
     }
     return {};
 }

@@ -180,10 +180,10 @@ std::uint32_t DecodeUtf8(std::string_view Text, std::size_t Pos, std::size_t Len
 
 }  // namespace
 
-void SortForHTML(TMPEGAudioList &List)
+void SortForHTML(TMPEGAudioList &List, THTMLGroup Group)
 {
     List.SortMode = 1;
-    List.SortFormat = HTMLSortFormat;
+    List.SortFormat = Group == THTMLGroup::AlbumArtist ? HTMLAlbumArtistSortFormat : HTMLSortFormat;
     List.Sort();
 }
 
@@ -242,10 +242,17 @@ std::string HTMLPageBytes(std::string_view Text)
 }
 
 std::string HTMLPageText(const TMPEGAudioList &List, const std::string &Title, const std::string &Source,
-                         const THTMLTexts &Texts)
+                         const THTMLTexts &Texts, THTMLGroup Group)
 {
     if (List.Count() == 0)
         return {};
+    // The name each entry is grouped under.
+    std::vector<std::string> groups;
+    groups.reserve(static_cast<std::size_t>(List.Count()));
+    const TTemplate albumArtist("%AlbumArtist,T%");
+    for (int i = 0; i < List.Count(); ++i)
+        groups.push_back(Group == THTMLGroup::AlbumArtist ? albumArtist.Format(*List.GetItem(i))
+                                                          : List.GetItem(i)->Info.Artist);
     const std::string title = Title.empty() ? Texts.Noname : Title;
     TLines head, body;
     HeadStart(head, title, Source, Texts);
@@ -254,14 +261,14 @@ std::string HTMLPageText(const TMPEGAudioList &List, const std::string &Title, c
     std::uint64_t artists = 0;
     for (int i = 0; i < List.Count();) {
         // One artist section: the run of entries with exactly this Artist text.
-        const std::string &artist = List.GetItem(i)->Info.Artist;
+        const std::string &artist = groups[static_cast<std::size_t>(i)];
         const std::string anchor = std::to_string(i);
         ++artists;
         TSums artistSums;
         Add(head, 2, {"<li><a href=\"#", anchor, "\">", HTMLEscape(artist), "</a></li>"});
         Add(body, 0, {"<p><a name=\"", anchor, "\"><font size=\"4\"><b>", HTMLEscape(artist), "</b></font></a></p>"});
         Add(body, 0);
-        while (i < List.Count() && List.GetItem(i)->Info.Artist == artist) {
+        while (i < List.Count() && groups[static_cast<std::size_t>(i)] == artist) {
             const std::string &album = List.GetItem(i)->Info.Album;
             Add(body, 2, {"<ul><li><font color=\"#FFBF00\" size=\"2\"><em><b>", HTMLEscape(album),
                           "</b></em></font></li></ul>"});
@@ -269,7 +276,7 @@ std::string HTMLPageText(const TMPEGAudioList &List, const std::string &Title, c
             Add(body, 4, {"<table border=\"1\" cellspacing=\"0\" cellpadding=\"0\" width=\"100%\" "
                           "bordercolor=\"#000040\" col=\"7\">"});
             TSums albumSums;
-            while (i < List.Count() && List.GetItem(i)->Info.Artist == artist &&
+            while (i < List.Count() && groups[static_cast<std::size_t>(i)] == artist &&
                    List.GetItem(i)->Info.Album == album) {
                 const TMPEGAudio &audio = *List.GetItem(i);
                 TitleRow(body, audio);
@@ -301,11 +308,11 @@ std::string HTMLPageText(const TMPEGAudioList &List, const std::string &Title, c
 }
 
 void SaveToHTMFile(const TMPEGAudioList &List, const std::string &FileName, const std::string &Title,
-                   const std::string &Source, const THTMLTexts &Texts)
+                   const std::string &Source, const THTMLTexts &Texts, THTMLGroup Group)
 {
     if (List.Count() == 0)
         return;
-    const std::string page = HTMLPageText(List, Title, Source, Texts);
+    const std::string page = HTMLPageText(List, Title, Source, Texts, Group);
     try {
         TSafeFileWriter out(FileName);
         out.Write(page);

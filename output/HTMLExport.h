@@ -10,8 +10,14 @@ class TMPEGAudioList;
 // The page order of the export: artist, album, track number, title.
 constexpr const char HTMLSortFormat[] = "%Artist%+%Album%+%Track%+%Title%";
 
-// Sorts List into page order (SortMode 1, HTMLSortFormat, ascending).
-void SortForHTML(TMPEGAudioList &List);
+// Whom the page groups the titles by: the artist, or the album artist (%AA%: the artist
+// where a file names none), so that a compilation stays one album.
+enum class THTMLGroup { Artist, AlbumArtist };
+constexpr const char HTMLAlbumArtistSortFormat[] = "%AlbumArtist%+%Album%+%Track%+%Title%";
+
+// Sorts List into page order (SortMode 1, HTMLSortFormat or with AlbumArtist
+// HTMLAlbumArtistSortFormat, ascending).
+void SortForHTML(TMPEGAudioList &List, THTMLGroup Group = THTMLGroup::Artist);
 
 // The title the export proposes for a page file: its name without folder and without
 // the extension (from the last point of the name on).
@@ -37,13 +43,13 @@ struct THTMLTexts {
 // when List is empty. An empty Title, or "Noname", gives the title "Noname" and no
 // large heading; a non-empty Source shows as a line under the heading.
 std::string HTMLPageText(const TMPEGAudioList &List, const std::string &Title, const std::string &Source,
-                         const THTMLTexts &Texts = {});
+                         const THTMLTexts &Texts = {}, THTMLGroup Group = THTMLGroup::Artist);
 
 // Writes HTMLPageText to FileName through a temporary file renamed into place; writes
 // and creates nothing when List is empty. A failure raises "TMP3FileList.SaveToHTMFile():
 // Unable to save to " + FileName and leaves an existing file as it was.
 void SaveToHTMFile(const TMPEGAudioList &List, const std::string &FileName, const std::string &Title,
-                   const std::string &Source, const THTMLTexts &Texts = {});
+                   const std::string &Source, const THTMLTexts &Texts = {}, THTMLGroup Group = THTMLGroup::Artist);
 
 // Text for the page: "&", "<", ">" and '"' as character references.
 std::string HTMLEscape(std::string_view Text);
