@@ -5,6 +5,8 @@
 
 #include <QComboBox>
 #include <QLabel>
+#include <QMimeData>
+#include <QUrl>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -190,6 +192,10 @@ private slots:
         const QStringList after = kt::DumpFrames(path);
         QVERIFY2(after.contains(QStringLiteral("M APIC:=4 image/png ") + QString::fromStdString(kt::Sha256OfFile(png))),
                  qPrintable(after.join(QLatin1Char('\n'))));
+        // Both pictures are listed; the front cover is the one shown.
+        QCOMPARE(c.lwPictures->count(), 2);
+        QVERIFY(!c.lwPictures->isHidden());
+        QVERIFY(c.lbCoverInfo->text().contains("Front cover"_q));
         // The front cover stays beside it, and every other frame as it was.
         QVERIFY(after.contains(QStringLiteral("M APIC:Front=3 image/jpeg ") +
                                QString::fromStdString(kt::Sha256OfFile(cover))));
@@ -200,6 +206,31 @@ private slots:
         QVERIFY2(QString::fromStdString(probe.Out).contains("png,1"_q), probe.Out.c_str());
         QCOMPARE(kt::Minus(kt::Starting(before, "R "_q), kt::Starting(after, "R "_q)).size(), 0);
         QCOMPARE(kt::Minus(kt::Starting(after, "R "_q), kt::Starting(before, "R "_q)).size(), 1);
+    }
+
+    void droppedImageReplacesTheCover()
+    {
+        const std::string path = WriteTagged(File("d.mp3"), kt::WriteImage(File("c.jpg"), 300, 200));
+        const QStringList before = kt::DumpFrames(path);
+        auto e = Open(path);
+        const std::string dropped = kt::WriteImage(File("dropped.jpg"), 90, 90);
+        QMimeData data;
+        data.setUrls({QUrl::fromLocalFile(kt::Q(dropped))});
+        TCoverPanel &c = *e->CoverPanel;
+        QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(&c, &enter);
+        QVERIFY(enter.isAccepted());
+        QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(&c, &drop);
+        QVERIFY(c.lbCoverInfo->text().contains("90 x 90 pixels"_q));
+        e->Ok->click();
+        const QStringList pictures = kt::Starting(kt::DumpFrames(path), "M APIC"_q);
+        // Written as the front cover, in the place of the one the file had.
+        QCOMPARE(pictures.size(), 1);
+        QVERIFY(pictures.front().endsWith(QStringLiteral("=3 image/jpeg ") + QString::fromStdString(kt::Sha256OfFile(dropped))));
+        // Undo gives the file back as it was.
+        m_Form->Undo->trigger();
+        QCOMPARE(kt::DumpFrames(path), before);
     }
 
     void badImagesRefused_data()
