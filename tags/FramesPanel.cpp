@@ -4,6 +4,7 @@
 #include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -105,6 +106,35 @@ TFramesPanel::TFramesPanel(TDialogs &Dialogs, QWidget *Parent) : QWidget(Parent)
             emit Changed();
     });
 
+    teFrameValue = new QPlainTextEdit(this);
+    teFrameValue->setObjectName(QStringLiteral("teFrameValue"));
+    teFrameValue->setMaximumHeight(teFrameValue->fontMetrics().height() * 4 + 10);
+    teFrameValue->setEnabled(false);
+    connect(twFrames, &QTableWidget::currentCellChanged, this, [this](int Row) {
+        QTableWidgetItem *value = Row >= 0 ? twFrames->item(Row, colValue) : nullptr;
+        m_Filling = true;
+        teFrameValue->setPlainText(value ? value->text() : QString());
+        teFrameValue->setEnabled(value && (value->flags() & Qt::ItemIsEditable));
+        m_Filling = false;
+    });
+    connect(teFrameValue, &QPlainTextEdit::textChanged, this, [this] {
+        if (m_Filling)
+            return;
+        if (QTableWidgetItem *value =
+                twFrames->currentRow() >= 0 ? twFrames->item(twFrames->currentRow(), colValue) : nullptr)
+            if (value->text() != teFrameValue->toPlainText())
+                value->setText(teFrameValue->toPlainText());
+    });
+    connect(twFrames, &QTableWidget::itemChanged, this, [this](QTableWidgetItem *Item) {
+        if (m_Filling || Item->row() != twFrames->currentRow() || Item->column() != colValue)
+            return;
+        if (teFrameValue->toPlainText() != Item->text()) {
+            m_Filling = true;
+            teFrameValue->setPlainText(Item->text());
+            m_Filling = false;
+        }
+    });
+
     auto *buttons = new QHBoxLayout;
     buttons->addWidget(cbAddFrame, 1);
     buttons->addWidget(BAddFrame);
@@ -112,6 +142,7 @@ TFramesPanel::TFramesPanel(TDialogs &Dialogs, QWidget *Parent) : QWidget(Parent)
     auto *top = new QVBoxLayout(this);
     top->setContentsMargins(4, 4, 4, 4);
     top->addWidget(twFrames, 1);
+    top->addWidget(teFrameValue);
     top->addLayout(buttons);
 }
 
@@ -163,6 +194,8 @@ void TFramesPanel::SetFrames(const TId3v2Frames &Frames)
     m_Removed.clear();
     for (const TId3v2Frame &f : Frames.Frames)
         AddRow(f, false);
+    teFrameValue->clear();
+    teFrameValue->setEnabled(false);
     m_Filling = false;
 }
 

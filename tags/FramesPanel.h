@@ -9,6 +9,7 @@
 #include "model/Id3v2Frames.h"
 
 class QComboBox;
+class QPlainTextEdit;
 class QPushButton;
 class QTableWidget;
 class TDialogs;
@@ -39,6 +40,9 @@ public:
     // its description.
     QComboBox *cbAddFrame;
     QPushButton *BAddFrame, *BRemoveFrame;
+    // The selected frame's value in full, lines and all (lyrics, a long comment), edited
+    // here or in its row alike.
+    QPlainTextEdit *teFrameValue;
 
     // The row of the frame Id (with Description), -1 when none.
     int RowOf(const std::string &Id, const std::string &Description = {}) const;

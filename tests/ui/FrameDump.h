@@ -14,7 +14,7 @@ namespace kt {
 
 // What the ID3v2 tag of a file holds, as two readers give it: every frame's raw bytes (its
 // ID, then the SHA-256 of its flags and body), walked here apart from the program's reader,
-// and mutagen's view ("M key=value", pictures as "type mime sha256").
+// and mutagen's view ("M key=value", a line break as "\\n", pictures as "type mime sha256").
 inline QStringList DumpFrames(const std::string &Path)
 {
     static const char *const script = R"(
@@ -37,7 +37,7 @@ if d[:3] == b'ID3':
         if f.FrameID == 'APIC':
             out.append('M %s=%d %s %s' % (f.HashKey, f.type, f.mime, hashlib.sha256(f.data).hexdigest()))
         elif hasattr(f, 'text'):
-            out.append('M %s=%s' % (f.HashKey, '|'.join(str(t) for t in f.text)))
+            out.append('M %s=%s' % (f.HashKey, (f.text if isinstance(f.text, str) else '|'.join(str(t) for t in f.text)).replace('\n', '\\n')))
         elif hasattr(f, 'url'):
             out.append('M %s=%s' % (f.HashKey, f.url))
 for line in sorted(out):

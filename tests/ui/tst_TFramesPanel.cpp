@@ -9,6 +9,7 @@
 #include <QUrl>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -137,6 +138,12 @@ private slots:
         p.BAddFrame->click();
         QCOMPARE(m_Dlg->CallsOf("Input").size(), std::size_t(1));
         p.twFrames->item(p.RowOf("TXXX", "MusicBrainz Album Type"), 2)->setText(QStringLiteral("album"));
+        // Lyrics of two lines, typed into the box below the rows.
+        p.twFrames->setCurrentCell(p.RowOf("USLT", "verse"), 2);
+        QVERIFY(p.teFrameValue->isEnabled());
+        QCOMPARE(p.teFrameValue->toPlainText(), "Some lyrics"_q);
+        p.teFrameValue->setPlainText(QStringLiteral("First line\nSecond line"));
+        QCOMPARE(p.twFrames->item(p.RowOf("USLT", "verse"), 2)->text(), "First line\nSecond line"_q);
         // The composer removed.
         p.twFrames->setCurrentCell(p.RowOf("TCOM"), 2);
         p.BRemoveFrame->click();
@@ -151,15 +158,18 @@ private slots:
         QVERIFY(seen.contains("M TXXX:MusicBrainz Album Type=album"_q));
         QVERIFY(kt::Starting(seen, "M TCOM"_q).isEmpty());
         QVERIFY(seen.contains("M TXXX:mood=calm"_q));
+        QVERIFY2(seen.contains("M USLT:verse:eng=First line\\nSecond line"_q),
+                 qPrintable(seen.join(QLatin1Char('\n'))));
         // The editor shows the file as it is now.
         QVERIFY(e->FramesPanel->RowOf("TPE2") >= 0);
         QVERIFY(e->FramesPanel->Edits().empty());
-        // Every other frame byte for byte: two frames went, three came.
+        // Every other frame byte for byte: three frames went, four came.
         const QStringList gone = kt::Minus(kt::Starting(before, "R "_q), kt::Starting(after, "R "_q));
         const QStringList came = kt::Minus(kt::Starting(after, "R "_q), kt::Starting(before, "R "_q));
-        QCOMPARE(gone.size(), 2);
+        QCOMPARE(gone.size(), 3);
         QVERIFY(gone[0].startsWith("R TCOM"_q) || gone[1].startsWith("R TCOM"_q));
-        QCOMPARE(came.size(), 3);
+        QCOMPARE(came.size(), 4);
+        QCOMPARE(kt::Starting(came, "R USLT"_q).size(), 1);
         QCOMPARE(kt::Starting(came, "R TXXX"_q).size(), 2);
         QCOMPARE(kt::Starting(came, "R TPE2"_q).size(), 1);
     }
@@ -227,7 +237,8 @@ private slots:
         const QStringList pictures = kt::Starting(kt::DumpFrames(path), "M APIC"_q);
         // Written as the front cover, in the place of the one the file had.
         QCOMPARE(pictures.size(), 1);
-        QVERIFY(pictures.front().endsWith(QStringLiteral("=3 image/jpeg ") + QString::fromStdString(kt::Sha256OfFile(dropped))));
+        QVERIFY(pictures.front().endsWith(QStringLiteral("=3 image/jpeg ") +
+                                          QString::fromStdString(kt::Sha256OfFile(dropped))));
         // Undo gives the file back as it was.
         m_Form->Undo->trigger();
         QCOMPARE(kt::DumpFrames(path), before);
