@@ -22,7 +22,7 @@ time, the 128-byte ID3v1 tag and the ID3v2 tag in front), expands text templates
 sorts, reads and writes playlists, writes tags and drives the outside player.
 
 Subcommands:
-  info [--json] FILE...
+  info [--json] [--frames] FILE...
       Analyses each FILE and prints its record: one block of "Name: value" lines
       per file, a blank line between blocks. Texts show control characters as
       \xHH; Genre, Duration, Version, Layer, Mode and FileDateTime are followed by
@@ -40,13 +40,26 @@ Subcommands:
               the digits needed to read it back exactly); IsValid is true or false.
               Unless --tags v1, two more keys follow: Tags ("V1", "V2", "V1 V2"
               or "") and ID3v2, an object with the keys Version, Title, Artist,
-              Album, Year, Comment, Genre, Track of the file's ID3v2 tag, or
-              null when it has none; the text form has "Tags:" and
-              "ID3v2 Title:" ... lines.
+              Album, Year, Comment, Genre, Track, AlbumArtist (TPE2), Disc
+              (TPOS), Composer (TCOM) and Cover (true when a picture is there)
+              of the file's ID3v2 tag, or null when it has none; the text form
+              has "Tags:" and "ID3v2 Title:" ... lines. A frame's several values
+              (a v2.4 list) are joined by "; ".
+      --frames  every frame of the ID3v2 tag besides: in JSON the key Frames, an
+              array of objects with id, name (for people: "Album artist"), size
+              (header and body in bytes), description (TXXX, WXXX, COMM, USLT,
+              APIC), language (COMM, USLT) and text (a string, or an array for
+              a list); a picture has type, typeName, mime, bytes and sha256 in
+              place of a text, never its data; POPM email, rating and count;
+              PCNT count; a frame of another kind, or compressed or encrypted,
+              only "opaque": true. Null when the file has no ID3v2 tag. The
+              text form has "Frame ID[:LANGUAGE][:DESCRIPTION]: text" lines.
 
   format [--json] TEMPLATE FILE...
       Expands TEMPLATE for each FILE, one result per line; items such as
-      %Artist%, %T,R,10% or %DF% stand for the file's fields.
+      %Artist%, %T,R,10% or %DF% stand for the file's fields; of the ID3v2
+      tag %AA% (%ALBUMARTIST%: the artist where the file names none), %DSC%
+      (%DISC%), %CMP% (%COMPOSER%) and %GT% (%GENRETEXT%, the genre's text).
       --json  each result as a JSON string.
 
   sort [--descending] TEMPLATE FILE...
@@ -81,8 +94,8 @@ Subcommands:
       Reads the playlist IN and writes every entry, missing ones too, to OUT
       in the kind OUT's extension names; the options are those of save.
 
-  tag FILE [--title T] [--artist A] [--album B] [--year Y] [--comment C]
-           [--genre N] [--track N] [--v1-only]
+  tag FILE... [--title T] [--artist A] [--album B] [--year Y] [--comment C]
+           [--genre N] [--track N] [--v1-only] [--set KEY=TEXT] [--remove KEY]
       Writes an ID3v1.1 tag into FILE, which must be valid MPEG audio: the
       fields given take the new values, the others keep what the file holds
       (a file without a tag keeps its name as title and "[notag]" elsewhere).
@@ -94,6 +107,35 @@ Subcommands:
       --v1-only  leave the ID3v2 tag as it is
       --genre N  genre number 0..255 (255 or "Unknown": no genre)
       --track N  track number 0..255 (0: none)
+      --set KEY=TEXT  (repeated; not with the options above) sets a frame of
+                 the ID3v2 tag of each FILE, one or many: KEY is a frame ID
+                 (TPE2, TPOS, TCOM, TCON, TBPM, WOAR, ...), TXXX:DESCRIPTION,
+                 WXXX:DESCRIPTION, COMM[:LANGUAGE[:DESCRIPTION]] or
+                 USLT[:LANGUAGE[:DESCRIPTION]] (LANGUAGE three letters, "eng"
+                 when not given). The same text frame set again adds a value to
+                 its list (a v2.4 list, "/" between the values in v2.3); an
+                 empty TEXT removes the frame. The tag keeps its version (v2.2
+                 becomes v2.3); a text Latin-1 cannot hold is written as UTF-16
+                 in v2.3, UTF-8 in v2.4; every other frame keeps its bytes, and
+                 the ID3v1 tag stays as it is. The files are checked first: each
+                 must be valid MPEG audio with an ID3v2 tag. Journalled as one
+                 operation, which undo takes back.
+      --remove KEY  (repeated) removes the frames KEY names; a frame ID alone
+                 removes every frame of that ID, whatever its description.
+
+  picture FILE... --add IMAGE [--type TYPE] [--description D] | --extract OUT
+          [--type TYPE] | --remove [TYPE]
+      The pictures (APIC) of the ID3v2 tag. --add IMAGE puts the image into
+      each FILE as the picture of TYPE (front by default), in place of one of
+      that type; the image must be a whole JPEG or PNG (told by its first
+      bytes, checked to its end) of at most 16 MB, otherwise it is refused and
+      no file changes. --extract OUT writes the front cover (or the picture of
+      TYPE; the first picture when there is no front cover) of the one FILE to
+      OUT ("-": standard output). --remove removes the pictures of TYPE, or
+      every picture. Writes go as with tag --set, journalled as one operation.
+      --type TYPE         front, back, other, icon, leaflet, media, artist,
+                          band, composer, ... or the number 0..20
+      --description D     the picture's description (--add)
 
   untag FILE
       Removes the ID3v1 tag from the end of FILE, which must be valid MPEG audio.
@@ -117,7 +159,7 @@ Subcommands:
       ID3v1 fields); the ID3v2 tag stays as it is. A file without ID3v2 texts
       is reported and left as it was.
 
-  export-html [--title T] [--source S] OUT.html FILE...
+  export-html [--title T] [--source S] [--group BY] OUT.html FILE...
       Writes the files as one HTML page, grouped by artist and album and ordered
       by artist, album, track number and title: an index of the artists, a
       table per album (each title linked to its file by a file:// URL), sums
@@ -132,6 +174,8 @@ Subcommands:
                   extension); an empty one or "Noname" gives "Noname" and no
                   heading.
       --source S  a line "Source: S" under the heading.
+      --group BY  artist (the default) or album-artist: the sections go by
+                  the album artist (TPE2; the artist where a file has none).
 
   tape OUT.xlsx FILE...
       Writes a tape planner for up to 24 files into OUT.xlsx: a song table of

@@ -1,6 +1,8 @@
 #!/usr/bin/python3
-"""Reads every file of a corpus (corpus.py) with kelvane-cli, ffprobe and mediainfo and
-reports, per field, how often kelvane-cli agrees with each peer; every disagreement goes
+"""Reads every file of a corpus (corpus.py) with kelvane-cli, ffprobe, mediainfo and (for
+the tags) mutagen and reports, per field, how often kelvane-cli agrees with each peer: the
+texts the list shows (the ID3v2 tag where a file has no ID3v1 tag), the album artist, the
+disc and whether a picture is there; every disagreement goes
 to OUT/disagreements.tsv with its cause, and a summary of the causes is printed. Then it
 shows how far each reader's playing time (mutagen's too) is from the length ffmpeg decodes.
 
@@ -14,7 +16,8 @@ import os
 import subprocess
 
 FIELDS = ["sampling rate", "bit rate", "channel mode", "duration", "title", "artist", "album", "year",
-          "comment", "track", "genre"]
+          "comment", "track", "genre", "album artist", "disc", "picture"]
+PEERS = ["ffprobe", "mediainfo", "mutagen"]
 TAG_FIELDS = FIELDS[4:]
 CBR_ROW = "bit rate, CBR files"
 MODE_NAMES = ["stereo", "joint stereo", "dual channel", "mono"]
@@ -29,11 +32,14 @@ def kelvane(cli, files):
     out = {}
     for part in chunks(files, 500):
         info = subprocess.run([cli, "info", "--json"] + part, capture_output=True, text=True, check=True).stdout
-        genres = subprocess.run([cli, "format", "--json", "%G,T%"] + part, capture_output=True, text=True,
+        genres = subprocess.run([cli, "format", "--json", "%GT,T%"] + part, capture_output=True, text=True,
                                 check=True).stdout
         for name, line, genre in zip(part, info.splitlines(), genres.splitlines()):
             r = json.loads(line)
-            tagged = r["Header"] == "TAG"
+            # The texts the list shows: those of the ID3v1 tag, or of the ID3v2 tag where the
+            # file has no ID3v1 tag; without either the fields hold placeholders.
+            tagged = r.get("Tags", "V1" if r["Header"] == "TAG" else "") != ""
+            v2 = r.get("ID3v2") or {}
             out[name] = {
                 "sampling rate": r["SampleRate"], "bit rate": r["BitRate"], "channel mode": r["Mode"],
                 "duration": r["Duration"],
@@ -41,7 +47,9 @@ def kelvane(cli, files):
                 "title": r["Title"] if tagged else "", "artist": r["Artist"] if tagged else "",
                 "album": r["Album"] if tagged else "", "year": r["Year"].strip("\0 ") if tagged else "",
                 "comment": r["Comment"] if tagged else "", "track": r["Track"] if tagged else 0,
-                "genre": json.loads(genre) if tagged and r["Genre"] < 80 else "",
+                "genre": json.loads(genre) if tagged else "",
+                "album artist": v2.get("AlbumArtist", ""), "disc": track_number(v2.get("Disc")),
+                "picture": "yes" if v2.get("Cover") else "no",
                 "first header": r["FirstValidHeader"], "size": r["FileLength"],
             }
     return out
@@ -78,6 +86,7 @@ def ffprobe(name):
     fmt = d.get("format", {})
     tags = {k.lower(): v for k, v in fmt.get("tags", {}).items()}
     channels = s.get("channels")
+    pictures = [p for p in d.get("streams", []) if p.get("disposition", {}).get("attached_pic")]
     return {
         "sampling rate": int(s["sample_rate"]) if s.get("sample_rate") else None,
         "bit rate": number(s.get("bit_rate")),
@@ -86,6 +95,8 @@ def ffprobe(name):
         "title": tags.get("title", ""), "artist": tags.get("artist", ""), "album": tags.get("album", ""),
         "year": tags.get("date", ""), "comment": tags.get("comment", ""),
         "track": track_number(tags.get("track")), "genre": genre_name(tags.get("genre")),
+        "album artist": tags.get("album_artist", ""), "disc": track_number(tags.get("disc")),
+        "picture": "yes" if pictures else "no",
     }
 
 
@@ -108,6 +119,8 @@ def mediainfo(files):
                 "title": g.get("Title", ""), "artist": g.get("Performer", ""), "album": g.get("Album", ""),
                 "year": g.get("Recorded_Date", ""), "comment": g.get("Comment", ""),
                 "track": track_number(g.get("Track_Position")), "genre": genre_name(g.get("Genre")),
+                "album artist": g.get("Album_Performer", ""), "disc": track_number(g.get("Part_Position")),
+                "picture": "yes" if g.get("Cover") == "Yes" else "no",
             }
     return out
 
@@ -142,8 +155,8 @@ def compare(field, k, p, peer):
         # kelvane-cli gives whole seconds, cut.
         return v is not None and abs(k[field] - v) < 1.0, k[field], v if v is None else round(v, 3)
     v = p.get(field)
-    if field == "track":
-        return k[field] == v, k[field], v
+    if field in ("track", "disc"):
+        return k[field] == (v or 0), k[field], v
     return k[field] == (v or ""), k[field], v or ""
 
 
@@ -160,15 +173,21 @@ def decoded_seconds(name):
     return len(run.stdout) / 2 / rate
 
 
-def mutagen_lengths(files):
-    out = {}
+def mutagen_read(files):
+    """mutagen's playing times, and its tags as the other peers give them."""
+    lengths, tags = {}, {}
     reader = os.path.join(os.path.dirname(os.path.abspath(__file__)), "mutagen_read.py")
     for part in chunks(files, 500):
         run = subprocess.run(["/usr/bin/python3", reader] + part, capture_output=True, text=True, check=True)
         for line in run.stdout.splitlines():
             cells = line.split("\t")
-            out[cells[0]] = number(cells[5]) if len(cells) > 5 else None
-    return out
+            lengths[cells[0]] = number(cells[5]) if len(cells) > 5 else None
+            if len(cells) > 15:
+                title, artist, album, year, track, genre, albumartist, disc, comment, picture = cells[6:16]
+                tags[cells[0]] = {"title": title, "artist": artist, "album": album, "year": year,
+                                  "comment": comment, "track": track_number(track), "genre": genre,
+                                  "album artist": albumartist, "disc": track_number(disc), "picture": picture}
+    return lengths, tags
 
 
 # The groups of files the distance table shows, by how a file was made.
@@ -237,7 +256,7 @@ def id3v2_end(job):
 
 def peer_read_no_tag(job, peer):
     values = job["peers"][peer]
-    return not any(values.get(f) for f in TAG_FIELDS)
+    return not any(values.get(f) for f in TAG_FIELDS[:7])
 
 
 def cause(field, job, k, kv, pv, peer):
@@ -253,11 +272,15 @@ def cause(field, job, k, kv, pv, peer):
         return "genre 0 (Blues): %s shows no genre" % peer
     if field == "comment" and pv == "" and peer == "ffprobe" and enc == "lame" and tags == "both":
         return "ffprobe skips lame's ID3v2 comment frame (\"Incorrect BOM value\") and ignores the ID3v1 one"
+    if field == "comment" and enc.startswith("ffmpeg") and tags == "v2" and kv == "":
+        return "ffmpeg writes the comment as a TXXX frame \"comment\", which ffprobe reads back as the comment"
     if pv is None or pv == "":
         return "%s gives no value" % peer
+    if field in ("album artist", "disc", "picture") and tags in ("v1", "none"):
+        return "no ID3v2 tag: the field is the ID3v2 tag's alone"
     if field in TAG_FIELDS:
-        if tags == "v2":
-            return "ID3v2 tag only: kelvane-cli reads the ID3v1 tag alone"
+        if tags == "both" and field in ("title", "artist", "album", "comment") and str(pv).startswith(str(kv)):
+            return "both tags: the list shows the ID3v1 tag's text, cut to its field"
         if "\ufffd" in str(pv) and tags == "v1":
             return "ffprobe reads ID3v1 texts as UTF-8; the tag holds Windows-1252 bytes"
         if enc.startswith("ffmpeg") and utf8_as_cp1252(kv) == pv:
@@ -296,7 +319,7 @@ def main():
     minfo = mediainfo(files)
     with concurrent.futures.ThreadPoolExecutor(a.jobs) as pool:
         decoded = dict(zip(files, pool.map(decoded_seconds, files)))
-    mutagen = mutagen_lengths(files)
+    mutagen, mutagen_tags = mutagen_read(files)
 
     agree = collections.Counter()
     seen = collections.Counter()
@@ -305,9 +328,12 @@ def main():
     rows = []
     for name in files:
         jobs[name]["decoded"] = decoded.get(name)
-        jobs[name]["peers"] = {"ffprobe": probe.get(name, {}), "mediainfo": minfo.get(name, {})}
+        jobs[name]["peers"] = {"ffprobe": probe.get(name, {}), "mediainfo": minfo.get(name, {}),
+                               "mutagen": mutagen_tags.get(name, {})}
         for peer, values in jobs[name]["peers"].items():
             for field in FIELDS:
+                if peer == "mutagen" and field not in TAG_FIELDS:
+                    continue  # its audio figures are in the playing time table
                 ok, kv, pv = compare(field, k[name], values, peer)
                 if pv is None:
                     missing[peer, field] += 1
@@ -330,17 +356,17 @@ def main():
             f.write("\t".join(r) + "\n")
 
     print("Agreement of kelvane-cli with the peers, %d files:\n" % len(files))
-    print("| field | ffprobe | mediainfo |")
-    print("|---|---|---|")
+    print("| field | " + " | ".join(PEERS) + " |")
+    print("|---|---|---|---|")
     for field in FIELDS[:2] + [CBR_ROW] + FIELDS[2:]:
         cells = []
-        for peer in ("ffprobe", "mediainfo"):
+        for peer in PEERS:
             n, ok = seen[peer, field], agree[peer, field]
             cell = "%d/%d (%.1f%%)" % (ok, n, 100.0 * ok / n) if n else "-"
             if missing[peer, field]:
                 cell += ", %d without a value" % missing[peer, field]
             cells.append(cell)
-        print("| %s | %s | %s |" % (field, cells[0], cells[1]))
+        print("| %s | %s |" % (field, " | ".join(cells)))
     print("\nDisagreements by cause (every one is listed in %s):\n" % os.path.join(a.corpus, "disagreements.tsv"))
     print("| field | peer | files | cause |")
     print("|---|---|---|---|")

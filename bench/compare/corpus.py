@@ -76,6 +76,7 @@ def id3v2(tag, cover=0):
     body = (text("TIT2", tag["title"]) + text("TPE1", tag["artist"]) + text("TALB", tag["album"])
             + text("TYER", tag["year"]) + text("TRCK", str(tag["track"]))
             + text("TCON", "(%d)" % tag["genre"])
+            + text("TPE2", tag.get("albumartist", "")) + text("TPOS", tag.get("disc", ""))
             + frame("COMM", b"\0eng\0" + tag["comment"].encode("latin-1")))
     if cover:
         # A front cover, as taggers and shops put it in: the bulk of the file.
@@ -141,7 +142,8 @@ def plan(rng):
         job["seconds"] = round(rng.uniform(0.6, 6.5), 2)
         job["tag"] = {"title": rng.choice(TITLES), "artist": rng.choice(ARTISTS), "album": rng.choice(ALBUMS),
                       "year": str(rng.randint(1960, 2025)), "comment": rng.choice(COMMENTS),
-                      "track": rng.randint(1, 30), "genre": rng.choice(GENRES)[0]}
+                      "track": rng.randint(1, 30), "genre": rng.choice(GENRES)[0],
+                      "albumartist": rng.choice(ARTISTS), "disc": "%d/2" % rng.randint(1, 2)}
         jobs.append(job)
 
     tag_kinds = ["none", "v1", "v2", "both"]
@@ -209,7 +211,8 @@ def lame_tag_args(tags, tag):
         return []  # the cover tags are put on afterwards
     where = {"v1": ["--id3v1-only"], "v2": ["--id3v2-only"], "both": ["--add-id3v2"]}[tags]
     return where + ["--tt", tag["title"], "--ta", tag["artist"], "--tl", tag["album"], "--ty", tag["year"],
-                    "--tc", tag["comment"], "--tn", str(tag["track"]), "--tg", str(tag["genre"])]
+                    "--tc", tag["comment"], "--tn", str(tag["track"]), "--tg", str(tag["genre"])] + (
+                        [] if tags == "v1" else ["--tv", "TPE2=" + tag["albumartist"], "--tv", "TPOS=" + tag["disc"]])
 
 
 def ffmpeg_tag_args(tags, tag):
@@ -217,7 +220,8 @@ def ffmpeg_tag_args(tags, tag):
     meta = ["-metadata", "title=" + tag["title"], "-metadata", "artist=" + tag["artist"],
             "-metadata", "album=" + tag["album"], "-metadata", "date=" + tag["year"],
             "-metadata", "comment=" + tag["comment"], "-metadata", "track=%d" % tag["track"],
-            "-metadata", "genre=" + genre]
+            "-metadata", "genre=" + genre, "-metadata", "album_artist=" + tag["albumartist"],
+            "-metadata", "disc=" + tag["disc"]]
     v2 = ["-id3v2_version", "3"] if tags in ("v2", "both") else ["-id3v2_version", "0"]
     v1 = ["-write_id3v1", "1"] if tags in ("v1", "both") else []
     return (meta if tags != "none" else []) + v2 + v1

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "model/Id3v2.h"
+#include "model/Id3v2Frames.h"
 #include "model/Id3v2Header.h"
 #include "model/MPEGAudio.h"
 #include "model/WorkerPool.h"
@@ -627,8 +628,19 @@ void FuzzId3v2(const std::uint8_t *Data, std::size_t Size)
     TId3v2Texts texts;
     const bool read = Id3v2::ReadTag(source, texts);
     Check(read == (Size >= Id3v2Header::Size && Id3v2Header::Parse(Data, header)), "read a tag without a header");
-    for (const std::string *text : {&texts.Title, &texts.Artist, &texts.Album, &texts.Year, &texts.Comment, &texts.Genre})
+    for (const std::string *text : {&texts.Title, &texts.Artist, &texts.Album, &texts.Year, &texts.Comment, &texts.Genre,
+                                    &texts.AlbumArtist, &texts.Disc, &texts.Composer})
         Check(ValidUtf8(*text), "a text that is not UTF-8");
+    // The full frame list walks the same frames, inside the same bounds.
+    TBoundedSource again(Data, Size, std::max<std::int64_t>(end, static_cast<std::int64_t>(Id3v2::HeaderSize)));
+    TId3v2Frames frames;
+    Check(ReadId3v2Frames(again, frames, true) == read, "the frame list and the texts disagree on the tag");
+    for (const TId3v2Frame &f : frames.Frames) {
+        Check(f.Offset >= 0 && f.Size >= 0 && f.DataSize >= 0, "a frame outside the tag");
+        for (const std::string &t : f.Texts)
+            Check(ValidUtf8(t), "a frame text that is not UTF-8");
+        Check(ValidUtf8(f.Description), "a description that is not UTF-8");
+    }
 }
 
 }  // namespace kf

@@ -273,6 +273,17 @@ TEST(Id3v2Built, VersionsAndLayoutsReadAsTagLibReadsThem)
         const std::string path = dir.File(std::string(c.Name) + ".mp3");
         kt::WriteBytes(path, kt::Concat({c.Tag, audio}));
         ExpectAsTagLib(path);
+        // The full frame list walks the same frames: TagLib's count, the texts shown.
+        TId3v2Frames frames;
+        std::string error;
+        ASSERT_TRUE(ReadId3v2Frames(path, frames, error)) << error;
+        TagLib::MPEG::File file(path.c_str(), false);
+        EXPECT_EQ(frames.Frames.size(), file.ID3v2Tag()->frameList().size());
+        const TId3v2Frame *title = frames.Find("TIT2");
+        ASSERT_NE(title, nullptr);
+        EXPECT_EQ(JoinValues(title->Texts, " "), Analyse(path).GetId3v2()->Title);
+        for (const TId3v2Frame &f : frames.Frames)
+            EXPECT_FALSE(f.Opaque) << f.Id;
     }
     // v2.3 counts its extended header's size without the size field (TagLib takes the
     // v2.4 meaning and lands 4 bytes short, in the header): the texts are the plain tag's.

@@ -54,13 +54,13 @@ done
 
 rows <<'ROWS'
 # the subcommands and the options of every one
-kelvane-cli <Tab>                         | export-html format info multitag number player playlist rename sort sync-v1 tag tags-from-names tape undo untag
+kelvane-cli <Tab>                         | export-html format info multitag number picture player playlist rename sort sync-v1 tag tags-from-names tape undo untag
 kelvane-cli pl<Tab>                       | player playlist
 kelvane-cli playlist <Tab>                | convert save show
 kelvane-cli --<Tab>                       | --help --id3v1-encoding --jobs --tags
 kelvane-cli --jobs 4 in<Tab>              | info
 # a subcommand's own options, the value of an option left to the user
-kelvane-cli info --<Tab>                  | --help --id3v1-encoding --jobs --json --tags
+kelvane-cli info --<Tab>                  | --frames --help --id3v1-encoding --jobs --json --tags
 kelvane-cli tag a.mp3 --t<Tab>            | --tags --title --track
 kelvane-cli multitag --a<Tab>             | --album --all-fields --artist
 kelvane-cli tag a.mp3 --title <Tab>       |
@@ -75,7 +75,8 @@ kelvane-cli playlist save x.m3u <Tab>     | B.MP3 a.mp3 sub dir
 kelvane-cli export-html --title T <Tab>   | page.html sub dir
 kelvane-cli export-html o.html a.mp3 <Tab>| B.MP3 a.mp3 sub dir
 kelvane-cli tape <Tab>                    | plan.xlsx sub dir
-kelvane-cli tag a.mp3 <Tab>               |
+kelvane-cli untag a.mp3 <Tab>             |
+kelvane-cli tag a.mp3 <Tab>               | B.MP3 a.mp3 sub dir
 # a template is a text; after "--" an option's name is a file name
 kelvane-cli format <Tab>                  |
 kelvane-cli sort --descending %A% <Tab>   | B.MP3 a.mp3 sub dir

@@ -40,12 +40,12 @@ done
 }
 
 rows <<'ROWS'
-kelvane-cli <Tab>                         | info format sort playlist tag untag multitag sync-v1 export-html tape rename tags-from-names number undo player
+kelvane-cli <Tab>                         | info format sort playlist tag picture untag multitag sync-v1 export-html tape rename tags-from-names number undo player
 kelvane-cli pl<Tab>                       | playlist player
 kelvane-cli playlist <Tab>                | show save convert
 kelvane-cli --<Tab>                       | --help --tags --id3v1-encoding --jobs
 kelvane-cli --jobs 4 in<Tab>              | info
-kelvane-cli info --<Tab>                  | --help --tags --id3v1-encoding --jobs --json
+kelvane-cli info --<Tab>                  | --help --tags --id3v1-encoding --jobs --json --frames
 kelvane-cli tag a.mp3 --t<Tab>            | --tags --title --track
 kelvane-cli tag a.mp3 --title <Tab>       | message value
 kelvane-cli info <Tab>                    | files -g *.(#i)mp3(-.)
@@ -54,7 +54,8 @@ kelvane-cli playlist show <Tab>           | files -g *.(#i)(m3u|m3u8|pls|xspf)(-
 kelvane-cli playlist save x.m3u <Tab>     | files -g *.(#i)mp3(-.)
 kelvane-cli export-html --title T <Tab>   | files -g *.(#i)(html|htm)(-.)
 kelvane-cli tape <Tab>                    | files -g *.(#i)xlsx(-.)
-kelvane-cli tag a.mp3 <Tab>               |
+kelvane-cli untag a.mp3 <Tab>             |
+kelvane-cli tag a.mp3 <Tab>               | files -g *.(#i)mp3(-.)
 kelvane-cli format <Tab>                  | message template
 kelvane-cli info -- --<Tab>               | files -g *.(#i)mp3(-.)
 ROWS
