@@ -1,31 +1,25 @@
 #include "tags/CoverPanel.h"
 
-#include <array>
-#include <cstring>
 #include <map>
+#include <optional>
 
-#include <QBuffer>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFile>
 #include <QGridLayout>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
 #include <QMimeData>
 #include <QPushButton>
 #include <QUrl>
-#include <QVBoxLayout>
 
 #include "model/CoverImage.h"
 #include "model/Id3v2Frames.h"
 #include "platform/Dialogs.h"
-#include "platform/File.h"
 #include "platform/FileSystem.h"
 #include "platform/FormKit.h"
-#include "platform/TextArgs.h"
 
 namespace {
 
