@@ -614,12 +614,11 @@ std::string Sha256Hex(const std::string &Data)
 
 namespace {
 
-bool SameContent(const TId3v2Frame &a, const TId3v2Frame &b, const std::string &oldBytes,
-                 const std::string &newBytes)
+bool SameContent(const TId3v2Frame &a, const TId3v2Frame &b, const std::string &oldBytes, const std::string &newBytes)
 {
     if (a.Id != b.Id || a.Opaque != b.Opaque)
         return false;
-    if (a.Opaque)  // the bodies themselves
+    if (a.Opaque) // the bodies themselves
         return a.Size == b.Size &&
                oldBytes.compare(static_cast<std::size_t>(a.Offset), static_cast<std::size_t>(a.Size), newBytes,
                                 static_cast<std::size_t>(b.Offset), static_cast<std::size_t>(b.Size)) == 0;

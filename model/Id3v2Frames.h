@@ -87,7 +87,8 @@ int PictureTypeOf(const std::string &Name);
 // process's setting (ValueSeparator) when null.
 std::string JoinValues(const std::vector<std::string> &Values, const char *Separator = nullptr);
 // The separator the list and the editors show between the values of one frame ("; " by
-// default, " / " the other choice); the window's setting, the CLI's default.
+// default, " / " the other choice); the window's setting, the CLI's default. Analysis reads
+// it on the worker threads: it is set while no analysis runs, as the tag choice is.
 void SetValueSeparator(const std::string &Separator);
 const std::string &ValueSeparator();
 // Values split from a text a user typed: at Separator (the setting when null), each trimmed.

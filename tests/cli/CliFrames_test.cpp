@@ -63,13 +63,41 @@ public:
         } else {
             fs::copy_file(kt::DataPath(Audio), path);
             kt::WriteBytes(m_Dir.File("lyrics.txt"), {'L', 'a', ' ', 'l', 'a'});
-            r = kt::RunProgram({"/usr/bin/env", "eyeD3", "--quiet", "--no-color", Kind == "eyeD3 2.3" ? "--to-v2.3" : "--to-v2.4",
-                                "-t", "Eye title", "-a", "Eye artist", "-b", "Eye album artist", "-d", "1", "-D", "3",
-                                "--composer", "Eye composer", "-G", "Trip-Hop", "--user-text-frame",
-                                "REPLAYGAIN_TRACK_GAIN:-2.00 dB", "--user-text-frame", "REPLAYGAIN_TRACK_PEAK:0.5",
-                                "--add-comment", "English:Desc:eng", "--add-comment", "Deutsch::deu", "--add-lyrics",
-                                m_Dir.File("lyrics.txt") + "::eng", "--add-image", Jpeg() + ":FRONT_COVER",
-                                "--add-image", Png() + ":BACK_COVER:Back", "--url-frame", "WOAR:https://example.org/a",
+            r = kt::RunProgram({"/usr/bin/env",
+                                "eyeD3",
+                                "--quiet",
+                                "--no-color",
+                                Kind == "eyeD3 2.3" ? "--to-v2.3" : "--to-v2.4",
+                                "-t",
+                                "Eye title",
+                                "-a",
+                                "Eye artist",
+                                "-b",
+                                "Eye album artist",
+                                "-d",
+                                "1",
+                                "-D",
+                                "3",
+                                "--composer",
+                                "Eye composer",
+                                "-G",
+                                "Trip-Hop",
+                                "--user-text-frame",
+                                "REPLAYGAIN_TRACK_GAIN:-2.00 dB",
+                                "--user-text-frame",
+                                "REPLAYGAIN_TRACK_PEAK:0.5",
+                                "--add-comment",
+                                "English:Desc:eng",
+                                "--add-comment",
+                                "Deutsch::deu",
+                                "--add-lyrics",
+                                m_Dir.File("lyrics.txt") + "::eng",
+                                "--add-image",
+                                Jpeg() + ":FRONT_COVER",
+                                "--add-image",
+                                Png() + ":BACK_COVER:Back",
+                                "--url-frame",
+                                "WOAR:https://example.org/a",
                                 path});
         }
         EXPECT_EQ(r.Status, 0) << Kind << r.Err;
@@ -146,10 +174,10 @@ TEST(CliFrames, EveryFrameAsMutagenSeesIt)
     // composer and the cover, TCON's refinement named.
     const kt::RunResult info = Cli({"info", fx.File("2.4.mp3"), fx.File("2.2.mp3")});
     ASSERT_EQ(info.Status, 0) << info.Err;
-    for (const char *line : {"\nArtist: Artist A; Artist B\n", "\nID3v2 Genre: Pop; Remix\n",
-                             "\nID3v2 AlbumArtist: Various Artists\n", "\nID3v2 Disc: 1/2\n",
-                             "\nID3v2 Composer: Composer \xCE\xA9\n", "\nID3v2 Cover: Yes\n", "\nID3v2 Disc: 2/2\n",
-                             "\nID3v2 Version: 2.2\n"})
+    for (const char *line :
+         {"\nArtist: Artist A; Artist B\n", "\nID3v2 Genre: Pop; Remix\n", "\nID3v2 AlbumArtist: Various Artists\n",
+          "\nID3v2 Disc: 1/2\n", "\nID3v2 Composer: Composer \xCE\xA9\n", "\nID3v2 Cover: Yes\n", "\nID3v2 Disc: 2/2\n",
+          "\nID3v2 Version: 2.2\n"})
         EXPECT_NE(info.Out.find(line), std::string::npos) << line << info.Out;
     // A picture's data is never printed: its size and check sum are.
     const kt::RunResult frames = Cli({"info", "--frames", fx.File("2.3.mp3")});
@@ -172,8 +200,9 @@ TEST(CliFrames, EditsOfManyFilesChangeTheirFramesAloneAndUndoAsOne)
     }
     std::vector<std::string> args = {"tag"};
     args.insert(args.end(), files.begin(), files.end());
-    for (const char *a : {"--set", "TPE2=Новый", "--set=TXXX:REPLAYGAIN_TRACK_GAIN=+1.00 dB", "--set", "COMM:deu:Notiz=Neu",
-                          "--set", "TPE1=X", "--set", "TPE1=Y", "--remove", "WOAR", "--remove", "PCNT", "--set", "TCOM="})
+    for (const char *a :
+         {"--set", "TPE2=Новый", "--set=TXXX:REPLAYGAIN_TRACK_GAIN=+1.00 dB", "--set", "COMM:deu:Notiz=Neu", "--set",
+          "TPE1=X", "--set", "TPE1=Y", "--remove", "WOAR", "--remove", "PCNT", "--set", "TCOM="})
         args.push_back(a);
     const kt::RunResult r = Cli(args);
     ASSERT_EQ(r.Status, 0) << r.Err;
@@ -186,13 +215,15 @@ TEST(CliFrames, EditsOfManyFilesChangeTheirFramesAloneAndUndoAsOne)
         std::vector<std::string> delta = Delta(before[k], file);
         for (const std::string &line : delta)
             // v2.3 has no place for v2.2's frame of an unknown kind, which TagLib drops
-            EXPECT_TRUE(edited.count(Id(line)) || (kinds[k] == "2.2" && line == R"(- {"id": "XYZ", "size": 9})")) << line;
+            EXPECT_TRUE(edited.count(Id(line)) || (kinds[k] == "2.2" && line == R"(- {"id": "XYZ", "size": 9})"))
+                << line;
         const auto has = [&](const std::string &text) {
             return std::find(delta.begin(), delta.end(), text) != delta.end();
         };
         EXPECT_TRUE(has(R"(+ {"id": "TPE2", "text": "Новый"})")) << testing::PrintToString(delta);
         EXPECT_TRUE(has(R"(+ {"description": "REPLAYGAIN_TRACK_GAIN", "id": "TXXX", "text": "+1.00 dB"})"));
-        EXPECT_TRUE(kinds[k] == "2.2" || has(R"(+ {"description": "Notiz", "id": "COMM", "language": "deu", "text": "Neu"})"));
+        EXPECT_TRUE(kinds[k] == "2.2" ||
+                    has(R"(+ {"description": "Notiz", "id": "COMM", "language": "deu", "text": "Neu"})"));
         // TagLib: the version kept (v2.2 becomes v2.3), a list in v2.4, "/" between values in v2.3
         TagLib::MPEG::File tl(file.c_str(), false);
         ASSERT_TRUE(tl.hasID3v2Tag());
@@ -246,8 +277,9 @@ TEST(CliFrames, CoverAddedShownByFfprobeExtractedRemovedAndUndone)
         EXPECT_NE(delta[0].find(R"("mime": "image/jpeg")"), std::string::npos) << delta[0];
         EXPECT_NE(delta[0].find(R"("type": 3)"), std::string::npos) << delta[0];
         EXPECT_EQ(AfterTag(file), AfterTag(before));
-        const kt::RunResult probe = kt::RunProgram(
-            {"/usr/bin/env", "ffprobe", "-v", "error", "-show_entries", "stream=codec_name:stream_disposition=attached_pic", "-of", "csv=p=0", file});
+        const kt::RunResult probe =
+            kt::RunProgram({"/usr/bin/env", "ffprobe", "-v", "error", "-show_entries",
+                            "stream=codec_name:stream_disposition=attached_pic", "-of", "csv=p=0", file});
         ASSERT_EQ(probe.Status, 0) << probe.Err;
         EXPECT_NE(probe.Out.find("mjpeg,1"), std::string::npos) << probe.Out;
         EXPECT_NE(probe.Out.find("png,1"), std::string::npos) << probe.Out;
@@ -273,7 +305,7 @@ TEST(CliFrames, BadImagesAreRefusedWithTheFileUnchanged)
     kt::WriteBytes(fx.File("cut.jpg"), kt::Bytes(jpeg.begin(), jpeg.begin() + jpeg.size() / 2));
     kt::WriteBytes(fx.File("text.jpg"), {'n', 'o', ' ', 'i', 'm', 'a', 'g', 'e', '\n'});
     kt::Bytes png = kt::ReadBytes(fx.Png());
-    png[20] ^= 1;  // inside the header chunk: its check sum no longer holds
+    png[20] ^= 1; // inside the header chunk: its check sum no longer holds
     kt::WriteBytes(fx.File("bad.png"), png);
     kt::Bytes big = jpeg;
     big.resize(50u << 20);

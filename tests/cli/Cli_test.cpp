@@ -831,11 +831,12 @@ TEST(CliHelp, DescribesEverySubcommandAndOption)
         EXPECT_EQ(r.Status, 0) << Describe(args);
         EXPECT_EQ(r.Err, "");
         for (const char *word :
-             {"info [--json] FILE", "format [--json] TEMPLATE FILE", "sort [--descending] TEMPLATE",
+             {"info [--json] [--frames] FILE", "format [--json] TEMPLATE FILE", "sort [--descending] TEMPLATE",
               "playlist show [--null | --json] PLAYLIST", "playlist save [--plain] [--paths MODE] PLAYLIST FILE",
               "playlist convert [--plain] [--paths MODE] IN OUT", "tag FILE", "untag FILE",
               "multitag [--all-fields]", "--title", "--artist", "--album", "--year", "--comment",
-              "--genre", "--track", "U+FFFD", "Exit status"})
+              "--genre", "--track", "U+FFFD", "Exit status", "picture FILE... --add IMAGE", "--set KEY=TEXT",
+              "--remove KEY"})
             EXPECT_NE(r.Out.find(word), std::string::npos) << word;
     }
 }
