@@ -13,6 +13,7 @@
 #include "model/FrameHeader.h"
 #include "model/Id3v1.h"
 #include "model/Id3v2.h"
+#include "model/Id3v2Edit.h"
 #include "model/Playlist.h"
 #include "model/ShortText.h"
 #include "model/TextUtils.h"
@@ -195,8 +196,9 @@ public:
     // Apply of an editor that shows both tags: Info's fields go into the ID3v1 block, and
     // the texts of V2 that differ from those the file's ID3v2 tag holds go into that tag,
     // every other frame kept; each tag only where the "Write tags" setting writes it
-    // (PlanTagWrite). Returns as WriteTag.
-    int WriteBothTags(const TId3v2Texts &V2);
+    // (PlanTagWrite). Frames, the editor's changes to other frames, go into the ID3v2 tag
+    // after the texts. Returns as WriteTag.
+    int WriteBothTags(const TId3v2Texts &V2, const std::vector<TFrameEdit> &Frames = {});
 
     // Template expansion over the members; never touches the file.
     std::string FormatText(std::string_view Template) const;

@@ -104,14 +104,16 @@ int TMPEGAudio::WriteTag()
     return WriteWith(TTagWriteFor::Fields, Id3v2ChangeOf());
 }
 
-int TMPEGAudio::WriteBothTags(const TId3v2Texts &V2)
+int TMPEGAudio::WriteBothTags(const TId3v2Texts &V2, const std::vector<TFrameEdit> &Frames)
 {
     // Under "ID3v1 only" the tag's texts were never read: nothing to compare V2 with.
     if (m_Tag2 && !m_Tag2->TextsRead)
         return WriteTag();
     // Only the texts that changed: a date of TDRC, a "3/12" of TRCK or a genre of its own
     // stay as they are unless their field was edited. A new tag gets every text given.
-    return WriteWith(TTagWriteFor::Fields, ChangeBetween(m_Tag2 ? m_Tag2->V2 : TId3v2Texts{}, V2));
+    TId3v2Change change = ChangeBetween(m_Tag2 ? m_Tag2->V2 : TId3v2Texts{}, V2);
+    change.Frames = Frames;
+    return WriteWith(TTagWriteFor::Fields, change);
 }
 
 int TMPEGAudio::RemoveTag()

@@ -173,6 +173,10 @@ void TSettingObj::Load()
     }
     if (reg.ValueExists("PlainM3U"))
         PlainM3U = reg.ReadInteger("PlainM3U") != 0;
+    if (reg.ValueExists("ListColumns"))
+        ListColumns = reg.ReadString("ListColumns");
+    if (reg.ValueExists("CoverRowHeight"))
+        CoverRowHeight = reg.ReadInteger("CoverRowHeight");
 }
 
 TPlaylistOptions TSettingObj::PlaylistOptions() const
@@ -207,6 +211,11 @@ void TSettingObj::Save()
     reg.WriteString("PlayerProgram", m_PlayerProgram);
     reg.WriteInteger("PlaylistPaths", PlaylistPaths);
     reg.WriteInteger("PlainM3U", PlainM3U ? 1 : 0);
+    // Stored once they differ from the defaults, as Rename Files' options.
+    if (!ListColumns.empty() || reg.ValueExists("ListColumns"))
+        reg.WriteString("ListColumns", ListColumns);
+    if (CoverRowHeight != 0 || reg.ValueExists("CoverRowHeight"))
+        reg.WriteInteger("CoverRowHeight", CoverRowHeight);
 }
 
 TWindowPos TSettingObj::ReadWindowPos(const std::string &Name)

@@ -91,6 +91,10 @@ public:
     // the defaults.
     std::string RenameChar = "_";
     bool RenameWindowsSafe = false;
+    // The list's optional columns shown, by name ("AlbumArtist,Disc,Genre,Year,Composer,
+    // Cover"), and the height of the Cover column's thumbnails in pixels (0: a mark).
+    std::string ListColumns;
+    std::int32_t CoverRowHeight = 0;
 
     std::uint8_t PlayOptions = 0;  // bit n: option n; never stored
     std::int32_t LastPlayed = 0;   // the player control reads and writes it directly

@@ -14,6 +14,7 @@
 #include <QShowEvent>
 #include <QVBoxLayout>
 
+#include "model/MPEGAudio.h"
 #include "model/TextUtils.h"
 #include "platform/FileSystem.h"
 #include "platform/FormKit.h"
@@ -204,8 +205,10 @@ void TEditTAG::BOKClick()
     t.Album = Field(EditAlbum, 30);
     t.Year = Field(EditYear, 4);
     t.Comment = Field(EditComment, 30);
-    // No selection, index -1, is 255 as a byte: no genre.
-    t.Genre = static_cast<std::uint8_t>(CBGenre->currentIndex());
+    // No selection, index -1, is 255 as a byte: no genre. A genre typed (with the ID3v2
+    // fields) is its ID3v1 code where it is one of the names.
+    t.Genre = CBGenre->isEditable() ? GenreCode(CBGenre->currentText().trimmed().toStdString())
+                                    : static_cast<std::uint8_t>(CBGenre->currentIndex());
 }
 
 TTagFieldsOffered TEditTAG::Offered() const

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <vector>
+
 #include <QDialog>
 
 class QButtonGroup;
@@ -9,6 +11,9 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
+class TDialogs;
+class TMPEGAudio;
+class TMultiFrameFields;
 class TTagObj;
 struct TTagFieldsOffered;
 
@@ -34,6 +39,11 @@ public:
     // "Fill ID3v1 from ID3v2": closes the dialog asking for that in place of the fields.
     QPushButton *BFillV1;
     bool FillV1Requested() const { return m_FillV1; }
+
+    // The ID3v2 fields and the cover below the ID3v1 ones, for Entries (the selected files),
+    // and the genre as free text too; not added under "ID3v1 only" (MultiFileFrames.cpp).
+    void AddFrameFields(TDialogs &Dialogs, std::vector<const TMPEGAudio *> Entries);
+    TMultiFrameFields *FrameFields = nullptr;
 
     // Remembers Tag and shows its fields.
     void LoadFromTag(TTagObj &Tag);

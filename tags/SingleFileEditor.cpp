@@ -21,6 +21,7 @@
 #include <QScreen>
 #include <QShowEvent>
 #include <QStyle>
+#include <QTabWidget>
 #include <QVBoxLayout>
 
 #include "model/BatchTags.h"
@@ -30,10 +31,14 @@
 #include "model/TagWritePlan.h"
 #include "model/StatusText.h"
 #include "platform/Dialogs.h"
+#include "platform/FileSystem.h"
 #include "platform/FormKit.h"
 #include "platform/Locale.h"
 #include "platform/QtPump.h"
 #include "platform/Translation.h"
+#include "model/Id3v2Frames.h"
+#include "tags/CoverPanel.h"
+#include "tags/FramesPanel.h"
 #include "tags/ListBrowser.h"
 #include "tags/TagCharWatch.h"
 
@@ -203,8 +208,24 @@ void TSinTagEd::CreateControls()
         gbEditable->setTitle(tr("ID3v1 Tag"));
         // The rows of both tags stay side by side at the top of their groups.
         fields->setRowStretch(fields->rowCount(), 1);
+        // The fields on the first tab, every frame and the cover on the next two.
+        tabTags = new QTabWidget(this);
+        tabTags->setObjectName(QStringLiteral("tabTags"));
+        auto *page = new QWidget(tabTags);
+        middle->setContentsMargins(4, 4, 4, 4);
+        page->setLayout(middle);
+        tabTags->addTab(page, tr("Tags"));
+        FramesPanel = new TFramesPanel(m_List.Dialogs(), tabTags);
+        tabTags->addTab(FramesPanel, tr("All Frames"));
+        CoverPanel = new TCoverPanel(m_List.Dialogs(), tabTags);
+        // The tab names it.
+        CoverPanel->setTitle(QString());
+        CoverPanel->setFlat(true);
+        tabTags->addTab(CoverPanel, tr("Cover"));
+        top->addWidget(tabTags, 1);
+    } else {
+        top->addLayout(middle, 1);
     }
-    top->addLayout(middle, 1);
     auto *macro = new QGridLayout;
     macro->setVerticalSpacing(3);
     macro->addWidget(lbMacro, 0, 0);
@@ -392,6 +413,7 @@ void TSinTagEd::Reload()
     FillMemo();
     FillFields();
     FillId3v2Fields();
+    FillPanels();
     ClearCutMarks();
     EnableEditing(TagAudio->IsValid());
 }
@@ -421,6 +443,19 @@ void TSinTagEd::FillMemo()
 
 void TSinTagEd::FillFields()
 {
+    // Beside an ID3v2 tag, a file without an ID3v1 tag shows empty ID3v1 fields: the
+    // list's stand-ins ("[notag]", the file's name) are no texts to write into it.
+    if (m_ShowsId3v2 && !TagAudio->HasId3v1() && TagAudio->GetId3v2() && TagAudio->IsValid()) {
+        TMPEGInfo &i = TagAudio->Info;
+        i.Title.clear();
+        i.Artist.clear();
+        i.Album.clear();
+        i.Comment.clear();
+        i.Year = "";
+        i.Genre = 255;
+        i.Track = 0;
+        TagAudio->SetMacro(Utf8(ebMacro->text()));
+    }
     const TMPEGInfo &i = TagAudio->Info;
     ebArtist->setText(FieldText(i.Artist));
     ebTitle->setText(FieldText(i.Title));
@@ -467,6 +502,9 @@ void TSinTagEd::EnableEditing(bool On)
     for (QWidget *w : std::initializer_list<QWidget *>{ebArtist2, ebTitle2, ebAlbum2, ebYear2, cbGenre2, ebTrack2,
                                                        ebComment2, BCopyToV1, BCopyFromV1})
         w->setEnabled(v2);
+    for (QWidget *w : std::initializer_list<QWidget *>{FramesPanel, CoverPanel})
+        if (w)
+            w->setEnabled(v2);
     for (QWidget *w :
          std::initializer_list<QWidget *>{ebMacro, ebMacroResult, Memo1, lbMacro, lbMacroResult, BtnRemove})
         w->setEnabled(On);
@@ -511,7 +549,7 @@ void TSinTagEd::OkClick()
         TJournal journal;
         TTagWriteJournal record(journal, "tag", "Edit Tag", {a.GetFileName()});
         // Both tags shown: each set of fields goes into its own tag.
-        result = m_ShowsId3v2 && a.GetId3v2() ? a.WriteBothTags(Id3v2Fields()) : a.WriteTag();
+        result = m_ShowsId3v2 && a.GetId3v2() ? a.WriteBothTags(Id3v2Fields(), PanelEdits()) : a.WriteTag();
         record.Written(a.GetFileName());
     }
     if (result != 0)
@@ -659,4 +697,50 @@ void TSinTagEd::BCopyFromV1Click()
     const int track = TrackNumber(Utf8(ebTrack->text())) & 0xFF;
     ebTrack2->setText(track != 0 ? QString::number(track) : QString());
     ebComment2->setText(ebComment->text());
+}
+
+void TSinTagEd::FillPanels()
+{
+    if (!FramesPanel)
+        return;
+    TId3v2Frames frames;
+    std::string error;
+    if (TagAudio->GetId3v2() && !ReadId3v2Frames(m_FileName, frames, error))
+        m_List.Dialogs().Warning(FormatUtf8(tr("Cannot read the ID3v2 frames of %1: %2"), {m_FileName, error}));
+    FramesPanel->SetFrames(frames);
+    std::vector<TShownPicture> pictures;
+    std::vector<TId3v2Frame> apic;
+    for (const TId3v2Frame &f : frames.Frames)
+        if (f.IsPicture()) {
+            pictures.push_back({static_cast<std::uint8_t>(f.PictureType), f.MimeType, f.Description,
+                                static_cast<std::uint64_t>(f.DataSize)});
+            apic.push_back(f);
+        }
+    CoverPanel->SetStartFolder(ExtractFilePath(m_FileName));
+    // A picture's bytes are read only when it is shown or extracted.
+    CoverPanel->SetPictures(std::move(pictures), [file = m_FileName, apic](std::size_t Index) {
+        std::string data, error;
+        if (Index < apic.size())
+            ReadPictureData(file, apic[Index], data, error);
+        return data;
+    });
+}
+
+std::vector<TFrameEdit> TSinTagEd::PanelEdits() const
+{
+    if (!FramesPanel)
+        return {};
+    std::vector<TFrameEdit> edits = FramesPanel->Edits();
+    const TCoverPanel::TEdit &cover = CoverPanel->Edit();
+    if (cover.Kind != TCoverPanel::TEdit::TKind::None) {
+        TFrameEdit e;
+        e.Id = "APIC";
+        e.Kind = cover.Kind == TCoverPanel::TEdit::TKind::Replace ? TFrameEdit::SetPicture : TFrameEdit::RemovePicture;
+        e.PictureType = cover.Type;
+        e.PictureData = cover.Data;
+        e.MimeType = cover.Mime;
+        e.Description = cover.Description;
+        edits.push_back(std::move(e));
+    }
+    return edits;
 }

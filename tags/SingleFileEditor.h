@@ -13,7 +13,11 @@ class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
+class QTabWidget;
 class QWidget;
+class TCoverPanel;
+class TFramesPanel;
+struct TFrameEdit;
 class TListBrowser;
 class TMPEGAudio;
 
@@ -48,6 +52,11 @@ public:
     QLineEdit *ebArtist2, *ebTitle2, *ebAlbum2, *ebYear2, *ebTrack2, *ebComment2;
     QComboBox *cbGenre2;
     QPushButton *BCopyToV1, *BCopyFromV1;
+    // Beside the fields, unless the list shows ID3v1 only (then all three are null): every
+    // frame of the ID3v2 tag and its cover, each on a tab of its own.
+    QTabWidget *tabTags = nullptr;
+    TFramesPanel *FramesPanel = nullptr;
+    TCoverPanel *CoverPanel = nullptr;
 
     // The file being edited, as the file system names it; ebFileName shows it.
     void SetFileName(const std::string &Name);
@@ -96,6 +105,10 @@ private:
     void EnableEditing(bool On);
     void CreateId3v2Controls();
     void FillId3v2Fields();
+    // The frames and pictures of the file into the panels.
+    void FillPanels();
+    // What the panels change: their frames' edits, then the cover's.
+    std::vector<TFrameEdit> PanelEdits() const;
     // Takes the cut marks of Copy to ID3v1 off every field.
     void ClearCutMarks();
     // The ID3v2 fields as the texts of the file's tag; only for a file that has one.

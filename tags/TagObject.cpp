@@ -42,6 +42,19 @@ TId3v2Change ChangeOf(const TTagData &Given, bool AllFields, const TTagFieldsOff
     return change;
 }
 
+// Extra over Change: its set fields replace Change's, its frame edits follow.
+TId3v2Change WithExtra(TId3v2Change Change, const TId3v2Change &Extra)
+{
+    for (auto field : {&TId3v2Change::Title, &TId3v2Change::Artist, &TId3v2Change::Album, &TId3v2Change::Year,
+                       &TId3v2Change::Comment, &TId3v2Change::Genre})
+        if (Extra.*field)
+            Change.*field = Extra.*field;
+    if (Extra.Track)
+        Change.Track = Extra.Track;
+    Change.Frames.insert(Change.Frames.end(), Extra.Frames.begin(), Extra.Frames.end());
+    return Change;
+}
+
 } // namespace
 
 std::vector<TBlankedField> FieldsBlanked(const TTagData &Given, const TTagFieldsOffered &Offered,
@@ -115,7 +128,8 @@ void TTagObj::WriteToFile(bool AllFields)
         throw Exception(TErrorText(QT_TRANSLATE_NOOP("Exception", "Stream read error"), {}));
     const bool hasV1 = Id3v1::HasMarker(old.data());
     const TTagWrite choice = GetTagWrite();
-    const TTagWritePlan plan = PlanTagWrite({hasV1, StartsWithId3v2(file)}, choice);
+    const bool hasV2 = StartsWithId3v2(file);
+    const TTagWritePlan plan = PlanTagWrite({hasV1, hasV2}, choice);
     // Under "ID3v1 only" every field is offered, as ever.
     const TTagFieldsOffered offered = choice == TTagWrite::V1 ? TTagFieldsOffered{} : Offered;
     if (const int err = file.Close())
@@ -156,7 +170,14 @@ void TTagObj::WriteToFile(bool AllFields)
         const TTagData t = BufferToTag(withoutTrack);
         change = NewTagChange({t.Title, t.Artist, t.Album, t.Year, t.Comment, track, t.Genre}, change);
     }
-    const int err = WritePlannedTags(FileName, plan, change, block);
+    // The frames ID3v1 has no field for (an album artist, a cover) go into the ID3v2 tag
+    // the file has, whatever the setting says of the fields.
+    TTagWritePlan written = plan;
+    if (!Id3v2Extra.Empty() && (plan.V2 || hasV2)) {
+        written.V2 = true;
+        change = WithExtra(change, Id3v2Extra);
+    }
+    const int err = WritePlannedTags(FileName, written, change, block);
     if (err)
         throw ETagOpenError(err, TErrorText(QT_TRANSLATE_NOOP("Exception", "Unable to open file: %1"), {FileName}));
 }

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "model/Id3v2Edit.h"
 #include "platform/Errors.h"
 #include "tags/TagBlock.h"
 
@@ -34,6 +35,11 @@ public:
     std::string FileName;
     TTagData TagData;
     TTagFieldsOffered Offered;
+    // What every file's ID3v2 tag gets beyond the ID3v1 fields (a genre of its own, the
+    // album artist, a cover, ...): set fields take the place of those TagData gives, and
+    // the frame edits follow. Written into files that have an ID3v2 tag, also when it is
+    // not kept in step.
+    TId3v2Change Id3v2Extra;
 
     // Every text empty, Genre 255; FileName stays.
     void Clear();

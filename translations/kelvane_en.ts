@@ -456,6 +456,97 @@
     </message>
 </context>
 <context>
+    <name>TCoverPanel</name>
+    <message>
+        <source>Cover</source>
+        <translation>Cover</translation>
+    </message>
+    <message>
+        <source>Drop a JPEG or PNG image here to replace the cover</source>
+        <translation>Drop a JPEG or PNG image here to replace the cover</translation>
+    </message>
+    <message>
+        <source>The type a new picture is written as</source>
+        <translation>The type a new picture is written as</translation>
+    </message>
+    <message>
+        <source>Replace...</source>
+        <translation>Replace...</translation>
+    </message>
+    <message>
+        <source>Replace the cover by an image file</source>
+        <translation>Replace the cover by an image file</translation>
+    </message>
+    <message>
+        <source>Extract...</source>
+        <translation>Extract...</translation>
+    </message>
+    <message>
+        <source>Save the cover to a file</source>
+        <translation>Save the cover to a file</translation>
+    </message>
+    <message>
+        <source>Remove</source>
+        <translation>Remove</translation>
+    </message>
+    <message>
+        <source>Remove the cover from the tag</source>
+        <translation>Remove the cover from the tag</translation>
+    </message>
+    <message>
+        <source>(cannot be shown)</source>
+        <translation>(cannot be shown)</translation>
+    </message>
+    <message>
+        <source>%1
+%2 x %3 pixels
+%4 bytes</source>
+        <translation>%1
+%2 x %3 pixels
+%4 bytes</translation>
+    </message>
+    <message>
+        <source>%1, %2, %3 bytes</source>
+        <translation>%1, %2, %3 bytes</translation>
+    </message>
+    <message>
+        <source>(new, written by Apply)</source>
+        <translation>(new, written by Apply)</translation>
+    </message>
+    <message>
+        <source>(removed by Apply)</source>
+        <translation>(removed by Apply)</translation>
+    </message>
+    <message>
+        <source>No cover</source>
+        <translation>No cover</translation>
+    </message>
+    <message>
+        <source>Replace the cover</source>
+        <translation>Replace the cover</translation>
+    </message>
+    <message>
+        <source>Images (*.jpg;*.jpeg;*.png)|*.jpg;*.jpeg;*.png;*.JPG;*.JPEG;*.PNG|All files|*</source>
+        <translation>Images (*.jpg;*.jpeg;*.png)|*.jpg;*.jpeg;*.png;*.JPG;*.JPEG;*.PNG|All files|*</translation>
+    </message>
+    <message>
+        <source>Extract the cover</source>
+        <translation>Extract the cover</translation>
+    </message>
+    <message>
+        <source>PNG image (*.png)|*.png</source>
+        <translation>PNG image (*.png)|*.png</translation>
+    </message>
+    <message>
+        <source>JPEG image (*.jpg)|*.jpg</source>
+        <translation>JPEG image (*.jpg)|*.jpg</translation>
+    </message>
+    <message>
+        <source>Cannot write %1: %2</source>
+        <translation>Cannot write %1: %2</translation>
+    </message>
+</context>
+<context>
     <name>TEditTAG</name>
     <message>
         <source>Multiple File Edit TAG</source>
@@ -553,6 +644,10 @@
         <source>Comment</source>
         <translation>Comment</translation>
     </message>
+    <message>
+        <source>One of the ID3v1 genres, or any text for the ID3v2 tag</source>
+        <translation>One of the ID3v1 genres, or any text for the ID3v2 tag</translation>
+    </message>
 </context>
 <context>
     <name>TFindForm</name>
@@ -599,6 +694,65 @@
     <message>
         <source>No other file name contains this text.</source>
         <translation>No other file name contains this text.</translation>
+    </message>
+</context>
+<context>
+    <name>TFramesPanel</name>
+    <message>
+        <source>Frame</source>
+        <translation>Frame</translation>
+    </message>
+    <message>
+        <source>ID</source>
+        <translation>ID</translation>
+    </message>
+    <message>
+        <source>Value</source>
+        <translation>Value</translation>
+    </message>
+    <message>
+        <source>User text (TXXX)...</source>
+        <translation>User text (TXXX)...</translation>
+    </message>
+    <message>
+        <source>Add Frame</source>
+        <translation>Add Frame</translation>
+    </message>
+    <message>
+        <source>Add the frame chosen beside to the tag</source>
+        <translation>Add the frame chosen beside to the tag</translation>
+    </message>
+    <message>
+        <source>Remove Frame</source>
+        <translation>Remove Frame</translation>
+    </message>
+    <message>
+        <source>Remove the selected frame from the tag</source>
+        <translation>Remove the selected frame from the tag</translation>
+    </message>
+    <message>
+        <source>%1 picture, %2, %3 bytes</source>
+        <translation>%1 picture, %2, %3 bytes</translation>
+    </message>
+    <message>
+        <source>rating %1 of 255, played %2 times, by %3</source>
+        <translation>rating %1 of 255, played %2 times, by %3</translation>
+    </message>
+    <message>
+        <source>played %1 times</source>
+        <translation>played %1 times</translation>
+    </message>
+    <message>
+        <source>%1 bytes, kept as they are</source>
+        <translation>%1 bytes, kept as they are</translation>
+    </message>
+    <message>
+        <source>Description of the user text (TXXX):</source>
+        <translation>Description of the user text (TXXX):</translation>
+    </message>
+    <message>
+        <source>%1 (%2)</source>
+        <translation>%1 (%2)</translation>
     </message>
 </context>
 <context>
@@ -1083,6 +1237,42 @@
     <message>
         <source>Tags</source>
         <translation>Tags</translation>
+    </message>
+    <message>
+        <source>Cover Thumbnails</source>
+        <translation>Cover Thumbnails</translation>
+    </message>
+    <message>
+        <source>A Mark Only</source>
+        <translation>A Mark Only</translation>
+    </message>
+    <message>
+        <source>%1 Pixels High</source>
+        <translation>%1 Pixels High</translation>
+    </message>
+    <message>
+        <source>Album Artist</source>
+        <translation>Album Artist</translation>
+    </message>
+    <message>
+        <source>Disc</source>
+        <translation>Disc</translation>
+    </message>
+    <message>
+        <source>Genre</source>
+        <translation>Genre</translation>
+    </message>
+    <message>
+        <source>Year</source>
+        <translation>Year</translation>
+    </message>
+    <message>
+        <source>Composer</source>
+        <translation>Composer</translation>
+    </message>
+    <message>
+        <source>Cover</source>
+        <translation>Cover</translation>
     </message>
 </context>
 <context>
@@ -1648,6 +1838,113 @@ Drop the damaged record? What it recorded can then no longer be undone; Undo goe
     </message>
 </context>
 <context>
+    <name>TMultiFrameFields</name>
+    <message>
+        <source>ID3v2 only</source>
+        <translation>ID3v2 only</translation>
+    </message>
+    <message>
+        <source>The disc&apos;s number, or its number and the count: 1/2</source>
+        <translation>The disc&apos;s number, or its number and the count: 1/2</translation>
+    </message>
+    <message>
+        <source>Keep each file&apos;s cover</source>
+        <translation>Keep each file&apos;s cover</translation>
+    </message>
+    <message>
+        <source>One image for all files</source>
+        <translation>One image for all files</translation>
+    </message>
+    <message>
+        <source>Remove the front cover</source>
+        <translation>Remove the front cover</translation>
+    </message>
+    <message>
+        <source>Image...</source>
+        <translation>Image...</translation>
+    </message>
+    <message>
+        <source>Choose the cover image for all files</source>
+        <translation>Choose the cover image for all files</translation>
+    </message>
+    <message>
+        <source>Album artist:</source>
+        <translation>Album artist:</translation>
+    </message>
+    <message>
+        <source>Disc:</source>
+        <translation>Disc:</translation>
+    </message>
+    <message>
+        <source>Composer:</source>
+        <translation>Composer:</translation>
+    </message>
+    <message>
+        <source>Cover:</source>
+        <translation>Cover:</translation>
+    </message>
+    <message>
+        <source>Cover for all files</source>
+        <translation>Cover for all files</translation>
+    </message>
+    <message>
+        <source>Images (*.jpg;*.jpeg;*.png)|*.jpg;*.jpeg;*.png;*.JPG;*.JPEG;*.PNG|All files|*</source>
+        <translation>Images (*.jpg;*.jpeg;*.png)|*.jpg;*.jpeg;*.png;*.JPG;*.JPEG;*.PNG|All files|*</translation>
+    </message>
+    <message>
+        <source>%1: %2 x %3 pixels, %4 bytes</source>
+        <translation>%1: %2 x %3 pixels, %4 bytes</translation>
+    </message>
+    <message>
+        <source>Artist</source>
+        <translation>Artist</translation>
+    </message>
+    <message>
+        <source>Album</source>
+        <translation>Album</translation>
+    </message>
+    <message>
+        <source>Year</source>
+        <translation>Year</translation>
+    </message>
+    <message>
+        <source>Genre</source>
+        <translation>Genre</translation>
+    </message>
+    <message>
+        <source>Comment</source>
+        <translation>Comment</translation>
+    </message>
+    <message>
+        <source>Album artist</source>
+        <translation>Album artist</translation>
+    </message>
+    <message>
+        <source>Disc</source>
+        <translation>Disc</translation>
+    </message>
+    <message>
+        <source>Composer</source>
+        <translation>Composer</translation>
+    </message>
+    <message>
+        <source>Cover</source>
+        <translation>Cover</translation>
+    </message>
+    <message>
+        <source>No field changes any of the %1 selected files.</source>
+        <translation>No field changes any of the %1 selected files.</translation>
+    </message>
+    <message>
+        <source>%1: %2 of %3</source>
+        <translation>%1: %2 of %3</translation>
+    </message>
+    <message>
+        <source>Files changed by each field: %1.</source>
+        <translation>Files changed by each field: %1.</translation>
+    </message>
+</context>
+<context>
     <name>TPrintLayout</name>
     <message>
         <source>MP3 List &quot;%1&quot;</source>
@@ -2097,6 +2394,22 @@ Drop the damaged record? What it recorded can then no longer be undone; Undo goe
     <message>
         <source>This file has only an ID3v2 tag, and &quot;Write tags&quot; leaves it without an ID3v1 tag</source>
         <translation>This file has only an ID3v2 tag, and &quot;Write tags&quot; leaves it without an ID3v1 tag</translation>
+    </message>
+    <message>
+        <source>Tags</source>
+        <translation>Tags</translation>
+    </message>
+    <message>
+        <source>All Frames</source>
+        <translation>All Frames</translation>
+    </message>
+    <message>
+        <source>Cover</source>
+        <translation>Cover</translation>
+    </message>
+    <message>
+        <source>Cannot read the ID3v2 frames of %1: %2</source>
+        <translation>Cannot read the ID3v2 frames of %1: %2</translation>
     </message>
 </context>
 <context>

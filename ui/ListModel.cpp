@@ -5,12 +5,16 @@
 
 #include <QCoreApplication>
 #include <QGuiApplication>
+#include <QPainter>
 #include <QPalette>
+#include <QPixmap>
 
 #include "model/MPEGAudio.h"
 #include "model/StatusText.h"
 #include "model/TextUtils.h"
 #include "platform/Locale.h"
+#include "tags/CoverPanel.h"
+#include "ui/ListColumns.h"
 
 namespace {
 
@@ -29,7 +33,31 @@ constexpr std::array<TColumnInfo, ListColumnCount> Columns{{
     {QT_TRANSLATE_NOOP("TListModel", "Length"), 60, Qt::AlignHCenter},
     {QT_TRANSLATE_NOOP("TListModel", "Tags"), 50, Qt::AlignHCenter},
     {QT_TRANSLATE_NOOP("TListModel", "File Name & Path"), 350, Qt::AlignLeft},
+    {QT_TRANSLATE_NOOP("TListModel", "Album Artist"), 130, Qt::AlignLeft},
+    {QT_TRANSLATE_NOOP("TListModel", "Disc"), 40, Qt::AlignHCenter},
+    {QT_TRANSLATE_NOOP("TListModel", "Genre"), 90, Qt::AlignLeft},
+    {QT_TRANSLATE_NOOP("TListModel", "Year"), 44, Qt::AlignHCenter},
+    {QT_TRANSLATE_NOOP("TListModel", "Composer"), 130, Qt::AlignLeft},
+    {QT_TRANSLATE_NOOP("TListModel", "Cover"), 44, Qt::AlignHCenter},
 }};
+
+// The Cover column's mark: a small framed picture, drawn once.
+const QPixmap &CoverMark()
+{
+    static const QPixmap mark = [] {
+        QPixmap p(12, 12);
+        p.fill(Qt::transparent);
+        QPainter painter(&p);
+        const QPalette pal = QGuiApplication::palette();
+        painter.setPen(pal.color(QPalette::Text));
+        painter.setBrush(pal.color(QPalette::Highlight));
+        painter.drawRect(0, 1, 11, 9);
+        painter.setBrush(pal.color(QPalette::Base));
+        painter.drawEllipse(QPoint(4, 4), 1, 1);
+        return p;
+    }();
+    return mark;
+}
 
 }  // namespace
 
@@ -56,6 +84,11 @@ std::string ListViewData(const TMPEGAudioList &List, int Row, int Column)
     case colLength: return FormatMegabytes(item.Info.FileLength, FormatSettings) + " MB";
     case colTags: return item.GetTagsText();
     case colFileName: return item.GetFileName();
+    case colAlbumArtist: return ListExtraText(item, TListExtra::AlbumArtist);
+    case colDisc: return ListExtraText(item, TListExtra::Disc);
+    case colGenre: return ListExtraText(item, TListExtra::Genre);
+    case colYear: return ListExtraText(item, TListExtra::Year);
+    case colComposer: return ListExtraText(item, TListExtra::Composer);
     default: return {};
     }
 }
@@ -99,6 +132,8 @@ QVariant TListModel::data(const QModelIndex &Index, int Role) const
         return {};
     if (Role == Qt::TextAlignmentRole)
         return static_cast<int>(Columns[static_cast<std::size_t>(Index.column())].Align | Qt::AlignVCenter);
+    if (Role == Qt::DecorationRole && Index.column() == colCover && m_List && Index.row() < m_List->Count())
+        return CoverDecoration(*m_List->GetItem(Index.row()));
     if (Role != Qt::DisplayRole && Role != Qt::ToolTipRole && Role != Qt::ForegroundRole)
         return {};
     // The count is the one last set; the list may have shrunk since (an operation that
@@ -139,6 +174,24 @@ Qt::ItemFlags TListModel::flags(const QModelIndex &Index) const
     if (!Index.isValid())
         return Qt::NoItemFlags;
     return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemNeverHasChildren;
+}
+
+void TListModel::SetCoverHeight(int Pixels)
+{
+    beginResetModel();
+    m_CoverHeight = std::clamp(Pixels, 0, MaxCoverRowHeight);
+    endResetModel();
+}
+
+QVariant TListModel::CoverDecoration(const TMPEGAudio &Entry) const
+{
+    if (!ListHasCover(Entry))
+        return {};
+    if (m_CoverHeight <= 0)
+        return CoverMark();
+    // The pictures are read only for the rows the view paints, and kept for the next paint.
+    const QImage thumb = CoverThumbnail(Entry.GetFileName(), m_CoverHeight);
+    return thumb.isNull() ? QVariant(CoverMark()) : QVariant(thumb);
 }
 
 QString TListModel::WidestLengthText() const

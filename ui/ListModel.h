@@ -8,8 +8,27 @@
 class TMPEGAudio;
 class TMPEGAudioList;
 
-// The eight columns of the main list; "Tags" tells which tags the file carries.
-enum TListColumn { colPos, colArtist, colTitle, colTime, colBps, colLength, colTags, colFileName, ListColumnCount };
+// The columns of the main list; "Tags" tells which tags the file carries. The eight
+// first are always shown; those from colAlbumArtist on are shown when chosen (ListColumns)
+// and stand before the path, which takes the rest of the width.
+enum TListColumn {
+    colPos,
+    colArtist,
+    colTitle,
+    colTime,
+    colBps,
+    colLength,
+    colTags,
+    colFileName,
+    colAlbumArtist,
+    colDisc,
+    colGenre,
+    colYear,
+    colComposer,
+    colCover,
+    ListColumnCount
+};
+constexpr int FirstOptionalColumn = colAlbumArtist;
 
 // Why an entry's row is muted: no file, a file that cannot be opened, or one without
 // MPEG audio; empty for an entry of audio (or one never read).
@@ -39,6 +58,11 @@ public:
     QVariant headerData(int Section, Qt::Orientation Orientation, int Role = Qt::DisplayRole) const override;
     Qt::ItemFlags flags(const QModelIndex &Index) const override;
 
+    // The Cover column shows the front cover this many pixels high; 0 shows a mark for
+    // a file that has one. Resets the view.
+    void SetCoverHeight(int Pixels);
+    int CoverHeight() const { return m_CoverHeight; }
+
     // The Length column's widest text: that of the largest file.
     QString WidestLengthText() const;
 
@@ -48,4 +72,6 @@ public:
 private:
     const TMPEGAudioList *m_List = nullptr;
     int m_Count = 0;
+    int m_CoverHeight = 0;
+    QVariant CoverDecoration(const TMPEGAudio &Entry) const;
 };

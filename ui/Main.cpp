@@ -40,6 +40,7 @@
 #include "ui/FindDialog.h"
 #include "ui/HelpDialog.h"
 #include "ui/ListModel.h"
+#include "ui/ListColumns.h"
 #include "ui/ListView.h"
 
 // The icons live in the static library, whose resource initialiser no one else calls.
@@ -158,6 +159,7 @@ void TMainForm::FormCreate()
     move(pos.Left, pos.Top);
 
     Savenotvalid1->setChecked(SettingObj->SavNotVal());
+    ApplyListColumns(*ListView, *m_Model, SettingObj->ListColumns, SettingObj->CoverRowHeight);
     PlainM3U1->setChecked(SettingObj->PlainM3U);
     QAction *const paths[] = {PathsRelative1, PathsFull1, PathsBelow1};
     paths[SettingObj->PlaylistPaths <= 2 ? SettingObj->PlaylistPaths : 0]->setChecked(true);

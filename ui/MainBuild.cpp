@@ -16,6 +16,8 @@
 #include <QToolButton>
 
 #include "ui/ListModel.h"
+#include "settings/SettingObj.h"
+#include "ui/ListColumns.h"
 #include "ui/ListView.h"
 
 namespace {
@@ -361,8 +363,14 @@ void TMainForm::CreateListView()
     // The captions never show the selection, yet a header that watches it asks of every
     // row whether its column is whole, at each paint: one of its own that stays empty.
     columns->setSelectionModel(new QItemSelectionModel(m_Model, columns));
-    for (int c = 0; c + 1 < ListColumnCount; ++c)
+    for (int c = 0; c < colFileName; ++c)
         columns->resizeSection(c, TListModel::ColumnWidth(c));
+    AddListColumnMenu(*ListView, *m_Model, [this](const std::string &Names, int CoverHeight) {
+        if (SettingObj) {
+            SettingObj->ListColumns = Names;
+            SettingObj->CoverRowHeight = CoverHeight;
+        }
+    });
     // Selected rows keep their highlight while another control has the focus.
     QPalette pal = ListView->palette();
     pal.setColor(QPalette::Inactive, QPalette::Highlight, pal.color(QPalette::Active, QPalette::Highlight));

@@ -12,7 +12,9 @@
 #include "model/MPEGAudio.h"
 #include "model/TagWritePlan.h"
 #include "platform/FileSystem.h"
+#include "tags/CoverPanel.h"
 #include "tags/MultiFileEditor.h"
+#include "tags/MultiFileFrames.h"
 #include "tags/SingleFileEditor.h"
 #include "tags/TagObject.h"
 #include "ui/ListModel.h"
@@ -29,6 +31,10 @@ void TMainForm::EditTagAExecute()
         ShowSingleFileEditor(*this, this, ListViewData(rows.front(), colFileName));
     } else {
         TEditTAG dialog(this);
+        std::vector<const TMPEGAudio *> entries;
+        for (int row : rows)
+            entries.push_back(AudioList->GetItem(row));
+        dialog.AddFrameFields(*m_Dialogs, entries);
         dialog.LoadFromTag(tag);
         dialog.LbPath->setText(TEditTAG::tr("Path (1°):"));
         dialog.EditPath->setText(
@@ -37,6 +43,8 @@ void TMainForm::EditTagAExecute()
             return SetListCount();
         const bool fillV1 = dialog.FillV1Requested();
         const bool allFields = dialog.ApplyToAll();
+        if (dialog.FrameFields)
+            tag.Id3v2Extra = dialog.FrameFields->Change(allFields);
         tag.Offered = dialog.Offered();
         if (!fillV1 && allFields && !ConfirmBlanks(tag, rows))
             return SetListCount();
@@ -95,6 +103,7 @@ void TMainForm::RereadRows(const std::vector<int> &Rows)
     for (int row : Rows) {
         if (row < 0 || row >= AudioList->Count())
             continue;
+        ForgetCoverThumbnail(AudioList->GetItem(row)->GetFileName());
         AudioList->GetItem(row)->ReadInfo();
         m_Model->RowsChanged(row, row);
     }

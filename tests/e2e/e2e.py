@@ -383,7 +383,12 @@ class Session:
         t = self.table()
         n = int(self.prop(t, "NRows", "org.a11y.atspi.Table"))
         cols = int(self.prop(t, "NColumns", "org.a11y.atspi.Table"))
-        return [[self.name(self.cell(t, r, c)) for c in range(cols)] for r in range(n)]
+        if n == 0:
+            return []
+        # The optional columns not chosen are in the tree too, with no room on the screen.
+        shown = [c for c in range(cols)
+                 if self.cell(t, 0, c).GetExtents(dbus.UInt32(0), dbus_interface="org.a11y.atspi.Component")[2] > 0]
+        return [[self.name(self.cell(t, r, c)) for c in shown] for r in range(n)]
 
     def cell(self, t, row, col):
         return self.node(t.GetAccessibleAt(row, col, dbus_interface="org.a11y.atspi.Table"))

@@ -8,6 +8,7 @@
 #include <QComboBox>
 #include <QGroupBox>
 #include <QHeaderView>
+#include <QTabWidget>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -34,6 +35,7 @@
 #include "tests/support/XlsxSupport.h"
 #include "tests/ui/TranslationTable.h"
 #include "tests/ui/UiTestSupport.h"
+#include "ui/ListColumns.h"
 #include "ui/About.h"
 #include "ui/FindDialog.h"
 #include "ui/HelpDialog.h"
@@ -78,11 +80,13 @@ public:
 };
 
 // Controls whose texts are data: the product's name, the fixed extension of the files,
-// the code pages by the names the system's converter knows, the genre text of an ID3v2 tag.
+// the code pages by the names the system's converter knows, the genre text of an ID3v2 tag
+// (the multiple-file editor's genre is one beside the ID3v2 fields).
 bool ShowsData(const QObject *O)
 {
     static const QSet<QString> names{QStringLiteral("ProductName"), QStringLiteral("LbExtension"),
-                                     QStringLiteral("CBCodePage"), QStringLiteral("cbGenre2")};
+                                     QStringLiteral("CBCodePage"), QStringLiteral("cbGenre2"),
+                                     QStringLiteral("CBGenre")};
     return names.contains(O->objectName());
 }
 
@@ -182,6 +186,9 @@ private:
                 if (h->orientation() != Qt::Horizontal || !h->model())
                     continue;
                 for (int s = 0; s < h->count(); ++s) {
+                    // A column not chosen shows nothing.
+                    if (h->isSectionHidden(s))
+                        continue;
                     const QString caption = h->model()->headerData(s, Qt::Horizontal).toString();
                     Known(at, caption);
                     Fits(at, h, caption, h->sectionSize(s) - 2 * style->pixelMetric(QStyle::PM_HeaderMargin, nullptr, h));
@@ -302,12 +309,22 @@ private slots:
     void menusToolBarListAndStatusBar()
     {
         FillList();
+        // Every optional column shown, at its designed width.
+        ApplyListColumns(*m_Form->ListView, m_Form->ListModel(), "AlbumArtist,Disc,Genre,Year,Composer,Cover", 0);
+        m_Form->resize(m_Form->width() + 520, m_Form->height());
         m_Form->SetSelectedRows({0, 1});
         m_Form->AggiornaStatusBar();
         for (QAction *a : m_Form->menuBar()->actions())
             CheckMenu(a->menu());
         CheckMenu(m_Form->PopupMenu1);
         CheckMenu(m_Form->SortPopup);
+        // The header's menu of the optional columns.
+        QHeaderView *header = m_Form->ListView->horizontalHeader();
+        emit header->customContextMenuRequested(QPoint(4, 4));
+        const auto columnMenus = header->findChildren<QMenu *>(QStringLiteral("ListColumnMenu"));
+        QCOMPARE(columnMenus.size(), 1);
+        CheckMenu(columnMenus.front());
+        columnMenus.front()->close();
         for (QAction *a : m_Form->findChildren<QAction *>()) {
             Known(QStringLiteral("action ") + a->objectName(), a->text());
             Known(QStringLiteral("action tip ") + a->objectName(), a->toolTip());
@@ -492,6 +509,13 @@ private slots:
             editor->AddOtInf->click();
             editor->ebArtist->setText(QStringLiteral("Ω"));
             CheckWindow(editor);
+            // The frames and the cover, each on its tab.
+            for (int tab = 1; tab < editor->tabTags->count(); ++tab) {
+                editor->tabTags->setCurrentIndex(tab);
+                Known(QStringLiteral("tab"), editor->tabTags->tabText(tab));
+                CheckWindow(editor);
+            }
+            editor->tabTags->setCurrentIndex(0);
             editor->Prior->click();
             editor->BtnRemove->click();
         });

@@ -31,8 +31,9 @@ private slots:
         const TMPEGAudio &e = *list.GetItem(0);
         const QStringList row0{QStringLiteral("1"), QStringLiteral("Some Artist"), QStringLiteral("Some Title"),
                                QString::fromStdString(e.FormatText("%DF%")), QStringLiteral("128"),
-                               QStringLiteral("0.1 MB"), QStringLiteral("V1"),
-                               QString::fromStdString(a)};
+                               QStringLiteral("0.1 MB"), QStringLiteral("V1"), QString::fromStdString(a),
+                               // The optional columns: the ID3v1 tag has none of them, nor a genre.
+                               QString(), QString(), QString(), QString(), QString(), QString()};
         for (int c = 0; c < ListColumnCount; ++c)
             QCOMPARE(model.index(0, c).data().toString(), row0[c]);
         // No tag: the texts of an entry without one.

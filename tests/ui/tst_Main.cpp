@@ -394,7 +394,10 @@ private slots:
         const Qt::Alignment aligns[] = {Qt::AlignLeft,    Qt::AlignLeft,    Qt::AlignLeft,    Qt::AlignHCenter,
                                         Qt::AlignHCenter, Qt::AlignHCenter, Qt::AlignHCenter, Qt::AlignLeft};
         QHeaderView *header = form.ListView->horizontalHeader();
-        QCOMPARE(form.ListModel().columnCount(), 8);
+        // The eight always shown, then the optional ones, hidden until chosen.
+        QCOMPARE(form.ListModel().columnCount(), 14);
+        for (int c = 8; c < 14; ++c)
+            QVERIFY(header->isSectionHidden(c));
         for (int c = 0; c < 8; ++c) {
             QCOMPARE(form.ListModel().headerData(c, Qt::Horizontal).toString(), QString::fromLatin1(captions[c]));
             // The path column stretches to the window's edge.
