@@ -224,15 +224,16 @@ private slots:
         QVERIFY2(text.contains("Album on 3 files"_q) && text.contains("Year on 2 files"_q) &&
                      text.contains("Comment on 2 files"_q),
                  qPrintable(text));
-        QVERIFY2(!text.contains("Title"_q) && !text.contains("Genre"_q) && !text.contains("Artist"_q),
-                 qPrintable(text));
+        // Genre is offered (the ID3v1 list or a text of its own), Title is not.
+        QVERIFY2(text.contains("Genre on 3 files"_q), qPrintable(text));
+        QVERIFY2(!text.contains("Title"_q) && !text.contains("Artist"_q), qPrintable(text));
         if (!yes) {
             QCOMPARE(kt::ReadBytes(a), before);
             QCOMPARE(kt::ReadBytes(v2), beforeV2);
             QCOMPARE(kt::ReadBytes(c), Frames());
             return;
         }
-        QCOMPARE(kt::LastBlock(a), kt::BlankTagBlock("Old Title", "Typed", "", "", "", 12));
+        QCOMPARE(kt::LastBlock(a), kt::BlankTagBlock("Old Title", "Typed", "", "", "", 255));
         const kt::RunResult read = kt::RunProgram({"/usr/bin/python3", "-c",
                                                    "import sys, mutagen.id3\n"
                                                    "t = mutagen.id3.ID3(sys.argv[1], load_v1=False)\n"
@@ -240,7 +241,7 @@ private slots:
                                                    "none' for k in ('TIT2', 'TPE1', 'TALB', 'TCON')))",
                                                    v2});
         QCOMPARE(read.Status, 0);
-        QCOMPARE(kt::Q(read.Out), "TIT2=V2 Title;TPE1=Typed;TALB none;TCON=Jazz\n"_q);
+        QCOMPARE(kt::Q(read.Out), "TIT2=V2 Title;TPE1=Typed;TALB none;TCON none\n"_q);
         const Bytes afterV2 = kt::ReadBytes(v2);
         QVERIFY(!(afterV2[afterV2.size() - 128] == 'T' && afterV2[afterV2.size() - 127] == 'A' &&
                   afterV2[afterV2.size() - 126] == 'G'));
