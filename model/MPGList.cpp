@@ -45,10 +45,12 @@ void RefreshInto(const TMPEGAudioList &From, TMPEGAudioList &Into, bool KeepInva
                 Into.Append(std::make_unique<TMPEGAudio>(old));
                 return;
             }
-            // Still missing: it keeps what its playlist said of it.
-            if (old.Listed && !Result.Audio->IsValid() && !FileExists(Result.Audio->GetFileName())) {
+            // What its playlist said of it stays; a file missing now shows it, whether it
+            // was there at the reading or not.
+            if (old.Listed) {
                 Result.Audio->Listed = std::make_unique<TPlaylistEntry>(*old.Listed);
-                ShowListedTexts(*Result.Audio, *old.Listed);
+                if (!Result.Audio->IsValid() && !FileExists(Result.Audio->GetFileName()))
+                    ShowListedTexts(*Result.Audio, *old.Listed);
             }
             Into.Append(std::move(Result.Audio));
         },

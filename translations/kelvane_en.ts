@@ -551,6 +551,10 @@
         <source>List by Kelvane</source>
         <translation>List made with Kelvane</translation>
     </message>
+    <message>
+        <source>(no artist)</source>
+        <translation>(no artist)</translation>
+    </message>
 </context>
 <context>
     <name>THelpForm</name>

@@ -63,9 +63,9 @@ void TMainForm::ExportHTMLExecute()
         return;
     SortForHTML(copy);
     THTMLTexts texts;
-    TranslateTexts("THTMLTexts", {&texts.Noname, &texts.Source, &texts.Index, &texts.AlbumSummary,
-                                  &texts.ArtistSummary, &texts.Artists, &texts.Titles, &texts.Time, &texts.Bytes,
-                                  &texts.Footer});
+    TranslateTexts("THTMLTexts",
+                   {&texts.Noname, &texts.Source, &texts.Index, &texts.AlbumSummary, &texts.ArtistSummary,
+                    &texts.Artists, &texts.Titles, &texts.Time, &texts.Bytes, &texts.Footer, &texts.NoArtist});
     SaveToHTMFile(copy, *name, *title, *source, texts);
     SettingObj->SetHTMPath(ExtractFilePath(*name));
 }
