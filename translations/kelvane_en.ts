@@ -615,7 +615,7 @@
     </message>
     <message>
         <source>Bps</source>
-        <translation>kbps</translation>
+        <translation>kbit/s</translation>
     </message>
     <message>
         <source>Length</source>
@@ -1200,7 +1200,7 @@ Save it somewhere else?</translation>
     </message>
     <message>
         <source>Bps</source>
-        <translation>kbps</translation>
+        <translation>kbit/s</translation>
     </message>
     <message>
         <source>Length</source>
@@ -1223,7 +1223,7 @@ Save it somewhere else?</translation>
     <name>TReqPrint</name>
     <message>
         <source>ReqPrint</source>
-        <translation>Print</translation>
+        <translation>Print Options</translation>
     </message>
     <message>
         <source>Ordine di Stampa</source>
