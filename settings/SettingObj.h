@@ -1,7 +1,9 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "model/MPEGAudio.h"
 #include "model/Playlist.h"
@@ -63,14 +65,18 @@ public:
     const std::string &PlayerProgram() const { return m_PlayerProgram; }
 
     // Stored values replace the current ones; a missing key or value changes nothing. A
-    // value of the wrong type raises ERegistryException; values read before it stay.
+    // value of the wrong type keeps the current one (the default), and its name is kept
+    // for TakeDamagedValues; the values after it are read all the same.
     void Load();
+    // The names of the values Load and ReadWindowPos could not read since the last call.
+    std::vector<std::string> TakeDamagedValues();
     // Writes the five paths, SavNotVal, LastPlayed, the player, Tags, KeepID3v2 and
     // ID3v1CodePage; nothing when the key cannot be
     // created. A failed write raises ERegistryException.
     void Save();
     // The placement stored under Name, at most 8 bytes read over the defaults
-    // Height 400, Left 100, Top 100, Width 440.
+    // Height 400, Left 100, Top 100, Width 440; the defaults for a damaged value (its
+    // name kept, as Load keeps it).
     TWindowPos ReadWindowPos(const std::string &Name);
     // True when a placement is stored under Name.
     bool HasWindowPos(const std::string &Name);
@@ -95,6 +101,9 @@ public:
     std::int32_t LastPlayed = 0;   // the player control reads and writes it directly
 
 private:
+    void Tolerant(const char *Name, const std::function<void()> &Read);
+
+    std::vector<std::string> m_Damaged;
     std::string m_MP3Path;
     std::string m_M3UPath;
     std::string m_TmpPath;

@@ -1179,6 +1179,10 @@ Save it somewhere else?</translation>
         <source>These files were written with ID3v2 tags too large to keep, and are left as they are: %1</source>
         <translation>These files were written with ID3v2 tags too large to keep, and are left as they are: %1</translation>
     </message>
+    <message>
+        <source>The settings file %1 holds values that cannot be read: %2. They have their defaults until the settings are saved again.</source>
+        <translation>The settings file %1 holds values that cannot be read: %2. They have their defaults until the settings are saved again.</translation>
+    </message>
 </context>
 <context>
     <name>TPrintLayout</name>

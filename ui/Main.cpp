@@ -130,12 +130,9 @@ void TMainForm::FormCreate()
     SettingObj->SetTmpPath(std::filesystem::temp_directory_path(ec).string());
     SettingObj->SetSavNotVal(true);
 
-    // A stored value of the wrong type ends the reading; the defaults stay for the rest.
-    try {
-        SettingObj->Load();
-    } catch (const Exception &e) {
-        m_Dialogs->Error(ShownErrorText(e));
-    }
+    // A damaged value keeps its default; the others are read. One message for all of
+    // it, naming the file and the values.
+    SettingObj->Load();
     // At first start the window takes two thirds of the screen it opens on, enough for a
     // useful list (440 by 400 left about 220 pixels for the paths), and at least the
     // whole tool bar.
@@ -143,17 +140,9 @@ void TMainForm::FormCreate()
     const int width = std::max({440, ToolBar1->sizeHint().width() + 8, screen.width() * 2 / 3});
     const int height = std::max(400, screen.height() * 2 / 3);
     TWindowPos pos = MakeWindowPos(height, screen.x() + 100, screen.y() + 100, width);
-    try {
-        if (SettingObj->HasWindowPos("Main"))
-            pos = SettingObj->ReadWindowPos("Main");
-    } catch (const Exception &e) {
-        m_Dialogs->Error(ShownErrorText(e));
-    }
-    std::string broken;
-    for (const TErrorText &message : TakeRegistryFileErrorTexts())
-        broken += (broken.empty() ? "" : "\n") + ShownErrorText(message);
-    if (!broken.empty())
-        m_Dialogs->Error(broken);
+    if (SettingObj->HasWindowPos("Main"))
+        pos = SettingObj->ReadWindowPos("Main");
+    ReportDamagedSettings();
     resize(pos.Width, pos.Height);
     move(pos.Left, pos.Top);
 
@@ -163,6 +152,24 @@ void TMainForm::FormCreate()
     paths[SettingObj->PlaylistPaths <= 2 ? SettingObj->PlaylistPaths : 0]->setChecked(true);
     setAcceptDrops(true);
     AggiornaStatusBar();
+}
+
+void TMainForm::ReportDamagedSettings()
+{
+    std::string text;
+    const std::vector<std::string> damaged = SettingObj->TakeDamagedValues();
+    if (!damaged.empty()) {
+        std::string names;
+        for (const std::string &name : damaged)
+            names += (names.empty() ? "\"" : ", \"") + name + "\"";
+        text = FormatUtf8(tr("The settings file %1 holds values that cannot be read: %2. They have their defaults "
+                             "until the settings are saved again."),
+                          {RegistryFileName(), names});
+    }
+    for (const TErrorText &message : TakeRegistryFileErrorTexts())
+        text += (text.empty() ? "" : "\n") + ShownErrorText(message);
+    if (!text.empty())
+        m_Dialogs->Error(text);
 }
 
 void TMainForm::FormClose()

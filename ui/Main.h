@@ -88,6 +88,9 @@ public:
 
     void FormCreate();
     void FormClose();
+    // One message for the values of the settings file that could not be read, and for a
+    // file that could not be read at all.
+    void ReportDamagedSettings();
     std::string ListViewData(int Row, int Column) const;
     void AggiornaStatusBar();
     // Recomputes the status bar once the event loop turns, however many changes of the

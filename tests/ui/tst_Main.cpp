@@ -151,14 +151,20 @@ private slots:
             r.WriteString("MP3Path", "/music");
             r.WriteInteger("M3UPath", 7);
             r.WriteString("Main", "wide");
+            r.WriteInteger("SavNotVal", 0);
         });
         TScriptedDialogs dlg;
         TMainForm form(&dlg);
         QCOMPARE(form.SettingObj->MP3Path(), std::string("/music/"));
         QCOMPARE(form.SettingObj->M3UPath(), HomeDir() + "/");
+        QVERIFY(!form.SettingObj->SavNotVal());
         QVERIFY(form.width() >= 440);
-        QCOMPARE(dlg.Messages(), (std::vector<std::string>{"Error: Invalid data type for 'M3UPath'",
-                                                            "Error: Invalid data type for 'Main'"}));
+        // One message naming the file and the values; the values after the damaged one
+        // are read.
+        QCOMPARE(dlg.Messages(),
+                 (std::vector<std::string>{"Error: The settings file " + m_Config->SettingsFile() +
+                                           " holds values that cannot be read: \"M3UPath\", \"Main\". They have "
+                                           "their defaults until the settings are saved again."}));
     }
 
     void unreadableSettingsFileIsReportedOnce()
