@@ -575,14 +575,6 @@
         <translation>Muted rows are files without MPEG audio, or names where no file is; their tool tip says which.</translation>
     </message>
     <message>
-        <source>Main commands</source>
-        <translation>Main commands</translation>
-    </message>
-    <message>
-        <source>Double click a row to edit the tag of its file; Home and End go to the first and the last row; the right mouse button opens the row commands.</source>
-        <translation>Double click a row to edit the tag of its file; Home and End go to the first and the last row; the right mouse button opens the row commands.</translation>
-    </message>
-    <message>
         <source>Settings</source>
         <translation>Settings</translation>
     </message>
@@ -593,6 +585,14 @@
     <message>
         <source>Close</source>
         <translation>Close</translation>
+    </message>
+    <message>
+        <source>Commands</source>
+        <translation>Commands</translation>
+    </message>
+    <message>
+        <source>Double click a row, or press Enter on it, to edit the tag of its file; Home and End go to the first and the last row; the right mouse button, Shift+F10 or the Menu key opens the row commands; a click on a column&apos;s caption sorts by that column, a second click the other way round. Alt and the underlined letter opens a menu or chooses its item.</source>
+        <translation>Double click a row, or press Enter on it, to edit the tag of its file; Home and End go to the first and the last row; the right mouse button, Shift+F10 or the Menu key opens the row commands; a click on a column&apos;s caption sorts by that column, a second click the other way round. Alt and the underlined letter opens a menu or chooses its item.</translation>
     </message>
 </context>
 <context>

@@ -14,6 +14,7 @@
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QMenu>
+#include <QMenuBar>
 #include <QMimeData>
 #include <QProgressBar>
 #include <QPushButton>
@@ -484,16 +485,7 @@ void TMainForm::helpClick()
         open->activateWindow();
         return;
     }
-    auto in = [this](const char *Menu) { return findChild<QMenu *>(QString::fromLatin1(Menu)); };
-    const QList<QPair<const QMenu *, QAction *>> commands{
-        {in("File1"), New},        {in("File1"), Open},          {in("File1"), Save},
-        {in("File1"), SaveAs},     {in("File1"), ExportHTML},    {in("File1"), Print},
-        {in("Add1"), AddFile},     {in("Add1"), AddDir},         {in("Edit1"), SelectAll1},
-        {in("Edit1"), FindString1}, {in("Selected1"), EditTagA}, {in("Selected1"), Refresh},
-        {in("Selected1"), Delete}, {in("Selected1"), MakeTape},  {in("ArrangeList1"), AdavSort},
-        {in("Player1"), Play},     {in("Setup1"), Settings},     {in("File1"), Exit2},
-    };
-    auto *page = new THelpForm(commands, QFile::decodeName(QByteArray::fromStdString(RegistryFileName())), this);
+    auto *page = new THelpForm(MenuCommands(*menuBar()), QFile::decodeName(QByteArray::fromStdString(RegistryFileName())), this);
     page->show();
 }
 

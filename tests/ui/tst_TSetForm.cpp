@@ -6,6 +6,8 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QTextBrowser>
 #include <QTimer>
@@ -225,6 +227,27 @@ private slots:
         QVERIFY2(text.contains(QStringLiteral("Add → Directory")), qPrintable(text));
         QVERIFY2(text.contains(m_Form->FindString1->shortcut().toString(QKeySequence::NativeText)), qPrintable(text));
         QVERIFY2(text.contains(QString::fromStdString(RegistryFileName())), qPrintable(text));
+        // Every command of every menu, submenus too, is on the page: it is made from them.
+        for (const char *command :
+             {"Edit → Undo", "Selected → Rename Files", "Selected → Tags from File Names", "Selected → Number Tracks",
+              "Selected → Find Moved Files", "Player → ContPlay", "Player → RandPlay", "Setup → Playlist Files → Full Paths",
+              "? → About"})
+            QVERIFY2(text.contains(QString::fromUtf8(command)), command);
+        int commands = 0;
+        for (QAction *top : m_Form->menuBar()->actions())
+            for (QAction *a : top->menu()->actions())
+                if (!a->isSeparator() && !a->menu()) {
+                    ++commands;
+                    QString caption = a->text();
+                    caption.remove(QLatin1Char('&'));
+                    if (caption.endsWith(QChar(0x2026)))
+                        caption.chop(1);
+                    else if (caption.endsWith(QStringLiteral("...")))
+                        caption.chop(3);
+                    QVERIFY2(text.contains(caption), qPrintable(caption));
+                }
+        QVERIFY(commands > 30);
+        QVERIFY2(text.contains(m_Form->Undo->shortcut().toString(QKeySequence::NativeText)), qPrintable(text));
         // Help again brings the one page to the front.
         m_Form->help->trigger();
         QCOMPARE(m_Form->findChildren<THelpForm *>().size(), 1);
