@@ -701,23 +701,23 @@
     </message>
     <message>
         <source>Move First</source>
-        <translation>Move to Top</translation>
+        <translation>Move to &amp;Top</translation>
     </message>
     <message>
         <source>Move Up</source>
-        <translation>Move Up</translation>
+        <translation>Move &amp;Up</translation>
     </message>
     <message>
         <source>Move Down</source>
-        <translation>Move Down</translation>
+        <translation>Move Do&amp;wn</translation>
     </message>
     <message>
         <source>Move Last</source>
-        <translation>Move to Bottom</translation>
+        <translation>Move to &amp;Bottom</translation>
     </message>
     <message>
         <source>Delete</source>
-        <translation>Delete</translation>
+        <translation>&amp;Delete</translation>
     </message>
     <message>
         <source>Delete Items</source>
@@ -725,7 +725,7 @@
     </message>
     <message>
         <source>Duplicate</source>
-        <translation>Duplicate</translation>
+        <translation>Dup&amp;licate</translation>
     </message>
     <message>
         <source>Duplicate Item</source>
@@ -733,11 +733,11 @@
     </message>
     <message>
         <source>Edit Tag</source>
-        <translation>Edit Tag…</translation>
+        <translation>&amp;Edit Tag…</translation>
     </message>
     <message>
         <source>Organize Tape in Excel</source>
-        <translation>Plan a Tape in the Spreadsheet</translation>
+        <translation>&amp;Plan a Tape in the Spreadsheet</translation>
     </message>
     <message>
         <source>Organiza Tape in Excel</source>
@@ -745,7 +745,7 @@
     </message>
     <message>
         <source>File</source>
-        <translation>File…</translation>
+        <translation>&amp;File…</translation>
     </message>
     <message>
         <source>Add file to list</source>
@@ -753,7 +753,7 @@
     </message>
     <message>
         <source>Directory</source>
-        <translation>Folder…</translation>
+        <translation>F&amp;older…</translation>
     </message>
     <message>
         <source>Add files from directory</source>
@@ -761,7 +761,7 @@
     </message>
     <message>
         <source>New</source>
-        <translation>New</translation>
+        <translation>&amp;New</translation>
     </message>
     <message>
         <source>New List</source>
@@ -769,11 +769,11 @@
     </message>
     <message>
         <source>Open</source>
-        <translation>Open…</translation>
+        <translation>&amp;Open…</translation>
     </message>
     <message>
         <source>Save</source>
-        <translation>Save</translation>
+        <translation>&amp;Save</translation>
     </message>
     <message>
         <source>Save list</source>
@@ -781,11 +781,11 @@
     </message>
     <message>
         <source>Export List to HTML Format</source>
-        <translation>Export List as HTML…</translation>
+        <translation>Export List as &amp;HTML…</translation>
     </message>
     <message>
         <source>Print</source>
-        <translation>Print…</translation>
+        <translation>&amp;Print…</translation>
     </message>
     <message>
         <source>Print List</source>
@@ -797,7 +797,7 @@
     </message>
     <message>
         <source>Invert Selection</source>
-        <translation>Invert Selection</translation>
+        <translation>&amp;Invert Selection</translation>
     </message>
     <message>
         <source>Delete All</source>
@@ -809,51 +809,51 @@
     </message>
     <message>
         <source>Refresh</source>
-        <translation>Refresh</translation>
+        <translation>&amp;Refresh</translation>
     </message>
     <message>
         <source>Sort by Artist</source>
-        <translation>Sort by Artist</translation>
+        <translation>Sort by &amp;Artist</translation>
     </message>
     <message>
         <source>Sort by Title</source>
-        <translation>Sort by Title</translation>
+        <translation>Sort by &amp;Title</translation>
     </message>
     <message>
         <source>Sort by Path/FileName</source>
-        <translation>Sort by Path and File Name</translation>
+        <translation>Sort by &amp;Path and File Name</translation>
     </message>
     <message>
         <source>Adavanced Sort</source>
-        <translation>Advanced Sort…</translation>
+        <translation>Ad&amp;vanced Sort…</translation>
     </message>
     <message>
         <source>Randomized</source>
-        <translation>Shuffle</translation>
+        <translation>&amp;Shuffle</translation>
     </message>
     <message>
         <source>Launch</source>
-        <translation>Start Player</translation>
+        <translation>&amp;Start Player</translation>
     </message>
     <message>
         <source>Play</source>
-        <translation>Play</translation>
+        <translation>&amp;Play</translation>
     </message>
     <message>
         <source>Pause</source>
-        <translation>Pause</translation>
+        <translation>P&amp;ause</translation>
     </message>
     <message>
         <source>Stop</source>
-        <translation>Stop</translation>
+        <translation>S&amp;top</translation>
     </message>
     <message>
         <source>ContPlay</source>
-        <translation>Continuous Play</translation>
+        <translation>&amp;Continuous Play</translation>
     </message>
     <message>
         <source>RandPlay</source>
-        <translation>Random Play</translation>
+        <translation>&amp;Random Play</translation>
     </message>
     <message>
         <source>Settings</source>
@@ -881,19 +881,19 @@
     </message>
     <message>
         <source>Save Settings</source>
-        <translation>Save Settings on Exit</translation>
+        <translation>&amp;Save Settings on Exit</translation>
     </message>
     <message>
         <source>Save tag not valid in list</source>
-        <translation>Keep Files Without a Valid Header in Lists</translation>
+        <translation>&amp;Keep Files Without a Valid Header in Lists</translation>
     </message>
     <message>
         <source>Help</source>
-        <translation>Help</translation>
+        <translation>&amp;Help</translation>
     </message>
     <message>
         <source>About</source>
-        <translation>About…</translation>
+        <translation>&amp;About…</translation>
     </message>
     <message>
         <source>Find</source>
@@ -909,7 +909,7 @@
     </message>
     <message>
         <source>Settings...</source>
-        <translation>Settings…</translation>
+        <translation>S&amp;ettings…</translation>
     </message>
     <message>
         <source>&amp;Move</source>
@@ -1029,11 +1029,11 @@
     </message>
     <message>
         <source>Save As…</source>
-        <translation>Save As…</translation>
+        <translation>Save &amp;As…</translation>
     </message>
     <message>
         <source>Find Moved Files…</source>
-        <translation>Find Moved Files…</translation>
+        <translation>Find &amp;Moved Files…</translation>
     </message>
     <message>
         <source>Look for the files of missing entries in a folder tree</source>
@@ -1057,19 +1057,19 @@
     </message>
     <message>
         <source>Plain M3U List (no #EXTM3U)</source>
-        <translation>Plain M3U List (no #EXTM3U)</translation>
+        <translation>&amp;Plain M3U List (no #EXTM3U)</translation>
     </message>
     <message>
         <source>Paths Relative to the Playlist</source>
-        <translation>Paths Relative to the Playlist</translation>
+        <translation>Paths &amp;Relative to the Playlist</translation>
     </message>
     <message>
         <source>Full Paths</source>
-        <translation>Full Paths</translation>
+        <translation>&amp;Full Paths</translation>
     </message>
     <message>
         <source>Relative Only Below the Playlist&apos;s Folder</source>
-        <translation>Relative Only Below the Playlist&apos;s Folder</translation>
+        <translation>Relative Only &amp;Below the Playlist&apos;s Folder</translation>
     </message>
     <message>
         <source>Playlist &amp;Files</source>
@@ -1089,7 +1089,7 @@
     </message>
     <message>
         <source>Rename Files…</source>
-        <translation>Rename Files…</translation>
+        <translation>Re&amp;name Files…</translation>
     </message>
     <message>
         <source>Rename the selected files from their tags</source>
@@ -1097,7 +1097,7 @@
     </message>
     <message>
         <source>Tags from File Names…</source>
-        <translation>Tags from File Names…</translation>
+        <translation>T&amp;ags from File Names…</translation>
     </message>
     <message>
         <source>Fill the tags of the selected files from their names</source>
@@ -1105,7 +1105,7 @@
     </message>
     <message>
         <source>Number Tracks…</source>
-        <translation>Number Tracks…</translation>
+        <translation>Number Trac&amp;ks…</translation>
     </message>
     <message>
         <source>Number the selected files in list order</source>
@@ -1113,7 +1113,7 @@
     </message>
     <message>
         <source>Undo</source>
-        <translation>Undo</translation>
+        <translation>&amp;Undo</translation>
     </message>
     <message>
         <source>Undo the last rename or tag write</source>

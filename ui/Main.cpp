@@ -12,6 +12,7 @@
 #include <QDropEvent>
 #include <QFile>
 #include <QItemSelectionModel>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -458,6 +459,9 @@ bool TMainForm::eventFilter(QObject *Watched, QEvent *Event)
     if (Watched == ListView->viewport() && Event->type() == QEvent::ContextMenu && !m_Closed &&
         static_cast<QContextMenuEvent *>(Event)->reason() == QContextMenuEvent::Mouse)
         Guarded([this] { ListViewMouseUp(); });
+    if (Watched == ListView && Event->type() == QEvent::KeyPress && !m_Closed &&
+        ListKeyPress(*static_cast<QKeyEvent *>(Event)))
+        return true;
     return QMainWindow::eventFilter(Watched, Event);
 }
 

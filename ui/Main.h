@@ -212,6 +212,9 @@ private:
     void CreateMenus();
     void CreateToolBar();
     void CreateListView();
+    // Enter on a row and Shift+F10 in the list.
+    void CreateListKeys();
+    bool ListKeyPress(const class QKeyEvent &Key);
     void CreateStatusBar();
     // Connects a control to its handler through the one place where errors end up.
     void Bind(QAction *Action, void (TMainForm::*Handler)());

@@ -83,6 +83,7 @@ TSetForm::TSetForm(TDialogs &Dialogs, QWidget *Parent) : QDialog(Parent), m_Dial
     layout->addWidget(CBCodePage);
     layout->addStretch();
     layout->addLayout(AcceptCancelRow(Button1, Button2));
+    TabOrderOfLayout(layout);
 
     connect(DEwapathButton, &QAction::triggered, this, [this] { DEwapathButtonClick(); });
     connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QLabel>
+#include <QCheckBox>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -208,6 +209,22 @@ private slots:
         QVERIFY(shown);
         QCOMPARE(result, int(QDialog::Accepted));
         QVERIFY(m_Form->findChildren<TAboutBox *>().isEmpty());
+    }
+
+    // Tab goes down the dialog as it is laid out, from the player folder to the buttons.
+    void tabFollowsTheLayout()
+    {
+        TSetForm f(*m_Dlg);
+        f.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&f));
+        const QList<QWidget *> wanted{static_cast<QWidget *>(f.DEwapath), f.cbPlayer, f.ebPlayerProgram, f.CBTags, static_cast<QWidget *>(f.CBKeepV2), f.CBCodePage};
+        QWidget *w = f.DEwapath;
+        for (int i = 1; i < wanted.size(); ++i) {
+            do
+                w = w->nextInFocusChain();
+            while (!(w->focusPolicy() & Qt::TabFocus) || !w->isVisible());
+            QCOMPARE(w, wanted[i]);
+        }
     }
 
     // Help said there is no help. It shows a page: what the program does, the main
