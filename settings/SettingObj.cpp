@@ -178,6 +178,9 @@ void TSettingObj::Load()
         PlaylistPaths = paths >= 0 && paths <= 2 ? static_cast<std::uint8_t>(paths) : 0;
     });
     read("PlainM3U", [&] { PlainM3U = reg.ReadInteger("PlainM3U") != 0; });
+    read("SortKeys", [&] { SortKeys = reg.ReadString("SortKeys"); });
+    read("SortDescending", [&] { SortDescending = reg.ReadInteger("SortDescending") != 0; });
+    read("ListColumns", [&] { ListColumns = reg.ReadString("ListColumns"); });
 }
 
 TPlaylistOptions TSettingObj::PlaylistOptions() const
@@ -212,6 +215,12 @@ void TSettingObj::Save()
     reg.WriteString("PlayerProgram", m_PlayerProgram);
     reg.WriteInteger("PlaylistPaths", PlaylistPaths);
     reg.WriteInteger("PlainM3U", PlainM3U ? 1 : 0);
+    if (!SortKeys.empty() || reg.ValueExists("SortKeys")) {
+        reg.WriteString("SortKeys", SortKeys);
+        reg.WriteInteger("SortDescending", SortDescending ? 1 : 0);
+    }
+    if (!ListColumns.empty() || reg.ValueExists("ListColumns"))
+        reg.WriteString("ListColumns", ListColumns);
 }
 
 TWindowPos TSettingObj::ReadWindowPos(const std::string &Name)

@@ -97,6 +97,14 @@ public:
     std::string RenameChar = "_";
     bool RenameWindowsSafe = false;
 
+    // Advanced Sort's keys, by their names ("Artist,Album,Year"), and its direction;
+    // stored once a sort chose them.
+    std::string SortKeys;
+    bool SortDescending = false;
+    // The list's column widths in pixels, "30,130,130", the last column's left out (it
+    // takes the rest); empty: the designed widths.
+    std::string ListColumns;
+
     std::uint8_t PlayOptions = 0;  // bit n: option n; never stored
     std::int32_t LastPlayed = 0;   // the player control reads and writes it directly
 

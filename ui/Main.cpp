@@ -145,6 +145,7 @@ void TMainForm::FormCreate()
     if (SettingObj->HasWindowPos("Main"))
         pos = SettingObj->ReadWindowPos("Main");
     ReportDamagedSettings();
+    ApplyColumnWidths();
     resize(pos.Width, pos.Height);
     move(pos.Left, pos.Top);
 
@@ -184,6 +185,7 @@ void TMainForm::FormClose()
     });
     if (Options1->isChecked() && SettingObj) {
         SettingObj->WriteWindowPos("Main", MakeWindowPos(height(), x(), y(), width()));
+        KeepColumnWidths();
         SettingObj->Save();
     }
 }

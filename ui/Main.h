@@ -212,6 +212,11 @@ private:
     void CreateMenus();
     void CreateToolBar();
     void CreateListView();
+    // A click on a column's caption sorts by it; a second one the other way round.
+    void HeaderClick(int Column);
+    // The list's column widths from the settings, and back into them.
+    void ApplyColumnWidths();
+    void KeepColumnWidths();
     // Enter on a row and Shift+F10 in the list.
     void CreateListKeys();
     bool ListKeyPress(const class QKeyEvent &Key);

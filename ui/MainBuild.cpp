@@ -385,6 +385,8 @@ void TMainForm::CreateListView()
     connect(ListView, &QAbstractItemView::doubleClicked, this, [this] { Guarded([this] { ListViewDblClick(); }); });
     ListView->viewport()->installEventFilter(this);
     CreateListKeys();
+    columns->setSectionsClickable(true);
+    connect(columns, &QHeaderView::sectionClicked, this, [this](int Column) { Guarded([this, Column] { HeaderClick(Column); }); });
 }
 
 void TMainForm::CreateListKeys()
