@@ -2,8 +2,10 @@
 
 #include <cstdint>
 #include <initializer_list>
+#include <optional>
 #include <vector>
 
+#include "model/Collation.h"
 #include "model/Cp1252.h"
 #include "model/MPEGAudio.h"
 #include "model/PlaylistText.h"
@@ -257,6 +259,14 @@ std::string HTMLPageText(const TMPEGAudioList &List, const std::string &Title, c
     for (int i = 0; i < List.Count(); ++i)
         texts.push_back(WrittenTexts(*List.GetItem(i)));
     const auto at = [&](int i) -> const TWrittenTexts & { return texts[static_cast<std::size_t>(i)]; };
+    // The sections follow the sort's order: in the natural one "beta Crew" and "Beta Crew"
+    // are one artist.
+    std::optional<TCollator> collator;
+    if (GetTextOrder() == TTextOrder::Natural)
+        collator.emplace();
+    const auto same = [&](const std::string &A, const std::string &B) {
+        return SameInOrder(A, B, collator ? &*collator : nullptr);
+    };
 
     TSums total;
     std::uint64_t artists = 0;
@@ -270,7 +280,7 @@ std::string HTMLPageText(const TMPEGAudioList &List, const std::string &Title, c
         Add(head, 2, {"<li><a href=\"#", anchor, "\">", HTMLEscape(shownArtist), "</a></li>"});
         Add(body, 0, {"<p><a name=\"", anchor, "\"><font size=\"4\"><b>", HTMLEscape(artist), "</b></font></a></p>"});
         Add(body, 0);
-        while (i < List.Count() && at(i).Artist == artist) {
+        while (i < List.Count() && same(at(i).Artist, artist)) {
             const std::string album = at(i).Album;
             Add(body, 2, {"<ul><li><font color=\"#FFBF00\" size=\"2\"><em><b>", HTMLEscape(album),
                           "</b></em></font></li></ul>"});
@@ -278,7 +288,7 @@ std::string HTMLPageText(const TMPEGAudioList &List, const std::string &Title, c
             Add(body, 4, {"<table border=\"1\" cellspacing=\"0\" cellpadding=\"0\" width=\"100%\" "
                           "bordercolor=\"#000040\" col=\"7\">"});
             TSums albumSums;
-            while (i < List.Count() && at(i).Artist == artist && at(i).Album == album) {
+            while (i < List.Count() && same(at(i).Artist, artist) && same(at(i).Album, album)) {
                 const TMPEGAudio &audio = *List.GetItem(i);
                 TitleRow(body, audio, at(i).Title);
                 albumSums.Add(audio.Info);

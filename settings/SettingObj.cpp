@@ -137,8 +137,16 @@ std::vector<std::string> TSettingObj::TakeDamagedValues()
     return std::exchange(m_Damaged, {});
 }
 
+void TSettingObj::SetTextOrder(TTextOrder Order)
+{
+    m_TextOrder = Order;
+    ::SetTextOrder(Order);
+}
+
 void TSettingObj::Load()
 {
+    // The order holds from the start, stored or not.
+    SetTextOrder(m_TextOrder);
     TRegistry reg;
     if (!reg.OpenKey(KeyPath, false))
         return;
@@ -178,6 +186,12 @@ void TSettingObj::Load()
         PlaylistPaths = paths >= 0 && paths <= 2 ? static_cast<std::uint8_t>(paths) : 0;
     });
     read("PlainM3U", [&] { PlainM3U = reg.ReadInteger("PlainM3U") != 0; });
+    // 0 byte by byte, 1 natural; another value keeps the default.
+    read("Order", [&] {
+        const int order = reg.ReadInteger("Order");
+        if (order == 0 || order == 1)
+            SetTextOrder(static_cast<TTextOrder>(order));
+    });
     read("SortKeys", [&] { SortKeys = reg.ReadString("SortKeys"); });
     read("SortDescending", [&] { SortDescending = reg.ReadInteger("SortDescending") != 0; });
     read("ListColumns", [&] { ListColumns = reg.ReadString("ListColumns"); });
@@ -215,6 +229,7 @@ void TSettingObj::Save()
     reg.WriteString("PlayerProgram", m_PlayerProgram);
     reg.WriteInteger("PlaylistPaths", PlaylistPaths);
     reg.WriteInteger("PlainM3U", PlainM3U ? 1 : 0);
+    reg.WriteInteger("Order", static_cast<int>(m_TextOrder));
     if (!SortKeys.empty() || reg.ValueExists("SortKeys")) {
         reg.WriteString("SortKeys", SortKeys);
         reg.WriteInteger("SortDescending", SortDescending ? 1 : 0);

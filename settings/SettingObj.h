@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "model/Collation.h"
 #include "model/MPEGAudio.h"
 #include "model/Playlist.h"
 
@@ -56,6 +57,10 @@ public:
     // for one the system does not know.
     bool SetId3v1CodePage(const std::string &Name);
     const std::string &Id3v1CodePage() const { return m_Id3v1CodePage; }
+    // "Order": how sorts and the HTML page's grouping order texts; Natural unless the
+    // settings say otherwise. Applies to the model as it is set, and at Load.
+    void SetTextOrder(TTextOrder Order);
+    TTextOrder TextOrder() const { return m_TextOrder; }
     // The player to drive, by the name the player link knows it under ("audacious",
     // "mpv", ...), and the program Launch starts for it; empty: the player's own. Neither
     // is a path, and neither gains a separator.
@@ -120,6 +125,7 @@ private:
     bool m_SavNotVal = true;
     TTagChoice m_Tags = TTagChoice::V2Fallback;
     bool m_KeepId3v2InStep = true;
+    TTextOrder m_TextOrder = TTextOrder::Natural;
     std::string m_Id3v1CodePage = "WINDOWS-1252";
     // A settings file from before the choice of player reads as Audacious.
     std::string m_Player = "audacious";

@@ -1360,6 +1360,22 @@ Save it somewhere else?</translation>
         <source>(the program to start)</source>
         <translation>(the program to start)</translation>
     </message>
+    <message>
+        <source>As stored (byte by byte)</source>
+        <translation>As stored (byte by byte)</translation>
+    </message>
+    <message>
+        <source>Natural</source>
+        <translation>Natural</translation>
+    </message>
+    <message>
+        <source>Natural: case-blind, accented letters beside their plain ones, numbers by their value, in the collation of the system&apos;s language</source>
+        <translation>Natural: case-blind, accented letters beside their plain ones, numbers by their value, in the collation of the system&apos;s language</translation>
+    </message>
+    <message>
+        <source>Order</source>
+        <translation>Order</translation>
+    </message>
 </context>
 <context>
     <name>TSinTagEd</name>

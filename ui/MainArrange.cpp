@@ -210,8 +210,11 @@ void TMainForm::SettingsExecute()
     form.CBTags->setCurrentIndex(static_cast<int>(SettingObj->Tags()));
     form.CBKeepV2->setChecked(SettingObj->KeepId3v2InStep());
     form.CBCodePage->setCurrentText(QString::fromStdString(SettingObj->Id3v1CodePage()));
+    form.CBOrder->setCurrentIndex(static_cast<int>(SettingObj->TextOrder()));
     if (form.exec() != QDialog::Accepted)
         return;
+    // The next sort, page and printout take the order; the list stays as it is.
+    SettingObj->SetTextOrder(static_cast<TTextOrder>(form.CBOrder->currentIndex()));
     // The form refused a folder that does not exist; an empty one means the PATH.
     SettingObj->SetWAmPath(form.FolderName());
     SettingObj->SetPlayer(form.PlayerName());

@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include "model/Collation.h"
 #include "model/Cp1252.h"
 #include "model/MPEGAudio.h"
 #include "output/HTMLExport.h"
@@ -374,6 +375,24 @@ TEST(HTMLExportText, PageBytesAreWindows1252WithCharacterReferencesForTheRest)
     EXPECT_EQ(FileUrl("/a/b-c_d.e~f/\xC3\xA9 x"), "file:///a/b-c_d.e~f/%C3%A9%20x");
     EXPECT_EQ(DefaultHTMLTitle("/x/y.z/My.List.HTML"), "My.List");
     EXPECT_EQ(DefaultHTMLTitle("/x/plain"), "plain");
+}
+
+// In the natural order the page's sections follow the collation: one artist whatever
+// the case; byte by byte two.
+TEST_F(HTMLExport, NaturalOrderGroupsArtistsAsItSortsThem)
+{
+    for (const TTextOrder order : {TTextOrder::Natural, TTextOrder::Bytes}) {
+        SetTextOrder(order);
+        TMPEGAudioList list;
+        FillList(list, Dir, {{"Gamma Ray", "X", 1, "g"}, {"beta Crew", "One", 1, "b1"}, {"Beta Crew", "one", 2, "b2"}});
+        SortForHTML(list);
+        const std::string page = HTMLPageText(list, "x", "");
+        if (order == TTextOrder::Natural)
+            EXPECT_EQ(IndexEntries(page), (std::vector<std::string>{"0:beta Crew", "2:Gamma Ray"}));
+        else
+            EXPECT_EQ(IndexEntries(page), (std::vector<std::string>{"0:Beta Crew", "1:Gamma Ray", "2:beta Crew"}));
+    }
+    SetTextOrder(TTextOrder::Bytes);
 }
 
 TEST_F(HTMLExport, AUtf8FileNameWithoutTagShowsAsReferencesAndLinksByItsBytes)

@@ -190,6 +190,7 @@ TEST_F(SettingObjTest, CloseWritesThePlacementAndTheTenValues)
                                     "\"PlayerProgram\"=\"\"\r\n"
                                     "\"PlaylistPaths\"=dword:00000002\r\n"
                                     "\"PlainM3U\"=dword:00000001\r\n"
+                                    "\"Order\"=dword:00000001\r\n"
                                     "\r\n");
 
     // The next start sees them all; an empty stored path comes back as one separator.

@@ -14,6 +14,7 @@
 #include <QTimer>
 #include <QtTest>
 
+#include "model/Collation.h"
 #include "model/MPEGAudio.h"
 #include "platform/Registry.h"
 #include "settings/SettingObj.h"
@@ -185,6 +186,27 @@ private slots:
         QCOMPARE(m_Form->PlayerBusName(), QStringLiteral("org.mpris.MediaPlayer2.mpv"));
     }
 
+    // "Order": natural unless chosen otherwise; the choice reaches the sorts at once.
+    void settingsChoosesTheOrderOfTexts()
+    {
+        QCOMPARE(m_Form->SettingObj->TextOrder(), TTextOrder::Natural);
+        QCOMPARE(GetTextOrder(), TTextOrder::Natural);
+        bool shown = false;
+        WhenShown<TSetForm>(
+            [&](TSetForm &F) {
+                QCOMPARE(F.CBOrder->currentText(), QStringLiteral("Natural"));
+                QCOMPARE(F.CBOrder->count(), 2);
+                F.CBOrder->setCurrentIndex(0);  // "As stored (byte by byte)"
+                F.DEwapath->clear();
+                F.Button1->click();
+            },
+            &shown);
+        m_Form->Settings->trigger();
+        QVERIFY(shown);
+        QCOMPARE(m_Form->SettingObj->TextOrder(), TTextOrder::Bytes);
+        QCOMPARE(GetTextOrder(), TTextOrder::Bytes);
+    }
+
     void aboutShowsTheProgramAndCloses()
     {
         bool shown = false;
@@ -217,12 +239,13 @@ private slots:
         TSetForm f(*m_Dlg);
         f.show();
         QVERIFY(QTest::qWaitForWindowExposed(&f));
-        const QList<QWidget *> wanted{static_cast<QWidget *>(f.DEwapath), f.cbPlayer, f.ebPlayerProgram, f.CBTags, static_cast<QWidget *>(f.CBKeepV2), f.CBCodePage};
+        const QList<QWidget *> wanted{static_cast<QWidget *>(f.DEwapath), f.cbPlayer, f.ebPlayerProgram, f.CBTags, static_cast<QWidget *>(f.CBKeepV2), f.CBCodePage, f.CBOrder};
         QWidget *w = f.DEwapath;
         for (int i = 1; i < wanted.size(); ++i) {
             do
                 w = w->nextInFocusChain();
-            while (!(w->focusPolicy() & Qt::TabFocus) || !w->isVisible());
+            // The line of an editable box is the box's own part of the chain.
+            while (!(w->focusPolicy() & Qt::TabFocus) || !w->isVisible() || wanted.contains(w->parentWidget()));
             QCOMPARE(w, wanted[i]);
         }
     }
