@@ -390,6 +390,10 @@
         <source>Edit → Undo brings the old state back.</source>
         <translation>Edit → Undo brings the old state back.</translation>
     </message>
+    <message>
+        <source>The same new name as row %1 (%2)</source>
+        <translation>The same new name as row %1 (%2)</translation>
+    </message>
 </context>
 <context>
     <name>TEditTAG</name>

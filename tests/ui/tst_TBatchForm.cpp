@@ -44,7 +44,17 @@ private slots:
         QAbstractItemModel *model = form.PreviewTable->model();
         QCOMPARE(model->rowCount(), 3);
         QCOMPARE(model->index(0, 1).data().toString(), QStringLiteral("Band - One.mp3"));
-        QVERIFY(model->index(0, 2).data().toString().startsWith(QStringLiteral("The same new name as ")));
+        // The problem names the other row, short in the column and whole in its tool tip.
+        QCOMPARE(model->index(0, 2).data().toString(), QStringLiteral("The same new name as row 3 (One3.mp3)"));
+        QCOMPARE(model->index(2, 2).data().toString(), QStringLiteral("The same new name as row 1 (One1.mp3)"));
+        QCOMPARE(model->index(2, 2).data(Qt::ToolTipRole).toString(),
+                 QStringLiteral("The same new name as row 1 (%1/One1.mp3)").arg(kt::Q(m_Base)));
+        const QFontMetrics metrics(form.PreviewTable->font());
+        form.resize(800, 400);
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        QVERIFY(metrics.horizontalAdvance(model->index(0, 2).data().toString()) <
+                form.PreviewTable->columnWidth(2));
         QVERIFY(model->index(1, 2).data().toString().isEmpty());
         QVERIFY(!form.BOK->isEnabled());
         form.ebTemplate->setText(QStringLiteral("%FN,T% %T,T%"));
