@@ -58,6 +58,7 @@ TMainForm::TMainForm(TDialogs *Dialogs, QWidget *Parent) : QMainWindow(Parent), 
         m_Dialogs = m_OwnDialogs.get();
     }
     m_OwnSpreadsheet = std::make_unique<TQtSpreadsheet>();
+    RemoveLeftWorkbookFolders();
     Spreadsheet = m_OwnSpreadsheet.get();
     setObjectName(QStringLiteral("MainForm"));
     setWindowTitle(QStringLiteral("Kelvane"));
