@@ -1120,10 +1120,6 @@
         <translation>&amp;Undo</translation>
     </message>
     <message>
-        <source>Undo the last rename or tag write</source>
-        <translation>Undo the last rename or tag write</translation>
-    </message>
-    <message>
         <source>%1
 
 The workbook is at %2.
@@ -1186,6 +1182,84 @@ Save it somewhere else?</translation>
     <message>
         <source>The settings file %1 holds values that cannot be read: %2. They have their defaults until the settings are saved again.</source>
         <translation>The settings file %1 holds values that cannot be read: %2. They have their defaults until the settings are saved again.</translation>
+    </message>
+    <message>
+        <source>Sort the List</source>
+        <translation>Sort the List</translation>
+    </message>
+    <message>
+        <source>Shuffle the List</source>
+        <translation>Shuffle the List</translation>
+    </message>
+    <message>
+        <source>Undo the last edit of the list, rename or tag write</source>
+        <translation>Undo the last edit of the list, rename or tag write</translation>
+    </message>
+    <message>
+        <source>Redo</source>
+        <translation>&amp;Redo</translation>
+    </message>
+    <message>
+        <source>Do the edit of the list again that Undo took back</source>
+        <translation>Do the edit of the list again that Undo took back</translation>
+    </message>
+    <message>
+        <source>Rename Files</source>
+        <translation>Rename Files</translation>
+    </message>
+    <message>
+        <source>Tags from File Names</source>
+        <translation>Tags from File Names</translation>
+    </message>
+    <message>
+        <source>Number Tracks</source>
+        <translation>Number Tracks</translation>
+    </message>
+    <message>
+        <source>Tag Writing</source>
+        <translation>Tag Writing</translation>
+    </message>
+    <message>
+        <source>Undo %1</source>
+        <translation>&amp;Undo %1</translation>
+    </message>
+    <message>
+        <source>Undo %1 (%2 files)</source>
+        <translation>&amp;Undo %1 (%2 files)</translation>
+    </message>
+    <message>
+        <source>Redo %1</source>
+        <translation>&amp;Redo %1</translation>
+    </message>
+    <message>
+        <source>It was made before this window opened, at %1.</source>
+        <translation>It was made before this window opened, at %1.</translation>
+    </message>
+    <message>
+        <source>It changed files that are not in the list.</source>
+        <translation>It changed files that are not in the list.</translation>
+    </message>
+    <message>
+        <source>Undo %1 (&quot;%2&quot;) in %3?
+%4</source>
+        <translation>Undo %1 (&quot;%2&quot;) in %3?
+%4</translation>
+    </message>
+    <message>
+        <source>Add Files</source>
+        <translation>Add Files</translation>
+    </message>
+    <message>
+        <source>Delete Rows</source>
+        <translation>Delete Rows</translation>
+    </message>
+    <message>
+        <source>Duplicate Rows</source>
+        <translation>Duplicate Rows</translation>
+    </message>
+    <message>
+        <source>Move Row</source>
+        <translation>Move Row</translation>
     </message>
 </context>
 <context>

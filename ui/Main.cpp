@@ -1,6 +1,7 @@
 #include "ui/Main.h"
 
 #include <algorithm>
+#include <ctime>
 #include <filesystem>
 
 #include <QAction>
@@ -147,6 +148,7 @@ void TMainForm::FormCreate()
         pos = SettingObj->ReadWindowPos("Main");
     ReportDamagedSettings();
     ApplyColumnWidths();
+    m_StartTime = static_cast<std::int64_t>(std::time(nullptr));
     resize(pos.Width, pos.Height);
     move(pos.Left, pos.Top);
 

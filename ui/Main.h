@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <random>
@@ -26,6 +27,7 @@ class QToolButton;
 class ESpreadsheetNotShown;
 class TListModel;
 struct TTapeTexts;
+class TMPEGAudio;
 class TMPEGAudioList;
 class TQtPump;
 class TSettingObj;
@@ -55,7 +57,7 @@ public:
     QAction *SortArtist, *SortTitle, *SortPatName, *AdavSort, *Randomized;
     QAction *Launch, *Play, *Pause, *Stop, *ContPlay, *RandPlay;
     QAction *Settings;
-    QAction *RenameFiles, *TagsFromNames, *NumberTracks, *Undo;
+    QAction *RenameFiles, *TagsFromNames, *NumberTracks, *Undo, *Redo;
 
     // Menu items and tool buttons with handlers of their own.
     QAction *Exit2, *SelectAll1, *InvertSelection2, *DeleteAll1, *FindString1;
@@ -142,7 +144,15 @@ public:
     void RenameFilesExecute();
     void TagsFromNamesExecute();
     void NumberTracksExecute();
+    // One history of the list's edits and the journal's operations (ui/MainHistory.cpp):
+    // Undo takes back the newest, Redo brings a list edit back.
     void UndoExecute();
+    void RedoExecute();
+    // Before a list edit (delete, duplicate, move, sort, shuffle, add): the list as it
+    // is, for Undo.
+    void RememberList(const QString &Title);
+    // The Edit menu's Undo and Redo name what they will do.
+    void UpdateUndoCaptions();
     // Output commands (ui/MainOutput.cpp).
     void ExportHTMLExecute();
     void PrintExecute();
@@ -208,6 +218,20 @@ protected:
     bool eventFilter(QObject *Watched, QEvent *Event) override;
 
 private:
+    // A list as it was before an edit, and the newest journal record then.
+    struct TListStep {
+        QString Title;
+        std::vector<std::unique_ptr<TMPEGAudio>> Entries;
+        std::string JournalTop;
+    };
+    std::vector<TListStep> m_UndoSteps, m_RedoSteps;
+    std::int64_t m_StartTime = 0;  // seconds since 1970 when the window opened
+    TListStep TakeListStep(const QString &Title) const;
+    void PutListStep(TListStep &Step);
+    // Undoes the journal's newest record, after a question when an earlier run made it
+    // or it changed files that are not in the list.
+    void UndoJournalRecord(const TJournalRecord &Record);
+
     void CreateActions();
     void CreateMenus();
     void CreateToolBar();

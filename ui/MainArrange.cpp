@@ -58,6 +58,8 @@ void TMainForm::SortExecute(QAction *Sender)
 
 void TMainForm::SortRows()
 {
+    if (AudioList->Count() > 1)
+        RememberList(tr("Sort the List"));
     // The rows hold other entries now: a selection would mark them.
     ForgetSelection();
     if (AudioList->Count() > 1)
@@ -194,6 +196,8 @@ void TMainForm::RandomizedExecute()
     if (!finished)
         return;
     drawn.reset();
+    if (count > 1)
+        RememberList(tr("Shuffle the List"));
     ForgetSelection();
     if (count > 1)
         ListChanged();

@@ -130,20 +130,3 @@ void TMainForm::TagToolExecute(int Tool, const char *Kind)
         m_Dialogs->Error(FormatArgs(tr("Writing the tags stopped after %1 of %2 files: %3").toStdString(),
                                     {std::to_string(result.Done), std::to_string(result.Total), result.Error}));
 }
-
-void TMainForm::UndoExecute()
-{
-    TJournal journal;
-    const std::vector<TJournalRecord> records = journal.Records();
-    if (records.empty()) {
-        m_Dialogs->Information(tr("There is nothing to undo.").toStdString());
-        return;
-    }
-    // A refusal names the files that changed since; the error box shows it.
-    const TUndoResult result = journal.UndoLast();
-    FollowFiles(result.Renamed, result.Rewritten);
-    if (!result.NotReverted.empty())
-        m_Dialogs->Information(FormatArgs(tr("These files were written with ID3v2 tags too large to keep, and are "
-                                             "left as they are: %1").toStdString(),
-                                          {JoinNames(result.NotReverted)}));
-}

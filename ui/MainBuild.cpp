@@ -145,8 +145,11 @@ constexpr TActionRow ActionRows[] = {
      QT_TRANSLATE_NOOP("TMainForm", "Number the selected files in list order"), nullptr, {},
      &TMainForm::NumberTracksExecute},
     {&TMainForm::Undo, "Undo", "Edit", QT_TRANSLATE_NOOP("TMainForm", "Undo"),
-     QT_TRANSLATE_NOOP("TMainForm", "Undo the last rename or tag write"), "edit-undo", QKeySequence::Undo,
-     &TMainForm::UndoExecute},
+     QT_TRANSLATE_NOOP("TMainForm", "Undo the last edit of the list, rename or tag write"), "edit-undo",
+     QKeySequence::Undo, &TMainForm::UndoExecute},
+    {&TMainForm::Redo, "Redo", "Edit", QT_TRANSLATE_NOOP("TMainForm", "Redo"),
+     QT_TRANSLATE_NOOP("TMainForm", "Do the edit of the list again that Undo took back"), "edit-redo",
+     Qt::CTRL | Qt::SHIFT | Qt::Key_Z, &TMainForm::RedoExecute},
 
     {&TMainForm::Exit2, "Exit2", nullptr, QT_TRANSLATE_NOOP("TMainForm", "&Exit"), "", "application-exit",
      Qt::CTRL | Qt::Key_Q, &TMainForm::Exit2Click},
@@ -240,7 +243,8 @@ void TMainForm::CreateMenus()
     file->addAction(Exit2);
 
     QMenu *edit = menu("Edit1", QT_TR_NOOP("&Edit"));
-    edit->addAction(Undo);
+    edit->addActions({Undo, Redo});
+    connect(edit, &QMenu::aboutToShow, this, [this] { Guarded([this] { UpdateUndoCaptions(); }); });
     edit->addSeparator();
     edit->addActions({SelectAll1, InvertSelection2, DeleteAll1});
     edit->addSeparator();

@@ -10,6 +10,8 @@
 #include <QSpinBox>
 #include <QTableView>
 
+#include "model/BatchRename.h"
+#include "model/MPEGAudio.h"
 #include "tests/ui/UiTestSupport.h"
 #include "ui/BatchDialog.h"
 #include "ui/ListModel.h"
@@ -108,6 +110,85 @@ private slots:
         QVERIFY(dlg.Messages().empty());
         form.Undo->trigger();
         QCOMPARE(dlg.Messages().size(), std::size_t(1));
+    }
+
+    // The list's edits and the file operations are one history: Undo takes back the
+    // newest, and the Edit menu says which; Redo brings a list edit back.
+    void listEditsAndFileOperationsAreOneHistory()
+    {
+        TScriptedDialogs dlg;
+        TMainForm form(&dlg);
+        form.show();
+        const std::string a = kt::WriteMp3(m_Base + "/a.mp3", 3, "Band", "Morning");
+        const std::string b = kt::WriteMp3(m_Base + "/b.mp3", 3, "Band", "Evening");
+        form.AudioList->AddFile(a);
+        form.AudioList->AddFile(b);
+        form.ListModel().SetCount();
+        form.SelectAll1->trigger();
+        QTimer::singleShot(0, &form, [] {
+            auto *batch = qobject_cast<TBatchForm *>(QApplication::activeModalWidget());
+            QVERIFY(batch);
+            batch->ebTemplate->setText(QStringLiteral("%T,T% x"));
+            batch->UpdatePreview();
+            QTest::mouseClick(batch->BOK, Qt::LeftButton);
+        });
+        form.RenameFiles->trigger();
+        const std::string newA = m_Base + "/Morning x.mp3", newB = m_Base + "/Evening x.mp3";
+        QCOMPARE(kt::FileNames(form), (std::vector<std::string>{newA, newB}));
+        form.UpdateUndoCaptions();
+        QCOMPARE(form.Undo->text(), QStringLiteral("Undo Rename Files (2 files)"));
+        QVERIFY(!form.Redo->isEnabled());
+
+        form.SetSelectedRows({0});
+        form.Delete->trigger();
+        QCOMPARE(kt::FileNames(form), (std::vector<std::string>{newB}));
+        QCOMPARE(form.Undo->text(), QStringLiteral("Undo Delete Rows"));
+        QCOMPARE(form.Redo->shortcut(), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z));
+        form.Undo->trigger();
+        QCOMPARE(kt::FileNames(form), (std::vector<std::string>{newA, newB}));
+        QVERIFY(form.Redo->isEnabled());
+        QCOMPARE(form.Redo->text(), QStringLiteral("Redo Delete Rows"));
+        form.Redo->trigger();
+        QCOMPARE(kt::FileNames(form), (std::vector<std::string>{newB}));
+        form.Undo->trigger();
+        QCOMPARE(kt::FileNames(form), (std::vector<std::string>{newA, newB}));
+        // Then the rename, made by this window on files of the list: no question.
+        QCOMPARE(form.Undo->text(), QStringLiteral("Undo Rename Files (2 files)"));
+        form.Undo->trigger();
+        QCOMPARE(kt::FileNames(form), (std::vector<std::string>{a, b}));
+        QVERIFY(std::filesystem::exists(a) && std::filesystem::exists(b));
+        QVERIFY(dlg.CallsOf("YesNo").empty());
+        QVERIFY(dlg.Messages().empty());
+    }
+
+    // An operation on files that are not in the list is undone only when the user says
+    // so, after a question that names it and its folder.
+    void anOperationOnFilesNotInTheListAsksFirst()
+    {
+        const std::string a = kt::WriteMp3(m_Base + "/a.mp3", 3, "Band", "Morning");
+        {
+            TMPEGAudio entry;
+            entry.SetFileName(a);
+            TJournal journal;
+            const TRenamePlan plan = PlanRenames({&entry}, "%T,T%", {});
+            QCOMPARE(RunRenames(journal, plan, "rename %T,T%", {}).Done, std::size_t(1));
+        }
+        const std::string renamed = m_Base + "/Morning.mp3";
+        QVERIFY(std::filesystem::exists(renamed));
+        TScriptedDialogs dlg;
+        TMainForm form(&dlg);
+        dlg.Answer(false);
+        form.Undo->trigger();
+        QCOMPARE(dlg.CallsOf("YesNo").size(), std::size_t(1));
+        const std::string question = dlg.CallsOf("YesNo").front().Text;
+        QVERIFY2(question.find("Rename Files") != std::string::npos, question.c_str());
+        QVERIFY2(question.find(m_Base + "/") != std::string::npos, question.c_str());
+        QVERIFY2(question.find("not in the list") != std::string::npos, question.c_str());
+        QVERIFY(std::filesystem::exists(renamed));
+        dlg.Answer(true);
+        form.Undo->trigger();
+        QVERIFY(std::filesystem::exists(a));
+        QVERIFY(!std::filesystem::exists(renamed));
     }
 
 private:
