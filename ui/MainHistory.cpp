@@ -69,7 +69,7 @@ QString Mnemonicless(QString Text)
     return Text.replace(QLatin1Char('&'), QStringLiteral("&&"));
 }
 
-}  // namespace
+} // namespace
 
 TMainForm::TListStep TMainForm::TakeListStep(const QString &Title) const
 {
@@ -171,7 +171,8 @@ void TMainForm::UndoJournalRecord(const TJournalRecord &Record)
     FollowFiles(result.Renamed, result.Rewritten);
     if (!result.NotReverted.empty())
         m_Dialogs->Information(FormatArgs(tr("These files were written with ID3v2 tags too large to keep, and are "
-                                             "left as they are: %1").toStdString(),
+                                             "left as they are: %1")
+                                              .toStdString(),
                                           {JoinNames(result.NotReverted)}));
 }
 
