@@ -1,6 +1,7 @@
 // The batch tools' dialog and the window's commands around it: the preview, its
 // refusal while names conflict, the list following its files, Undo.
 
+#include <ctime>
 #include <filesystem>
 
 #include <QAbstractItemModel>
@@ -189,6 +190,28 @@ private slots:
         form.Undo->trigger();
         QVERIFY(std::filesystem::exists(a));
         QVERIFY(!std::filesystem::exists(renamed));
+
+        // An earlier run's operation asks too, though its file is in the list.
+        std::time_t made = 0;
+        {
+            TMPEGAudio entry;
+            entry.SetFileName(a);
+            TJournal journal;
+            QCOMPARE(RunRenames(journal, PlanRenames({&entry}, "%T,T%", {}), "rename %T,T%", {}).Done, std::size_t(1));
+            made = std::time(nullptr);
+        }
+        // The next window opens in a later second than the operation was made.
+        QTRY_VERIFY_WITH_TIMEOUT(std::time(nullptr) > made, 5000);
+        TScriptedDialogs later;
+        TMainForm next(&later);
+        next.AudioList->AddFile(renamed);
+        next.ListModel().SetCount();
+        later.Answer(false);
+        next.Undo->trigger();
+        QCOMPARE(later.CallsOf("YesNo").size(), std::size_t(1));
+        const std::string asked = later.CallsOf("YesNo").front().Text;
+        QVERIFY2(asked.find("before this window opened") != std::string::npos, asked.c_str());
+        QVERIFY(std::filesystem::exists(renamed));
     }
 
 private:
