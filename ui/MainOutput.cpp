@@ -28,7 +28,11 @@ std::function<void()> ReadAgain(const TMPEGAudioList &List, TMPEGAudioList &Copy
     return [&List, &Copy] {
         for (int i = 0; i < List.Count(); ++i) {
             PumpMessages();
-            Copy.AddFile(List.GetItem(i)->GetFileName());
+            const TMPEGAudio &item = *List.GetItem(i);
+            TMPEGAudio &copy = *Copy.GetItem(Copy.AddFile(item.GetFileName()));
+            // What the playlist said of it: the page's title of a file without a tag.
+            if (item.Listed)
+                copy.Listed = std::make_unique<TPlaylistEntry>(*item.Listed);
         }
     };
 }
