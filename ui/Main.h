@@ -228,6 +228,8 @@ private:
     std::int64_t m_StartTime = 0;  // seconds since 1970 when the window opened
     TListStep TakeListStep(const QString &Title) const;
     void PutListStep(TListStep &Step);
+    // True when the list holds the files of Step in its order.
+    bool ListIsAsIn(const TListStep &Step) const;
     // Undoes the journal's newest record, after a question when an earlier run made it
     // or it changed files that are not in the list.
     void UndoJournalRecord(const TJournalRecord &Record);

@@ -211,6 +211,7 @@ void TMainForm::CreateActions()
         this->*r.Action = a;
     }
 
+    Redo->setEnabled(false);  // until Undo has taken a list edit back
     ContPlay->setCheckable(true);
     RandPlay->setCheckable(true);
     Options1->setCheckable(true);

@@ -103,12 +103,19 @@ void TMainForm::RememberList(const QString &Title)
     if (m_UndoSteps.size() > KeptListSteps)
         m_UndoSteps.erase(m_UndoSteps.begin());
     m_RedoSteps.clear();
-    UpdateUndoCaptions();
+    // The edit is still to come: the step is named as it is (UpdateUndoCaptions would
+    // take the list as it stands for a command that changed nothing).
+    Undo->setText(tr("Undo %1").arg(Mnemonicless(Title)));
+    Redo->setText(tr("Redo"));
+    Redo->setEnabled(false);
 }
 
 void TMainForm::UpdateUndoCaptions()
 {
     const std::vector<TJournalRecord> records = TJournal().Records();
+    while (!m_UndoSteps.empty() && NewestRecordName(records) == m_UndoSteps.back().JournalTop &&
+           ListIsAsIn(m_UndoSteps.back()))
+        m_UndoSteps.pop_back();
     const bool listFirst = !m_UndoSteps.empty() && NewestRecordName(records) == m_UndoSteps.back().JournalTop;
     if (listFirst)
         Undo->setText(tr("Undo %1").arg(Mnemonicless(m_UndoSteps.back().Title)));
@@ -122,11 +129,25 @@ void TMainForm::UpdateUndoCaptions()
     Redo->setText(m_RedoSteps.empty() ? tr("Redo") : tr("Redo %1").arg(Mnemonicless(m_RedoSteps.back().Title)));
 }
 
+bool TMainForm::ListIsAsIn(const TListStep &Step) const
+{
+    if (Step.Entries.size() != static_cast<std::size_t>(AudioList->Count()))
+        return false;
+    for (std::size_t i = 0; i < Step.Entries.size(); ++i)
+        if (Step.Entries[i]->GetFileName() != AudioList->GetItem(static_cast<int>(i))->GetFileName())
+            return false;
+    return true;
+}
+
 void TMainForm::UndoExecute()
 {
     auto captions = qScopeGuard([this] { UpdateUndoCaptions(); });
     TJournal journal;
     const std::vector<TJournalRecord> records = journal.Records();
+    // A command that changed nothing in the end (a cancelled Add) is no step to take back.
+    while (!m_UndoSteps.empty() && NewestRecordName(records) == m_UndoSteps.back().JournalTop &&
+           ListIsAsIn(m_UndoSteps.back()))
+        m_UndoSteps.pop_back();
     // The newest first: a list edit made after the journal's newest record, or that record.
     if (!m_UndoSteps.empty() && NewestRecordName(records) == m_UndoSteps.back().JournalTop) {
         TListStep step = std::move(m_UndoSteps.back());
