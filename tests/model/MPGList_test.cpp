@@ -778,7 +778,7 @@ TEST(MPGListSort, ManyThreadsGiveTheOrderOfOne)
             list.AddFile(t.File("e" + std::to_string(i) + ".mp3"));
             TMPEGAudio *item = list.GetItem(i);
             // Long shared beginnings, so that comparisons go past the first bytes.
-            item->SetArtist("The Long Shared Name " + std::to_string(key(random)));
+            item->SetArtist((i % 2 ? "The Long Shared Name " : "the long shared name ") + std::to_string(key(random)));
             item->SetTrack(static_cast<std::uint8_t>(track(random)));
         }
         SetWorkerCount(Jobs);
@@ -792,10 +792,16 @@ TEST(MPGListSort, ManyThreadsGiveTheOrderOfOne)
             names.push_back(list.GetItem(i)->GetFileName());
         return names;
     };
-    for (bool descending : {false, true}) {
-        SCOPED_TRACE(descending ? "descending" : "ascending");
-        const std::vector<std::string> one = sorted(1, descending);
-        EXPECT_EQ(sorted(4, descending), one);
-        EXPECT_EQ(sorted(16, descending), one);
+    // Both orders; the natural one builds its collation keys on the threads too.
+    for (const TTextOrder order : {TTextOrder::Bytes, TTextOrder::Natural}) {
+        SetTextOrder(order);
+        for (bool descending : {false, true}) {
+            SCOPED_TRACE(std::string(descending ? "descending" : "ascending") +
+                         (order == TTextOrder::Natural ? ", natural" : ", bytes"));
+            const std::vector<std::string> one = sorted(1, descending);
+            EXPECT_EQ(sorted(4, descending), one);
+            EXPECT_EQ(sorted(16, descending), one);
+        }
     }
+    SetTextOrder(TTextOrder::Bytes);
 }
