@@ -71,7 +71,7 @@ int main(int argc, char *argv[])
     QApplication::setDesktopFileName(QStringLiteral("org.dorvik.Kelvane"));
     LoadFormatSettings();
     // LANGUAGE, LC_ALL, LC_MESSAGES and LANG choose, as for every desktop program.
-    InstallTranslation(QLocale::system(), TranslationFolders());
+    InstallUserTranslation(QLocale::system(), TranslationFolders());
 
     // Each start is a window of its own: a second start while one runs opens a second one.
     QCommandLineParser parser;

@@ -203,9 +203,11 @@ TRenamePlan PlanRenames(const std::vector<const TMPEGAudio *> &Entries, std::str
             TRenameRow &first = plan.Rows[it->second];
             if (!first.Problem) {
                 SetProblem(first, QT_TRANSLATE_NOOP("Batch", "The same new name as %1"), row.OldPath);
+                first.ProblemRow = static_cast<int>(i);
                 ++plan.Conflicts;
             }
             SetProblem(row, QT_TRANSLATE_NOOP("Batch", "The same new name as %1"), first.OldPath);
+            row.ProblemRow = static_cast<int>(it->second);
             ++plan.Conflicts;
             continue;
         }

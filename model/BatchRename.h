@@ -26,6 +26,8 @@ struct TRenameRow {
     // when the row can be renamed.
     const char *Problem = nullptr;
     std::string ProblemArg;
+    // The other row of a problem between two rows (the same new name), -1 for none.
+    int ProblemRow = -1;
     bool Unchanged() const { return !Problem && NewPath == OldPath; }
 };
 

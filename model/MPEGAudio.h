@@ -102,9 +102,11 @@ bool DecodeHeader(std::uint32_t W, TMPEGInfo &Info);
 // The validity test of IsValid and DecodeHeader.
 bool IsValidInfo(const TMPEGInfo &Info);
 
-// What a playlist said of an entry besides its file's name. Kept only for the entries a
+// What a playlist said of an entry besides its file's name. Kept whole for the entries a
 // save cannot write from the file itself: those whose file is missing, and those that
-// name no file (a stream's URL, a line with a NUL, a line longer than any path).
+// name no file (a stream's URL, a line with a NUL, a line longer than any path); of an
+// entry whose file was there only the title and length it gave (Line empty), when it
+// gave one.
 struct TPlaylistEntry {
     enum class TKind : std::uint8_t {
         Missing,  // a file's name, the file not there
@@ -155,6 +157,9 @@ public:
     // The texts of the file's ID3v2 tag; null when the file starts with none.
     const TId3v2Texts *GetId3v2() const { return m_Tag2 ? &m_Tag2->V2 : nullptr; }
     bool HasId3v1() const { return Info.Header == "TAG"; }
+    // True when Info's title, artist and album are those of one of the file's tags, not
+    // the list's stand-ins ("[notag]", "[not found: ...]", the file's name as a title).
+    bool HasOwnTexts() const { return HasId3v1() || ShowsId3v2(); }
     // False for a file whose ID3v2 tag was not read for texts ("ID3v1 only"): another
     // choice needs the file read again.
     bool Id3v2TextsRead() const { return !m_Tag2 || m_Tag2->TextsRead; }

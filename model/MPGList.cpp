@@ -1,5 +1,8 @@
 #include "model/MPEGAudio.h"
 
+#include <optional>
+
+#include "model/Collation.h"
 #include "model/ParallelAnalysis.h"
 #include "model/PlaylistText.h"
 #include "model/SortKeys.h"
@@ -45,10 +48,12 @@ void RefreshInto(const TMPEGAudioList &From, TMPEGAudioList &Into, bool KeepInva
                 Into.Append(std::make_unique<TMPEGAudio>(old));
                 return;
             }
-            // Still missing: it keeps what its playlist said of it.
-            if (old.Listed && !Result.Audio->IsValid() && !FileExists(Result.Audio->GetFileName())) {
+            // What its playlist said of it stays; a file missing now shows it, whether it
+            // was there at the reading or not.
+            if (old.Listed) {
                 Result.Audio->Listed = std::make_unique<TPlaylistEntry>(*old.Listed);
-                ShowListedTexts(*Result.Audio, *old.Listed);
+                if (!Result.Audio->IsValid() && !FileExists(Result.Audio->GetFileName()))
+                    ShowListedTexts(*Result.Audio, *old.Listed);
             }
             Into.Append(std::move(Result.Audio));
         },
@@ -108,8 +113,12 @@ void TMPEGAudioList::Sort()
     const std::size_t n = m_Items.size();
     const TTemplate sortTemplate(SortFormat);
     TSortKeys keys;
-    keys.Build(sortTemplate, m_Items, n, WorkerCount());
-    keys.Sort(Descending ? -1 : 1, WorkerCount());
+    // "Natural": the locale's collation, and equal texts keep their order.
+    std::optional<TCollator> collator;
+    if (GetTextOrder() == TTextOrder::Natural)
+        collator.emplace();
+    keys.Build(sortTemplate, m_Items, n, WorkerCount(), collator ? &*collator : nullptr);
+    keys.Sort(Descending ? -1 : 1, WorkerCount(), collator.has_value());
     const std::vector<TSortKeys::TKey> &order = keys.Keys();
     std::vector<std::unique_ptr<TMPEGAudio>> sorted(n);
     for (std::size_t i = 0; i < n; ++i)

@@ -176,6 +176,18 @@ public:
     void Finish() { m_Queue.Finish(); }
 
 private:
+    // What an entry whose file is there keeps: its line goes, as the file's own name
+    // says it better.
+    static TPlaylistEntry KeptOfPresent(TPlaylistEntry &&Entry)
+    {
+        TPlaylistEntry kept;
+        kept.Kind = TPlaylistEntry::TKind::Missing;
+        kept.From = Entry.From;
+        kept.Title = std::move(Entry.Title);
+        kept.Seconds = Entry.Seconds;
+        return kept;
+    }
+
     void Join(TAnalysisQueue::TResult &Result)
     {
         TPlaylistEntry entry = std::move(m_Pending.front());
@@ -184,9 +196,15 @@ private:
             std::rethrow_exception(Result.Error);
         std::unique_ptr<TMPEGAudio> audio = std::move(Result.Audio);
         if (audio) {
-            // A file that is there speaks for itself; only a missing one keeps its text.
-            if (!audio->IsMissing())
+            // A file that is there speaks for itself; it keeps only the title and length
+            // the playlist gave, for a save while it has no tag and for a Refresh after it
+            // has gone.
+            if (!audio->IsMissing()) {
+                if (entry.Title.empty() && entry.Seconds < 0)
+                    return static_cast<void>(m_List.Append(std::move(audio)));
+                audio->Listed = std::make_unique<TPlaylistEntry>(KeptOfPresent(std::move(entry)));
                 return static_cast<void>(m_List.Append(std::move(audio)));
+            }
             entry.Kind = TPlaylistEntry::TKind::Missing;
         } else {
             audio = std::make_unique<TMPEGAudio>();

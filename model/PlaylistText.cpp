@@ -158,6 +158,63 @@ void ShowListedTexts(TMPEGAudio &Audio, const TPlaylistEntry &Entry)
 
 namespace {
 
+// "artist - title" as a playlist title gives them, either alone when it has no " - ".
+void SplitListedTitle(const std::string &Title, std::string &Artist, std::string &Song)
+{
+    const std::size_t dash = Title.find(" - ");
+    if (dash == std::string::npos) {
+        Song = Title;
+        return;
+    }
+    Artist = Title.substr(0, dash);
+    Song = Title.substr(dash + 3);
+}
+
+} // namespace
+
+TWrittenTexts WrittenTexts(const TMPEGAudio &Item)
+{
+    TWrittenTexts texts;
+    if (Item.HasOwnTexts()) {
+        texts.Artist = Item.Info.Artist;
+        texts.Title = Item.Info.Title;
+        texts.Album = Item.Info.Album;
+    } else if (Item.Listed) {
+        SplitListedTitle(Item.Listed->Title, texts.Artist, texts.Title);
+    }
+    return texts;
+}
+
+std::string WrittenTitleLine(const TMPEGAudio &Item)
+{
+    if (!Item.HasOwnTexts())
+        return Item.Listed ? Item.Listed->Title : std::string();
+    const std::string &artist = Item.Info.Artist;
+    const std::string &title = Item.Info.Title;
+    if (artist.empty() || title.empty())
+        return artist + title;
+    return artist + " - " + title;
+}
+
+bool IsWindowsFullPath(std::string_view Text)
+{
+    const auto letter = [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); };
+    if (Text.size() >= 3 && letter(Text[0]) && Text[1] == ':' && (Text[2] == '\\' || Text[2] == '/'))
+        return true;
+    return Text.size() >= 3 && Text[0] == '\\' && Text[1] == '\\' && Text[2] != '\\';
+}
+
+std::string ShownEntryName(const TMPEGAudio &Item)
+{
+    const TPlaylistEntry *listed = Item.Listed.get();
+    if (listed && listed->Kind == TPlaylistEntry::TKind::Missing && listed->From != TPlaylistFormat::XSPF &&
+        IsWindowsFullPath(listed->Line) && Item.IsMissing())
+        return ListText(listed->Line);
+    return Item.GetFileName();
+}
+
+namespace {
+
 // The character of an entity's name ("amp", "#233", "#xE9"), in UTF-8; empty when it is
 // none XML knows.
 std::string EntityText(std::string_view Name)

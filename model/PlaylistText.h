@@ -31,6 +31,25 @@ std::string ShownName(const TPlaylistEntry &Entry);
 // A missing entry shows the playlist's title ("artist - title") and length.
 void ShowListedTexts(TMPEGAudio &Audio, const TPlaylistEntry &Entry);
 
+// The texts a file made from the list gives an entry (a playlist's titles, the HTML page,
+// the tape planner): those of the file's own tags; else the title and artist its playlist
+// gave; else none. Never a stand-in of the list ("[notag]", "[not found: ...]", the
+// file's name as a title).
+struct TWrittenTexts {
+    std::string Artist, Title, Album;
+};
+TWrittenTexts WrittenTexts(const TMPEGAudio &Item);
+// The one-line title of a playlist: "artist - title" of the file's own tags (either alone
+// when the other is empty), else the playlist's title as it stood, else empty.
+std::string WrittenTitleLine(const TMPEGAudio &Item);
+
+// The name the list shows for an entry: the file's full name, but a missing entry whose
+// playlist named it by a Windows path ("D:\Music\x.mp3", "\\server\share\x.mp3") as
+// the playlist wrote it, since no file here was ever at that name.
+std::string ShownEntryName(const TMPEGAudio &Item);
+// True for a Windows path that names a drive or a server: "D:\", "d:/", "\\host\".
+bool IsWindowsFullPath(std::string_view Text);
+
 // The text of the first <Name> element in Xml, entities and CDATA decoded; false when
 // there is none.
 bool XmlElementText(std::string_view Xml, std::string_view Name, std::string &Text);

@@ -102,7 +102,8 @@ bool DescribeEntry(const TMPEGAudio &Item, TPlaylistFormat Format, const std::st
             return false;  // a line too long to keep
         const bool sameKind = (listed->From == TPlaylistFormat::XSPF) == (Format == TPlaylistFormat::XSPF);
         // A relative text means the same only in its own folder.
-        if (listed->Kind != TKind::Missing || (sameKind && listed->Folder == Folder))
+        // An entry whose file was there at the reading kept no line: its name says it.
+        if (!listed->Line.empty() && (listed->Kind != TKind::Missing || (sameKind && listed->Folder == Folder)))
             Out.Where = listed->Line;
         else if (Format == TPlaylistFormat::XSPF)
             Out.Where = UriFor(Item.GetFileName(), Folder, Options.Paths);
@@ -118,9 +119,13 @@ bool DescribeEntry(const TMPEGAudio &Item, TPlaylistFormat Format, const std::st
     }
     Out.Where = Format == TPlaylistFormat::XSPF ? UriFor(Item.GetFileName(), Folder, Options.Paths)
                                                 : LineFor(Item.GetFileName(), Folder, Options.Paths);
-    Out.Artist = Item.Info.Artist;
-    Out.TrackTitle = Item.Info.Title;
-    Out.Title = Item.Info.Artist + " - " + Item.Info.Title;
+    // The file's own texts, else the title its playlist gave, else none: "#EXTINF:3," and
+    // the player shows the file's name.
+    if (Item.HasOwnTexts()) {
+        Out.Artist = Item.Info.Artist;
+        Out.TrackTitle = Item.Info.Title;
+    }
+    Out.Title = WrittenTitleLine(Item);
     Out.Seconds = Item.Info.Duration;
     return true;
 }

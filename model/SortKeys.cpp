@@ -6,6 +6,7 @@
 #include <mutex>
 #include <thread>
 
+#include "model/Collation.h"
 #include "model/MPEGAudio.h"
 #include "model/WorkerPool.h"
 
@@ -17,7 +18,8 @@ constexpr std::size_t PrefetchAhead = 8;
 
 }  // namespace
 
-void TSortKeys::BuildFrom(const TTemplate &Template, const std::vector<const TMPEGAudio *> &Entries, int Jobs)
+void TSortKeys::BuildFrom(const TTemplate &Template, const std::vector<const TMPEGAudio *> &Entries, int Jobs,
+                          const TCollator *Collator)
 {
     const std::size_t n = Entries.size();
     m_Keys.assign(n, TKey{});
@@ -33,6 +35,7 @@ void TSortKeys::BuildFrom(const TTemplate &Template, const std::vector<const TMP
             const std::size_t first = firstOfSlice[k], last = firstOfSlice[k + 1];
             text.reserve((last - first) * 48);
             std::vector<std::size_t> offsets(last - first);
+            std::string expanded;  // an entry's text before its collation key
             for (std::size_t i = first; i < last; ++i) {
                 // The texts of an entry lie anywhere on the heap: ask for those of an
                 // entry a few ahead, so that their reads overlap.
@@ -46,7 +49,13 @@ void TSortKeys::BuildFrom(const TTemplate &Template, const std::vector<const TMP
                 if (i + 2 * PrefetchAhead < last)
                     __builtin_prefetch(Entries[i + 2 * PrefetchAhead]);
                 offsets[i - first] = text.size();
-                Template.AppendTo(text, *Entries[i]);
+                if (Collator) {
+                    expanded.clear();
+                    Template.AppendTo(expanded, *Entries[i]);
+                    Collator->AppendKey(expanded, text);
+                } else {
+                    Template.AppendTo(text, *Entries[i]);
+                }
             }
             // Pointers only once the buffer has stopped growing.
             for (std::size_t i = first; i < last; ++i) {
@@ -75,13 +84,20 @@ int TSortKeys::CompareTail(const TKey &A, const TKey &B) const
     return A.Length == B.Length ? 0 : (A.Length < B.Length ? -1 : 1);
 }
 
-void TSortKeys::Sort(int Sign, int Jobs)
+void TSortKeys::Sort(int Sign, int Jobs, bool Stable)
 {
     using TRange = std::pair<std::int64_t, std::int64_t>;
     std::vector<TKey> &order = m_Keys;
     if (order.empty())
         return;
-    auto compare = [&](const TKey &a, const TKey &b) { return Sign * Compare(a, b); };
+    // Stable: the positions before the sort break ties, so no two keys are equal and the
+    // quicksort gives the one order a stable sort gives.
+    auto compare = [&](const TKey &a, const TKey &b) {
+        const int c = Sign * Compare(a, b);
+        if (c != 0 || !Stable)
+            return c;
+        return a.Index < b.Index ? -1 : (a.Index > b.Index ? 1 : 0);
+    };
 
     // Shared work: partitions large enough for another thread.
     std::mutex lock;

@@ -2,10 +2,13 @@
 
 #include <cstdint>
 #include <initializer_list>
+#include <optional>
 #include <vector>
 
+#include "model/Collation.h"
 #include "model/Cp1252.h"
 #include "model/MPEGAudio.h"
+#include "model/PlaylistText.h"
 #include "model/StatusText.h"
 #include "model/TextUtils.h"
 #include "platform/FileSystem.h"
@@ -81,15 +84,15 @@ void HeadStart(TLines &Head, const std::string &Title, const std::string &Source
     Add(Head, 0, {"<b><font size=\"2\"><ul>"});
 }
 
-void TitleRow(TLines &Body, const TMPEGAudio &Audio)
+void TitleRow(TLines &Body, const TMPEGAudio &Audio, const std::string &Title)
 {
     const TMPEGInfo &info = Audio.Info;
     const std::string track = info.Track > 0 ? std::to_string(info.Track) : "&nbsp;";
     Add(Body, 6, {"<tr valign=\"top\">"});
     Add(Body, 8, {"<td align=\"right\" width=\"4%\"><font size=\"2\">", track, "</font></td>"});
     // A link without text cannot be clicked: a row without a title shows its file's name.
-    const bool untitled = info.Title.find_first_not_of(' ') == std::string::npos;
-    const std::string text = untitled ? ExtractFileName(Audio.GetFileName()) : info.Title;
+    const bool untitled = Title.find_first_not_of(' ') == std::string::npos;
+    const std::string text = untitled ? ExtractFileName(Audio.GetFileName()) : Title;
     Add(Body, 8, {"<td width=\"36%\" bgcolor=\"#800080\"><font size=\"2\">&nbsp;<a href=\"",
                   FileUrl(Audio.GetFileName()), "\">", HTMLEscape(text), "</a></font></td>"});
     Add(Body, 8, {"<td align=\"right\" width=\"7%\"><font size=\"2\">", HTMLEscape(Audio.FormatText("%DF%")),
@@ -246,40 +249,60 @@ std::string HTMLPageText(const TMPEGAudioList &List, const std::string &Title, c
 {
     if (List.Count() == 0)
         return {};
-    // The name each entry is grouped under.
-    std::vector<std::string> groups;
-    groups.reserve(static_cast<std::size_t>(List.Count()));
-    const TTemplate albumArtist("%AlbumArtist,T%");
-    for (int i = 0; i < List.Count(); ++i)
-        groups.push_back(Group == THTMLGroup::AlbumArtist ? albumArtist.Format(*List.GetItem(i))
-                                                          : List.GetItem(i)->Info.Artist);
     const std::string title = Title.empty() ? Texts.Noname : Title;
     TLines head, body;
     HeadStart(head, title, Source, Texts);
+
+    // The texts the page shows of each entry: its tags', never the list's stand-ins.
+    std::vector<TWrittenTexts> texts;
+    texts.reserve(static_cast<std::size_t>(List.Count()));
+    for (int i = 0; i < List.Count(); ++i)
+        texts.push_back(WrittenTexts(*List.GetItem(i)));
+    const auto at = [&](int i) -> const TWrittenTexts & { return texts[static_cast<std::size_t>(i)]; };
+    // The name each entry is grouped under: its artist, or its album artist (the artist
+    // where it names none).
+    std::vector<std::string> groups;
+    groups.reserve(static_cast<std::size_t>(List.Count()));
+    const TTemplate albumArtist("%AlbumArtist,T%");
+    for (int i = 0; i < List.Count(); ++i) {
+        const TMPEGAudio &audio = *List.GetItem(i);
+        std::string group = Group == THTMLGroup::AlbumArtist ? albumArtist.Format(audio) : at(i).Artist;
+        if (Group == THTMLGroup::AlbumArtist && group == audio.Info.Artist)
+            group = at(i).Artist;
+        groups.push_back(std::move(group));
+    }
+    // The sections follow the sort's order: in the natural one "beta Crew" and "Beta Crew"
+    // are one artist.
+    std::optional<TCollator> collator;
+    if (GetTextOrder() == TTextOrder::Natural)
+        collator.emplace();
+    const auto same = [&](const std::string &A, const std::string &B) {
+        return SameInOrder(A, B, collator ? &*collator : nullptr);
+    };
 
     TSums total;
     std::uint64_t artists = 0;
     for (int i = 0; i < List.Count();) {
         // One artist section: the run of entries with exactly this Artist text.
-        const std::string &artist = groups[static_cast<std::size_t>(i)];
+        const std::string artist = groups[static_cast<std::size_t>(i)];
         const std::string anchor = std::to_string(i);
+        const std::string shownArtist = artist.empty() ? Texts.NoArtist : artist;
         ++artists;
         TSums artistSums;
-        Add(head, 2, {"<li><a href=\"#", anchor, "\">", HTMLEscape(artist), "</a></li>"});
+        Add(head, 2, {"<li><a href=\"#", anchor, "\">", HTMLEscape(shownArtist), "</a></li>"});
         Add(body, 0, {"<p><a name=\"", anchor, "\"><font size=\"4\"><b>", HTMLEscape(artist), "</b></font></a></p>"});
         Add(body, 0);
-        while (i < List.Count() && groups[static_cast<std::size_t>(i)] == artist) {
-            const std::string &album = List.GetItem(i)->Info.Album;
+        while (i < List.Count() && same(groups[static_cast<std::size_t>(i)], artist)) {
+            const std::string album = at(i).Album;
             Add(body, 2, {"<ul><li><font color=\"#FFBF00\" size=\"2\"><em><b>", HTMLEscape(album),
                           "</b></em></font></li></ul>"});
             Add(body, 0);
             Add(body, 4, {"<table border=\"1\" cellspacing=\"0\" cellpadding=\"0\" width=\"100%\" "
                           "bordercolor=\"#000040\" col=\"7\">"});
             TSums albumSums;
-            while (i < List.Count() && groups[static_cast<std::size_t>(i)] == artist &&
-                   List.GetItem(i)->Info.Album == album) {
+            while (i < List.Count() && same(groups[static_cast<std::size_t>(i)], artist) && same(at(i).Album, album)) {
                 const TMPEGAudio &audio = *List.GetItem(i);
-                TitleRow(body, audio);
+                TitleRow(body, audio, at(i).Title);
                 albumSums.Add(audio.Info);
                 artistSums.Add(audio.Info);
                 total.Add(audio.Info);

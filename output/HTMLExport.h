@@ -36,6 +36,8 @@ struct THTMLTexts {
     std::string Time = QT_TRANSLATE_NOOP("THTMLTexts", "Time: %1");
     std::string Bytes = QT_TRANSLATE_NOOP("THTMLTexts", "Bytes: %1");
     std::string Footer = QT_TRANSLATE_NOOP("THTMLTexts", "List by Kelvane");
+    // The index entry of the files whose tags name no artist: a link needs a text.
+    std::string NoArtist = QT_TRANSLATE_NOOP("THTMLTexts", "(no artist)");
 };
 
 // The page of List, which is in page order, as the bytes of the file: Windows-1252, a

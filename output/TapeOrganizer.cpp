@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "model/MPEGAudio.h"
+#include "model/PlaylistText.h"
 #include "model/TextUtils.h"
 #include "output/Workbook.h"
 
@@ -20,14 +21,15 @@ bool TTapeListView::Selected(int Row) const
     return std::binary_search(SelectedRows.begin(), SelectedRows.end(), Row);
 }
 
+// The tags' texts, never the list's stand-ins: an untagged song has an empty cell.
 std::string TTapeListView::Title(int Row) const
 {
-    return List.GetItem(Row)->Info.Title;
+    return WrittenTexts(*List.GetItem(Row)).Title;
 }
 
 std::string TTapeListView::Artist(int Row) const
 {
-    return List.GetItem(Row)->Info.Artist;
+    return WrittenTexts(*List.GetItem(Row)).Artist;
 }
 
 std::string TTapeListView::TimeText(int Row) const

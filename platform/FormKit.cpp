@@ -65,3 +65,26 @@ int TitleBarWidth(const QWidget *Window)
         Window->windowTitle() + QStringLiteral(" \u2014 ") + QGuiApplication::applicationDisplayName();
     return metrics.horizontalAdvance(shown) + 8 * metrics.height();
 }
+
+namespace {
+
+void CollectFocusable(QLayout *Layout, QList<QWidget *> &Out)
+{
+    for (int i = 0; i < Layout->count(); ++i) {
+        QLayoutItem *item = Layout->itemAt(i);
+        if (QLayout *inner = item->layout())
+            CollectFocusable(inner, Out);
+        else if (QWidget *w = item->widget(); w && (w->focusPolicy() & Qt::TabFocus))
+            Out.append(w);
+    }
+}
+
+}  // namespace
+
+void TabOrderOfLayout(QLayout *Layout)
+{
+    QList<QWidget *> widgets;
+    CollectFocusable(Layout, widgets);
+    for (int i = 1; i < widgets.size(); ++i)
+        QWidget::setTabOrder(widgets[i - 1], widgets[i]);
+}

@@ -8,6 +8,7 @@
 class QGridLayout;
 class QHBoxLayout;
 class QLabel;
+class QLayout;
 class QLineEdit;
 class QPushButton;
 class QWidget;
@@ -34,3 +35,7 @@ void AddLabelledRows(QGridLayout *Grid, std::initializer_list<std::pair<QLabel *
 // The width Window needs for a title bar that shows its title whole: the title, the
 // program's name the window manager adds after it, and room for the bar's buttons.
 int TitleBarWidth(const QWidget *Window);
+
+// Tab moves through the widgets of Layout that take the focus in the order the layout
+// shows them (nested layouts in their place), not in the order they were created.
+void TabOrderOfLayout(QLayout *Layout);

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <csignal>
 #include <filesystem>
+#include <fstream>
 #include <thread>
 
 #include <dirent.h>
@@ -93,14 +94,51 @@ TStart Start(const std::string &Program, const std::vector<std::string> &Argumen
     }
 }
 
+// The first line of a small file of /proc, with its line break; false when it cannot be read.
+bool ReadSmallText(const std::string &Path, std::string &Text)
+{
+    std::ifstream in(Path);
+    if (!std::getline(in, Text))
+        return false;
+    Text += '\n';
+    return true;
+}
+
 }  // namespace
+
+bool LibreOfficeRunning(const std::string &Proc)
+{
+    // LibreOffice's program is soffice.bin, whatever started it; /proc shows the comm of
+    // every process, ours among them by their owner.
+    DIR *proc = opendir(Proc.c_str());
+    if (!proc)
+        return true;  // cannot tell: the lock counts
+    bool running = false;
+    while (const dirent *e = readdir(proc)) {
+        if (e->d_name[0] < '0' || e->d_name[0] > '9')
+            continue;
+        const std::string dir = Proc + "/" + e->d_name;
+        struct stat st;
+        if (stat(dir.c_str(), &st) != 0 || st.st_uid != getuid())
+            continue;
+        std::string comm;
+        if (ReadSmallText(dir + "/comm", comm) && (comm == "soffice.bin\n" || comm == "soffice\n")) {
+            running = true;
+            break;
+        }
+    }
+    closedir(proc);
+    return running;
+}
 
 bool FileInUse(const std::string &File)
 {
     namespace fs = std::filesystem;
     const fs::path path(File);
     std::error_code ec;
-    if (fs::exists(path.parent_path() / (".~lock." + path.filename().string() + "#"), ec))
+    // The lock of a LibreOffice that has ended (one that failed, or was killed) holds
+    // nothing: it counts while LibreOffice runs.
+    if (fs::exists(path.parent_path() / (".~lock." + path.filename().string() + "#"), ec) && LibreOfficeRunning())
         return true;
     struct stat target;
     if (stat(File.c_str(), &target) != 0)
@@ -131,6 +169,34 @@ bool FileInUse(const std::string &File)
     }
     closedir(proc);
     return used;
+}
+
+void RemoveLeftWorkbookFolders(const std::string &Prefix, std::chrono::seconds Age)
+{
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    const fs::path base = fs::temp_directory_path(ec);
+    if (ec)
+        return;
+    const auto now = fs::file_time_type::clock::now();
+    for (const fs::directory_entry &folder : fs::directory_iterator(base, ec)) {
+        const std::string name = folder.path().filename().string();
+        struct stat st;
+        // Only this user's private folders of that name, and none a window may be
+        // filling at this moment.
+        if (name.compare(0, Prefix.size(), Prefix) != 0 || lstat(folder.path().c_str(), &st) != 0 ||
+            !S_ISDIR(st.st_mode) || st.st_uid != getuid() || (st.st_mode & 077) != 0)
+            continue;
+        std::error_code timeError;
+        if (now - fs::last_write_time(folder.path(), timeError) < Age || timeError)
+            continue;
+        bool inUse = false;
+        for (const fs::directory_entry &file : fs::directory_iterator(folder.path(), ec))
+            if (file.path().extension() == ".xlsx" && FileInUse(file.path().string()))
+                inUse = true;
+        if (!inUse)
+            fs::remove_all(folder.path(), ec);
+    }
 }
 
 TQtSpreadsheet::TQtSpreadsheet(std::vector<std::string> Programs) : m_Programs(std::move(Programs))

@@ -38,6 +38,13 @@ private:
     std::vector<TShown> m_Shown;
 };
 
+// True while a LibreOffice of this user runs (or Proc, the process table, cannot tell).
+bool LibreOfficeRunning(const std::string &Proc = "/proc");
 // True while some process of this user has File open, or LibreOffice's lock file for it
-// lies beside it.
+// lies beside it while a LibreOffice of this user runs.
 bool FileInUse(const std::string &File);
+// The private workbook folders (Prefix in the temporary folder, this user's, mode 700,
+// untouched for Age) that an earlier run had to leave because a workbook was open, once
+// none of their workbooks is: called at the start.
+void RemoveLeftWorkbookFolders(const std::string &Prefix = "kelvane-tape-",
+                               std::chrono::seconds Age = std::chrono::seconds(60));

@@ -40,6 +40,12 @@ bool InstallTranslation(const QLocale &Locale, const QStringList &Folders)
     return true;
 }
 
+void InstallUserTranslation(const QLocale &Locale, const QStringList &Folders)
+{
+    if (!InstallTranslation(Locale, Folders))
+        InstallTranslation(QLocale(QLocale::English, QLocale::UnitedStates), Folders);
+}
+
 QStringList TranslationFolders()
 {
     const QString dir = QCoreApplication::applicationDirPath();

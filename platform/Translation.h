@@ -15,6 +15,10 @@ class QLocale;
 // (and Qt's own texts for it), looked up in Folders in turn. The C locale keeps the source
 // texts. Gives whether the program's translation was installed.
 bool InstallTranslation(const QLocale &Locale, const QStringList &Folders);
+// The program's choice: the translation of the user's languages (InstallTranslation), else
+// English. The source texts are the program's own, some of them Italian and some the names
+// of its forms ("FindForm"): no one reads them as a language, the C locale included.
+void InstallUserTranslation(const QLocale &Locale, const QStringList &Folders);
 
 // The folders the program looks in: beside the installed program's data, and the build's.
 QStringList TranslationFolders();

@@ -16,6 +16,8 @@ packages=(
   libxlsxwriter-dev
   # SHA-256 of the ID3v2 frames the journal of a tag write names by their hash
   libssl-dev
+  # the natural order of texts: ICU's collator
+  libicu-dev
   # tests and benchmarks
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   # fixture encoder; TagLib writes the ID3v2 tag and is the reference reader of the tests

@@ -1,6 +1,7 @@
 #include "settings/SettingObj.h"
 
 #include <array>
+#include <utility>
 
 #include "model/CodePage.h"
 #include "platform/Registry.h"
@@ -120,11 +121,40 @@ bool TSettingObj::SetId3v1CodePage(const std::string &Name)
     return true;
 }
 
+void TSettingObj::Tolerant(const char *Name, const std::function<void()> &Read)
+{
+    // A value of the wrong type keeps what was there before (the default); the others
+    // are read all the same.
+    try {
+        Read();
+    } catch (const ERegistryException &) {
+        m_Damaged.emplace_back(Name);
+    }
+}
+
+std::vector<std::string> TSettingObj::TakeDamagedValues()
+{
+    return std::exchange(m_Damaged, {});
+}
+
+void TSettingObj::SetTextOrder(TTextOrder Order)
+{
+    m_TextOrder = Order;
+    ::SetTextOrder(Order);
+}
+
 void TSettingObj::Load()
 {
+    // The order holds from the start, stored or not.
+    SetTextOrder(m_TextOrder);
     TRegistry reg;
     if (!reg.OpenKey(KeyPath, false))
         return;
+    // Each value that is there, read as `Read` says.
+    const auto read = [&](const char *Name, const std::function<void()> &Read) {
+        if (reg.ValueExists(Name))
+            Tolerant(Name, Read);
+    };
     struct {
         const char *Name;
         void (TSettingObj::*Set)(const std::string &);
@@ -134,49 +164,51 @@ void TSettingObj::Load()
         {"HTMPath", &TSettingObj::SetHTMPath},
     };
     for (const auto &p : paths)
-        if (reg.ValueExists(p.Name))
-            (this->*p.Set)(reg.ReadString(p.Name));
-    if (reg.ValueExists("SavNotVal"))
-        m_SavNotVal = reg.ReadInteger("SavNotVal") != 0;
-    if (reg.ValueExists("LastPlayed"))
-        LastPlayed = reg.ReadInteger("LastPlayed");
-    if (reg.ValueExists("RenameChar"))
-        RenameChar = reg.ReadString("RenameChar");
-    if (reg.ValueExists("RenameWindowsSafe"))
-        RenameWindowsSafe = reg.ReadInteger("RenameWindowsSafe") != 0;
+        read(p.Name, [&] { (this->*p.Set)(reg.ReadString(p.Name)); });
+    read("SavNotVal", [&] { m_SavNotVal = reg.ReadInteger("SavNotVal") != 0; });
+    read("LastPlayed", [&] { LastPlayed = reg.ReadInteger("LastPlayed"); });
+    read("RenameChar", [&] { RenameChar = reg.ReadString("RenameChar"); });
+    read("RenameWindowsSafe", [&] { RenameWindowsSafe = reg.ReadInteger("RenameWindowsSafe") != 0; });
     // 0 ID3v1 only, 1 ID3v2 where there is no ID3v1, 2 ID3v2 first; another value keeps
     // the default.
-    if (reg.ValueExists("Tags")) {
+    read("Tags", [&] {
         const int tags = reg.ReadInteger("Tags");
         if (tags >= 0 && tags <= 2)
             SetTags(static_cast<TTagChoice>(tags));
-    }
+    });
     // "existing", "v1", "v2" or "both"; another word keeps the default. Without it, the
     // older "Keep ID3v2 in step" turned off is "v1".
-    TTagWrite write = TTagWrite::Existing;
-    if (reg.ValueExists("WriteTags")) {
-        if (ParseTagWrite(reg.ReadString("WriteTags"), write))
-            SetWriteTags(write);
-    } else if (reg.ValueExists("KeepID3v2") && reg.ReadInteger("KeepID3v2") == 0) {
-        SetWriteTags(TTagWrite::V1);
-    }
+    if (reg.ValueExists("WriteTags"))
+        read("WriteTags", [&] {
+            TTagWrite write = TTagWrite::Existing;
+            if (ParseTagWrite(reg.ReadString("WriteTags"), write))
+                SetWriteTags(write);
+        });
+    else
+        read("KeepID3v2", [&] {
+            if (reg.ReadInteger("KeepID3v2") == 0)
+                SetWriteTags(TTagWrite::V1);
+        });
     // A page this system does not know keeps the default.
-    if (reg.ValueExists("ID3v1CodePage"))
-        SetId3v1CodePage(reg.ReadString("ID3v1CodePage"));
-    if (reg.ValueExists("Player"))
-        m_Player = reg.ReadString("Player");
-    if (reg.ValueExists("PlayerProgram"))
-        m_PlayerProgram = reg.ReadString("PlayerProgram");
-    if (reg.ValueExists("PlaylistPaths")) {
+    read("ID3v1CodePage", [&] { SetId3v1CodePage(reg.ReadString("ID3v1CodePage")); });
+    read("Player", [&] { m_Player = reg.ReadString("Player"); });
+    read("PlayerProgram", [&] { m_PlayerProgram = reg.ReadString("PlayerProgram"); });
+    read("PlaylistPaths", [&] {
         const std::int32_t paths = reg.ReadInteger("PlaylistPaths");
         PlaylistPaths = paths >= 0 && paths <= 2 ? static_cast<std::uint8_t>(paths) : 0;
-    }
-    if (reg.ValueExists("PlainM3U"))
-        PlainM3U = reg.ReadInteger("PlainM3U") != 0;
-    if (reg.ValueExists("ListColumns"))
-        ListColumns = reg.ReadString("ListColumns");
-    if (reg.ValueExists("CoverRowHeight"))
-        CoverRowHeight = reg.ReadInteger("CoverRowHeight");
+    });
+    read("PlainM3U", [&] { PlainM3U = reg.ReadInteger("PlainM3U") != 0; });
+    read("ListColumns", [&] { ListColumns = reg.ReadString("ListColumns"); });
+    read("CoverRowHeight", [&] { CoverRowHeight = reg.ReadInteger("CoverRowHeight"); });
+    // 0 byte by byte, 1 natural; another value keeps the default.
+    read("Order", [&] {
+        const int order = reg.ReadInteger("Order");
+        if (order == 0 || order == 1)
+            SetTextOrder(static_cast<TTextOrder>(order));
+    });
+    read("SortKeys", [&] { SortKeys = reg.ReadString("SortKeys"); });
+    read("SortDescending", [&] { SortDescending = reg.ReadInteger("SortDescending") != 0; });
+    read("ColumnWidths", [&] { ColumnWidths = reg.ReadString("ColumnWidths"); });
 }
 
 TPlaylistOptions TSettingObj::PlaylistOptions() const
@@ -216,15 +248,26 @@ void TSettingObj::Save()
         reg.WriteString("ListColumns", ListColumns);
     if (CoverRowHeight != 0 || reg.ValueExists("CoverRowHeight"))
         reg.WriteInteger("CoverRowHeight", CoverRowHeight);
+    reg.WriteInteger("Order", static_cast<int>(m_TextOrder));
+    if (!SortKeys.empty() || reg.ValueExists("SortKeys")) {
+        reg.WriteString("SortKeys", SortKeys);
+        reg.WriteInteger("SortDescending", SortDescending ? 1 : 0);
+    }
+    if (!ColumnWidths.empty() || reg.ValueExists("ColumnWidths"))
+        reg.WriteString("ColumnWidths", ColumnWidths);
 }
 
 TWindowPos TSettingObj::ReadWindowPos(const std::string &Name)
 {
     auto bytes = WindowPosBytes(TWindowPos{400, 100, 100, 440});
     TRegistry reg;
-    // A shorter value replaces only the leading bytes.
+    // A shorter value replaces only the leading bytes; a damaged one leaves the defaults.
     if (reg.OpenKey(KeyPath, false) && reg.ValueExists(Name))
-        reg.ReadBinaryData(Name, bytes);
+        Tolerant(Name.c_str(), [&] {
+            auto read = bytes;
+            reg.ReadBinaryData(Name, read);
+            bytes = read;
+        });
     return WindowPosFromBytes(bytes);
 }
 

@@ -1,8 +1,11 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <vector>
 
+#include "model/Collation.h"
 #include "model/MPEGAudio.h"
 #include "model/TagWritePlan.h"
 #include "model/Playlist.h"
@@ -55,6 +58,10 @@ public:
     // for one the system does not know.
     bool SetId3v1CodePage(const std::string &Name);
     const std::string &Id3v1CodePage() const { return m_Id3v1CodePage; }
+    // "Order": how sorts and the HTML page's grouping order texts; Natural unless the
+    // settings say otherwise. Applies to the model as it is set, and at Load.
+    void SetTextOrder(TTextOrder Order);
+    TTextOrder TextOrder() const { return m_TextOrder; }
     // The player to drive, by the name the player link knows it under ("audacious",
     // "mpv", ...), and the program Launch starts for it; empty: the player's own. Neither
     // is a path, and neither gains a separator.
@@ -64,14 +71,18 @@ public:
     const std::string &PlayerProgram() const { return m_PlayerProgram; }
 
     // Stored values replace the current ones; a missing key or value changes nothing. A
-    // value of the wrong type raises ERegistryException; values read before it stay.
+    // value of the wrong type keeps the current one (the default), and its name is kept
+    // for TakeDamagedValues; the values after it are read all the same.
     void Load();
+    // The names of the values Load and ReadWindowPos could not read since the last call.
+    std::vector<std::string> TakeDamagedValues();
     // Writes the five paths, SavNotVal, LastPlayed, the player, Tags, KeepID3v2 and
     // ID3v1CodePage; nothing when the key cannot be
     // created. A failed write raises ERegistryException.
     void Save();
     // The placement stored under Name, at most 8 bytes read over the defaults
-    // Height 400, Left 100, Top 100, Width 440.
+    // Height 400, Left 100, Top 100, Width 440; the defaults for a damaged value (its
+    // name kept, as Load keeps it).
     TWindowPos ReadWindowPos(const std::string &Name);
     // True when a placement is stored under Name.
     bool HasWindowPos(const std::string &Name);
@@ -96,10 +107,21 @@ public:
     std::string ListColumns;
     std::int32_t CoverRowHeight = 0;
 
+    // Advanced Sort's keys, by their names ("Artist,Album,Year"), and its direction;
+    // stored once a sort chose them.
+    std::string SortKeys;
+    bool SortDescending = false;
+    // The list's column widths in pixels, "30,130,130", the last column's left out (it
+    // takes the rest); empty: the designed widths.
+    std::string ColumnWidths;
+
     std::uint8_t PlayOptions = 0;  // bit n: option n; never stored
     std::int32_t LastPlayed = 0;   // the player control reads and writes it directly
 
 private:
+    void Tolerant(const char *Name, const std::function<void()> &Read);
+
+    std::vector<std::string> m_Damaged;
     std::string m_MP3Path;
     std::string m_M3UPath;
     std::string m_TmpPath;
@@ -108,6 +130,7 @@ private:
     bool m_SavNotVal = true;
     TTagChoice m_Tags = TTagChoice::V2Fallback;
     TTagWrite m_WriteTags = TTagWrite::Existing;
+    TTextOrder m_TextOrder = TTextOrder::Natural;
     std::string m_Id3v1CodePage = "WINDOWS-1252";
     // A settings file from before the choice of player reads as Audacious.
     std::string m_Player = "audacious";

@@ -108,6 +108,9 @@ TEditTAG::TEditTAG(QWidget *Parent) : QDialog(Parent)
     connect(BCancel, &QPushButton::clicked, this, &QDialog::reject);
     BFillV1 = NamedPushButton(this, "BFillV1", tr("Fill ID3v1 from ID3v2"));
     BFillV1->setToolTip(tr("Each selected file's ID3v1 tag gets the texts of its ID3v2 tag"));
+    // The whole caption with room on both sides, whatever the language.
+    BFillV1->setMinimumWidth(BFillV1->fontMetrics().horizontalAdvance(BFillV1->text()) +
+                             4 * BFillV1->fontMetrics().averageCharWidth());
     connect(BFillV1, &QPushButton::clicked, this, [this] {
         m_FillV1 = true;
         accept();

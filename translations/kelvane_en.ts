@@ -277,10 +277,6 @@
         <translation>The newest operation of the journal cannot be read: its record %1 is damaged. Nothing was undone, and no older operation is undone until the record is dropped</translation>
     </message>
     <message>
-        <source>&quot;%1&quot; cannot be undone: this version cannot read how it changed %2</source>
-        <translation>&quot;%1&quot; cannot be undone: this version cannot read how it changed %2</translation>
-    </message>
-    <message>
         <source>&quot;%1&quot; cannot be undone: the folder of %2 cannot be opened as it was: %3</source>
         <translation>&quot;%1&quot; cannot be undone: the folder of %2 cannot be opened as it was: %3</translation>
     </message>
@@ -453,6 +449,10 @@
     <message>
         <source>Total of tracks (ID3v2):</source>
         <translation>Total of tracks (ID3v2):</translation>
+    </message>
+    <message>
+        <source>The same new name as row %1 (%2)</source>
+        <translation>The same new name as row %1 (%2)</translation>
     </message>
 </context>
 <context>
@@ -797,6 +797,10 @@
         <source>List by Kelvane</source>
         <translation>List made with Kelvane</translation>
     </message>
+    <message>
+        <source>(no artist)</source>
+        <translation>(no artist)</translation>
+    </message>
 </context>
 <context>
     <name>THelpForm</name>
@@ -817,14 +821,6 @@
         <translation>Muted rows are files without MPEG audio, or names where no file is; their tool tip says which.</translation>
     </message>
     <message>
-        <source>Main commands</source>
-        <translation>Main commands</translation>
-    </message>
-    <message>
-        <source>Double click a row to edit the tag of its file; Home and End go to the first and the last row; the right mouse button opens the row commands.</source>
-        <translation>Double click a row to edit the tag of its file; Home and End go to the first and the last row; the right mouse button opens the row commands.</translation>
-    </message>
-    <message>
         <source>Settings</source>
         <translation>Settings</translation>
     </message>
@@ -835,6 +831,14 @@
     <message>
         <source>Close</source>
         <translation>Close</translation>
+    </message>
+    <message>
+        <source>Commands</source>
+        <translation>Commands</translation>
+    </message>
+    <message>
+        <source>Double click a row, or press Enter on it, to edit the tag of its file; Home and End go to the first and the last row; the right mouse button, Shift+F10 or the Menu key opens the row commands; a click on a column&apos;s caption sorts by that column, a second click the other way round. Alt and the underlined letter opens a menu or chooses its item.</source>
+        <translation>Double click a row, or press Enter on it, to edit the tag of its file; Home and End go to the first and the last row; the right mouse button, Shift+F10 or the Menu key opens the row commands; a click on a column&apos;s caption sorts by that column, a second click the other way round. Alt and the underlined letter opens a menu or chooses its item.</translation>
     </message>
 </context>
 <context>
@@ -1212,7 +1216,7 @@
     </message>
     <message>
         <source>Bps</source>
-        <translation>kbps</translation>
+        <translation>kbit/s</translation>
     </message>
     <message>
         <source>Length</source>
@@ -1334,23 +1338,23 @@
     </message>
     <message>
         <source>Move First</source>
-        <translation>Move to Top</translation>
+        <translation>Move to &amp;Top</translation>
     </message>
     <message>
         <source>Move Up</source>
-        <translation>Move Up</translation>
+        <translation>Move &amp;Up</translation>
     </message>
     <message>
         <source>Move Down</source>
-        <translation>Move Down</translation>
+        <translation>Move Do&amp;wn</translation>
     </message>
     <message>
         <source>Move Last</source>
-        <translation>Move to Bottom</translation>
+        <translation>Move to &amp;Bottom</translation>
     </message>
     <message>
         <source>Delete</source>
-        <translation>Delete</translation>
+        <translation>&amp;Delete</translation>
     </message>
     <message>
         <source>Delete Items</source>
@@ -1358,7 +1362,7 @@
     </message>
     <message>
         <source>Duplicate</source>
-        <translation>Duplicate</translation>
+        <translation>Dup&amp;licate</translation>
     </message>
     <message>
         <source>Duplicate Item</source>
@@ -1366,11 +1370,11 @@
     </message>
     <message>
         <source>Edit Tag</source>
-        <translation>Edit Tag…</translation>
+        <translation>&amp;Edit Tag…</translation>
     </message>
     <message>
         <source>Organize Tape in Excel</source>
-        <translation>Plan a Tape in the Spreadsheet</translation>
+        <translation>&amp;Plan a Tape in the Spreadsheet</translation>
     </message>
     <message>
         <source>Organiza Tape in Excel</source>
@@ -1378,7 +1382,7 @@
     </message>
     <message>
         <source>File</source>
-        <translation>File…</translation>
+        <translation>&amp;File…</translation>
     </message>
     <message>
         <source>Add file to list</source>
@@ -1386,7 +1390,7 @@
     </message>
     <message>
         <source>Directory</source>
-        <translation>Folder…</translation>
+        <translation>F&amp;older…</translation>
     </message>
     <message>
         <source>Add files from directory</source>
@@ -1394,7 +1398,7 @@
     </message>
     <message>
         <source>New</source>
-        <translation>New</translation>
+        <translation>&amp;New</translation>
     </message>
     <message>
         <source>New List</source>
@@ -1402,11 +1406,11 @@
     </message>
     <message>
         <source>Open</source>
-        <translation>Open…</translation>
+        <translation>&amp;Open…</translation>
     </message>
     <message>
         <source>Save</source>
-        <translation>Save</translation>
+        <translation>&amp;Save</translation>
     </message>
     <message>
         <source>Save list</source>
@@ -1414,11 +1418,11 @@
     </message>
     <message>
         <source>Export List to HTML Format</source>
-        <translation>Export List as HTML…</translation>
+        <translation>Export List as &amp;HTML…</translation>
     </message>
     <message>
         <source>Print</source>
-        <translation>Print…</translation>
+        <translation>&amp;Print…</translation>
     </message>
     <message>
         <source>Print List</source>
@@ -1430,7 +1434,7 @@
     </message>
     <message>
         <source>Invert Selection</source>
-        <translation>Invert Selection</translation>
+        <translation>&amp;Invert Selection</translation>
     </message>
     <message>
         <source>Delete All</source>
@@ -1442,51 +1446,51 @@
     </message>
     <message>
         <source>Refresh</source>
-        <translation>Refresh</translation>
+        <translation>&amp;Refresh</translation>
     </message>
     <message>
         <source>Sort by Artist</source>
-        <translation>Sort by Artist</translation>
+        <translation>Sort by &amp;Artist</translation>
     </message>
     <message>
         <source>Sort by Title</source>
-        <translation>Sort by Title</translation>
+        <translation>Sort by &amp;Title</translation>
     </message>
     <message>
         <source>Sort by Path/FileName</source>
-        <translation>Sort by Path and File Name</translation>
+        <translation>Sort by &amp;Path and File Name</translation>
     </message>
     <message>
         <source>Adavanced Sort</source>
-        <translation>Advanced Sort…</translation>
+        <translation>Ad&amp;vanced Sort…</translation>
     </message>
     <message>
         <source>Randomized</source>
-        <translation>Shuffle</translation>
+        <translation>&amp;Shuffle</translation>
     </message>
     <message>
         <source>Launch</source>
-        <translation>Start Player</translation>
+        <translation>&amp;Start Player</translation>
     </message>
     <message>
         <source>Play</source>
-        <translation>Play</translation>
+        <translation>&amp;Play</translation>
     </message>
     <message>
         <source>Pause</source>
-        <translation>Pause</translation>
+        <translation>P&amp;ause</translation>
     </message>
     <message>
         <source>Stop</source>
-        <translation>Stop</translation>
+        <translation>S&amp;top</translation>
     </message>
     <message>
         <source>ContPlay</source>
-        <translation>Continuous Play</translation>
+        <translation>&amp;Continuous Play</translation>
     </message>
     <message>
         <source>RandPlay</source>
-        <translation>Random Play</translation>
+        <translation>&amp;Random Play</translation>
     </message>
     <message>
         <source>Settings</source>
@@ -1514,19 +1518,19 @@
     </message>
     <message>
         <source>Save Settings</source>
-        <translation>Save Settings on Exit</translation>
+        <translation>&amp;Save Settings on Exit</translation>
     </message>
     <message>
         <source>Save tag not valid in list</source>
-        <translation>Keep Files Without a Valid Header in Lists</translation>
+        <translation>&amp;Keep Files Without a Valid Header in Lists</translation>
     </message>
     <message>
         <source>Help</source>
-        <translation>Help</translation>
+        <translation>&amp;Help</translation>
     </message>
     <message>
         <source>About</source>
-        <translation>About…</translation>
+        <translation>&amp;About…</translation>
     </message>
     <message>
         <source>Find</source>
@@ -1542,7 +1546,7 @@
     </message>
     <message>
         <source>Settings...</source>
-        <translation>Settings…</translation>
+        <translation>S&amp;ettings…</translation>
     </message>
     <message>
         <source>&amp;Move</source>
@@ -1662,11 +1666,11 @@
     </message>
     <message>
         <source>Save As…</source>
-        <translation>Save As…</translation>
+        <translation>Save &amp;As…</translation>
     </message>
     <message>
         <source>Find Moved Files…</source>
-        <translation>Find Moved Files…</translation>
+        <translation>Find &amp;Moved Files…</translation>
     </message>
     <message>
         <source>Look for the files of missing entries in a folder tree</source>
@@ -1690,19 +1694,19 @@
     </message>
     <message>
         <source>Plain M3U List (no #EXTM3U)</source>
-        <translation>Plain M3U List (no #EXTM3U)</translation>
+        <translation>&amp;Plain M3U List (no #EXTM3U)</translation>
     </message>
     <message>
         <source>Paths Relative to the Playlist</source>
-        <translation>Paths Relative to the Playlist</translation>
+        <translation>Paths &amp;Relative to the Playlist</translation>
     </message>
     <message>
         <source>Full Paths</source>
-        <translation>Full Paths</translation>
+        <translation>&amp;Full Paths</translation>
     </message>
     <message>
         <source>Relative Only Below the Playlist&apos;s Folder</source>
-        <translation>Relative Only Below the Playlist&apos;s Folder</translation>
+        <translation>Relative Only &amp;Below the Playlist&apos;s Folder</translation>
     </message>
     <message>
         <source>Playlist &amp;Files</source>
@@ -1722,7 +1726,7 @@
     </message>
     <message>
         <source>Rename Files…</source>
-        <translation>Rename Files…</translation>
+        <translation>Re&amp;name Files…</translation>
     </message>
     <message>
         <source>Rename the selected files from their tags</source>
@@ -1730,7 +1734,7 @@
     </message>
     <message>
         <source>Tags from File Names…</source>
-        <translation>Tags from File Names…</translation>
+        <translation>T&amp;ags from File Names…</translation>
     </message>
     <message>
         <source>Fill the tags of the selected files from their names</source>
@@ -1738,7 +1742,7 @@
     </message>
     <message>
         <source>Number Tracks…</source>
-        <translation>Number Tracks…</translation>
+        <translation>Number Trac&amp;ks…</translation>
     </message>
     <message>
         <source>Number the selected files in list order</source>
@@ -1746,11 +1750,7 @@
     </message>
     <message>
         <source>Undo</source>
-        <translation>Undo</translation>
-    </message>
-    <message>
-        <source>Undo the last rename or tag write</source>
-        <translation>Undo the last rename or tag write</translation>
+        <translation>&amp;Undo</translation>
     </message>
     <message>
         <source>%1
@@ -1835,6 +1835,88 @@ Drop the damaged record? What it recorded can then no longer be undone; Undo goe
         <translation>%1.
 
 Drop the damaged record? What it recorded can then no longer be undone; Undo goes on with the operation before it.</translation>
+    </message>
+    <message>
+        <source>The settings file %1 holds values that cannot be read: %2. They have their defaults until the settings are saved again.</source>
+        <translation>The settings file %1 holds values that cannot be read: %2. They have their defaults until the settings are saved again.</translation>
+    </message>
+    <message>
+        <source>Sort the List</source>
+        <translation>Sort the List</translation>
+    </message>
+    <message>
+        <source>Shuffle the List</source>
+        <translation>Shuffle the List</translation>
+    </message>
+    <message>
+        <source>Undo the last edit of the list, rename or tag write</source>
+        <translation>Undo the last edit of the list, rename or tag write</translation>
+    </message>
+    <message>
+        <source>Redo</source>
+        <translation>&amp;Redo</translation>
+    </message>
+    <message>
+        <source>Do the edit of the list again that Undo took back</source>
+        <translation>Do the edit of the list again that Undo took back</translation>
+    </message>
+    <message>
+        <source>Rename Files</source>
+        <translation>Rename Files</translation>
+    </message>
+    <message>
+        <source>Tags from File Names</source>
+        <translation>Tags from File Names</translation>
+    </message>
+    <message>
+        <source>Number Tracks</source>
+        <translation>Number Tracks</translation>
+    </message>
+    <message>
+        <source>Tag Writing</source>
+        <translation>Tag Writing</translation>
+    </message>
+    <message>
+        <source>Undo %1</source>
+        <translation>&amp;Undo %1</translation>
+    </message>
+    <message>
+        <source>Undo %1 (%2 files)</source>
+        <translation>&amp;Undo %1 (%2 files)</translation>
+    </message>
+    <message>
+        <source>Redo %1</source>
+        <translation>&amp;Redo %1</translation>
+    </message>
+    <message>
+        <source>It was made before this window opened, at %1.</source>
+        <translation>It was made before this window opened, at %1.</translation>
+    </message>
+    <message>
+        <source>It changed files that are not in the list.</source>
+        <translation>It changed files that are not in the list.</translation>
+    </message>
+    <message>
+        <source>Undo %1 (&quot;%2&quot;) in %3?
+%4</source>
+        <translation>Undo %1 (&quot;%2&quot;) in %3?
+%4</translation>
+    </message>
+    <message>
+        <source>Add Files</source>
+        <translation>Add Files</translation>
+    </message>
+    <message>
+        <source>Delete Rows</source>
+        <translation>Delete Rows</translation>
+    </message>
+    <message>
+        <source>Duplicate Rows</source>
+        <translation>Duplicate Rows</translation>
+    </message>
+    <message>
+        <source>Move Row</source>
+        <translation>Move Row</translation>
     </message>
 </context>
 <context>
@@ -1964,7 +2046,7 @@ Drop the damaged record? What it recorded can then no longer be undone; Undo goe
     </message>
     <message>
         <source>Bps</source>
-        <translation>kbps</translation>
+        <translation>kbit/s</translation>
     </message>
     <message>
         <source>Length</source>
@@ -1987,7 +2069,7 @@ Drop the damaged record? What it recorded can then no longer be undone; Undo goe
     <name>TReqPrint</name>
     <message>
         <source>ReqPrint</source>
-        <translation>Print</translation>
+        <translation>Print Options</translation>
     </message>
     <message>
         <source>Ordine di Stampa</source>
@@ -2135,6 +2217,22 @@ Drop the damaged record? What it recorded can then no longer be undone; Undo goe
     <message>
         <source>Write tags</source>
         <translation>Write tags</translation>
+    </message>
+    <message>
+        <source>As stored (byte by byte)</source>
+        <translation>As stored (byte by byte)</translation>
+    </message>
+    <message>
+        <source>Natural</source>
+        <translation>Natural</translation>
+    </message>
+    <message>
+        <source>Natural: case-blind, accented letters beside their plain ones, numbers by their value, in the collation of the system&apos;s language</source>
+        <translation>Natural: case-blind, accented letters beside their plain ones, numbers by their value, in the collation of the system&apos;s language</translation>
+    </message>
+    <message>
+        <source>Order</source>
+        <translation>Order</translation>
     </message>
 </context>
 <context>

@@ -36,6 +36,22 @@ QString ProblemText(const char *Problem, const std::string &Arg)
     return Text(FormatArgs(QCoreApplication::translate("Batch", Problem).toStdString(), {Arg}));
 }
 
+// A rename row's problem: in the table short enough for its column (a full name as its
+// file name, the other row by its number), in the tool tip whole.
+QString RenameProblemText(const TRenameRow &Row, bool Whole)
+{
+    if (!Row.Problem)
+        return {};
+    const std::string arg = !Whole && !Row.ProblemArg.empty() && Row.ProblemArg[0] == '/'
+                                ? ExtractFileName(Row.ProblemArg)
+                                : Row.ProblemArg;
+    if (Row.ProblemRow < 0)
+        return ProblemText(Row.Problem, arg);
+    return QCoreApplication::translate("TBatchForm", "The same new name as row %1 (%2)")
+        .arg(Row.ProblemRow + 1)
+        .arg(Text(arg));
+}
+
 // A name below Folder without the folder, for the table; other names whole.
 QString Below(const std::string &Path, const std::string &Folder)
 {
@@ -106,7 +122,7 @@ public:
                 if (r.Unchanged())
                     return QCoreApplication::translate("TBatchForm", "(unchanged)");
                 return Role == Qt::ToolTipRole ? Text(r.NewPath) : Below(r.NewPath, folder);
-            default: return ProblemText(r.Problem, r.ProblemArg);
+            default: return RenameProblemText(r, Role == Qt::ToolTipRole);
             }
         }
         const TTagRow &r = m_Tags.Rows[row];

@@ -6,6 +6,7 @@
 #include <QDialogButtonBox>
 #include <QGuiApplication>
 #include <QMenu>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScreen>
@@ -25,10 +26,30 @@ QString Caption(QString text)
     return text.toHtmlEscaped();
 }
 
+void AddMenuCommands(const QMenu &Menu, const QString &Path, QList<THelpCommand> &Out)
+{
+    for (QAction *a : Menu.actions()) {
+        if (a->isSeparator())
+            continue;
+        if (const QMenu *sub = a->menu())
+            AddMenuCommands(*sub, Path + QStringLiteral(" → ") + Caption(sub->title()), Out);
+        else
+            Out.append({Path, a});
+    }
+}
+
 }  // namespace
 
-THelpForm::THelpForm(const QList<QPair<const QMenu *, QAction *>> &Commands, const QString &SettingsFile,
-                     QWidget *Parent)
+QList<THelpCommand> MenuCommands(const QMenuBar &Bar)
+{
+    QList<THelpCommand> commands;
+    for (QAction *top : Bar.actions())
+        if (const QMenu *menu = top->menu())
+            AddMenuCommands(*menu, Caption(menu->title()), commands);
+    return commands;
+}
+
+THelpForm::THelpForm(const QList<THelpCommand> &Commands, const QString &SettingsFile, QWidget *Parent)
     : QDialog(Parent)
 {
     setObjectName(QStringLiteral("HelpForm"));
@@ -36,10 +57,13 @@ THelpForm::THelpForm(const QList<QPair<const QMenu *, QAction *>> &Commands, con
     setAttribute(Qt::WA_DeleteOnClose);
 
     QString rows;
-    for (const auto &[menu, action] : Commands) {
-        const QString command =
-            menu ? Caption(menu->title()) + QStringLiteral(" → ") + Caption(action->text()) : Caption(action->text());
-        const QString keys = action->shortcut().toString(QKeySequence::NativeText).toHtmlEscaped();
+    for (const auto &[path, action] : Commands) {
+        const QString command = path.isEmpty() ? Caption(action->text())
+                                               : path + QStringLiteral(" → ") + Caption(action->text());
+        QStringList keyTexts;
+        for (const QKeySequence &key : action->shortcuts())
+            keyTexts << key.toString(QKeySequence::NativeText);
+        const QString keys = keyTexts.join(QStringLiteral(", ")).toHtmlEscaped();
         rows += QStringLiteral("<tr><td>%1</td><td>&nbsp;&nbsp;&nbsp;%2</td></tr>").arg(command, keys);
     }
     const QString html =
@@ -53,9 +77,11 @@ THelpForm::THelpForm(const QList<QPair<const QMenu *, QAction *>> &Commands, con
                  tr("Muted rows are files without MPEG audio, or names where no file is; their tool tip "
                     "says which.")
                      .toHtmlEscaped(),
-                 tr("Main commands").toHtmlEscaped(), rows,
-                 tr("Double click a row to edit the tag of its file; Home and End go to the first and the "
-                    "last row; the right mouse button opens the row commands.")
+                 tr("Commands").toHtmlEscaped(), rows,
+                 tr("Double click a row, or press Enter on it, to edit the tag of its file; Home and End go to "
+                    "the first and the last row; the right mouse button, Shift+F10 or the Menu key opens the "
+                    "row commands; a click on a column's caption sorts by that column, a second click the "
+                    "other way round. Alt and the underlined letter opens a menu or chooses its item.")
                      .toHtmlEscaped(),
                  tr("Settings").toHtmlEscaped(),
                  tr("The settings (folders, the player, the sort keys, the window's place) are kept in %1. "

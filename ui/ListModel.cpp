@@ -10,6 +10,7 @@
 #include <QPixmap>
 
 #include "model/MPEGAudio.h"
+#include "model/PlaylistText.h"
 #include "model/StatusText.h"
 #include "model/TextUtils.h"
 #include "platform/Locale.h"
@@ -83,7 +84,7 @@ std::string ListViewData(const TMPEGAudioList &List, int Row, int Column)
     case colBps: return item.FormatText("%BR%");
     case colLength: return FormatMegabytes(item.Info.FileLength, FormatSettings) + " MB";
     case colTags: return item.GetTagsText();
-    case colFileName: return item.GetFileName();
+    case colFileName: return ShownEntryName(item);
     case colAlbumArtist: return ListExtraText(item, TListExtra::AlbumArtist);
     case colDisc: return ListExtraText(item, TListExtra::Disc);
     case colGenre: return ListExtraText(item, TListExtra::Genre);
@@ -151,7 +152,7 @@ QVariant TListModel::data(const QModelIndex &Index, int Role) const
         const QString fault = EntryFault(entry);
         if (Index.column() != colFileName)
             return fault.isEmpty() ? QVariant() : QVariant(fault);
-        const QString path = QString::fromStdString(entry.GetFileName());
+        const QString path = QString::fromStdString(ShownEntryName(entry));
         return fault.isEmpty() ? path : path + QLatin1Char('\n') + fault;
     }
     return QString::fromStdString(ListViewData(*m_List, Index.row(), Index.column()));

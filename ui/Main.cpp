@@ -1,6 +1,7 @@
 #include "ui/Main.h"
 
 #include <algorithm>
+#include <ctime>
 #include <filesystem>
 
 #include <QAction>
@@ -12,8 +13,10 @@
 #include <QDropEvent>
 #include <QFile>
 #include <QItemSelectionModel>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
+#include <QMenuBar>
 #include <QMimeData>
 #include <QProgressBar>
 #include <QPushButton>
@@ -57,6 +60,7 @@ TMainForm::TMainForm(TDialogs *Dialogs, QWidget *Parent) : QMainWindow(Parent), 
         m_Dialogs = m_OwnDialogs.get();
     }
     m_OwnSpreadsheet = std::make_unique<TQtSpreadsheet>();
+    RemoveLeftWorkbookFolders();
     Spreadsheet = m_OwnSpreadsheet.get();
     setObjectName(QStringLiteral("MainForm"));
     setWindowTitle(QStringLiteral("Kelvane"));
@@ -131,12 +135,9 @@ void TMainForm::FormCreate()
     SettingObj->SetTmpPath(std::filesystem::temp_directory_path(ec).string());
     SettingObj->SetSavNotVal(true);
 
-    // A stored value of the wrong type ends the reading; the defaults stay for the rest.
-    try {
-        SettingObj->Load();
-    } catch (const Exception &e) {
-        m_Dialogs->Error(ShownErrorText(e));
-    }
+    // A damaged value keeps its default; the others are read. One message for all of
+    // it, naming the file and the values.
+    SettingObj->Load();
     // At first start the window takes two thirds of the screen it opens on, enough for a
     // useful list (440 by 400 left about 220 pixels for the paths), and at least the
     // whole tool bar.
@@ -144,17 +145,11 @@ void TMainForm::FormCreate()
     const int width = std::max({440, ToolBar1->sizeHint().width() + 8, screen.width() * 2 / 3});
     const int height = std::max(400, screen.height() * 2 / 3);
     TWindowPos pos = MakeWindowPos(height, screen.x() + 100, screen.y() + 100, width);
-    try {
-        if (SettingObj->HasWindowPos("Main"))
-            pos = SettingObj->ReadWindowPos("Main");
-    } catch (const Exception &e) {
-        m_Dialogs->Error(ShownErrorText(e));
-    }
-    std::string broken;
-    for (const TErrorText &message : TakeRegistryFileErrorTexts())
-        broken += (broken.empty() ? "" : "\n") + ShownErrorText(message);
-    if (!broken.empty())
-        m_Dialogs->Error(broken);
+    if (SettingObj->HasWindowPos("Main"))
+        pos = SettingObj->ReadWindowPos("Main");
+    ReportDamagedSettings();
+    ApplyColumnWidths();
+    m_StartTime = static_cast<std::int64_t>(std::time(nullptr));
     resize(pos.Width, pos.Height);
     move(pos.Left, pos.Top);
 
@@ -167,6 +162,24 @@ void TMainForm::FormCreate()
     AggiornaStatusBar();
 }
 
+void TMainForm::ReportDamagedSettings()
+{
+    std::string text;
+    const std::vector<std::string> damaged = SettingObj->TakeDamagedValues();
+    if (!damaged.empty()) {
+        std::string names;
+        for (const std::string &name : damaged)
+            names += (names.empty() ? "\"" : ", \"") + name + "\"";
+        text = FormatUtf8(tr("The settings file %1 holds values that cannot be read: %2. They have their defaults "
+                             "until the settings are saved again."),
+                          {RegistryFileName(), names});
+    }
+    for (const TErrorText &message : TakeRegistryFileErrorTexts())
+        text += (text.empty() ? "" : "\n") + ShownErrorText(message);
+    if (!text.empty())
+        m_Dialogs->Error(text);
+}
+
 void TMainForm::FormClose()
 {
     auto release = qScopeGuard([this] {
@@ -177,6 +190,7 @@ void TMainForm::FormClose()
     });
     if (Options1->isChecked() && SettingObj) {
         SettingObj->WriteWindowPos("Main", MakeWindowPos(height(), x(), y(), width()));
+        KeepColumnWidths();
         SettingObj->Save();
     }
 }
@@ -452,6 +466,9 @@ bool TMainForm::eventFilter(QObject *Watched, QEvent *Event)
     if (Watched == ListView->viewport() && Event->type() == QEvent::ContextMenu && !m_Closed &&
         static_cast<QContextMenuEvent *>(Event)->reason() == QContextMenuEvent::Mouse)
         Guarded([this] { ListViewMouseUp(); });
+    if (Watched == ListView && Event->type() == QEvent::KeyPress && !m_Closed &&
+        ListKeyPress(*static_cast<QKeyEvent *>(Event)))
+        return true;
     return QMainWindow::eventFilter(Watched, Event);
 }
 
@@ -479,16 +496,7 @@ void TMainForm::helpClick()
         open->activateWindow();
         return;
     }
-    auto in = [this](const char *Menu) { return findChild<QMenu *>(QString::fromLatin1(Menu)); };
-    const QList<QPair<const QMenu *, QAction *>> commands{
-        {in("File1"), New},        {in("File1"), Open},          {in("File1"), Save},
-        {in("File1"), SaveAs},     {in("File1"), ExportHTML},    {in("File1"), Print},
-        {in("Add1"), AddFile},     {in("Add1"), AddDir},         {in("Edit1"), SelectAll1},
-        {in("Edit1"), FindString1}, {in("Selected1"), EditTagA}, {in("Selected1"), Refresh},
-        {in("Selected1"), Delete}, {in("Selected1"), MakeTape},  {in("ArrangeList1"), AdavSort},
-        {in("Player1"), Play},     {in("Setup1"), Settings},     {in("File1"), Exit2},
-    };
-    auto *page = new THelpForm(commands, QFile::decodeName(QByteArray::fromStdString(RegistryFileName())), this);
+    auto *page = new THelpForm(MenuCommands(*menuBar()), QFile::decodeName(QByteArray::fromStdString(RegistryFileName())), this);
     page->show();
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <random>
@@ -27,6 +28,7 @@ class QToolButton;
 class ESpreadsheetNotShown;
 class TListModel;
 struct TTapeTexts;
+class TMPEGAudio;
 class TMPEGAudioList;
 class TQtPump;
 class TSettingObj;
@@ -56,7 +58,7 @@ public:
     QAction *SortArtist, *SortTitle, *SortPatName, *AdavSort, *Randomized;
     QAction *Launch, *Play, *Pause, *Stop, *ContPlay, *RandPlay;
     QAction *Settings;
-    QAction *RenameFiles, *TagsFromNames, *NumberTracks, *Undo;
+    QAction *RenameFiles, *TagsFromNames, *NumberTracks, *Undo, *Redo;
 
     // Menu items and tool buttons with handlers of their own.
     QAction *Exit2, *SelectAll1, *InvertSelection2, *DeleteAll1, *FindString1;
@@ -89,6 +91,9 @@ public:
 
     void FormCreate();
     void FormClose();
+    // One message for the values of the settings file that could not be read, and for a
+    // file that could not be read at all.
+    void ReportDamagedSettings();
     std::string ListViewData(int Row, int Column) const;
     void AggiornaStatusBar();
     // Recomputes the status bar once the event loop turns, however many changes of the
@@ -140,7 +145,15 @@ public:
     void RenameFilesExecute();
     void TagsFromNamesExecute();
     void NumberTracksExecute();
+    // One history of the list's edits and the journal's operations (ui/MainHistory.cpp):
+    // Undo takes back the newest, Redo brings a list edit back.
     void UndoExecute();
+    void RedoExecute();
+    // Before a list edit (delete, duplicate, move, sort, shuffle, add): the list as it
+    // is, for Undo.
+    void RememberList(const QString &Title);
+    // The Edit menu's Undo and Redo name what they will do.
+    void UpdateUndoCaptions();
     // Output commands (ui/MainOutput.cpp).
     void ExportHTMLExecute();
     void PrintExecute();
@@ -209,10 +222,34 @@ protected:
     bool eventFilter(QObject *Watched, QEvent *Event) override;
 
 private:
+    // A list as it was before an edit, and the newest journal record then.
+    struct TListStep {
+        QString Title;
+        std::vector<std::unique_ptr<TMPEGAudio>> Entries;
+        std::string JournalTop;
+    };
+    std::vector<TListStep> m_UndoSteps, m_RedoSteps;
+    std::int64_t m_StartTime = 0;  // seconds since 1970 when the window opened
+    TListStep TakeListStep(const QString &Title) const;
+    void PutListStep(TListStep &Step);
+    // True when the list holds the files of Step in its order.
+    bool ListIsAsIn(const TListStep &Step) const;
+    // Undoes the journal's newest record, after a question when an earlier run made it
+    // or it changed files that are not in the list.
+    void UndoJournalRecord(const TJournalRecord &Record);
+
     void CreateActions();
     void CreateMenus();
     void CreateToolBar();
     void CreateListView();
+    // A click on a column's caption sorts by it; a second one the other way round.
+    void HeaderClick(int Column);
+    // The list's column widths from the settings, and back into them.
+    void ApplyColumnWidths();
+    void KeepColumnWidths();
+    // Enter on a row and Shift+F10 in the list.
+    void CreateListKeys();
+    bool ListKeyPress(const class QKeyEvent &Key);
     void CreateStatusBar();
     // Connects a control to its handler through the one place where errors end up.
     void Bind(QAction *Action, void (TMainForm::*Handler)());

@@ -4,11 +4,13 @@
 #include <chrono>
 #include <cstdint>
 #include <random>
+#include <sstream>
 #include <utility>
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QHeaderView>
 #include <QScopeGuard>
 
 #include "model/MPEGAudio.h"
@@ -18,6 +20,7 @@
 #include "platform/Translation.h"
 #include "settings/SettingObj.h"
 #include "ui/ListModel.h"
+#include "ui/ListView.h"
 #include "ui/SettingsDialog.h"
 #include "ui/SortDialog.h"
 
@@ -47,6 +50,7 @@ void TMainForm::SortExecute(QAction *Sender)
     else
         return;
     // Descending stays as the last advanced sort left it.
+    ListView->horizontalHeader()->setSortIndicatorShown(false);
     AudioList->SortMode = 1;
     AudioList->SortFormat = format;
     SortRows();
@@ -54,6 +58,8 @@ void TMainForm::SortExecute(QAction *Sender)
 
 void TMainForm::SortRows()
 {
+    if (AudioList->Count() > 1)
+        RememberList(tr("Sort the List"));
     // The rows hold other entries now: a selection would mark them.
     ForgetSelection();
     if (AudioList->Count() > 1)
@@ -67,12 +73,81 @@ void TMainForm::AdavSortExecute()
     if (AudioList->Count() == 0)
         return;
     TSortForm form(this);
+    // The keys of the last advanced sort, kept in the settings.
+    std::vector<std::string> keys;
+    std::stringstream stored(SettingObj->SortKeys);
+    for (std::string key; std::getline(stored, key, ',');)
+        keys.push_back(key);
+    form.PresetKeys(keys, SettingObj->SortDescending);
     if (form.exec() != QDialog::Accepted)
         return;
+    std::string chosen;
+    for (const std::string &key : form.ChosenKeys())
+        chosen += (chosen.empty() ? "" : ",") + key;
+    SettingObj->SortKeys = chosen;
+    SettingObj->SortDescending = form.RadioGroup1ItemIndex() != 0;
     AudioList->SortMode = 1;
     AudioList->SortFormat = form.SortTemplate;
     AudioList->Descending = form.RadioGroup1ItemIndex() != 0;
     SortRows();
+}
+
+namespace {
+
+// The sort a click on a column's caption asks for; empty for the columns that have none.
+std::string ColumnSortTemplate(int Column)
+{
+    // Numbers aligned with leading zeros, so that their texts sort as their values.
+    switch (Column) {
+    case colArtist: return "%Artist%";
+    case colTitle: return "%Title%";
+    case colTime: return "%Duration,R,5,0%";
+    case colBps: return "%BitRate,R,4,0%";
+    case colLength: return "%Length,R,20,0%";
+    case colFileName: return "%FilePath%%Filename%";
+    default: return {};
+    }
+}
+
+}  // namespace
+
+void TMainForm::HeaderClick(int Column)
+{
+    const std::string format = ColumnSortTemplate(Column);
+    QHeaderView *header = ListView->horizontalHeader();
+    if (format.empty() || AudioList->Count() == 0)
+        return;
+    // A second click on the same caption sorts the other way round.
+    const bool again = header->isSortIndicatorShown() && header->sortIndicatorSection() == Column &&
+                       AudioList->SortFormat == format;
+    const bool descending = again && !AudioList->Descending;
+    AudioList->SortMode = 1;
+    AudioList->SortFormat = format;
+    AudioList->Descending = descending;
+    header->setSortIndicatorShown(true);
+    header->setSortIndicator(Column, descending ? Qt::DescendingOrder : Qt::AscendingOrder);
+    SortRows();
+}
+
+void TMainForm::ApplyColumnWidths()
+{
+    QHeaderView *header = ListView->horizontalHeader();
+    std::stringstream stored(SettingObj->ColumnWidths);
+    int column = 0;
+    for (std::string width; std::getline(stored, width, ',') && column + 1 < header->count(); ++column) {
+        const int w = std::atoi(width.c_str());
+        if (w > 0)
+            header->resizeSection(column, w);
+    }
+}
+
+void TMainForm::KeepColumnWidths()
+{
+    const QHeaderView *header = ListView->horizontalHeader();
+    std::string widths;
+    for (int column = 0; column + 1 < header->count(); ++column)
+        widths += (column ? "," : "") + std::to_string(header->sectionSize(column));
+    SettingObj->ColumnWidths = widths;
 }
 
 void TMainForm::RandomizedExecute()
@@ -121,6 +196,8 @@ void TMainForm::RandomizedExecute()
     if (!finished)
         return;
     drawn.reset();
+    if (count > 1)
+        RememberList(tr("Shuffle the List"));
     ForgetSelection();
     if (count > 1)
         ListChanged();
@@ -137,8 +214,11 @@ void TMainForm::SettingsExecute()
     form.CBTags->setCurrentIndex(static_cast<int>(SettingObj->Tags()));
     form.CBWriteTags->setCurrentIndex(static_cast<int>(SettingObj->WriteTags()));
     form.CBCodePage->setCurrentText(QString::fromStdString(SettingObj->Id3v1CodePage()));
+    form.CBOrder->setCurrentIndex(static_cast<int>(SettingObj->TextOrder()));
     if (form.exec() != QDialog::Accepted)
         return;
+    // The next sort, page and printout take the order; the list stays as it is.
+    SettingObj->SetTextOrder(static_cast<TTextOrder>(form.CBOrder->currentIndex()));
     // The form refused a folder that does not exist; an empty one means the PATH.
     SettingObj->SetWAmPath(form.FolderName());
     SettingObj->SetPlayer(form.PlayerName());

@@ -132,31 +132,3 @@ void TMainForm::TagToolExecute(int Tool, const char *Kind)
         m_Dialogs->Error(FormatArgs(tr("Writing the tags stopped after %1 of %2 files: %3").toStdString(),
                                     {std::to_string(result.Done), std::to_string(result.Total), result.Error}));
 }
-
-void TMainForm::UndoExecute()
-{
-    TJournal journal;
-    const std::vector<TJournalRecord> records = journal.Records();
-    if (records.empty()) {
-        m_Dialogs->Information(tr("There is nothing to undo.").toStdString());
-        return;
-    }
-    // A refusal names the files that changed since; the error box shows it. A damaged
-    // record stands before every older operation until it is dropped.
-    TUndoResult result;
-    try {
-        result = UndoLast(journal);
-    } catch (const EUndoDamaged &e) {
-        if (m_Dialogs->ConfirmYesNo(FormatArgs(tr("%1.\n\nDrop the damaged record? What it recorded can then no "
-                                                  "longer be undone; Undo goes on with the operation before it.")
-                                                   .toStdString(),
-                                               {ShownErrorText(e)})))
-            DropLast(journal);
-        return;
-    }
-    FollowFiles(result.Renamed, result.Rewritten);
-    if (!result.NotReverted.empty())
-        m_Dialogs->Information(FormatArgs(tr("These files were written with ID3v2 tags too large to keep, and are "
-                                             "left as they are: %1").toStdString(),
-                                          {JoinNames(result.NotReverted)}));
-}

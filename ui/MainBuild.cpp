@@ -3,6 +3,7 @@
 
 #include <QAction>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QActionGroup>
@@ -62,26 +63,29 @@ struct TActionRow {
 };
 // clang-format off
 constexpr TActionRow ActionRows[] = {
-    {&TMainForm::MoveTop, "MoveTop", "Move", QT_TRANSLATE_NOOP("TMainForm", "Move First"), "", "go-top", {},
-     &TMainForm::MoveTopExecute},
-    {&TMainForm::MoveUp, "MoveUp", "Move", QT_TRANSLATE_NOOP("TMainForm", "Move Up"), "", "go-up", {},
+    {&TMainForm::MoveTop, "MoveTop", "Move", QT_TRANSLATE_NOOP("TMainForm", "Move First"), "", "go-top",
+     Qt::ALT | Qt::Key_Home, &TMainForm::MoveTopExecute},
+    {&TMainForm::MoveUp, "MoveUp", "Move", QT_TRANSLATE_NOOP("TMainForm", "Move Up"), "", "go-up", Qt::ALT | Qt::Key_Up,
      &TMainForm::MoveUpExecute},
-    {&TMainForm::MoveDown, "MoveDown", "Move", QT_TRANSLATE_NOOP("TMainForm", "Move Down"), "", "go-down", {},
-     &TMainForm::MoveDownExecute},
-    {&TMainForm::MoveBottom, "MoveBottom", "Move", QT_TRANSLATE_NOOP("TMainForm", "Move Last"), "", "go-bottom", {},
-     &TMainForm::MoveBottomExecute},
+    {&TMainForm::MoveDown, "MoveDown", "Move", QT_TRANSLATE_NOOP("TMainForm", "Move Down"), "", "go-down",
+     Qt::ALT | Qt::Key_Down, &TMainForm::MoveDownExecute},
+    {&TMainForm::MoveBottom, "MoveBottom", "Move", QT_TRANSLATE_NOOP("TMainForm", "Move Last"), "", "go-bottom",
+     Qt::ALT | Qt::Key_End, &TMainForm::MoveBottomExecute},
     {&TMainForm::Delete, "Delete", "Items", QT_TRANSLATE_NOOP("TMainForm", "Delete"),
      QT_TRANSLATE_NOOP("TMainForm", "Delete Items"), "edit-delete", QKeySequence::Delete, &TMainForm::DeleteExecute},
     {&TMainForm::Duplicate, "Duplicate", "Items", QT_TRANSLATE_NOOP("TMainForm", "Duplicate"),
-     QT_TRANSLATE_NOOP("TMainForm", "Duplicate Item"), "edit-copy", {}, &TMainForm::DuplicateExecute},
+     QT_TRANSLATE_NOOP("TMainForm", "Duplicate Item"), "edit-copy", Qt::CTRL | Qt::Key_D,
+     &TMainForm::DuplicateExecute},
     {&TMainForm::EditTagA, "EditTagA", "Items", QT_TRANSLATE_NOOP("TMainForm", "Edit Tag"),
-     QT_TRANSLATE_NOOP("TMainForm", "Edit Tag"), "document-properties", {}, &TMainForm::EditTagAExecute},
+     QT_TRANSLATE_NOOP("TMainForm", "Edit Tag"), "document-properties", Qt::ALT | Qt::Key_Return,
+     &TMainForm::EditTagAExecute},
     {&TMainForm::MakeTape, "MakeTape", "Items", QT_TRANSLATE_NOOP("TMainForm", "Organize Tape in Excel"),
      QT_TRANSLATE_NOOP("TMainForm", "Organiza Tape in Excel"), "x-office-spreadsheet", {}, &TMainForm::MakeTapeExecute},
     {&TMainForm::AddFile, "AddFile", "Add", QT_TRANSLATE_NOOP("TMainForm", "File"),
-     QT_TRANSLATE_NOOP("TMainForm", "Add file to list"), "list-add", {}, &TMainForm::AddFileExecute},
+     QT_TRANSLATE_NOOP("TMainForm", "Add file to list"), "list-add", Qt::Key_Insert, &TMainForm::AddFileExecute},
     {&TMainForm::AddDir, "AddDir", "Add", QT_TRANSLATE_NOOP("TMainForm", "Directory"),
-     QT_TRANSLATE_NOOP("TMainForm", "Add files from directory"), "folder-open", {}, &TMainForm::AddDirExecute},
+     QT_TRANSLATE_NOOP("TMainForm", "Add files from directory"), "folder-open", Qt::CTRL | Qt::Key_Insert,
+     &TMainForm::AddDirExecute},
     {&TMainForm::New, "New", "File", QT_TRANSLATE_NOOP("TMainForm", "New"), QT_TRANSLATE_NOOP("TMainForm", "New List"),
      "document-new", QKeySequence::New, &TMainForm::NewExecute},
     {&TMainForm::Open, "Open", "File", QT_TRANSLATE_NOOP("TMainForm", "Open"), QT_TRANSLATE_NOOP("TMainForm", "Open"),
@@ -91,9 +95,10 @@ constexpr TActionRow ActionRows[] = {
     {&TMainForm::SaveAs, "SaveAs", "File", QT_TRANSLATE_NOOP("TMainForm", "Save As…"), "", nullptr,
      Qt::CTRL | Qt::SHIFT | Qt::Key_S, &TMainForm::SaveAsExecute},
     {&TMainForm::ExportHTML, "ExportHTML", "File", QT_TRANSLATE_NOOP("TMainForm", "Export List to HTML Format"),
-     QT_TRANSLATE_NOOP("TMainForm", "Export List to HTML Format"), "text-html", {}, &TMainForm::ExportHTMLExecute},
+     QT_TRANSLATE_NOOP("TMainForm", "Export List to HTML Format"), "text-html", Qt::CTRL | Qt::Key_E,
+     &TMainForm::ExportHTMLExecute},
     {&TMainForm::Print, "Print", "File", QT_TRANSLATE_NOOP("TMainForm", "Print"),
-     QT_TRANSLATE_NOOP("TMainForm", "Print List"), "document-print", {}, &TMainForm::PrintExecute},
+     QT_TRANSLATE_NOOP("TMainForm", "Print List"), "document-print", QKeySequence::Print, &TMainForm::PrintExecute},
     // Select All, Delete All and Find run through the menu items below.
     {&TMainForm::SelectAll, "SelectAll", "Edit", QT_TRANSLATE_NOOP("TMainForm", "Select All"), "", nullptr, {},
      nullptr},
@@ -120,20 +125,20 @@ constexpr TActionRow ActionRows[] = {
      &TMainForm::RandomizedExecute},
     {&TMainForm::Launch, "Launch", "Winamp", QT_TRANSLATE_NOOP("TMainForm", "Launch"), "", "system-run", {},
      &TMainForm::LaunchExecute},
-    {&TMainForm::Play, "Play", "Winamp", QT_TRANSLATE_NOOP("TMainForm", "Play"), "", "media-playback-start", {},
-     &TMainForm::PlayExecute},
+    {&TMainForm::Play, "Play", "Winamp", QT_TRANSLATE_NOOP("TMainForm", "Play"), "", "media-playback-start",
+     Qt::CTRL | Qt::Key_Return, &TMainForm::PlayExecute},
     {&TMainForm::Pause, "Pause", "Winamp", QT_TRANSLATE_NOOP("TMainForm", "Pause"), "", "media-playback-pause", {},
      &TMainForm::PauseExecute},
-    {&TMainForm::Stop, "Stop", "Winamp", QT_TRANSLATE_NOOP("TMainForm", "Stop"), "", "media-playback-stop", {},
-     &TMainForm::StopExecute},
+    {&TMainForm::Stop, "Stop", "Winamp", QT_TRANSLATE_NOOP("TMainForm", "Stop"), "", "media-playback-stop",
+     Qt::CTRL | Qt::Key_Period, &TMainForm::StopExecute},
     {&TMainForm::ContPlay, "ContPlay", "Winamp", QT_TRANSLATE_NOOP("TMainForm", "ContPlay"), "", nullptr, {},
      &TMainForm::ContPlayExecute},
     {&TMainForm::RandPlay, "RandPlay", "Winamp", QT_TRANSLATE_NOOP("TMainForm", "RandPlay"), "", nullptr, {},
      &TMainForm::RandPlayExecute},
-    {&TMainForm::Settings, "Settings", "Setup", QT_TRANSLATE_NOOP("TMainForm", "Settings"), "", nullptr, {},
-     &TMainForm::SettingsExecute},
+    {&TMainForm::Settings, "Settings", "Setup", QT_TRANSLATE_NOOP("TMainForm", "Settings"), "", nullptr,
+     Qt::CTRL | Qt::Key_Comma, &TMainForm::SettingsExecute},
     {&TMainForm::RenameFiles, "RenameFiles", "Items", QT_TRANSLATE_NOOP("TMainForm", "Rename Files…"),
-     QT_TRANSLATE_NOOP("TMainForm", "Rename the selected files from their tags"), nullptr, {},
+     QT_TRANSLATE_NOOP("TMainForm", "Rename the selected files from their tags"), nullptr, Qt::Key_F2,
      &TMainForm::RenameFilesExecute},
     {&TMainForm::TagsFromNames, "TagsFromNames", "Items", QT_TRANSLATE_NOOP("TMainForm", "Tags from File Names…"),
      QT_TRANSLATE_NOOP("TMainForm", "Fill the tags of the selected files from their names"), nullptr, {},
@@ -142,8 +147,11 @@ constexpr TActionRow ActionRows[] = {
      QT_TRANSLATE_NOOP("TMainForm", "Number the selected files in list order"), nullptr, {},
      &TMainForm::NumberTracksExecute},
     {&TMainForm::Undo, "Undo", "Edit", QT_TRANSLATE_NOOP("TMainForm", "Undo"),
-     QT_TRANSLATE_NOOP("TMainForm", "Undo the last rename or tag write"), "edit-undo", QKeySequence::Undo,
-     &TMainForm::UndoExecute},
+     QT_TRANSLATE_NOOP("TMainForm", "Undo the last edit of the list, rename or tag write"), "edit-undo",
+     QKeySequence::Undo, &TMainForm::UndoExecute},
+    {&TMainForm::Redo, "Redo", "Edit", QT_TRANSLATE_NOOP("TMainForm", "Redo"),
+     QT_TRANSLATE_NOOP("TMainForm", "Do the edit of the list again that Undo took back"), "edit-redo",
+     Qt::CTRL | Qt::SHIFT | Qt::Key_Z, &TMainForm::RedoExecute},
 
     {&TMainForm::Exit2, "Exit2", nullptr, QT_TRANSLATE_NOOP("TMainForm", "&Exit"), "", "application-exit",
      Qt::CTRL | Qt::Key_Q, &TMainForm::Exit2Click},
@@ -168,7 +176,8 @@ constexpr TActionRow ActionRows[] = {
     {&TMainForm::PathsBelow1, "PathsBelow1", nullptr,
      QT_TRANSLATE_NOOP("TMainForm", "Relative Only Below the Playlist's Folder"), "", nullptr, {},
      &TMainForm::PathsClick},
-    {&TMainForm::help, "help", nullptr, QT_TRANSLATE_NOOP("TMainForm", "Help"), "", nullptr, {}, &TMainForm::helpClick},
+    {&TMainForm::help, "help", nullptr, QT_TRANSLATE_NOOP("TMainForm", "Help"), "", nullptr, QKeySequence::HelpContents,
+     &TMainForm::helpClick},
     {&TMainForm::about1, "about1", nullptr, QT_TRANSLATE_NOOP("TMainForm", "About"), "", nullptr, {},
      &TMainForm::about1Click},
     {&TMainForm::FindBtn, "FindBtn", nullptr, QT_TRANSLATE_NOOP("TMainForm", "Find"),
@@ -204,6 +213,7 @@ void TMainForm::CreateActions()
         this->*r.Action = a;
     }
 
+    Redo->setEnabled(false);  // until Undo has taken a list edit back
     ContPlay->setCheckable(true);
     RandPlay->setCheckable(true);
     Options1->setCheckable(true);
@@ -236,7 +246,8 @@ void TMainForm::CreateMenus()
     file->addAction(Exit2);
 
     QMenu *edit = menu("Edit1", QT_TR_NOOP("&Edit"));
-    edit->addAction(Undo);
+    edit->addActions({Undo, Redo});
+    connect(edit, &QMenu::aboutToShow, this, [this] { Guarded([this] { UpdateUndoCaptions(); }); });
     edit->addSeparator();
     edit->addActions({SelectAll1, InvertSelection2, DeleteAll1});
     edit->addSeparator();
@@ -386,6 +397,31 @@ void TMainForm::CreateListView()
             [this](const QPoint &Pos) { PopupMenu1->popup(ListView->viewport()->mapToGlobal(Pos)); });
     connect(ListView, &QAbstractItemView::doubleClicked, this, [this] { Guarded([this] { ListViewDblClick(); }); });
     ListView->viewport()->installEventFilter(this);
+    CreateListKeys();
+    columns->setSectionsClickable(true);
+    connect(columns, &QHeaderView::sectionClicked, this, [this](int Column) { Guarded([this, Column] { HeaderClick(Column); }); });
+}
+
+void TMainForm::CreateListKeys()
+{
+    // Enter on a row is the double click; Shift+F10, as the Menu key, opens the row
+    // commands at the current row (ListKeyPress, through the event filter).
+    ListView->installEventFilter(this);
+}
+
+bool TMainForm::ListKeyPress(const QKeyEvent &Key)
+{
+    const Qt::KeyboardModifiers mods = Key.modifiers() & ~Qt::KeypadModifier;
+    if ((Key.key() == Qt::Key_Return || Key.key() == Qt::Key_Enter) && mods == Qt::NoModifier) {
+        Guarded([this] { ListViewDblClick(); });
+        return true;
+    }
+    if (Key.key() == Qt::Key_F10 && mods == Qt::ShiftModifier) {
+        const QRect cell = ListView->visualRect(ListView->currentIndex());
+        PopupMenu1->popup(ListView->viewport()->mapToGlobal(cell.isValid() ? cell.bottomLeft() : QPoint(0, 0)));
+        return true;
+    }
+    return false;
 }
 
 void TMainForm::CreateStatusBar()

@@ -1,6 +1,8 @@
 // The commands that fill, empty, reorder and save the list.
 #include "ui/Main.h"
 
+#include <algorithm>
+
 #include <QScopeGuard>
 #include <QTableView>
 
@@ -156,6 +158,7 @@ void TMainForm::AddFileExecute()
         if (!names.empty()) {
             OpenDlg.FileName = names.front();
             SettingObj->SetMP3Path(ExtractFilePath(names.front()));
+            RememberList(tr("Add Files"));
             ListChanged();
             TAnalysisQueue queue(TAnalysisQueue::IntoList(*AudioList));
             for (const std::string &name : names)
@@ -180,6 +183,7 @@ void TMainForm::AddDirExecute()
     if (!folder.empty() && folder.back() == '/')
         folder.pop_back();
     const int before = AudioList->Count();
+    RememberList(tr("Add Files"));
     RunLong(
         [&] {
             TAnalysisQueue queue(TAnalysisQueue::IntoList(*AudioList));
@@ -202,6 +206,8 @@ void TMainForm::AddDroppedFile(const std::string &Name)
 
 void TMainForm::WMDropFiles(const std::vector<std::string> &Names)
 {
+    if (std::any_of(Names.begin(), Names.end(), [](const std::string &N) { return HasExtension(N, ".MP3"); }))
+        RememberList(tr("Add Files"));
     if (Names.size() == 1) {
         const std::string &name = Names.front();
         if (HasExtension(name, ".M3U")) {
@@ -234,6 +240,7 @@ void TMainForm::DeleteExecute()
         AggiornaStatusBar();
         return;
     }
+    RememberList(tr("Delete Rows"));
     {
         auto done = qScopeGuard([this] {
             m_Model->SetCount();
@@ -252,6 +259,7 @@ void TMainForm::DuplicateExecute()
     const std::vector<int> rows = SelectedRows();
     if (!rows.empty()) {
         const int b = rows.back();
+        RememberList(tr("Duplicate Rows"));
         ListChanged();
         // From the bottom up, each copy goes right after the last selected row, so the
         // copies end up in the rows' own order.
@@ -275,6 +283,7 @@ void TMainForm::MoveSelected(bool AtEdge, const QString &EdgeMessage, int Target
         return;
     }
     const int s = FirstSelectedRow();
+    RememberList(tr("Move Row"));
     AudioList->Move(s, Target);
     ListChanged();
     m_Model->RowsChanged(std::min(s, Target), std::max(s, Target));

@@ -28,7 +28,11 @@ std::function<void()> ReadAgain(const TMPEGAudioList &List, TMPEGAudioList &Copy
     return [&List, &Copy] {
         for (int i = 0; i < List.Count(); ++i) {
             PumpMessages();
-            Copy.AddFile(List.GetItem(i)->GetFileName());
+            const TMPEGAudio &item = *List.GetItem(i);
+            TMPEGAudio &copy = *Copy.GetItem(Copy.AddFile(item.GetFileName()));
+            // What the playlist said of it: the page's title of a file without a tag.
+            if (item.Listed)
+                copy.Listed = std::make_unique<TPlaylistEntry>(*item.Listed);
         }
     };
 }
@@ -63,9 +67,9 @@ void TMainForm::ExportHTMLExecute()
         return;
     SortForHTML(copy);
     THTMLTexts texts;
-    TranslateTexts("THTMLTexts", {&texts.Noname, &texts.Source, &texts.Index, &texts.AlbumSummary,
-                                  &texts.ArtistSummary, &texts.Artists, &texts.Titles, &texts.Time, &texts.Bytes,
-                                  &texts.Footer});
+    TranslateTexts("THTMLTexts",
+                   {&texts.Noname, &texts.Source, &texts.Index, &texts.AlbumSummary, &texts.ArtistSummary,
+                    &texts.Artists, &texts.Titles, &texts.Time, &texts.Bytes, &texts.Footer, &texts.NoArtist});
     SaveToHTMFile(copy, *name, *title, *source, texts);
     SettingObj->SetHTMPath(ExtractFilePath(*name));
 }

@@ -55,6 +55,12 @@ TSetForm::TSetForm(TDialogs &Dialogs, QWidget *Parent) : QDialog(Parent), m_Dial
                           QStringLiteral("KOI8-U"), QStringLiteral("CP437"), QStringLiteral("CP850"),
                           QStringLiteral("CP866")});
     LCodePage = BuddyLabel(this, "LCodePage", tr("ID3v1 code page"), CBCodePage);
+    CBOrder = new QComboBox(this);
+    CBOrder->setObjectName(QStringLiteral("CBOrder"));
+    CBOrder->addItems({tr("As stored (byte by byte)"), tr("Natural")});
+    CBOrder->setToolTip(tr("Natural: case-blind, accented letters beside their plain ones, numbers by their value, "
+                           "in the collation of the system's language"));
+    LOrder = BuddyLabel(this, "LOrder", tr("Order"), CBOrder);
     cbPlayer = new QComboBox(this);
     cbPlayer->setObjectName(QStringLiteral("cbPlayer"));
     for (const TPlayerInfo &p : KnownPlayers())
@@ -87,8 +93,11 @@ TSetForm::TSetForm(TDialogs &Dialogs, QWidget *Parent) : QDialog(Parent), m_Dial
     layout->addWidget(CBWriteTags);
     layout->addWidget(LCodePage);
     layout->addWidget(CBCodePage);
+    layout->addWidget(LOrder);
+    layout->addWidget(CBOrder);
     layout->addStretch();
     layout->addLayout(AcceptCancelRow(Button1, Button2));
+    TabOrderOfLayout(layout);
 
     connect(DEwapathButton, &QAction::triggered, this, [this] { DEwapathButtonClick(); });
     connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });

@@ -36,6 +36,9 @@ public:
     // The code page of ID3v1 texts: the common ones listed, any iconv name typed.
     QLabel *LCodePage;
     QComboBox *CBCodePage;
+    // "Order": 0 as stored (byte by byte), 1 natural.
+    QLabel *LOrder;
+    QComboBox *CBOrder;
     QLabel *PlayerLabel;
     // The players the link knows, each with its name as item data.
     QComboBox *cbPlayer;

@@ -121,6 +121,41 @@ void TSortForm::FormShow()
     Index2Change();
     Index3->setCurrentIndex(0);
     m_Order->button(0)->setChecked(true);
+    ApplyPreset();
+}
+
+void TSortForm::PresetKeys(const std::vector<std::string> &Names, bool Descending)
+{
+    m_Preset = Names;
+    m_PresetDescending = Descending;
+}
+
+void TSortForm::ApplyPreset()
+{
+    if (m_Preset.empty())
+        return;
+    // Each box as a choice would leave it, so the boxes below offer the keys left.
+    QComboBox *const boxes[] = {Index1, Index2, Index3};
+    for (std::size_t i = 0; i < 3; ++i) {
+        const int at = i < m_Preset.size() ? boxes[i]->findData(QString::fromStdString(m_Preset[i])) : -1;
+        boxes[i]->setCurrentIndex(at);
+        if (i == 0 && at >= 0)
+            Index1Change();
+        else if (i == 1)
+            Index2Change();
+        if (at < 0)
+            break;
+    }
+    m_Order->button(m_PresetDescending ? 1 : 0)->setChecked(true);
+}
+
+std::vector<std::string> TSortForm::ChosenKeys() const
+{
+    std::vector<std::string> names;
+    for (const QComboBox *box : {Index1, Index2, Index3})
+        if (box->currentIndex() >= 0)
+            names.push_back(box->currentData().toString().toStdString());
+    return names;
 }
 
 void TSortForm::Index1Change()

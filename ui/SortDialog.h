@@ -2,6 +2,7 @@
 
 #include <array>
 #include <string>
+#include <vector>
 
 #include <QDialog>
 
@@ -38,6 +39,12 @@ public:
 
     std::string SortTemplate;
 
+    // The keys the dialog starts with (names of SortFieldNames, in order) and the
+    // direction: those of the last sort. Unknown names are passed over.
+    void PresetKeys(const std::vector<std::string> &Names, bool Descending);
+    // The names of the keys chosen, in order, once the dialog has closed with Accepted.
+    std::vector<std::string> ChosenKeys() const;
+
     // The chosen item of "Order for Sort": 0 "Ascending", 1 "Descending", -1 none.
     int RadioGroup1ItemIndex() const;
 
@@ -52,4 +59,7 @@ protected:
 
 private:
     QButtonGroup *m_Order;
+    void ApplyPreset();
+    std::vector<std::string> m_Preset;
+    bool m_PresetDescending = false;
 };

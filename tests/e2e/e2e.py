@@ -109,7 +109,7 @@ class Session:
             "XDG_CONFIG_HOME": os.path.join(self.tmp, "config"),
             "XDG_RUNTIME_DIR": run,
             "DBUS_SESSION_BUS_ADDRESS": os.environ["DBUS_SESSION_BUS_ADDRESS"],
-            # Source texts, and UTF-8 for the accented ones.
+            # No translation asked for: the program's English; UTF-8 for the accented texts.
             "LANG": "C.UTF-8",
             "LC_ALL": "C.UTF-8",
             "QT_QPA_PLATFORM": "xcb",
@@ -459,8 +459,8 @@ def run(s):
     s.shot("start")
 
     log("Add > Directory through the folder dialog")
-    s.choose("Add", "Directory", key="alt+a")
-    s.answer("^Path to MP3 files", music, "folder-dialog", exclude=(main,))
+    s.choose("Add", "Folder…", key="alt+a")
+    s.answer("^Folder of MP3 files", music, "folder-dialog", exclude=(main,))
     s.wait_status(5, 0, "after the folder was added")
     rows = s.rows()
     check(sorted(r[-1] for r in rows) == names, f"rows {rows}")
@@ -501,11 +501,11 @@ def run(s):
     before = s.info(path)
     check(before["Header"] != "TAG", f"{path} should start without a tag")
     s.click_row(target, double=True)
-    editor = s.wait_window("^Single File TAG Editor$", exclude=(main,))
-    ed = s.window_node("Single File TAG Editor")
+    editor = s.wait_window("^Tag Editor$", exclude=(main,))
+    ed = s.window_node("Tag Editor")
     title_edit = s.find(ed, "text", "Title:")
     check(title_edit is not None, "no Title field in the editor")
-    s.wait_for(lambda: s.text(s.find(ed, "text", "File Name and path")) == path, "the editor's file name")
+    s.wait_for(lambda: s.text(s.find(ed, "text", "Path and file name")) == path, "the editor's file name")
     s.click(*s.extents_centre(title_edit))
     s.keys("ctrl+a")
     s.type("Café Noël")
@@ -518,9 +518,9 @@ def run(s):
     s.shot("single-editor-applied")
     # Next and Prior step the list's selection and the editor's file together (twice in a
     # row from the same place), and Prior on the first row only says so.
-    file_edit = s.find(ed, "text", "File Name and path")
-    step = {name: s.extents_centre(s.find(ed, "push button", name)) for name in ("Next", "Prior")}
-    for button, row in (("Next", 1), ("Next", 2), ("Prior", 1), ("Prior", 0)):
+    file_edit = s.find(ed, "text", "Path and file name")
+    step = {name: s.extents_centre(s.find(ed, "push button", name)) for name in ("Next", "Previous")}
+    for button, row in (("Next", 1), ("Next", 2), ("Previous", 1), ("Previous", 0)):
         s.click(*step[button])
         s.wait_for(lambda: s.selected_rows() == [row] and s.text(file_edit) == s.rows()[row][-1]
                    and s.text(title_edit) == s.rows()[row][2],
@@ -529,9 +529,9 @@ def run(s):
         size = dimension(s.info(s.rows()[row][-1])["FileLength"])
         s.wait_for(lambda: (lambda bar: bar[1] == "1 selected" and bar[2].endswith(f" {size} MB"))(s.status()),
                    lambda: f"the status bar for row {row} ({size} MB): {s.status()}")
-    s.click(*step["Prior"])
+    s.click(*step["Previous"])
     box = s.wait_window(".", exclude=(main, editor))
-    check(s.find(s.window_node(s.title(box).split(" — ")[0]), "label", "This is First File in the List") is not None,
+    check(s.find(s.window_node(s.title(box).split(" — ")[0]), "label", "This is the first file in the list.") is not None,
           lambda: f"Prior on the first row: {s.title(box)}")
     s.shot("single-editor-first-row")
     s.keys("Return")
@@ -546,7 +546,7 @@ def run(s):
           and after["FileLength"] > before["FileLength"] + 128, lambda: f"the tags were not written: {after}")
     # The status bar follows the file: one row selected, the file's new size.
     status = s.wait_status(5, 1, "after the editor")
-    check(status[2].endswith("Dimension " + dimension(after["FileLength"]) + " MB"), f"status {status}")
+    check(status[2].endswith("Size " + dimension(after["FileLength"]) + " MB"), f"status {status}")
     s.shot("row-shows-title")
 
     log("multiple-file editor on two rows")
@@ -555,9 +555,9 @@ def run(s):
     s.click_row(pair[0])
     s.click_row(pair[1], "ctrl")
     s.wait_status(5, 2, "two rows for the multiple-file editor")
-    s.choose("Selected", "Edit Tag")
-    multi = s.wait_window("^Multiple File Edit TAG$", exclude=(main,))
-    md = s.window_node("Multiple File Edit TAG")
+    s.choose("Selected", "Edit Tag…")
+    multi = s.wait_window("^Edit the Tags of Several Files$", exclude=(main,))
+    md = s.window_node("Edit the Tags of Several Files")
     artist_edit = s.find(md, "text", "Artist:")
     s.click(*s.extents_centre(artist_edit))
     s.type("Zoë Ensemble")
@@ -580,7 +580,7 @@ def run(s):
     log("find a row, delete it")
     s.xdo("windowactivate", "--sync", main)
     s.keys("ctrl+f")
-    find = s.wait_window("^FindForm$", exclude=(main,))
+    find = s.wait_window("^Find$", exclude=(main,))
     s.type("vbr-mpeg1")
     s.keys("Return")
     victim = [i for i, r in enumerate(s.rows()) if r[-1].endswith("vbr-mpeg1-stereo.mp3")][0]
@@ -609,7 +609,7 @@ def run(s):
     s.wait_for(lambda: s.rows() == [], lambda: f"an empty list after New: {s.rows()}")
     s.wait_status(0, 0, "after New")
     s.shot("new")
-    s.choose("File", "Open")
+    s.choose("File", "Open…")
     s.answer("^Open", listfile, "open-dialog", exclude=(main,))
     s.wait_status(4, 0, "after Open")
     check(s.rows() == shown, lambda: f"rows read back {s.rows()}, not {shown}")
@@ -618,8 +618,8 @@ def run(s):
 
     log("export HTML")
     page = os.path.join(s.tmp, "list.html")
-    s.choose("File", "Export List to HTML Format", key="alt+f")
-    s.answer("^Save as HTML file", page, exclude=(main,))
+    s.choose("File", "Export List as HTML…", key="alt+f")
+    s.answer("^Save as HTML File", page, exclude=(main,))
     s.answer("^Title", "Mes disques", exclude=(main,), replace=True)
     s.answer("^Source", "Café FM", "html-source", exclude=(main,))
     wanted = ("Mes disques", "Café FM", "Café Noël", "Zoë Ensemble", "Hiver")
@@ -630,8 +630,8 @@ def run(s):
 
     log("print to PDF")
     pdf = os.path.join(s.tmp, "list.pdf")
-    s.choose("File", "Print")
-    req = s.wait_window("^ReqPrint$", exclude=(main,))
+    s.choose("File", "Print…")
+    req = s.wait_window("^Print Options$", exclude=(main,))
     s.shot("print-order")
     s.keys("Return")
     pd = s.wait_window("^Print", exclude=(main, req))
@@ -671,13 +671,13 @@ def run(s):
     # A placement and a setting that the next start must bring back.
     s.xdo("windowsize", "--sync", main, "760", "460")
     s.xdo("windowmove", "--sync", main, "220", "140")
-    s.choose("Setup", "Save tag not valid in list")  # off
-    s.wait_for(lambda: STATE_CHECKED not in s.states(s.menu_item("Save tag not valid in list")),
+    s.choose("Options", "Keep Files Without a Valid Header in Lists")  # off
+    s.wait_for(lambda: STATE_CHECKED not in s.states(s.menu_item("Keep Files Without a Valid Header in Lists")),
                "the setting to be off")
     placement = s.geometry(main)
     s.keys("ctrl+q")
     ask = s.wait_window("^Kelvane$", exclude=(main,))
-    check(s.find(s.window_node("Kelvane"), "label", "Save changes to the list?") is not None,
+    check(s.find(s.window_node("Kelvane"), "label", "Save the changes to the list?") is not None,
           "the question is not asked")
     s.shot("question")
     s.keys("Escape")
@@ -700,23 +700,23 @@ def run(s):
     s.wait_status(0, 0, "a new start")
     s.wait_for(lambda: s.geometry(main) == placement,
                lambda: f"the window at {placement}, not {s.geometry(main)}")
-    check(STATE_CHECKED not in s.states(s.menu_item("Save tag not valid in list")),
+    check(STATE_CHECKED not in s.states(s.menu_item("Keep Files Without a Valid Header in Lists")),
           "the setting came back on")
-    check(STATE_CHECKED in s.states(s.menu_item("Save Settings")), "Save Settings is off")
+    check(STATE_CHECKED in s.states(s.menu_item("Save Settings on Exit")), "Save Settings is off")
     s.shot("restarted")
-    setup = s.open_menu("Setup", key="alt+t")
+    setup = s.open_menu("Options", key="alt+o")
     s.shot("restarted-setup-menu")
     s.keys("Escape")
-    s.wait_for(lambda: STATE_SHOWING not in s.states(setup), "the Setup menu to close")
+    s.wait_for(lambda: STATE_SHOWING not in s.states(setup), "the Options menu to close")
     # The remembered folders: the folder and the playlist dialogs open where they were left.
-    for menu, item, title, folder in (("Add", "Directory", "Path to MP3 files", music),
-                                      ("File", "Open", "Open", s.tmp)):
+    for menu, item, title, folder in (("Add", "Folder…", "Folder of MP3 files", music),
+                                      ("File", "Open…", "Open", s.tmp)):
         s.choose(menu, item)
         dlg = s.wait_window("^" + title, exclude=(main,))
         look_in = s.find(s.window_node(title), "combo box")
         check(look_in is not None, f"no Look in box in {title}")
         s.wait_for(lambda: s.name(look_in) == folder, lambda: f"{title} at {folder}, not {s.name(look_in)}")
-        s.shot("restarted-" + item.lower())
+        s.shot("restarted-" + item.lower().rstrip("…"))
         s.keys("Escape")
         s.wait_gone(dlg)
     s.keys("ctrl+q")
@@ -742,8 +742,8 @@ def size_limit(s):
     s.answer("^Open", listfile, exclude=(main,))
     s.wait_status(1, 0, "the one-song playlist")
     s.click_row(0, double=True)
-    editor = s.wait_window("^Single File TAG Editor$", exclude=(main,))
-    title_edit = s.find(s.window_node("Single File TAG Editor"), "text", "Title:")
+    editor = s.wait_window("^Tag Editor$", exclude=(main,))
+    title_edit = s.find(s.window_node("Tag Editor"), "text", "Title:")
     s.click(*s.extents_centre(title_edit))
     s.keys("ctrl+a")
     s.type("Limit")

@@ -130,6 +130,9 @@ TEST(PlanRenames, CollisionsAreRefusedOnBothRowsAndWithExistingFiles)
     EXPECT_EQ(std::string(plan.Rows[0].Problem), "The same new name as %1");
     EXPECT_EQ(plan.Rows[0].ProblemArg, folder.File("b.mp3"));
     EXPECT_EQ(plan.Rows[1].ProblemArg, folder.File("a.mp3"));
+    EXPECT_EQ(plan.Rows[0].ProblemRow, 1);
+    EXPECT_EQ(plan.Rows[1].ProblemRow, 0);
+    EXPECT_EQ(plan.Rows[2].ProblemRow, -1);
     EXPECT_EQ(std::string(plan.Rows[2].Problem), "\"%1\" exists already");
     // d.mp3 would go where Free.mp3 stays.
     EXPECT_EQ(std::string(plan.Rows[3].Problem), "\"%1\" exists already");

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include "model/Collation.h"
 #include "model/WorkerPool.h"
 #include "platform/Errors.h"
 #include "platform/FileSystem.h"
@@ -650,6 +651,51 @@ TEST(MPGListSort, TwoEqualKeysAreSwapped)
     }
 }
 
+// "Natural": case-blind, accents beside their letters, numbers by value, and equal keys
+// keep their order in either direction; "As stored" stays the byte order above.
+TEST(MPGListSort, TheNaturalOrderIsTheCollationsAndStable)
+{
+    struct Case {
+        const char *Format;
+        bool Descending;
+        std::vector<std::string> Artists;
+        std::vector<std::string> Sorted;
+    };
+    const Case cases[] = {
+        {"%A,T%", false, {"Gamma Ray", "\xC3\x89psilon", "beta Crew", "Zeta", "Alpha"},
+         {"Alpha", "beta Crew", "\xC3\x89psilon", "Gamma Ray", "Zeta"}},
+        {"%A,T%", false, {"Track 10", "Track 9", "Track 2"}, {"Track 2", "Track 9", "Track 10"}},
+        {"%A,T%", false, {"Cafe", "caf\xC3\xA9", "CAFE", "Cafes"}, {"Cafe", "CAFE", "caf\xC3\xA9", "Cafes"}},
+        // Equal in the collation: the order they had, also largest first.
+        {"%A,T%", false, {"beta Crew", "Beta Crew", "BETA CREW"}, {"beta Crew", "Beta Crew", "BETA CREW"}},
+        {"%A,T%", true, {"beta Crew", "Alpha", "Beta Crew"}, {"beta Crew", "Beta Crew", "Alpha"}},
+    };
+    kt::TempDir t;
+    SetTextOrder(TTextOrder::Natural);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.Artists));
+        TMPEGAudioList list;
+        FillArtists(list, t, c.Artists);
+        list.SortMode = 1;
+        list.SortFormat = c.Format;
+        list.Descending = c.Descending;
+        list.Sort();
+        EXPECT_EQ(Artists(list), c.Sorted);
+    }
+    // Many equal keys over several partitions: still in their old order.
+    TMPEGAudioList many;
+    std::vector<std::string> keys;
+    for (int i = 0; i < 3000; ++i)
+        keys.push_back(i % 3 == 0 ? "same" : (i % 3 == 1 ? "SAME" : "Same"));
+    FillArtists(many, t, keys);
+    const auto before = Items(many);
+    many.SortMode = 1;
+    many.SortFormat = "%A,T%";
+    many.Sort();
+    EXPECT_EQ(Items(many), before);
+    SetTextOrder(TTextOrder::Bytes);
+}
+
 TEST(MPGListSort, DoesNothingWhenOffOrWithoutAnItem)
 {
     struct Case {
@@ -732,7 +778,7 @@ TEST(MPGListSort, ManyThreadsGiveTheOrderOfOne)
             list.AddFile(t.File("e" + std::to_string(i) + ".mp3"));
             TMPEGAudio *item = list.GetItem(i);
             // Long shared beginnings, so that comparisons go past the first bytes.
-            item->SetArtist("The Long Shared Name " + std::to_string(key(random)));
+            item->SetArtist((i % 2 ? "The Long Shared Name " : "the long shared name ") + std::to_string(key(random)));
             item->SetTrack(static_cast<std::uint8_t>(track(random)));
         }
         SetWorkerCount(Jobs);
@@ -746,10 +792,16 @@ TEST(MPGListSort, ManyThreadsGiveTheOrderOfOne)
             names.push_back(list.GetItem(i)->GetFileName());
         return names;
     };
-    for (bool descending : {false, true}) {
-        SCOPED_TRACE(descending ? "descending" : "ascending");
-        const std::vector<std::string> one = sorted(1, descending);
-        EXPECT_EQ(sorted(4, descending), one);
-        EXPECT_EQ(sorted(16, descending), one);
+    // Both orders; the natural one builds its collation keys on the threads too.
+    for (const TTextOrder order : {TTextOrder::Bytes, TTextOrder::Natural}) {
+        SetTextOrder(order);
+        for (bool descending : {false, true}) {
+            SCOPED_TRACE(std::string(descending ? "descending" : "ascending") +
+                         (order == TTextOrder::Natural ? ", natural" : ", bytes"));
+            const std::vector<std::string> one = sorted(1, descending);
+            EXPECT_EQ(sorted(4, descending), one);
+            EXPECT_EQ(sorted(16, descending), one);
+        }
     }
+    SetTextOrder(TTextOrder::Bytes);
 }

@@ -14,6 +14,7 @@
 
 #include "model/MPEGAudio.h"
 #include "model/MovedFiles.h"
+#include "model/PlaylistText.h"
 #include "platform/FileSystem.h"
 #include "tests/support/TestSupport.h"
 
@@ -177,7 +178,95 @@ TEST_F(PlaylistFiles, SavedElsewhereTheMissingEntryFollowsAndRefreshFindsItOnceI
     ASSERT_EQ(fresh.Count(), 3);
     EXPECT_TRUE(fresh.GetItem(1)->IsValid());
     EXPECT_EQ(fresh.GetItem(1)->Info.Title, "Back");
-    EXPECT_FALSE(fresh.GetItem(1)->Listed);
+    // Its tag speaks for it now; the playlist's title stays for the day it goes again.
+    ASSERT_TRUE(fresh.GetItem(1)->Listed);
+    EXPECT_EQ(fresh.GetItem(1)->Listed->Title, "Gone Artist - Gone Song");
+}
+
+// A playlist's titles come from the files' own tags, else from the title the playlist
+// gave, else there is none: the list's stand-ins never reach the file. An entry that goes
+// before a Refresh keeps what its playlist said, like one missing from the start; a
+// Windows name shows as written.
+TEST_F(PlaylistFiles, TitlesWrittenAreTheTagsOrThePlaylistsAndNeverTheListsStandIns)
+{
+    const std::string music = m_Root + "/Music/";
+    const std::vector<unsigned char> untagged = kt::Frames(kt::HeaderWord({}), 417, 120, 0xAA); // 3 seconds
+    kt::WriteBytes(music + "\xC3\x89psilon - Caf\xC3\xA9.mp3", untagged);
+    kt::WriteBytes(music + "bare.mp3", untagged);
+    MakeSong(music + "tagged.mp3", "Tag Title", "Tag Artist");
+    kt::WriteText(Lists("in.m3u"), "#EXTM3U\n"
+                                   "#EXTINF:3,\xC3\x89psilon - Caf\xC3\xA9\n"
+                                   "../Music/\xC3\x89psilon - Caf\xC3\xA9.mp3\n"
+                                   "#EXTINF:5,Listed Artist - Listed Title\n"
+                                   "../Music/tagged.mp3\n"
+                                   "../Music/bare.mp3\n"
+                                   "#EXTINF:9,Missing Song\n"
+                                   "D:\\Gone\\Missing Song.mp3\n");
+    TMPEGAudioList list;
+    list.LoadFromFile(Lists("in.m3u"));
+    ASSERT_EQ(list.Count(), 4);
+    EXPECT_EQ(ShownEntryName(*list.GetItem(3)), "D:\\Gone\\Missing Song.mp3");
+    EXPECT_EQ(ShownEntryName(*list.GetItem(2)), music + "bare.mp3");
+    EXPECT_EQ(list.GetItem(3)->Info.Title, "Missing Song");
+
+    const std::string kept = "#EXTINF:9,Missing Song\r\nD:\\Gone\\Missing Song.mp3\r\n";
+    const TPlaylistOptions keep{TPlaylistPaths::Relative, false, true};
+    ASSERT_EQ(list.SaveToFile(Lists("out.m3u"), keep), 0);
+    EXPECT_EQ(kt::ReadText(Lists("out.m3u")), "#EXTM3U\r\n"
+                                              "#EXTINF:3,\xC3\x89psilon - Caf\xC3\xA9\r\n"
+                                              "../Music/\xC3\x89psilon - Caf\xC3\xA9.mp3\r\n"
+                                              "#EXTINF:5,Tag Artist - Tag Title\r\n"
+                                              "../Music/tagged.mp3\r\n"
+                                              "#EXTINF:3,\r\n"
+                                              "../Music/bare.mp3\r\n" +
+                                                  kept);
+    const struct {
+        const char *Name, *Listed, *Tagged;
+    } others[] = {
+        {"out.pls", "Title1=\xC3\x89psilon - Caf\xC3\xA9\r\n", "Title2=Tag Artist - Tag Title\r\n"},
+        {"out.xspf", "<title>\xC3\x89psilon - Caf\xC3\xA9</title>\n",
+         "<title>Tag Title</title>\n      <creator>Tag Artist</creator>"},
+    };
+    for (const auto &o : others) {
+        ASSERT_EQ(list.SaveToFile(Lists(o.Name), keep), 0);
+        const std::string text = kt::ReadText(Lists(o.Name));
+        EXPECT_NE(text.find(o.Listed), std::string::npos) << o.Name;
+        EXPECT_NE(text.find(o.Tagged), std::string::npos) << o.Name;
+        for (const char *standIn : {"[notag]", "[not found", ">bare.mp3<", "=bare.mp3", "Caf\xC3\xA9.mp3<"})
+            EXPECT_EQ(text.find(standIn), std::string::npos) << o.Name << ": " << standIn;
+    }
+
+    // The files go; Refresh keeps what the playlist said of them, and so does the save.
+    fs::remove(music + "\xC3\x89psilon - Caf\xC3\xA9.mp3");
+    fs::remove(music + "tagged.mp3");
+    TMPEGAudioList fresh;
+    RefreshInto(list, fresh, true);
+    ASSERT_EQ(fresh.Count(), 4);
+    const struct {
+        int Row;
+        const char *Artist, *Title;
+        int Seconds;
+    } gone[] = {{0, "\xC3\x89psilon", "Caf\xC3\xA9", 3},
+                {1, "Listed Artist", "Listed Title", 5},
+                {3, "[notag]", "Missing Song", 9}};
+    for (const auto &g : gone) {
+        SCOPED_TRACE(g.Row);
+        const TMPEGAudio &item = *fresh.GetItem(g.Row);
+        EXPECT_TRUE(item.IsMissing());
+        EXPECT_EQ(item.Info.Artist, g.Artist);
+        EXPECT_EQ(item.Info.Title, g.Title);
+        EXPECT_EQ(item.Info.Duration, g.Seconds);
+    }
+    EXPECT_EQ(ShownEntryName(*fresh.GetItem(3)), "D:\\Gone\\Missing Song.mp3");
+    ASSERT_EQ(fresh.SaveToFile(Lists("again.m3u"), keep), 0);
+    EXPECT_EQ(kt::ReadText(Lists("again.m3u")), "#EXTM3U\r\n"
+                                                "#EXTINF:3,\xC3\x89psilon - Caf\xC3\xA9\r\n"
+                                                "../Music/\xC3\x89psilon - Caf\xC3\xA9.mp3\r\n"
+                                                "#EXTINF:5,Listed Artist - Listed Title\r\n"
+                                                "../Music/tagged.mp3\r\n"
+                                                "#EXTINF:3,\r\n"
+                                                "../Music/bare.mp3\r\n" +
+                                                    kept);
 }
 
 namespace {

@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include "model/Collation.h"
 #include "model/Cp1252.h"
 #include "model/MPEGAudio.h"
 #include "output/HTMLExport.h"
@@ -206,8 +207,9 @@ TEST_F(HTMLExport, SectionsTablesAndSummariesFollowTheRunsOfArtistAndAlbum)
                  {"b", "One", 1, "small b"},            // 4: another artist, same album text
              });
     const std::string page = HTMLPageText(list, "x", "");
-    EXPECT_EQ(IndexEntries(page), (std::vector<std::string>{"0:", "1:B", "4:b"}));
-    EXPECT_EQ(Count(page, "<a name=\""), 4u);  // Index and three sections
+    // A link needs a text: the empty artist's is the page's own.
+    EXPECT_EQ(IndexEntries(page), (std::vector<std::string>{"0:(no artist)", "1:B", "4:b"}));
+    EXPECT_EQ(Count(page, "<a name=\""), 4u); // Index and three sections
     EXPECT_NE(page.find("<p><a name=\"0\"><font size=\"4\"><b></b></font></a></p>"), std::string::npos);
     EXPECT_NE(page.find("<em><b></b></em>"), std::string::npos);  // the empty album heading
     EXPECT_EQ(Count(page, "<table "), 4u);
@@ -375,9 +377,28 @@ TEST(HTMLExportText, PageBytesAreWindows1252WithCharacterReferencesForTheRest)
     EXPECT_EQ(DefaultHTMLTitle("/x/plain"), "plain");
 }
 
+// In the natural order the page's sections follow the collation: one artist whatever
+// the case; byte by byte two.
+TEST_F(HTMLExport, NaturalOrderGroupsArtistsAsItSortsThem)
+{
+    for (const TTextOrder order : {TTextOrder::Natural, TTextOrder::Bytes}) {
+        SetTextOrder(order);
+        TMPEGAudioList list;
+        FillList(list, Dir, {{"Gamma Ray", "X", 1, "g"}, {"beta Crew", "One", 1, "b1"}, {"Beta Crew", "one", 2, "b2"}});
+        SortForHTML(list);
+        const std::string page = HTMLPageText(list, "x", "");
+        if (order == TTextOrder::Natural)
+            EXPECT_EQ(IndexEntries(page), (std::vector<std::string>{"0:beta Crew", "2:Gamma Ray"}));
+        else
+            EXPECT_EQ(IndexEntries(page), (std::vector<std::string>{"0:Beta Crew", "1:Gamma Ray", "2:beta Crew"}));
+    }
+    SetTextOrder(TTextOrder::Bytes);
+}
+
 TEST_F(HTMLExport, AUtf8FileNameWithoutTagShowsAsReferencesAndLinksByItsBytes)
 {
-    // A file without a tag shows its name as title and "[notag]" as artist and album.
+    // A file without a tag links by its name, and has no artist or album: the list's
+    // stand-ins ("[notag]", its name as a title) stay out of the page.
     const std::string name = Dir.File("\xCE\xA9mega \xC3\xBC.mp3");
     kt::WriteBytes(name, kt::ReadBytes(kt::DataPath("cbr-mpeg1-128k-stereo.mp3")));
     TMPEGAudioList list;
@@ -385,7 +406,9 @@ TEST_F(HTMLExport, AUtf8FileNameWithoutTagShowsAsReferencesAndLinksByItsBytes)
     const std::string page = HTMLPageText(list, "\xC3\x9C" "bersicht", "");
     EXPECT_NE(page.find("<title>\xDC" "bersicht</title>"), std::string::npos);
     EXPECT_NE(page.find("%CE%A9mega%20%C3%BC.mp3\">&#937;mega \xFC.mp3</a>"), std::string::npos);
-    EXPECT_NE(page.find("<a href=\"#0\">[notag]</a>"), std::string::npos);
+    EXPECT_NE(page.find("<a href=\"#0\">(no artist)</a>"), std::string::npos);
+    EXPECT_NE(page.find("<em><b></b></em>"), std::string::npos);
+    EXPECT_EQ(page.find("[notag]"), std::string::npos);
 }
 
 TEST_F(HTMLExport, SumsAreWideAndTimesKeepTheirHours)

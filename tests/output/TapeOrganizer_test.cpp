@@ -25,6 +25,7 @@ protected:
             a->Info.Title = "Title " + std::to_string(i + 1);
             a->Info.Artist = "Artist " + std::to_string(i + 1);
             a->Info.Duration = static_cast<std::uint16_t>(60 + i);
+            a->Info.Header = "TAG"; // as a tag written by the editor leaves it
         }
     }
     kt::XlsxSheet Build(std::vector<int> Rows)
@@ -176,6 +177,17 @@ TEST_F(TapeTest, BordersFrameTheTablesPanelsAndTotals)
             EXPECT_EQ(cell.Border, (std::array<std::string, 4>{"-", "-", "-", "-"})) << name;
         }
     EXPECT_EQ(framed.count("C26"), 0u);
+}
+
+TEST_F(TapeTest, AnUntaggedSongHasEmptyCellsNotTheListsStandIns)
+{
+    // The file itself carries no tag: the list shows "[notag]" and its name as a title.
+    List.AddFile(kt::DataPath("cbr-mpeg1-128k-stereo.mp3"));
+    ASSERT_EQ(List.GetItem(0)->Info.Artist, "[notag]");
+    const kt::XlsxSheet s = Build({0});
+    EXPECT_EQ(s.Cell("C2").Value, "");
+    EXPECT_EQ(s.Cell("D2").Value, "");
+    EXPECT_EQ(s.Cell("E2").Kind, "n");
 }
 
 TEST_F(TapeTest, TwentyFourRowsFillTheTableAndTagsStayTexts)

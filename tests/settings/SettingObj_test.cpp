@@ -191,6 +191,7 @@ TEST_F(SettingObjTest, CloseWritesThePlacementAndTheTenValues)
                                     "\"PlayerProgram\"=\"\"\r\n"
                                     "\"PlaylistPaths\"=dword:00000002\r\n"
                                     "\"PlainM3U\"=dword:00000001\r\n"
+                                    "\"Order\"=dword:00000001\r\n"
                                     "\r\n");
 
     // The next start sees them all; an empty stored path comes back as one separator.
@@ -266,37 +267,35 @@ TEST_F(SettingObjTest, LoadFixesStoredPathsAndReadsAnyNonZeroSavNotValAsTrue)
     EXPECT_FALSE(s.SavNotVal());
 }
 
-TEST_F(SettingObjTest, AValueOfTheWrongTypeStopsLoadAfterTheValuesBeforeIt)
+TEST_F(SettingObjTest, AValueOfTheWrongTypeKeepsItsDefaultAndTheOthersAreRead)
 {
     struct Case {
         std::string Values;
-        const char *Message;
+        std::vector<std::string> Damaged;
         const char *MP3Path;
         const char *TmpPath;
         bool SavNotVal;
+        int LastPlayed;
     } const cases[] = {
-        {"\"MP3Path\"=\"/new\"\r\n\"M3UPath\"=dword:00000001\r\n\"TmpPath\"=\"/t\"", "Invalid data type for 'M3UPath'",
-         "/new/", "/old/tmp/", false},
-        {"\"MP3Path\"=hex:2f", "Invalid data type for 'MP3Path'", "/old/mp3/", "/old/tmp/", false},
-        {"\"TmpPath\"=\"/t\"\r\n\"SavNotVal\"=\"1\"\r\n\"LastPlayed\"=dword:1", "Invalid data type for 'SavNotVal'",
-         "/old/mp3/", "/t/", false},
-        {"\"SavNotVal\"=dword:1\r\n\"LastPlayed\"=hex:01,00,00,00", "Invalid data type for 'LastPlayed'", "/old/mp3/",
-         "/old/tmp/", true},
+        {"\"MP3Path\"=\"/new\"\r\n\"M3UPath\"=dword:00000001\r\n\"TmpPath\"=\"/t\"", {"M3UPath"}, "/new/", "/t/",
+         false, 42},
+        {"\"MP3Path\"=hex:2f", {"MP3Path"}, "/old/mp3/", "/old/tmp/", false, 42},
+        {"\"TmpPath\"=\"/t\"\r\n\"SavNotVal\"=\"1\"\r\n\"LastPlayed\"=dword:1", {"SavNotVal"}, "/old/mp3/", "/t/",
+         false, 1},
+        {"\"SavNotVal\"=dword:1\r\n\"LastPlayed\"=hex:01,00,00,00\r\n\"Tags\"=\"2\"", {"LastPlayed", "Tags"},
+         "/old/mp3/", "/old/tmp/", true, 42},
     };
     for (const auto &c : cases) {
         StoreValues(c.Values);
         TSettingObj s;
         Fill(s);
-        try {
-            s.Load();
-            ADD_FAILURE() << c.Message << ": Load raised nothing";
-        } catch (const ERegistryException &e) {
-            EXPECT_STREQ(e.what(), c.Message);
-        }
-        EXPECT_EQ(s.MP3Path(), c.MP3Path) << c.Message;
-        EXPECT_EQ(s.TmpPath(), c.TmpPath) << c.Message;
-        EXPECT_EQ(s.SavNotVal(), c.SavNotVal) << c.Message;
-        EXPECT_EQ(s.LastPlayed, 42) << c.Message;
+        EXPECT_NO_THROW(s.Load()) << c.Values;
+        EXPECT_EQ(s.TakeDamagedValues(), c.Damaged) << c.Values;
+        EXPECT_TRUE(s.TakeDamagedValues().empty()) << "taken once";
+        EXPECT_EQ(s.MP3Path(), c.MP3Path) << c.Values;
+        EXPECT_EQ(s.TmpPath(), c.TmpPath) << c.Values;
+        EXPECT_EQ(s.SavNotVal(), c.SavNotVal) << c.Values;
+        EXPECT_EQ(s.LastPlayed, c.LastPlayed) << c.Values;
     }
 }
 
@@ -324,14 +323,12 @@ TEST_F(SettingObjTest, ReadWindowPosReadsAtMostEightBytesOverTheDefaults)
         StoreValues(std::string("\"Main\"=") + c.Value);
         TSettingObj s;
         if (c.Error) {
-            try {
-                s.ReadWindowPos("Main");
-                ADD_FAILURE() << c.Value << ": raised nothing";
-            } catch (const ERegistryException &e) {
-                EXPECT_STREQ(e.what(), c.Error);
-            }
+            // A damaged placement is the default one, and its name is told.
+            ExpectPos(s.ReadWindowPos("Main"), 400, 100, 100, 440, c.Value);
+            EXPECT_EQ(s.TakeDamagedValues(), std::vector<std::string>{"Main"}) << c.Value;
         } else {
             ExpectPos(s.ReadWindowPos("Main"), c.Height, c.Left, c.Top, c.Width, c.Value);
+            EXPECT_TRUE(s.TakeDamagedValues().empty()) << c.Value;
         }
         // The name is the caller's.
         ExpectPos(s.ReadWindowPos("Other"), 400, 100, 100, 440, c.Value);

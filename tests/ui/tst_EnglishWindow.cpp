@@ -2,6 +2,7 @@
 // and each text it shows must be an English text of the translation (or data), asked for
 // with a translation that exists, and wide enough for its control.
 #include <filesystem>
+#include <functional>
 
 #include <QAbstractButton>
 #include <QCheckBox>
@@ -16,6 +17,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QSet>
 #include <QStyle>
 #include <QStyleOption>
@@ -24,6 +26,8 @@
 #include <QToolButton>
 #include <QTranslator>
 #include <QTextBrowser>
+#include <QRegularExpression>
+#include <QSet>
 #include <QtTest>
 
 #include "output/PrintOptionsDialog.h"
@@ -304,6 +308,41 @@ private slots:
             QVERIFY2(a->text().endsWith(ellipsis), qPrintable(a->text()));
         for (QAction *a : {m_Form->New, m_Form->Save, m_Form->Delete, m_Form->Refresh, m_Form->Exit2})
             QVERIFY2(!a->text().endsWith(ellipsis) && !a->text().endsWith("..."_q), qPrintable(a->text()));
+    }
+
+    // Alt and a letter reach every menu and every item: each has an underlined letter of
+    // its own in its menu.
+    void everyMenuItemHasItsOwnUnderlinedLetter()
+    {
+        std::function<void(const QMenu *)> check = [&](const QMenu *Menu) {
+            QSet<QChar> letters;
+            for (const QAction *a : Menu->actions()) {
+                if (a->isSeparator())
+                    continue;
+                const QString text = a->text();
+                const qsizetype at = text.indexOf(QRegularExpression(QStringLiteral("&[^&]")));
+                if (at < 0) {
+                    Problem(Menu->objectName(), QStringLiteral("no underlined letter in ") + text);
+                    continue;
+                }
+                const QChar letter = text[at + 1].toLower();
+                if (letters.contains(letter))
+                    Problem(Menu->objectName(), QStringLiteral("the letter of %1 is taken").arg(text));
+                letters.insert(letter);
+                if (a->menu())
+                    check(a->menu());
+            }
+        };
+        QSet<QChar> tops;
+        for (QAction *a : m_Form->menuBar()->actions()) {
+            check(a->menu());
+            const qsizetype at = a->text().indexOf(QLatin1Char('&'));
+            QVERIFY2(at >= 0 && !tops.contains(a->text()[at + 1].toLower()), qPrintable(a->text()));
+            tops.insert(a->text()[at + 1].toLower());
+        }
+        check(m_Form->PopupMenu1);
+        check(m_Form->SortPopup);
+        ExpectNoProblems();
     }
 
     void menusToolBarListAndStatusBar()

@@ -1,4 +1,6 @@
 // The list view's table model: row i is entry i, texts on request, large lists.
+#include <filesystem>
+
 #include <QAbstractItemModelTester>
 #include <QElapsedTimer>
 #include <QHeaderView>
@@ -83,6 +85,34 @@ private slots:
         }
         QCOMPARE(model.index(1, colArtist).data(Qt::ForegroundRole).value<QColor>(),
                  QGuiApplication::palette().color(QPalette::Disabled, QPalette::Text));
+    }
+
+    // A Windows name of a playlist used to show under the playlist's folder
+    // ("<folder>/D:/Gone/x.mp3"), a path that never was: it shows as the playlist wrote
+    // it, and Refresh keeps the title and length the playlist gave a file that has gone.
+    void aWindowsNameShowsAsWrittenAndRefreshKeepsThePlaylistsTexts()
+    {
+        kt::TempDir dir;
+        const std::string song = dir.File("song.mp3");  // no tag
+        kt::WriteBytes(song, kt::ReadBytes(kt::DataPath("cbr-mpeg1-128k-stereo.mp3")));
+        kt::WriteText(dir.File("list.m3u"), "#EXTM3U\n#EXTINF:7,Listed - Song\nsong.mp3\n"
+                                            "#EXTINF:9,Gone\nD:\\Gone\\Missing Song.mp3\n");
+        TMPEGAudioList list;
+        list.LoadFromFile(dir.File("list.m3u"));
+        TListModel model;
+        model.SetList(&list);
+        QCOMPARE(model.index(1, colFileName).data().toString(), QStringLiteral("D:\\Gone\\Missing Song.mp3"));
+        QVERIFY(model.index(1, colFileName).data(Qt::ToolTipRole).toString().startsWith(
+            QStringLiteral("D:\\Gone\\Missing Song.mp3\n")));
+        QCOMPARE(model.index(1, colTitle).data().toString(), QStringLiteral("Gone"));
+        std::filesystem::remove(song);
+        TMPEGAudioList fresh;
+        RefreshInto(list, fresh, true);
+        model.SetList(&fresh);
+        QCOMPARE(model.index(0, colArtist).data().toString(), QStringLiteral("Listed"));
+        QCOMPARE(model.index(0, colTitle).data().toString(), QStringLiteral("Song"));
+        QCOMPARE(model.index(0, colTime).data().toString(), QStringLiteral("00:07"));
+        QCOMPARE(model.index(1, colFileName).data().toString(), QStringLiteral("D:\\Gone\\Missing Song.mp3"));
     }
 
     // A long path used to lose its end, the file name, first.

@@ -151,14 +151,20 @@ private slots:
             r.WriteString("MP3Path", "/music");
             r.WriteInteger("M3UPath", 7);
             r.WriteString("Main", "wide");
+            r.WriteInteger("SavNotVal", 0);
         });
         TScriptedDialogs dlg;
         TMainForm form(&dlg);
         QCOMPARE(form.SettingObj->MP3Path(), std::string("/music/"));
         QCOMPARE(form.SettingObj->M3UPath(), HomeDir() + "/");
+        QVERIFY(!form.SettingObj->SavNotVal());
         QVERIFY(form.width() >= 440);
-        QCOMPARE(dlg.Messages(), (std::vector<std::string>{"Error: Invalid data type for 'M3UPath'",
-                                                            "Error: Invalid data type for 'Main'"}));
+        // One message naming the file and the values; the values after the damaged one
+        // are read.
+        QCOMPARE(dlg.Messages(),
+                 (std::vector<std::string>{"Error: The settings file " + m_Config->SettingsFile() +
+                                           " holds values that cannot be read: \"M3UPath\", \"Main\". They have "
+                                           "their defaults until the settings are saved again."}));
     }
 
     void unreadableSettingsFileIsReportedOnce()
@@ -266,7 +272,8 @@ private slots:
             {"RenameFiles", "Items", "Rename Files…", "Rename the selected files from their tags"},
             {"TagsFromNames", "Items", "Tags from File Names…", "Fill the tags of the selected files from their names"},
             {"NumberTracks", "Items", "Number Tracks…", "Number the selected files in list order"},
-            {"Undo", "Edit", "Undo", "Undo the last rename or tag write"},
+            {"Undo", "Edit", "Undo", "Undo the last edit of the list, rename or tag write"},
+            {"Redo", "Edit", "Redo", "Do the edit of the list again that Undo took back"},
         };
         for (const Row &r : rows)
             QTest::newRow(r.Name) << QString::fromLatin1(r.Name) << QString::fromLatin1(r.Category)
@@ -301,7 +308,7 @@ private slots:
                                              QStringLiteral("&Player"), QStringLiteral("Se&tup"), QStringLiteral("&?")}));
         const char *expected[] = {
             "New|Open|Save|Save As…|-|Export List to HTML Format|Print|-|&Exit",
-            "Undo|-|Select &All|&Invert Selection|&Delete All|-|&Find String",
+            "Undo|Redo|-|Select &All|&Invert Selection|&Delete All|-|&Find String",
             "File|Directory",
             "Edit Tag|Refresh|Find Moved Files…|-|Move First|Move Up|Move Down|Move Last|-|Duplicate|-|Delete|-|Organize Tape in Excel|-|"
             "Rename Files…|Tags from File Names…|Number Tracks…",

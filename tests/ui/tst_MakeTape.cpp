@@ -1,6 +1,9 @@
 // The Organize Tape command: the selection's limit, the planner shown in the spreadsheet
 // program, and a program that cannot start.
+#include <chrono>
 #include <filesystem>
+#include <initializer_list>
+#include <unistd.h>
 
 #include <QAction>
 #include <QDir>
@@ -155,13 +158,82 @@ private slots:
         QVERIFY(!FileInUse(file));
         const std::string lock = std::filesystem::path(file).parent_path() / ".~lock.Tape1.xlsx#";
         kt::WriteText(lock, "user");
+        // The lock counts while a LibreOffice runs (its program is soffice.bin) ...
+        const std::string office = m_Dir->path().toStdString() + "/soffice.bin";
+        std::filesystem::copy_file("/bin/sleep", office);
+        QProcess calc;
+        calc.start(QString::fromStdString(office), {QStringLiteral("30")});
+        QVERIFY(calc.waitForStarted(5000));
+        QTRY_VERIFY(LibreOfficeRunning());
         QVERIFY(FileInUse(file));
-        std::filesystem::remove(lock);
+        calc.kill();
+        calc.waitForFinished();
+        // ... and not once it has ended, as one that failed leaves it. Other programs of
+        // this machine may run a LibreOffice of their own: the process tables here are
+        // made for the test, a process of this user each, and one of another user.
+        const std::string proc = m_Dir->path().toStdString() + "/proc";
+        struct TProcess {
+            const char *Pid, *Comm;
+            bool Ours;
+        };
+        const auto table = [&](std::initializer_list<TProcess> Processes) {
+            std::filesystem::remove_all(proc);
+            for (const TProcess &p : Processes) {
+                const std::string dir = proc + "/" + p.Pid;
+                std::filesystem::create_directories(dir);
+                kt::WriteText(dir + "/comm", p.Comm);
+                if (!p.Ours)
+                    QCOMPARE(chown(dir.c_str(), 65534, 65534), 0);
+            }
+        };
+        table({{"10", "soffice.bin\n", true}, {"11", "bash\n", true}});
+        QVERIFY(LibreOfficeRunning(proc));
+        table({{"10", "sleep\n", true}, {"12", "soffice.bin\n", false}, {"self", "soffice.bin\n", true}});
+        QVERIFY(!LibreOfficeRunning(proc));
+        // With the stale lock and no LibreOffice of this user, the folder goes at Exit.
+        if (LibreOfficeRunning()) {
+            qInfo("a LibreOffice of this user runs on this machine: the stale lock counts while it does");
+            std::filesystem::remove(lock);
+        }
+        QVERIFY(!FileInUse(file));
         {
             TQtSpreadsheet program({"true"});
             program.Open(file);
         }
         QVERIFY(!std::filesystem::exists(std::filesystem::path(file).parent_path()));
+    }
+
+    // A folder left by an earlier run, whose workbook was open then, goes at the next start
+    // once the workbook is closed; one still in use, and one just made, stay.
+    void theNextStartRemovesFoldersLeftBehind()
+    {
+        const QByteArray tmp = qgetenv("TMPDIR");
+        auto restore = qScopeGuard([&] { qputenv("TMPDIR", tmp); });
+        qputenv("TMPDIR", m_Dir->path().toUtf8());
+        const auto old = std::filesystem::file_time_type::clock::now() - std::chrono::hours(1);
+        auto left = [&](const char *Name) {
+            const std::filesystem::path folder = m_Dir->path().toStdString() + "/" + Name;
+            std::filesystem::create_directory(folder);
+            std::filesystem::permissions(folder, std::filesystem::perms::owner_all);
+            kt::WriteText((folder / "Tape1.xlsx").string(), "workbook");
+            std::filesystem::last_write_time(folder, old);
+            return folder;
+        };
+        const auto closed = left("kelvane-tape-closed");
+        const auto held = left("kelvane-tape-held");
+        const auto other = left("other-folder");
+        QProcess holder;
+        holder.start(QStringLiteral("sh"), {QStringLiteral("-c"), QStringLiteral("exec 3<\"$0\"; echo held; exec sleep 30"),
+                                            QString::fromStdString((held / "Tape1.xlsx").string())});
+        QVERIFY(holder.waitForReadyRead(5000));
+        const std::string fresh = CreatePrivateTempFolder("kelvane-tape-");
+        TMainForm form(&m_Dialogs);
+        QVERIFY(!std::filesystem::exists(closed));
+        QVERIFY(std::filesystem::exists(held));
+        QVERIFY(std::filesystem::exists(other));
+        QVERIFY(std::filesystem::exists(fresh));
+        holder.kill();
+        holder.waitForFinished();
     }
 
 private:

@@ -1,6 +1,7 @@
 // The batch tools' dialog and the window's commands around it: the preview, its
 // refusal while names conflict, the list following its files, Undo.
 
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 
@@ -11,6 +12,8 @@
 #include <QSpinBox>
 #include <QTableView>
 
+#include "model/BatchRename.h"
+#include "model/MPEGAudio.h"
 #include "tests/ui/UiTestSupport.h"
 #include "model/BatchRename.h"
 #include "model/MPEGAudio.h"
@@ -48,7 +51,17 @@ private slots:
         QAbstractItemModel *model = form.PreviewTable->model();
         QCOMPARE(model->rowCount(), 3);
         QCOMPARE(model->index(0, 1).data().toString(), QStringLiteral("Band - One.mp3"));
-        QVERIFY(model->index(0, 2).data().toString().startsWith(QStringLiteral("The same new name as ")));
+        // The problem names the other row, short in the column and whole in its tool tip.
+        QCOMPARE(model->index(0, 2).data().toString(), QStringLiteral("The same new name as row 3 (One3.mp3)"));
+        QCOMPARE(model->index(2, 2).data().toString(), QStringLiteral("The same new name as row 1 (One1.mp3)"));
+        QCOMPARE(model->index(2, 2).data(Qt::ToolTipRole).toString(),
+                 QStringLiteral("The same new name as row 1 (%1/One1.mp3)").arg(kt::Q(m_Base)));
+        const QFontMetrics metrics(form.PreviewTable->font());
+        form.resize(800, 400);
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        QVERIFY(metrics.horizontalAdvance(model->index(0, 2).data().toString()) <
+                form.PreviewTable->columnWidth(2));
         QVERIFY(model->index(1, 2).data().toString().isEmpty());
         QVERIFY(!form.BOK->isEnabled());
         form.ebTemplate->setText(QStringLiteral("%FN,T% %T,T%"));
@@ -177,6 +190,107 @@ private slots:
         QVERIFY(std::filesystem::exists(a));
         QVERIFY(dlg.Messages().empty());
     }
+    // The list's edits and the file operations are one history: Undo takes back the
+    // newest, and the Edit menu says which; Redo brings a list edit back.
+    void listEditsAndFileOperationsAreOneHistory()
+    {
+        TScriptedDialogs dlg;
+        TMainForm form(&dlg);
+        form.show();
+        const std::string a = kt::WriteMp3(m_Base + "/a.mp3", 3, "Band", "Morning");
+        const std::string b = kt::WriteMp3(m_Base + "/b.mp3", 3, "Band", "Evening");
+        form.AudioList->AddFile(a);
+        form.AudioList->AddFile(b);
+        form.ListModel().SetCount();
+        form.SelectAll1->trigger();
+        QTimer::singleShot(0, &form, [] {
+            auto *batch = qobject_cast<TBatchForm *>(QApplication::activeModalWidget());
+            QVERIFY(batch);
+            batch->ebTemplate->setText(QStringLiteral("%T,T% x"));
+            batch->UpdatePreview();
+            QTest::mouseClick(batch->BOK, Qt::LeftButton);
+        });
+        form.RenameFiles->trigger();
+        const std::string newA = m_Base + "/Morning x.mp3", newB = m_Base + "/Evening x.mp3";
+        QCOMPARE(kt::FileNames(form), (std::vector<std::string>{newA, newB}));
+        form.UpdateUndoCaptions();
+        QCOMPARE(form.Undo->text(), QStringLiteral("Undo Rename Files (2 files)"));
+        QVERIFY(!form.Redo->isEnabled());
+
+        form.SetSelectedRows({0});
+        form.Delete->trigger();
+        QCOMPARE(kt::FileNames(form), (std::vector<std::string>{newB}));
+        QCOMPARE(form.Undo->text(), QStringLiteral("Undo Delete Rows"));
+        QCOMPARE(form.Redo->shortcut(), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z));
+        form.Undo->trigger();
+        QCOMPARE(kt::FileNames(form), (std::vector<std::string>{newA, newB}));
+        QVERIFY(form.Redo->isEnabled());
+        QCOMPARE(form.Redo->text(), QStringLiteral("Redo Delete Rows"));
+        form.Redo->trigger();
+        QCOMPARE(kt::FileNames(form), (std::vector<std::string>{newB}));
+        form.Undo->trigger();
+        QCOMPARE(kt::FileNames(form), (std::vector<std::string>{newA, newB}));
+        // Then the rename, made by this window on files of the list: no question.
+        QCOMPARE(form.Undo->text(), QStringLiteral("Undo Rename Files (2 files)"));
+        form.Undo->trigger();
+        QCOMPARE(kt::FileNames(form), (std::vector<std::string>{a, b}));
+        QVERIFY(std::filesystem::exists(a) && std::filesystem::exists(b));
+        QVERIFY(dlg.CallsOf("YesNo").empty());
+        QVERIFY(dlg.Messages().empty());
+    }
+    // An operation on files that are not in the list is undone only when the user says
+    // so, after a question that names it and its folder.
+    void anOperationOnFilesNotInTheListAsksFirst()
+    {
+        const std::string a = kt::WriteMp3(m_Base + "/a.mp3", 3, "Band", "Morning");
+        {
+            TMPEGAudio entry;
+            entry.SetFileName(a);
+            TJournal journal;
+            const TRenamePlan plan = PlanRenames({&entry}, "%T,T%", {});
+            QCOMPARE(RunRenames(journal, plan, "rename %T,T%", {}).Done, std::size_t(1));
+        }
+        const std::string renamed = m_Base + "/Morning.mp3";
+        QVERIFY(std::filesystem::exists(renamed));
+        TScriptedDialogs dlg;
+        TMainForm form(&dlg);
+        dlg.Answer(false);
+        form.Undo->trigger();
+        QCOMPARE(dlg.CallsOf("YesNo").size(), std::size_t(1));
+        const std::string question = dlg.CallsOf("YesNo").front().Text;
+        QVERIFY2(question.find("Rename Files") != std::string::npos, question.c_str());
+        QVERIFY2(question.find(m_Base + "/") != std::string::npos, question.c_str());
+        QVERIFY2(question.find("not in the list") != std::string::npos, question.c_str());
+        QVERIFY(std::filesystem::exists(renamed));
+        dlg.Answer(true);
+        form.Undo->trigger();
+        QVERIFY(std::filesystem::exists(a));
+        QVERIFY(!std::filesystem::exists(renamed));
+
+        // An earlier run's operation asks too, though its file is in the list.
+        std::time_t made = 0;
+        {
+            TMPEGAudio entry;
+            entry.SetFileName(a);
+            TJournal journal;
+            QCOMPARE(RunRenames(journal, PlanRenames({&entry}, "%T,T%", {}), "rename %T,T%", {}).Done, std::size_t(1));
+            made = std::time(nullptr);
+        }
+        // The next window opens in a later second than the operation was made.
+        QTRY_VERIFY_WITH_TIMEOUT(std::time(nullptr) > made, 5000);
+        TScriptedDialogs later;
+        TMainForm next(&later);
+        next.AudioList->AddFile(renamed);
+        next.ListModel().SetCount();
+        later.Answer(false);
+        next.Undo->trigger();
+        QCOMPARE(later.CallsOf("YesNo").size(), std::size_t(1));
+        const std::string asked = later.CallsOf("YesNo").front().Text;
+        QVERIFY2(asked.find("before this window opened") != std::string::npos, asked.c_str());
+        QVERIFY(std::filesystem::exists(renamed));
+    }
+
+
 
 private:
     std::unique_ptr<kt::ScopedConfigHome> m_Config;

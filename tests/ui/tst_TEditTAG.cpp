@@ -57,6 +57,11 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&d));
         QCOMPARE(d.windowTitle(), "Multiple File Edit TAG"_q);
         QVERIFY(d.width() >= 400 && d.height() >= 200);
+        // "Fill ID3v1 from ID3v2" was drawn cut at its end: the caption has room beside it.
+        QPushButton *fill = d.findChild<QPushButton *>(QStringLiteral("BFillV1"));
+        QVERIFY(fill);
+        QVERIFY(fill->width() >= fill->fontMetrics().horizontalAdvance(fill->text()) +
+                                     2 * fill->fontMetrics().averageCharWidth());
         QVERIFY(!d.EditTitle->isEnabled());
         QCOMPARE(d.EditTitle->palette().color(QPalette::Base), d.palette().color(QPalette::Button));
         QCOMPARE(d.CBGenre->count(), 0);

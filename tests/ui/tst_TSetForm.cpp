@@ -5,12 +5,16 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QLabel>
+#include <QCheckBox>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QTextBrowser>
 #include <QTimer>
 #include <QtTest>
 
+#include "model/Collation.h"
 #include "model/MPEGAudio.h"
 #include "model/TagWritePlan.h"
 #include "platform/Registry.h"
@@ -204,6 +208,27 @@ private slots:
         QCOMPARE(GetTagWrite(), TTagWrite::V2);
     }
 
+    // "Order": natural unless chosen otherwise; the choice reaches the sorts at once.
+    void settingsChoosesTheOrderOfTexts()
+    {
+        QCOMPARE(m_Form->SettingObj->TextOrder(), TTextOrder::Natural);
+        QCOMPARE(GetTextOrder(), TTextOrder::Natural);
+        bool shown = false;
+        WhenShown<TSetForm>(
+            [&](TSetForm &F) {
+                QCOMPARE(F.CBOrder->currentText(), QStringLiteral("Natural"));
+                QCOMPARE(F.CBOrder->count(), 2);
+                F.CBOrder->setCurrentIndex(0);  // "As stored (byte by byte)"
+                F.DEwapath->clear();
+                F.Button1->click();
+            },
+            &shown);
+        m_Form->Settings->trigger();
+        QVERIFY(shown);
+        QCOMPARE(m_Form->SettingObj->TextOrder(), TTextOrder::Bytes);
+        QCOMPARE(GetTextOrder(), TTextOrder::Bytes);
+    }
+
     void aboutShowsTheProgramAndCloses()
     {
         bool shown = false;
@@ -230,6 +255,23 @@ private slots:
         QVERIFY(m_Form->findChildren<TAboutBox *>().isEmpty());
     }
 
+    // Tab goes down the dialog as it is laid out, from the player folder to the buttons.
+    void tabFollowsTheLayout()
+    {
+        TSetForm f(*m_Dlg);
+        f.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&f));
+        const QList<QWidget *> wanted{static_cast<QWidget *>(f.DEwapath), f.cbPlayer, f.ebPlayerProgram, f.CBTags, static_cast<QWidget *>(f.CBWriteTags), f.CBCodePage, f.CBOrder};
+        QWidget *w = f.DEwapath;
+        for (int i = 1; i < wanted.size(); ++i) {
+            do
+                w = w->nextInFocusChain();
+            // The line of an editable box is the box's own part of the chain.
+            while (!(w->focusPolicy() & Qt::TabFocus) || !w->isVisible() || wanted.contains(w->parentWidget()));
+            QCOMPARE(w, wanted[i]);
+        }
+    }
+
     // Help said there is no help. It shows a page: what the program does, the main
     // commands with the keys that work, and where the settings are kept.
     void helpShowsItsPage()
@@ -247,6 +289,27 @@ private slots:
         QVERIFY2(text.contains(QStringLiteral("Add → Directory")), qPrintable(text));
         QVERIFY2(text.contains(m_Form->FindString1->shortcut().toString(QKeySequence::NativeText)), qPrintable(text));
         QVERIFY2(text.contains(QString::fromStdString(RegistryFileName())), qPrintable(text));
+        // Every command of every menu, submenus too, is on the page: it is made from them.
+        for (const char *command :
+             {"Edit → Undo", "Selected → Rename Files", "Selected → Tags from File Names", "Selected → Number Tracks",
+              "Selected → Find Moved Files", "Player → ContPlay", "Player → RandPlay", "Setup → Playlist Files → Full Paths",
+              "? → About"})
+            QVERIFY2(text.contains(QString::fromUtf8(command)), command);
+        int commands = 0;
+        for (QAction *top : m_Form->menuBar()->actions())
+            for (QAction *a : top->menu()->actions())
+                if (!a->isSeparator() && !a->menu()) {
+                    ++commands;
+                    QString caption = a->text();
+                    caption.remove(QLatin1Char('&'));
+                    if (caption.endsWith(QChar(0x2026)))
+                        caption.chop(1);
+                    else if (caption.endsWith(QStringLiteral("...")))
+                        caption.chop(3);
+                    QVERIFY2(text.contains(caption), qPrintable(caption));
+                }
+        QVERIFY(commands > 30);
+        QVERIFY2(text.contains(m_Form->Undo->shortcut().toString(QKeySequence::NativeText)), qPrintable(text));
         // Help again brings the one page to the front.
         m_Form->help->trigger();
         QCOMPARE(m_Form->findChildren<THelpForm *>().size(), 1);

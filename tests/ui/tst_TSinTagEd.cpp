@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QMenu>
 #include <QTableView>
 #include <QTimer>
 #include <QtTest>
@@ -694,6 +695,41 @@ private slots:
         // Prior moved the list's selection, which stays moved; the editor is gone.
         QCOMPARE(m_Form->SelectedRows(), std::vector<int>{0});
         QVERIFY(m_Form->findChildren<TSinTagEd *>().isEmpty());
+    }
+
+    // The keyboard reaches what the mouse does: Enter on a row opens its editor, Shift+F10
+    // the row commands at the current row.
+    void enterOpensTheEditorAndShiftF10TheRowCommands()
+    {
+        const std::vector<std::string> names = {WriteTagged(File("k0.mp3"), "Zero", 1),
+                                                WriteTagged(File("k1.mp3"), "One", 1)};
+        AddRows(names);
+        m_Form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_Form.get()));
+        m_Form->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_Form.get()));
+        QTableView *view = m_Form->ListView;
+        view->setFocus();
+        QTRY_COMPARE(QApplication::focusWidget(), view);
+        m_Form->SetSelectedRows({1});
+        view->setCurrentIndex(m_Form->ListModel().index(1, 0));
+        for (Qt::Key key : {Qt::Key_Return, Qt::Key_Enter}) {
+            QString shownName;
+            kt::OnModal([&](QWidget *w) {
+                if (auto *e = dynamic_cast<TSinTagEd *>(w))
+                    shownName = e->ebFileName->text();
+                w->close();
+            });
+            QTest::keyClick(view, key);
+            QTRY_COMPARE(shownName, kt::Q(names[1]));
+        }
+        QVERIFY(!m_Form->PopupMenu1->isVisible());
+        QTest::keyClick(view, Qt::Key_F10, Qt::ShiftModifier);
+        QTRY_VERIFY(m_Form->PopupMenu1->isVisible());
+        const QRect row = view->visualRect(m_Form->ListModel().index(1, 0));
+        QVERIFY(m_Form->PopupMenu1->geometry().contains(view->viewport()->mapToGlobal(row.bottomLeft()) +
+                                                        QPoint(1, 1)));
+        m_Form->PopupMenu1->close();
     }
 
     // The editor needs the list, its rows, their selection and the dialogs, not the main

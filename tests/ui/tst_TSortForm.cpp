@@ -4,6 +4,8 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QHeaderView>
+#include <QTableView>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTimer>
@@ -11,6 +13,7 @@
 
 #include "model/MPEGAudio.h"
 #include "platform/FileSystem.h"
+#include "settings/SettingObj.h"
 #include "tests/ui/ScriptedDialogs.h"
 #include "tests/ui/UiTestSupport.h"
 #include "ui/ListModel.h"
@@ -308,6 +311,76 @@ private slots:
         QCOMPARE(m_Form->AudioList->SortFormat, std::string());
         QCOMPARE(m_Form->AudioList->Descending, false);
         QCOMPARE(Order(*m_Form), (Names{"c", "a", "b"}));
+    }
+
+    // The keys of the last advanced sort come back in the dialog, also after a restart.
+    void advancedSortKeepsItsKeys()
+    {
+        WhenSortFormShown([](TSortForm &F) {
+            Choose(F.Index1, "Album");
+            Choose(F.Index2, "Year");
+            F.findChild<QRadioButton *>(QStringLiteral("Descending"))->click();
+            F.Button1->click();
+        });
+        m_Form->AdavSort->trigger();
+        QCOMPARE(m_Form->SettingObj->SortKeys, std::string("Album,Year"));
+        m_Dlg->Answer(TYesNoCancel::No);  // the sorted list is not saved; the settings are
+        m_Form->close();
+        m_Form = std::make_unique<TMainForm>(m_Dlg.get());
+        m_Form->AudioList->AddFile(WriteEntry(*m_Dir, Entries[0]));
+        m_Form->ListModel().SetCount();
+        QStringList shown;
+        bool descending = false;
+        WhenSortFormShown([&](TSortForm &F) {
+            shown << F.Index1->currentText() << F.Index2->currentText() << F.Index3->currentText();
+            descending = F.findChild<QRadioButton *>(QStringLiteral("Descending"))->isChecked();
+            F.Button2->click();
+        });
+        m_Form->AdavSort->trigger();
+        QCOMPARE(shown, L({"Album", "Year", ""}));
+        QVERIFY(descending);
+    }
+
+    // A click on a caption sorts by that column, the next click on it the other way round;
+    // numbers sort by value.
+    void aClickOnAColumnsCaptionSortsByIt()
+    {
+        QHeaderView *header = m_Form->ListView->horizontalHeader();
+        auto click = [&](int Column) {
+            const int x = header->sectionViewportPosition(Column) + header->sectionSize(Column) / 2;
+            QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, QPoint(x, header->height() / 2));
+        };
+        m_Form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_Form.get()));
+        click(colArtist);
+        QCOMPARE(Order(*m_Form), (Names{"c", "b", "a"}));
+        QCOMPARE(header->sortIndicatorOrder(), Qt::AscendingOrder);
+        click(colArtist);
+        QCOMPARE(Order(*m_Form), (Names{"a", "b", "c"}));
+        QCOMPARE(header->sortIndicatorOrder(), Qt::DescendingOrder);
+        click(colTitle);
+        QCOMPARE(Order(*m_Form), (Names{"a", "c", "b"}));
+        // The files grow from b to a to c, whatever their sizes' digits.
+        click(colLength);
+        QCOMPARE(Order(*m_Form), (Names{"b", "a", "c"}));
+        click(colLength);
+        QCOMPARE(Order(*m_Form), (Names{"c", "a", "b"}));
+        // A sort of the menus takes the mark away.
+        m_Form->SortTitle->trigger();
+        QVERIFY(!header->isSortIndicatorShown());
+    }
+
+    // The widths the user gave the columns are there at the next start.
+    void columnWidthsAreKept()
+    {
+        QHeaderView *header = m_Form->ListView->horizontalHeader();
+        header->resizeSection(colArtist, 211);
+        header->resizeSection(colTitle, 97);
+        m_Form->close();
+        m_Form = std::make_unique<TMainForm>(m_Dlg.get());
+        header = m_Form->ListView->horizontalHeader();
+        QCOMPARE(header->sectionSize(colArtist), 211);
+        QCOMPARE(header->sectionSize(colTitle), 97);
     }
 
     void advancedSortOnAnEmptyListShowsNoDialog()

@@ -101,6 +101,27 @@ private slots:
         const QString shown = QCoreApplication::translate("TReqPrint", "Ordine di Stampa");
         QCOMPARE(shown, english ? QStringLiteral("Print order") : QStringLiteral("Ordine di Stampa"));
     }
+
+    // The program's own choice: a language without a translation, and the C locale, get
+    // the English texts; the source texts are no language anyone reads.
+    void theProgramFallsBackToEnglish_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::newRow("C") << QStringLiteral("C");
+        QTest::newRow("de_DE") << QStringLiteral("de_DE");
+        QTest::newRow("en_GB") << QStringLiteral("en_GB");
+    }
+
+    void theProgramFallsBackToEnglish()
+    {
+        QFETCH(QString, locale);
+        auto cleanup = qScopeGuard([] { RemoveTranslators(); });
+        InstallUserTranslation(QLocale(locale), {Setting(KELVANE_QM_DIR)});
+        QCOMPARE(QCoreApplication::translate("TFindForm", "FindForm"), QStringLiteral("Find"));
+        QCOMPARE(QCoreApplication::translate("TListModel", "Bps"), QStringLiteral("kbit/s"));
+        QCOMPARE(QCoreApplication::translate("TListModel", "Length"), QStringLiteral("Size"));
+        QCOMPARE(QCoreApplication::translate("TReqPrint", "Impostazioni"), QStringLiteral("Printer settings"));
+    }
 };
 
 QTEST_GUILESS_MAIN(TestTranslations)
