@@ -209,21 +209,21 @@ TEST_F(PlaylistFiles, TitlesWrittenAreTheTagsOrThePlaylistsAndNeverTheListsStand
     EXPECT_EQ(ShownEntryName(*list.GetItem(2)), music + "bare.mp3");
     EXPECT_EQ(list.GetItem(3)->Info.Title, "Missing Song");
 
-    const std::string kept = "#EXTINF:9,Missing Song\r\nD:\\Gone\\Missing Song.mp3\r\n";
+    const std::string kept = "#EXTINF:9,Missing Song\nD:\\Gone\\Missing Song.mp3\n";
     const TPlaylistOptions keep{TPlaylistPaths::Relative, false, true};
     ASSERT_EQ(list.SaveToFile(Lists("out.m3u"), keep), 0);
-    EXPECT_EQ(kt::ReadText(Lists("out.m3u")), "#EXTM3U\r\n"
-                                              "#EXTINF:3,\xC3\x89psilon - Caf\xC3\xA9\r\n"
-                                              "../Music/\xC3\x89psilon - Caf\xC3\xA9.mp3\r\n"
-                                              "#EXTINF:5,Tag Artist - Tag Title\r\n"
-                                              "../Music/tagged.mp3\r\n"
-                                              "#EXTINF:3,\r\n"
-                                              "../Music/bare.mp3\r\n" +
+    EXPECT_EQ(kt::ReadText(Lists("out.m3u")), "#EXTM3U\n"
+                                              "#EXTINF:3,\xC3\x89psilon - Caf\xC3\xA9\n"
+                                              "../Music/\xC3\x89psilon - Caf\xC3\xA9.mp3\n"
+                                              "#EXTINF:5,Tag Artist - Tag Title\n"
+                                              "../Music/tagged.mp3\n"
+                                              "#EXTINF:3,\n"
+                                              "../Music/bare.mp3\n" +
                                                   kept);
     const struct {
         const char *Name, *Listed, *Tagged;
     } others[] = {
-        {"out.pls", "Title1=\xC3\x89psilon - Caf\xC3\xA9\r\n", "Title2=Tag Artist - Tag Title\r\n"},
+        {"out.pls", "Title1=\xC3\x89psilon - Caf\xC3\xA9\n", "Title2=Tag Artist - Tag Title\n"},
         {"out.xspf", "<title>\xC3\x89psilon - Caf\xC3\xA9</title>\n",
          "<title>Tag Title</title>\n      <creator>Tag Artist</creator>"},
     };
@@ -259,13 +259,13 @@ TEST_F(PlaylistFiles, TitlesWrittenAreTheTagsOrThePlaylistsAndNeverTheListsStand
     }
     EXPECT_EQ(ShownEntryName(*fresh.GetItem(3)), "D:\\Gone\\Missing Song.mp3");
     ASSERT_EQ(fresh.SaveToFile(Lists("again.m3u"), keep), 0);
-    EXPECT_EQ(kt::ReadText(Lists("again.m3u")), "#EXTM3U\r\n"
-                                                "#EXTINF:3,\xC3\x89psilon - Caf\xC3\xA9\r\n"
-                                                "../Music/\xC3\x89psilon - Caf\xC3\xA9.mp3\r\n"
-                                                "#EXTINF:5,Listed Artist - Listed Title\r\n"
-                                                "../Music/tagged.mp3\r\n"
-                                                "#EXTINF:3,\r\n"
-                                                "../Music/bare.mp3\r\n" +
+    EXPECT_EQ(kt::ReadText(Lists("again.m3u")), "#EXTM3U\n"
+                                                "#EXTINF:3,\xC3\x89psilon - Caf\xC3\xA9\n"
+                                                "../Music/\xC3\x89psilon - Caf\xC3\xA9.mp3\n"
+                                                "#EXTINF:5,Listed Artist - Listed Title\n"
+                                                "../Music/tagged.mp3\n"
+                                                "#EXTINF:3,\n"
+                                                "../Music/bare.mp3\n" +
                                                     kept);
 }
 
