@@ -186,8 +186,17 @@ private slots:
         form.Undo->trigger();
         QVERIFY(!std::filesystem::exists(newest));
         QVERIFY(std::filesystem::exists(m_Base + "/Morning.mp3"));
+        QCOMPARE(dlg.CallsOf("YesNo").size(), std::size_t(2));
+        // Then the rename before it: made since the window opened, but on a file the list
+        // does not hold, so Undo asks as for any such operation.
+        dlg.Answer(true);
         form.Undo->trigger();
+        QCOMPARE(dlg.CallsOf("YesNo").size(), std::size_t(3));
+        const std::string asked = dlg.CallsOf("YesNo")[2].Text;
+        QVERIFY2(asked.find("not in the list") != std::string::npos, asked.c_str());
+        QVERIFY2(asked.find("before this window opened") == std::string::npos, asked.c_str());
         QVERIFY(std::filesystem::exists(a));
+        QVERIFY(!std::filesystem::exists(m_Base + "/Morning.mp3"));
         QVERIFY(dlg.Messages().empty());
     }
     // The list's edits and the file operations are one history: Undo takes back the
