@@ -22,6 +22,7 @@
 #include "tests/ui/FrameDump.h"
 #include "tests/ui/ScriptedDialogs.h"
 #include "tests/ui/UiTestSupport.h"
+#include "ui/ListModel.h"
 
 namespace {
 
@@ -222,6 +223,9 @@ private slots:
     {
         const std::string path = WriteTagged(File("d.mp3"), kt::WriteImage(File("c.jpg"), 300, 200));
         const QStringList before = kt::DumpFrames(path);
+        // The editor opens on an entry of the list, as the window opens it.
+        m_Form->AudioList->AddFile(path);
+        m_Form->ListModel().SetCount();
         auto e = Open(path);
         const std::string dropped = kt::WriteImage(File("dropped.jpg"), 90, 90);
         QMimeData data;
@@ -239,9 +243,11 @@ private slots:
         QCOMPARE(pictures.size(), 1);
         QVERIFY(pictures.front().endsWith(QStringLiteral("=3 image/jpeg ") +
                                           QString::fromStdString(kt::Sha256OfFile(dropped))));
-        // Undo gives the file back as it was.
+        // Undo gives the file back as it was: the window's own write on a file of its list,
+        // taken back without a question.
         m_Form->Undo->trigger();
         QCOMPARE(kt::DumpFrames(path), before);
+        QVERIFY(m_Dlg->CallsOf("YesNo").empty());
     }
 
     void badImagesRefused_data()
