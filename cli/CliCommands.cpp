@@ -5,7 +5,7 @@
 
 #include "cli/CliFiles.h"
 #include "cli/CliJson.h"
-#include "model/BatchTags.h"
+#include "model/batch/BatchTags.h"
 #include "model/MPEGAudio.h"
 #include "output/HTMLExport.h"
 #include "output/TapeOrganizer.h"

@@ -12,7 +12,7 @@
 #include "model/MPEGAudio.h"
 #include "model/PlaylistText.h"
 #include "model/StatusText.h"
-#include "model/TextUtils.h"
+#include "model/text/TextUtils.h"
 #include "platform/Locale.h"
 #include "tags/CoverPanel.h"
 #include "ui/ListColumns.h"

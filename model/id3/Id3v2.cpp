@@ -1,4 +1,4 @@
-#include "model/Id3v2.h"
+#include "model/id3/Id3v2.h"
 
 #include <algorithm>
 #include <array>
@@ -6,11 +6,11 @@
 #include <string_view>
 #include <vector>
 
-#include "model/Id3v2Frames.h"
-#include "model/Id3v2Header.h"
-#include "model/Id3v2Walk.h"
-#include "model/MPEGAudio.h"
-#include "model/TextUtils.h"
+#include "model/id3/Id3v2Frames.h"
+#include "model/id3/Id3v1.h"
+#include "model/id3/Id3v2Header.h"
+#include "model/id3/Id3v2Walk.h"
+#include "model/text/TextUtils.h"
 
 const unsigned char *TId3v2Bytes::At(std::int64_t Pos, std::size_t Count, std::size_t &Available)
 {

@@ -1,10 +1,26 @@
-#include "model/Id3v1.h"
+#include "model/id3/Id3v1.h"
 
 #include <algorithm>
 #include <cstring>
 
-#include "model/CodePage.h"
-#include "model/TextUtils.h"
+#include "model/text/CodePage.h"
+#include "model/text/TextUtils.h"
+
+// The ID3v1 genres, codes 0 to 79.
+const std::array<const char *, 80> GenreNames = {
+    "Blues", "Classic Rock", "Country", "Dance", "Disco", "Funk", "Grunge", "Hip-Hop",      // 0-7
+    "Jazz", "Metal", "New Age", "Oldies", "Other", "Pop", "R&B", "Rap",                     // 8-15
+    "Reggae", "Rock", "Techno", "Industrial", "Alternative", "Ska", "Death Metal", "Pranks", // 16-23
+    "Soundtrack", "Euro-Techno", "Ambient", "Trip-Hop", "Vocal", "Jazz+Funk", "Fusion",     // 24-30
+    "Trance", "Classical", "Instrumental", "Acid", "House", "Game", "Sound Clip", "Gospel",  // 31-38
+    "Noise", "AlternRock", "Bass", "Soul", "Punk", "Space", "Meditative",                   // 39-45
+    "Instrumental Pop", "Instrumental Rock", "Ethnic", "Gothic", "Darkwave",                // 46-50
+    "Techno-Industrial", "Electronic", "Pop-Folk", "Eurodance", "Dream", "Southern Rock",    // 51-56
+    "Comedy", "Cult", "Gangsta", "Top 40", "Christian Rap", "Pop/Funk", "Jungle",           // 57-63
+    "Native American", "Cabaret", "New Wave", "Psychadelic", "Rave", "Showtunes",           // 64-69
+    "Trailer", "Lo-Fi", "Tribal", "Acid Punk", "Acid Jazz", "Polka", "Retro", "Musical",    // 70-77
+    "Rock & Roll", "Hard Rock",                                                             // 78-79
+};
 
 namespace Id3v1 {
 

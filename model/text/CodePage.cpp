@@ -1,4 +1,4 @@
-#include "model/CodePage.h"
+#include "model/text/CodePage.h"
 
 #include <array>
 #include <cerrno>
@@ -6,8 +6,8 @@
 #include <map>
 #include <memory>
 
-#include "model/Cp1252.h"
-#include "model/TextUtils.h"
+#include "model/text/Cp1252.h"
+#include "model/text/TextUtils.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
-#include "model/Cp1252.h"
+#include "model/text/Cp1252.h"
 
 #include <algorithm>
 #include <array>
 #include <cstdint>
 
-#include "model/TextUtils.h"
+#include "model/text/TextUtils.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "model/AudioStream.h"
+#include "model/io/ByteSource.h"
 
 // Every frame of a file's ID3v2 tag, for the editor and `info --frames`: what each holds,
 // decoded, and where its bytes are. The list's reader (model/Id3v2.h) walks the same

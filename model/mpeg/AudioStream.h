@@ -3,17 +3,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "model/FrameHeader.h"
-
-// Bytes of an open file at a position: what the measuring of the audio reads through.
-class TByteSource {
-public:
-    virtual ~TByteSource() = default;
-    virtual std::int64_t Size() const = 0;
-    // At least min(Count, Size - Pos) bytes from Pos, Available of them; the pointer stays
-    // good until the next call.
-    virtual const unsigned char *At(std::int64_t Pos, std::size_t Count, std::size_t &Available) = 0;
-};
+#include "model/mpeg/FrameHeader.h"
+#include "model/io/ByteSource.h"
 
 // The audio of a file: the frames between the first valid header and the tags at the end
 // (an ID3v1 block, an APEv2 tag before it or at the very end), and what they play for.

@@ -1,4 +1,4 @@
-#include "model/FrameHeader.h"
+#include "model/mpeg/FrameHeader.h"
 
 #include <array>
 

@@ -1,4 +1,4 @@
-#include "model/Collation.h"
+#include "model/text/Collation.h"
 
 #include <atomic>
 #include <string>

@@ -1,10 +1,10 @@
-#include "model/AudioStream.h"
+#include "model/mpeg/AudioStream.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 
-#include "model/Id3v1.h"
+#include "model/id3/Id3v1.h"
 
 namespace {
 

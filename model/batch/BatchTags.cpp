@@ -1,4 +1,4 @@
-#include "model/BatchTags.h"
+#include "model/batch/BatchTags.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -10,7 +10,7 @@
 #include <unordered_map>
 
 #include "model/MPEGAudio.h"
-#include "model/TextUtils.h"
+#include "model/text/TextUtils.h"
 #include "platform/File.h"
 #include "platform/FileSystem.h"
 #include "platform/TextArgs.h"

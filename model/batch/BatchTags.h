@@ -7,9 +7,9 @@
 #include <unordered_map>
 #include <vector>
 
-#include "model/Id3v1.h"
-#include "model/Id3v2Write.h"
-#include "model/BatchResult.h"
+#include "model/id3/Id3v1.h"
+#include "model/id3/Id3v2Write.h"
+#include "model/batch/BatchResult.h"
 #include "model/journal/JournalStore.h"
 #include "model/TagWritePlan.h"
 

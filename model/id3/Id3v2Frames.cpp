@@ -1,10 +1,10 @@
-#include "model/Id3v2Frames.h"
+#include "model/id3/Id3v2Frames.h"
 
 #include <array>
 #include <cstring>
 #include <utility>
 
-#include "model/Id3v2Walk.h"
+#include "model/id3/Id3v2Walk.h"
 #include "platform/File.h"
 #include "platform/Translatable.h"
 

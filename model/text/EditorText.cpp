@@ -1,8 +1,8 @@
-#include "model/EditorText.h"
+#include "model/text/EditorText.h"
 
 #include <limits>
 
-#include "model/TextUtils.h"
+#include "model/text/TextUtils.h"
 #include "platform/Locale.h"
 
 std::string FormatDayTime(double DateTime)

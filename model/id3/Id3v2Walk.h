@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "model/Id3v2.h"
-#include "model/Id3v2Header.h"
+#include "model/id3/Id3v2.h"
+#include "model/id3/Id3v2Header.h"
 
 // The frames of an ID3v2 tag walked one after another: the one parser of frame headers,
 // which the list's reader (the few texts it shows) and the full frame list share.

@@ -15,6 +15,9 @@ struct TId3v1Field {
     std::size_t Size;
 };
 
+// The ID3v1 genres, codes 0 to 79 (the genre byte); 255 is none.
+extern const std::array<const char *, 80> GenreNames;
+
 namespace Id3v1 {
 
 constexpr std::size_t BlockSize = 128;

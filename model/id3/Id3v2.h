@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "model/AudioStream.h"
+#include "model/io/ByteSource.h"
 
 // The ID3v2 tag at the start of a file (versions 2.2, 2.3 and 2.4): the texts the list
 // shows, read from the frame headers and the few text frames that hold them. Other frames

@@ -1,4 +1,4 @@
-#include "model/Id3v2Write.h"
+#include "model/id3/Id3v2Write.h"
 
 #include <algorithm>
 #include <atomic>
@@ -18,8 +18,8 @@
 #include <taglib/textidentificationframe.h>
 #include <taglib/tfile.h>
 
-#include "model/Id3v2Frames.h"
-#include "model/Id3v2Header.h"
+#include "model/id3/Id3v2Frames.h"
+#include "model/id3/Id3v2Header.h"
 #include "model/journal/TagRegion.h"
 #include "platform/Errors.h"
 #include "platform/File.h"

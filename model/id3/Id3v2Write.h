@@ -4,8 +4,8 @@
 #include <optional>
 #include <string>
 
-#include "model/Id3v1.h"
-#include "model/Id3v2Edit.h"
+#include "model/id3/Id3v1.h"
+#include "model/id3/Id3v2Edit.h"
 #include "model/journal/FileStamp.h"
 
 // What a tag write changes in the file, told to the watcher before the first byte: the

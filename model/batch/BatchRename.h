@@ -4,7 +4,7 @@
 #include <string_view>
 #include <vector>
 
-#include "model/BatchResult.h"
+#include "model/batch/BatchResult.h"
 #include "model/journal/JournalStore.h"
 
 class TMPEGAudio;

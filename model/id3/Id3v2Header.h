@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "model/AudioStream.h"
+#include "model/io/ByteSource.h"
 
 // The ten bytes that open an ID3v2 tag: "ID3", the major version and revision, the flags
 // and the tag's size as four syncsafe bytes (seven bits each, the highest first). The

@@ -1,4 +1,4 @@
-#include "model/MovedFiles.h"
+#include "model/batch/MovedFiles.h"
 
 #include <algorithm>
 #include <map>

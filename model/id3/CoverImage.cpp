@@ -1,4 +1,4 @@
-#include "model/CoverImage.h"
+#include "model/id3/CoverImage.h"
 
 #include <cstdint>
 #include <cstring>
