@@ -5,7 +5,7 @@
 #include <cstdio>
 
 #include "bench/BenchSupport.h"
-#include "model/BatchRename.h"
+#include "model/batch/BatchRename.h"
 
 namespace {
 

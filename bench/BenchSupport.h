@@ -22,10 +22,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "model/Cp1252.h"
+#include "model/text/Cp1252.h"
 #include "tests/support/ByteBuilders.h"
 #include "model/MPEGAudio.h"
-#include "model/TextUtils.h"
+#include "model/text/TextUtils.h"
 
 // Shared pieces of the benchmark programs: file sets made at start in a temporary folder
 // from the fixtures' byte builders, realistic tag texts, and the target lines printed after the figures. Each program

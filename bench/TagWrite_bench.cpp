@@ -8,7 +8,7 @@
 #include <random>
 
 #include "bench/BenchSupport.h"
-#include "model/Id3v2Write.h"
+#include "model/id3/Id3v2Write.h"
 #include "tests/support/ByteBuilders.h"
 
 namespace {

@@ -3,11 +3,11 @@
 #include <algorithm>
 
 #include "cli/CliJson.h"
-#include "model/CodePage.h"
+#include "model/text/CodePage.h"
 #include "model/MPEGAudio.h"
 #include "model/TagWritePlan.h"
 #include "model/WorkerPool.h"
-#include "model/TextUtils.h"
+#include "model/text/TextUtils.h"
 #include "platform/Errors.h"
 #include "platform/File.h"
 

@@ -1,11 +1,12 @@
 #include "cli/CliCommands.h"
 
 #include <cstring>
+#include <functional>
 #include <optional>
 
 #include "cli/CliFiles.h"
 #include "cli/CliJson.h"
-#include "model/BatchTags.h"
+#include "model/batch/BatchTags.h"
 #include "model/MPEGAudio.h"
 #include "output/HTMLExport.h"
 #include "output/TapeOrganizer.h"
@@ -244,6 +245,33 @@ int SortCommand(const TParsedArgs &Args)
     return ok ? ExitOk : ExitFailure;
 }
 
+namespace {
+
+// One file's tag write by Write (a TMPEGAudio write: 0, or the open error), journalled
+// first as the one operation of the command line; its failure reported as one line.
+int JournalledWrite(std::string_view Command, const std::string &Name, bool Remove, const char *Failure,
+                    const std::function<int()> &Write)
+{
+    const std::string command(Command);
+    int result = 0;
+    try {
+        TJournal journal;
+        TTagWriteJournal record(journal, command, command + " " + Name, {Name}, Remove);
+        result = Write();
+        record.Written(Name);
+    } catch (const Exception &e) {
+        ReportError(command + ": " + Name + ": " + e.what());
+        return ExitFailure;
+    }
+    if (result != 0) {
+        ReportError(command + ": " + Name + ": " + Failure + ": " + FileResultText(result));
+        return ExitFailure;
+    }
+    return ExitOk;
+}
+
+} // namespace
+
 int TagCommand(const TParsedArgs &Args)
 {
     if (HasFrameEdits(Args))
@@ -293,22 +321,8 @@ int TagCommand(const TParsedArgs &Args)
         audio.SetGenre(genreValue);
     if (track)
         audio.SetTrack(trackValue);
-    int result = 0;
-    try {
-        WarnBeyondUndo("tag", {name});
-        TJournal journal;
-        TTagWriteJournal record(journal, "tag", "tag " + name, {name});
-        result = audio.WriteTag();
-        record.Written(name);
-    } catch (const Exception &e) {
-        ReportError("tag: " + name + ": " + e.what());
-        return ExitFailure;
-    }
-    if (result != 0) {
-        ReportError("tag: " + name + ": cannot write the tag: " + FileResultText(result));
-        return ExitFailure;
-    }
-    return ExitOk;
+    WarnBeyondUndo("tag", {name});
+    return JournalledWrite("tag", name, false, "cannot write the tag", [&] { return audio.WriteTag(); });
 }
 
 int UntagCommand(const TParsedArgs &Args)
@@ -325,21 +339,7 @@ int UntagCommand(const TParsedArgs &Args)
         ReportInvalid("untag", name, audio, "; nothing removed");
         return ExitFailure;
     }
-    int result = 0;
-    try {
-        TJournal journal;
-        TTagWriteJournal record(journal, "untag", "untag " + name, {name}, true);
-        result = audio.RemoveTag();
-        record.Written(name);
-    } catch (const Exception &e) {
-        ReportError("untag: " + name + ": " + e.what());
-        return ExitFailure;
-    }
-    if (result != 0) {
-        ReportError("untag: " + name + ": cannot remove the tag: " + FileResultText(result));
-        return ExitFailure;
-    }
-    return ExitOk;
+    return JournalledWrite("untag", name, true, "cannot remove the tag", [&] { return audio.RemoveTag(); });
 }
 
 int MultiTagCommand(const TParsedArgs &Args)

@@ -3,7 +3,7 @@
 #include <charconv>
 #include <cmath>
 
-#include "model/TextUtils.h"
+#include "model/text/TextUtils.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "model/TextUtils.h"
+#include "model/text/TextUtils.h"
 
 // Texts for kelvane-cli's output. JSON strings must be UTF-8, while file names and the
 // tool's arguments are whatever bytes the system hands over, so every writer here

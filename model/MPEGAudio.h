@@ -9,14 +9,14 @@
 #include <string_view>
 #include <vector>
 
-#include "model/Cp1252.h"
-#include "model/FrameHeader.h"
-#include "model/Id3v1.h"
-#include "model/Id3v2.h"
-#include "model/Id3v2Edit.h"
+#include "model/text/Cp1252.h"
+#include "model/mpeg/FrameHeader.h"
+#include "model/id3/Id3v1.h"
+#include "model/id3/Id3v2.h"
+#include "model/id3/Id3v2Edit.h"
 #include "model/Playlist.h"
-#include "model/ShortText.h"
-#include "model/TextUtils.h"
+#include "model/text/ShortText.h"
+#include "model/text/TextUtils.h"
 #include "platform/Errors.h"
 #include "platform/MessagePump.h"
 
@@ -93,7 +93,6 @@ double FileDateToDateTime(std::int64_t FileDate);
 extern const std::array<const char *, 4> VersionNames;
 extern const std::array<const char *, 4> LayerNames;
 extern const std::array<const char *, 4> ModeNames;
-extern const std::array<const char *, 80> GenreNames;
 // The ID3v1 code of a genre name, 255 when it has none.
 std::uint8_t GenreCode(const std::string &Name);
 

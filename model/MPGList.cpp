@@ -2,7 +2,7 @@
 
 #include <optional>
 
-#include "model/Collation.h"
+#include "model/text/Collation.h"
 #include "model/ParallelAnalysis.h"
 #include "model/PlaylistText.h"
 #include "model/SortKeys.h"

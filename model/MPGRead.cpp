@@ -7,10 +7,10 @@
 #include <sys/stat.h>
 #include <utility>
 
-#include "model/AudioStream.h"
-#include "model/FrameHeader.h"
-#include "model/Id3v2Header.h"
-#include "model/Id3v1.h"
+#include "model/mpeg/AudioStream.h"
+#include "model/mpeg/FrameHeader.h"
+#include "model/id3/Id3v2Header.h"
+#include "model/id3/Id3v1.h"
 #include "platform/File.h"
 #include "platform/FileSystem.h"
 #include "platform/VolumeLabel.h"

@@ -1,8 +1,8 @@
 #include "model/MPEGAudio.h"
 
-#include "model/Id3v1.h"
-#include "model/Id3v2.h"
-#include "model/Id3v2Write.h"
+#include "model/id3/Id3v1.h"
+#include "model/id3/Id3v2.h"
+#include "model/id3/Id3v2Write.h"
 #include "model/TagWritePlan.h"
 #include "platform/File.h"
 #include "platform/FileSystem.h"

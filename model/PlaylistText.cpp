@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
-#include "model/CodePage.h"
-#include "model/Cp1252.h"
+#include "model/text/CodePage.h"
+#include "model/text/Cp1252.h"
 #include "model/MPEGAudio.h"
-#include "model/TextUtils.h"
+#include "model/text/TextUtils.h"
 #include "platform/FileSystem.h"
 
 std::int32_t ParseSeconds(std::string_view Text)

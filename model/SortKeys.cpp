@@ -6,7 +6,7 @@
 #include <mutex>
 #include <thread>
 
-#include "model/Collation.h"
+#include "model/text/Collation.h"
 #include "model/MPEGAudio.h"
 #include "model/WorkerPool.h"
 

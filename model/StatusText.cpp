@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "model/MPEGAudio.h"
-#include "model/TextUtils.h"
+#include "model/text/TextUtils.h"
 
 namespace {
 

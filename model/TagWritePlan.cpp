@@ -3,10 +3,10 @@
 #include <array>
 #include <atomic>
 
-#include "model/Id3v2Header.h"
-#include "model/Id3v2Write.h"
+#include "model/id3/Id3v2Header.h"
+#include "model/id3/Id3v2Write.h"
 #include "model/MPEGAudio.h"
-#include "model/TextUtils.h"
+#include "model/text/TextUtils.h"
 #include "platform/Errors.h"
 #include "platform/File.h"
 

@@ -5,8 +5,8 @@
 #include <string>
 #include <string_view>
 
-#include "model/Id3v1.h"
-#include "model/Id3v2Edit.h"
+#include "model/id3/Id3v1.h"
+#include "model/id3/Id3v2Edit.h"
 
 class TFile;
 

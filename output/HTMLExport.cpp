@@ -5,12 +5,12 @@
 #include <optional>
 #include <vector>
 
-#include "model/Collation.h"
-#include "model/Cp1252.h"
+#include "model/text/Collation.h"
+#include "model/text/Cp1252.h"
 #include "model/MPEGAudio.h"
 #include "model/PlaylistText.h"
 #include "model/StatusText.h"
-#include "model/TextUtils.h"
+#include "model/text/TextUtils.h"
 #include "platform/FileSystem.h"
 #include "platform/Locale.h"
 #include "platform/Translatable.h"

@@ -5,7 +5,7 @@
 
 #include "model/MPEGAudio.h"
 #include "model/StatusText.h"
-#include "model/TextUtils.h"
+#include "model/text/TextUtils.h"
 #include "platform/Locale.h"
 
 namespace {

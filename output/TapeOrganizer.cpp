@@ -4,7 +4,7 @@
 
 #include "model/MPEGAudio.h"
 #include "model/PlaylistText.h"
-#include "model/TextUtils.h"
+#include "model/text/TextUtils.h"
 #include "output/Workbook.h"
 
 const char *const TooManySongsMessage = QT_TRANSLATE_NOOP("TTapeTexts", "It's possible organize only 24 sound any time");

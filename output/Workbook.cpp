@@ -5,7 +5,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "model/TextUtils.h"
+#include "model/text/TextUtils.h"
 #include "output/XlsxWriter.h"
 #include "platform/Errors.h"
 #include "platform/FileSystem.h"

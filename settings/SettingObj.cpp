@@ -3,7 +3,7 @@
 #include <array>
 #include <utility>
 
-#include "model/CodePage.h"
+#include "model/text/CodePage.h"
 #include "platform/Registry.h"
 
 namespace {

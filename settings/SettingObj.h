@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "model/Collation.h"
+#include "model/text/Collation.h"
 #include "model/MPEGAudio.h"
 #include "model/TagWritePlan.h"
 #include "model/Playlist.h"

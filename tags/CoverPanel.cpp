@@ -15,8 +15,8 @@
 #include <QPushButton>
 #include <QUrl>
 
-#include "model/CoverImage.h"
-#include "model/Id3v2Frames.h"
+#include "model/id3/CoverImage.h"
+#include "model/id3/Id3v2Frames.h"
 #include "platform/Dialogs.h"
 #include "platform/FileSystem.h"
 #include "platform/FormKit.h"

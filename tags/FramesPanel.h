@@ -5,8 +5,8 @@
 
 #include <QWidget>
 
-#include "model/Id3v2Edit.h"
-#include "model/Id3v2Frames.h"
+#include "model/id3/Id3v2Edit.h"
+#include "model/id3/Id3v2Frames.h"
 
 class QComboBox;
 class QPlainTextEdit;

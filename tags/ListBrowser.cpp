@@ -2,7 +2,7 @@
 
 #include <QItemSelectionModel>
 
-#include "model/BatchTags.h"
+#include "model/batch/BatchTags.h"
 #include "platform/Dialogs.h"
 #include "platform/TextArgs.h"
 #include "platform/Translation.h"

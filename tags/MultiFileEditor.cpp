@@ -15,7 +15,7 @@
 #include <QVBoxLayout>
 
 #include "model/MPEGAudio.h"
-#include "model/TextUtils.h"
+#include "model/text/TextUtils.h"
 #include "platform/FileSystem.h"
 #include "platform/FormKit.h"
 #include "tags/TagCharWatch.h"

@@ -5,7 +5,7 @@
 
 #include <QGroupBox>
 
-#include "model/Id3v2Edit.h"
+#include "model/id3/Id3v2Edit.h"
 
 class QComboBox;
 class QLabel;

@@ -24,9 +24,9 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
-#include "model/BatchTags.h"
-#include "model/CodePage.h"
-#include "model/EditorText.h"
+#include "model/batch/BatchTags.h"
+#include "model/text/CodePage.h"
+#include "model/text/EditorText.h"
 #include "model/MPEGAudio.h"
 #include "model/TagWritePlan.h"
 #include "model/StatusText.h"
@@ -36,7 +36,7 @@
 #include "platform/Locale.h"
 #include "platform/QtPump.h"
 #include "platform/Translation.h"
-#include "model/Id3v2Frames.h"
+#include "model/id3/Id3v2Frames.h"
 #include "tags/CoverPanel.h"
 #include "tags/FramesPanel.h"
 #include "tags/ListBrowser.h"

@@ -1,6 +1,6 @@
 #include "tags/TagBlock.h"
 
-#include "model/TextUtils.h"
+#include "model/text/TextUtils.h"
 
 std::string PadRight(std::string_view Text, int Length, std::string_view Ch)
 {

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "model/Id3v1.h"
+#include "model/id3/Id3v1.h"
 
 // The tag record of the multiple-file tag writer. Texts are UTF-8; a text longer than
 // its field's capacity (in characters) is cut when the block is encoded.

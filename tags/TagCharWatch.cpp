@@ -7,8 +7,8 @@
 #include <QLineEdit>
 #include <QPalette>
 
-#include "model/CodePage.h"
-#include "model/Cp1252.h"
+#include "model/text/CodePage.h"
+#include "model/text/Cp1252.h"
 
 namespace {
 

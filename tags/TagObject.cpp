@@ -4,7 +4,7 @@
 
 #include "model/MPEGAudio.h"
 #include "model/TagWritePlan.h"
-#include "model/TextUtils.h"
+#include "model/text/TextUtils.h"
 #include "platform/Errors.h"
 #include "platform/File.h"
 #include "platform/FileSystem.h"

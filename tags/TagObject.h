@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "model/Id3v2Edit.h"
+#include "model/id3/Id3v2Edit.h"
 #include "platform/Errors.h"
 #include "tags/TagBlock.h"
 

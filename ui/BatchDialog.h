@@ -4,8 +4,8 @@
 
 #include <QDialog>
 
-#include "model/BatchRename.h"
-#include "model/BatchTags.h"
+#include "model/batch/BatchRename.h"
+#include "model/batch/BatchTags.h"
 
 class QCheckBox;
 class QComboBox;

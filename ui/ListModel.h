@@ -5,37 +5,16 @@
 #include <QAbstractTableModel>
 #include <QString>
 
+#include "ui/ListViewData.h"
+
 class TMPEGAudio;
 class TMPEGAudioList;
 
-// The columns of the main list; "Tags" tells which tags the file carries. The eight
-// first are always shown; those from colAlbumArtist on are shown when chosen (ListColumns)
-// and stand before the path, which takes the rest of the width.
-enum TListColumn {
-    colPos,
-    colArtist,
-    colTitle,
-    colTime,
-    colBps,
-    colLength,
-    colTags,
-    colFileName,
-    colAlbumArtist,
-    colDisc,
-    colGenre,
-    colYear,
-    colComposer,
-    colCover,
-    ListColumnCount
-};
-constexpr int FirstOptionalColumn = colAlbumArtist;
 
 // Why an entry's row is muted: no file, a file that cannot be opened, or one without
 // MPEG audio; empty for an entry of audio (or one never read).
 QString EntryFault(const TMPEGAudio &Entry);
 
-// The text of one cell of row Row (entry Row of List), produced afresh on every call.
-std::string ListViewData(const TMPEGAudioList &List, int Row, int Column);
 
 // The main window's list view as a table model. It owns no rows: row i is entry i of the
 // list, and every text comes from ListViewData when the view asks for it. Like a virtual

@@ -10,7 +10,7 @@
 #include <QElapsedTimer>
 #include <QMainWindow>
 
-#include "model/BatchResult.h"
+#include "model/batch/BatchResult.h"
 #include "model/journal/JournalStore.h"
 #include "platform/Dialogs.h"
 #include "platform/Spreadsheet.h"

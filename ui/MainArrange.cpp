@@ -85,10 +85,10 @@ void TMainForm::AdavSortExecute()
     for (const std::string &key : form.ChosenKeys())
         chosen += (chosen.empty() ? "" : ",") + key;
     SettingObj->SortKeys = chosen;
-    SettingObj->SortDescending = form.RadioGroup1ItemIndex() != 0;
+    SettingObj->SortDescending = form.OrderIndex() != 0;
     AudioList->SortMode = 1;
     AudioList->SortFormat = form.SortTemplate;
-    AudioList->Descending = form.RadioGroup1ItemIndex() != 0;
+    AudioList->Descending = form.OrderIndex() != 0;
     SortRows();
 }
 

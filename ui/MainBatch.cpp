@@ -4,8 +4,8 @@
 
 #include <unordered_map>
 
-#include "model/BatchRename.h"
-#include "model/BatchTags.h"
+#include "model/batch/BatchRename.h"
+#include "model/batch/BatchTags.h"
 #include "model/MPEGAudio.h"
 #include "model/journal/Undo.h"
 #include "platform/MessagePump.h"

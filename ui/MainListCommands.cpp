@@ -7,7 +7,7 @@
 #include <QTableView>
 
 #include "model/MPEGAudio.h"
-#include "model/MovedFiles.h"
+#include "model/batch/MovedFiles.h"
 #include "model/ParallelAnalysis.h"
 #include "platform/FileSystem.h"
 #include "platform/Translation.h"

@@ -8,7 +8,7 @@
 #include <QScopeGuard>
 #include <QStringList>
 
-#include "model/BatchTags.h"
+#include "model/batch/BatchTags.h"
 #include "model/MPEGAudio.h"
 #include "model/TagWritePlan.h"
 #include "platform/FileSystem.h"

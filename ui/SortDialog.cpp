@@ -93,7 +93,7 @@ TSortForm::TSortForm(QWidget *Parent) : QDialog(Parent)
     connect(Button2, &QPushButton::clicked, this, [this] { Button2Click(); });
 }
 
-int TSortForm::RadioGroup1ItemIndex() const
+int TSortForm::OrderIndex() const
 {
     return m_Order->checkedId();
 }

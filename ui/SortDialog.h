@@ -46,7 +46,7 @@ public:
     std::vector<std::string> ChosenKeys() const;
 
     // The chosen item of "Order for Sort": 0 "Ascending", 1 "Descending", -1 none.
-    int RadioGroup1ItemIndex() const;
+    int OrderIndex() const;
 
     void FormShow();
     void Index1Change();

@@ -14,7 +14,7 @@
 #include <taglib/mpegfile.h>
 #include <taglib/textidentificationframe.h>
 
-#include "model/Id3v2Frames.h"
+#include "model/id3/Id3v2Frames.h"
 #include "tests/support/TestSupport.h"
 
 namespace {

@@ -15,10 +15,10 @@
 #include <taglib/tbytevectorstream.h>
 #include <taglib/tfile.h>
 
-#include "model/Id3v2.h"
-#include "model/Id3v2Frames.h"
-#include "model/Id3v2Header.h"
-#include "model/Id3v2Write.h"
+#include "model/id3/Id3v2.h"
+#include "model/id3/Id3v2Frames.h"
+#include "model/id3/Id3v2Header.h"
+#include "model/id3/Id3v2Write.h"
 #include "model/journal/TagRegion.h"
 #include "platform/File.h"
 #include "model/MPEGAudio.h"

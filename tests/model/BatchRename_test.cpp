@@ -1,4 +1,4 @@
-#include "model/BatchRename.h"
+#include "model/batch/BatchRename.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>

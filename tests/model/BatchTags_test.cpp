@@ -1,4 +1,4 @@
-#include "model/BatchTags.h"
+#include "model/batch/BatchTags.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "model/CodePage.h"
+#include "model/text/CodePage.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "model/Cp1252.h"
+#include "model/text/Cp1252.h"
 
 #include <string>
 #include <string_view>

@@ -1,4 +1,4 @@
-#include "model/EditorText.h"
+#include "model/text/EditorText.h"
 
 #include <climits>
 #include <string>

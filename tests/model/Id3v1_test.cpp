@@ -1,4 +1,4 @@
-#include "model/Id3v1.h"
+#include "model/id3/Id3v1.h"
 
 #include <string>
 

@@ -1,10 +1,10 @@
 // The frame list's own parts: the bytes a rewrite gives back, the image check's edges.
 
-#include "model/Id3v2Frames.h"
+#include "model/id3/Id3v2Frames.h"
 
 #include <gtest/gtest.h>
 
-#include "model/CoverImage.h"
+#include "model/id3/CoverImage.h"
 #include "tests/support/ByteBuilders.h"
 
 namespace {

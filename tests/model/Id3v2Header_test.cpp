@@ -1,4 +1,4 @@
-#include "model/Id3v2Header.h"
+#include "model/id3/Id3v2Header.h"
 
 #include <cstring>
 #include <string>

@@ -1,5 +1,5 @@
-#include "model/Id3v2.h"
-#include "model/Id3v2Frames.h"
+#include "model/id3/Id3v2.h"
+#include "model/id3/Id3v2Frames.h"
 
 #include <algorithm>
 #include <cstring>

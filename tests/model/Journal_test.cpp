@@ -6,7 +6,7 @@
 #include <memory>
 #include <sys/stat.h>
 
-#include "model/BatchTags.h"
+#include "model/batch/BatchTags.h"
 #include "model/MPEGAudio.h"
 #include "model/TagWritePlan.h"
 #include "tests/support/TestSupport.h"

@@ -12,7 +12,7 @@
 
 #include <gtest/gtest.h>
 
-#include "model/Collation.h"
+#include "model/text/Collation.h"
 #include "model/WorkerPool.h"
 #include "platform/Errors.h"
 #include "platform/FileSystem.h"

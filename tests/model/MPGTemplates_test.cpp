@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "model/TextUtils.h"
+#include "model/text/TextUtils.h"
 #include "platform/Locale.h"
 #include "tests/support/LocaleFixture.h"
 

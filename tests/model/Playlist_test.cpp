@@ -13,7 +13,7 @@
 #include <gtest/gtest.h>
 
 #include "model/MPEGAudio.h"
-#include "model/MovedFiles.h"
+#include "model/batch/MovedFiles.h"
 #include "model/PlaylistText.h"
 #include "platform/FileSystem.h"
 #include "tests/support/TestSupport.h"

@@ -3,8 +3,8 @@
 #include <filesystem>
 #include <gtest/gtest.h>
 
-#include "model/BatchTags.h"
-#include "model/Id3v2Write.h"
+#include "model/batch/BatchTags.h"
+#include "model/id3/Id3v2Write.h"
 #include "model/MPEGAudio.h"
 #include "model/journal/Undo.h"
 #include "platform/File.h"

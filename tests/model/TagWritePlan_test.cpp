@@ -9,7 +9,7 @@
 #include <memory>
 #include <sstream>
 
-#include "model/BatchTags.h"
+#include "model/batch/BatchTags.h"
 #include "model/journal/JournalStore.h"
 #include "model/journal/Undo.h"
 #include "model/MPEGAudio.h"

@@ -1,4 +1,4 @@
-#include "model/TextUtils.h"
+#include "model/text/TextUtils.h"
 
 #include <string>
 #include <string_view>

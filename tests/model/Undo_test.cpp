@@ -8,8 +8,8 @@
 #include <memory>
 #include <sys/stat.h>
 
-#include "model/BatchRename.h"
-#include "model/BatchTags.h"
+#include "model/batch/BatchRename.h"
+#include "model/batch/BatchTags.h"
 #include "model/MPEGAudio.h"
 #include "tests/support/TestSupport.h"
 

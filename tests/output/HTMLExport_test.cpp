@@ -14,8 +14,8 @@
 
 #include <gtest/gtest.h>
 
-#include "model/Collation.h"
-#include "model/Cp1252.h"
+#include "model/text/Collation.h"
+#include "model/text/Cp1252.h"
 #include "model/MPEGAudio.h"
 #include "output/HTMLExport.h"
 #include "platform/FileSystem.h"

@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "model/Cp1252.h"
+#include "model/text/Cp1252.h"
 #include "model/MPEGAudio.h"
 #include "output/PrintLayout.h"
 #include "tests/support/RecordingCanvas.h"

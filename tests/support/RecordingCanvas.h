@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "model/TextUtils.h"
+#include "model/text/TextUtils.h"
 #include "output/PrintLayout.h"
 
 namespace kt {

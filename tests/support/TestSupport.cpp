@@ -17,7 +17,7 @@
 
 #include <gtest/gtest.h>
 
-#include "model/CodePage.h"
+#include "model/text/CodePage.h"
 #include "model/MPEGAudio.h"
 #include "model/TagWritePlan.h"
 #include "tags/TagBlock.h"

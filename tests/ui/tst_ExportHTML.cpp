@@ -5,7 +5,7 @@
 #include <QTimer>
 #include <QtTest>
 
-#include "model/Cp1252.h"
+#include "model/text/Cp1252.h"
 #include "model/MPEGAudio.h"
 #include "output/HTMLExport.h"
 #include "platform/Locale.h"

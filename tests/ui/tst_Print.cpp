@@ -15,7 +15,7 @@
 #include <QTimer>
 #include <QtTest>
 
-#include "model/Cp1252.h"
+#include "model/text/Cp1252.h"
 #include "model/MPEGAudio.h"
 #include "output/PrintLayout.h"
 #include "output/PrintOptionsDialog.h"

@@ -12,10 +12,10 @@
 #include <QSpinBox>
 #include <QTableView>
 
-#include "model/BatchRename.h"
+#include "model/batch/BatchRename.h"
 #include "model/MPEGAudio.h"
 #include "tests/ui/UiTestSupport.h"
-#include "model/BatchRename.h"
+#include "model/batch/BatchRename.h"
 #include "model/MPEGAudio.h"
 #include "ui/BatchDialog.h"
 #include "ui/ListModel.h"

@@ -14,7 +14,7 @@
 #include <QTimer>
 #include <QtTest>
 
-#include "model/Collation.h"
+#include "model/text/Collation.h"
 #include "model/MPEGAudio.h"
 #include "model/TagWritePlan.h"
 #include "platform/Registry.h"

@@ -204,7 +204,7 @@ private slots:
         QCOMPARE(form.Index3->currentText(), QStringLiteral("Year"));
         for (QComboBox *box : {form.Index1, form.Index2, form.Index3})
             QVERIFY(!box->isEditable());
-        QCOMPARE(form.RadioGroup1ItemIndex(), 0);
+        QCOMPARE(form.OrderIndex(), 0);
         QVERIFY(form.findChild<QRadioButton *>(QStringLiteral("Ascending"))->isChecked());
 
         // A new "Second": "Tird" offers what "Second" offers, less its choice.
