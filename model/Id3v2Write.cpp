@@ -119,6 +119,9 @@ struct TFrameSpan {
     std::int64_t Offset = 0;
     std::int64_t Length = 0;
     std::string_view Id;
+    // False for a v2.4 frame whose size is no syncsafe number: a reader that keeps to the
+    // format stops there, so it is never written back as it was.
+    bool WellFormed = true;
 };
 
 std::uint32_t BigEndian(const unsigned char *B, int Count)
@@ -173,17 +176,18 @@ void FrameSpans(std::string_view Region, const Id3v2Header::THeader &Header, std
                                       [](unsigned char c) { return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'); });
         if (!idOk)
             break;
+        // A v2.4 size that is no syncsafe number is read whole, as TagLib reads it.
         std::uint32_t size = 0;
+        bool wellFormed = true;
         if (Header.Major == 2)
             size = BigEndian(h + 3, 3);
-        else if (Header.Major == 3)
+        else if (Header.Major == 3 || !(wellFormed = Syncsafe(h + 4, size)))
             size = BigEndian(h + 4, 4);
-        else if (!Syncsafe(h + 4, size))
-            break;
         if (size > static_cast<std::uint64_t>(end - at - headLength))
             break;
         const std::int64_t length = headLength + static_cast<std::int64_t>(size);
-        Frames.push_back({at, length, Region.substr(static_cast<std::size_t>(at), static_cast<std::size_t>(idLength))});
+        Frames.push_back(
+            {at, length, Region.substr(static_cast<std::size_t>(at), static_cast<std::size_t>(idLength)), wellFormed});
         at += length;
         End = at;
     }
@@ -339,13 +343,13 @@ TTagLibDeparture RenderedDifferently(std::string_view Old, const std::vector<TFr
                 std::any_of(OldFrames.begin() + static_cast<std::ptrdiff_t>(o) + 1, OldFrames.end(),
                             [&](const TFrameSpan &F) { return F.Id == OldFrames[o].Id && bytesOf(Old, F) == now; });
             if (!laterIsIt) {
-                if (now != was)
+                if (now != was && OldFrames[o].WellFormed)
                     departure.Rendered.emplace_back(std::string(now), o);
                 paired = true;
                 ++n;
             }
         }
-        departure.Dropped[o] = !paired && sameVersion;
+        departure.Dropped[o] = !paired && sameVersion && OldFrames[o].WellFormed;
     }
     return departure;
 }
