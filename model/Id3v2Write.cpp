@@ -525,22 +525,38 @@ void WriteTags(const std::string &FileName, const TId3v2Change &Change, const TI
         // would be written without it: the first gives way to the new frame, the second
         // gets an encoding that holds any text.
         // A second frame of the field (TagLib sets the first) would keep the old text beside
-        // the new one: it goes.
+        // the new one: it goes. The first is made fit to take the new text.
         for (const char *id : {"TIT2", "TPE1", "TALB", "TDRC", "TYER", "TCON", "TRCK"})
             if (ChangeSets(Change, id)) {
                 bool first = true;
                 for (TagLib::ID3v2::Frame *f : TagLib::ID3v2::FrameList(edited.frameList(id))) {
                     auto *text = dynamic_cast<TagLib::ID3v2::TextIdentificationFrame *>(f);
-                    if (!text || !first)
+                    if (!text || !first) {
                         edited.removeFrame(f);
-                    else if (const int encoding = text->textEncoding();
-                             encoding < TagLib::String::Latin1 || encoding > TagLib::String::UTF8)
+                        continue;
+                    }
+                    if (const int encoding = text->textEncoding();
+                        encoding < TagLib::String::Latin1 || encoding > TagLib::String::UTF8)
                         text->setTextEncoding(major == 4 ? TagLib::String::UTF8 : TagLib::String::UTF16);
-                    first = first && !text;
+                    first = false;
                 }
             }
         ApplyId3v2Change(edited, Change);
         rendered = edited.render(major == 4 ? TagLib::ID3v2::v4 : TagLib::ID3v2::v3);
+        // A frame flagged to be dropped once the tag is altered takes the new text with it
+        // when TagLib writes the tag: such a field is set again in a frame of its own.
+        const std::pair<const char *, const std::optional<std::string> *> texts[] = {
+            {"TIT2", &Change.Title}, {"TPE1", &Change.Artist}, {"TALB", &Change.Album}, {"TCON", &Change.Genre}};
+        bool again = false;
+        for (const auto &[id, value] : texts)
+            if (*value && !(*value)->empty() && rendered.find(TagLib::ByteVector(id, 4)) < 0) {
+                edited.removeFrames(id);
+                again = true;
+            }
+        if (again) {
+            ApplyId3v2Change(edited, Change);
+            rendered = edited.render(major == 4 ? TagLib::ID3v2::v4 : TagLib::ID3v2::v3);
+        }
     }
     std::vector<TFrameSpan> oldFrames;
     std::int64_t framesEnd = Id3v2Header::Size;
