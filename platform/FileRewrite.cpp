@@ -100,10 +100,11 @@ void TFileRewrite::Prepare()
 bool TFileRewrite::TryCopy()
 {
     const std::string folder = ExtractFilePath(m_Path);
+    // A copy named a moment before its rename, left by a writer killed in that moment.
+    RemoveStaleCopies(folder);
     int err = m_Copy.CreateUnnamed(folder.empty() ? "." : folder, 0600);
     m_CopyUnnamed = err == 0;
     if (err == EOPNOTSUPP || err == EINVAL) {
-        RemoveStaleCopies(folder);
         for (int tries = 0; tries < 100; ++tries) {
             const std::string name = CopyNameFor(m_Path);
             err = m_Copy.CreateExclusive(name, 0600);

@@ -120,6 +120,9 @@ struct TFrameSpan {
     std::int64_t Offset = 0;
     std::int64_t Length = 0;
     std::string_view Id;
+    // False for a v2.4 frame whose size is no syncsafe number: a reader that keeps to the
+    // format stops there, so it is never written back as it was.
+    bool WellFormed = true;
 };
 
 std::uint32_t BigEndian(const unsigned char *B, int Count)
@@ -174,17 +177,18 @@ void FrameSpans(std::string_view Region, const Id3v2Header::THeader &Header, std
                                       [](unsigned char c) { return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'); });
         if (!idOk)
             break;
+        // A v2.4 size that is no syncsafe number is read whole, as TagLib reads it.
         std::uint32_t size = 0;
+        bool wellFormed = true;
         if (Header.Major == 2)
             size = BigEndian(h + 3, 3);
-        else if (Header.Major == 3)
+        else if (Header.Major == 3 || !(wellFormed = Syncsafe(h + 4, size)))
             size = BigEndian(h + 4, 4);
-        else if (!Syncsafe(h + 4, size))
-            break;
         if (size > static_cast<std::uint64_t>(end - at - headLength))
             break;
         const std::int64_t length = headLength + static_cast<std::int64_t>(size);
-        Frames.push_back({at, length, Region.substr(static_cast<std::size_t>(at), static_cast<std::size_t>(idLength))});
+        Frames.push_back(
+            {at, length, Region.substr(static_cast<std::size_t>(at), static_cast<std::size_t>(idLength)), wellFormed});
         at += length;
         End = at;
     }
@@ -340,13 +344,13 @@ TTagLibDeparture RenderedDifferently(std::string_view Old, const std::vector<TFr
                 std::any_of(OldFrames.begin() + static_cast<std::ptrdiff_t>(o) + 1, OldFrames.end(),
                             [&](const TFrameSpan &F) { return F.Id == OldFrames[o].Id && bytesOf(Old, F) == now; });
             if (!laterIsIt) {
-                if (now != was)
+                if (now != was && OldFrames[o].WellFormed)
                     departure.Rendered.emplace_back(std::string(now), o);
                 paired = true;
                 ++n;
             }
         }
-        departure.Dropped[o] = !paired && sameVersion;
+        departure.Dropped[o] = !paired && sameVersion && OldFrames[o].WellFormed;
     }
     return departure;
 }
@@ -521,22 +525,38 @@ void WriteTags(const std::string &FileName, const TId3v2Change &Change, const TI
         // would be written without it: the first gives way to the new frame, the second
         // gets an encoding that holds any text.
         // A second frame of the field (TagLib sets the first) would keep the old text beside
-        // the new one: it goes.
+        // the new one: it goes. The first is made fit to take the new text.
         for (const char *id : {"TIT2", "TPE1", "TALB", "TDRC", "TYER", "TCON", "TRCK"})
             if (ChangeSets(Change, id)) {
                 bool first = true;
                 for (TagLib::ID3v2::Frame *f : TagLib::ID3v2::FrameList(edited.frameList(id))) {
                     auto *text = dynamic_cast<TagLib::ID3v2::TextIdentificationFrame *>(f);
-                    if (!text || !first)
+                    if (!text || !first) {
                         edited.removeFrame(f);
-                    else if (const int encoding = text->textEncoding();
-                             encoding < TagLib::String::Latin1 || encoding > TagLib::String::UTF8)
+                        continue;
+                    }
+                    if (const int encoding = text->textEncoding();
+                        encoding < TagLib::String::Latin1 || encoding > TagLib::String::UTF8)
                         text->setTextEncoding(major == 4 ? TagLib::String::UTF8 : TagLib::String::UTF16);
-                    first = first && !text;
+                    first = false;
                 }
             }
         ApplyId3v2Change(edited, Change);
         rendered = edited.render(major == 4 ? TagLib::ID3v2::v4 : TagLib::ID3v2::v3);
+        // A frame flagged to be dropped once the tag is altered takes the new text with it
+        // when TagLib writes the tag: such a field is set again in a frame of its own.
+        const std::pair<const char *, const std::optional<std::string> *> texts[] = {
+            {"TIT2", &Change.Title}, {"TPE1", &Change.Artist}, {"TALB", &Change.Album}, {"TCON", &Change.Genre}};
+        bool again = false;
+        for (const auto &[id, value] : texts)
+            if (*value && !(*value)->empty() && rendered.find(TagLib::ByteVector(id, 4)) < 0) {
+                edited.removeFrames(id);
+                again = true;
+            }
+        if (again) {
+            ApplyId3v2Change(edited, Change);
+            rendered = edited.render(major == 4 ? TagLib::ID3v2::v4 : TagLib::ID3v2::v3);
+        }
     }
     std::vector<TFrameSpan> oldFrames;
     std::int64_t framesEnd = Id3v2Header::Size;

@@ -290,7 +290,7 @@ TEST(CliTagWrite, TwoWritersAtOnceNeverLoseAChange)
 // SIGKILL at a random moment of fifty writes, single and multiple files, in place and
 // rewritten: each file is its old bytes or its new ones, or, where the kill fell between
 // the writes of one file in place (its ID3v1 block and its tag, or within the tag's one
-// write), undo brings every file back byte for byte; nothing else is ever in the folder.
+// write), undo brings every file back byte for byte; nothing else stays in the folder.
 TEST(CliTagWrite, AWriterKilledAnywhereLeavesEachFileOldOrNewAndNoStrayFile)
 {
     kt::TempDir dir;
@@ -326,7 +326,7 @@ TEST(CliTagWrite, AWriterKilledAnywhereLeavesEachFileOldOrNewAndNoStrayFile)
         written.push_back(now);
     }
     std::mt19937 random(29);
-    int killed = 0, halfWritten = 0;
+    int killed = 0, halfWritten = 0, strays = 0;
     for (int round = 0; round < 50; ++round) {
         SCOPED_TRACE("round " + std::to_string(round));
         const TKind &k = kinds[static_cast<std::size_t>(round) % kinds.size()];
@@ -354,6 +354,21 @@ TEST(CliTagWrite, AWriterKilledAnywhereLeavesEachFileOldOrNewAndNoStrayFile)
             const kt::Bytes now = kt::ReadBytes(names[n]);
             half = half || !(now == old[n] || now == done[n]);
         }
+        // A copy is named only between its link and its rename, moments apart: a writer
+        // killed there leaves it, and the next rewrite in the folder removes it.
+        if (FolderCount(folder) > names.size()) {
+            ++strays;
+            for (const auto &entry : fs::directory_iterator(folder)) {
+                const std::string name = entry.path().filename().string();
+                EXPECT_TRUE(std::find(names.begin(), names.end(), entry.path().string()) != names.end() ||
+                            (name.starts_with(".s") && name.find(".mp3.kelvane-") != std::string::npos))
+                    << name;
+            }
+            const std::string spare = folder + "/spare.mp3";
+            fs::copy_file(names[0], spare, fs::copy_options::overwrite_existing);
+            EXPECT_EQ(Cli({"tag", "--title", HugeTitle, spare}, false, dir.File("spare-state")).Status, 0);
+            fs::remove(spare);
+        }
         EXPECT_EQ(FolderCount(folder), names.size());
         if (!half)
             continue;
@@ -366,6 +381,7 @@ TEST(CliTagWrite, AWriterKilledAnywhereLeavesEachFileOldOrNewAndNoStrayFile)
     }
     RecordProperty("killed", killed);
     RecordProperty("half written, then undone", halfWritten);
+    RecordProperty("copies left between link and rename, then removed", strays);
     EXPECT_GT(killed, 0);
 }
 

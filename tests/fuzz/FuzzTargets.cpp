@@ -692,15 +692,15 @@ std::vector<std::string> PictureFrames(const std::string &Tag)
         const auto *b = reinterpret_cast<const unsigned char *>(Tag.data() + at);
         if (!std::all_of(b, b + 4, [](unsigned char c) { return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'); }))
             break;
+        // v2.4 sizes are syncsafe; one that is not is read whole, as TagLib does, and its
+        // frame is left out.
+        const bool syncsafe = header.Major == 4 && !((b[4] | b[5] | b[6] | b[7]) & 0x80);
         std::size_t size = 0;
-        bool syncsafe = true;
-        for (int i = 4; i < 8; ++i) {
-            syncsafe = syncsafe && !(header.Major == 4 && (b[i] & 0x80));
-            size = header.Major == 4 ? size << 7 | b[i] : size << 8 | b[i];
-        }
-        if (!syncsafe || size > end - at - 10)
+        for (int i = 4; i < 8; ++i)
+            size = syncsafe ? size << 7 | b[i] : size << 8 | b[i];
+        if (size > end - at - 10)
             break;
-        if (Tag.compare(at, 4, "APIC") == 0)
+        if (Tag.compare(at, 4, "APIC") == 0 && (syncsafe || header.Major == 3))
             frames.push_back(Tag.substr(at, 10 + size));
         at += 10 + size;
     }
@@ -754,7 +754,13 @@ void FuzzId3v2Write(const std::uint8_t *Data, std::size_t Size)
     const bool walkable = header.Major >= 3 && header.Major == written.Major &&
                           !(header.Flags & (Id3v2Header::FlagUnsynchronisation | Id3v2Header::FlagExtendedHeader));
     if (hasTag && walkable)
-        Check(PictureFrames(now.substr(0, newEnd)) == PictureFrames(old.substr(0, oldEnd)), "a picture changed");
+    {
+        // Every well-formed one is still there as it was; TagLib may add what it made of
+        // one whose size it read past the format.
+        const std::vector<std::string> was = PictureFrames(old.substr(0, oldEnd));
+        const std::vector<std::string> is = PictureFrames(now.substr(0, newEnd));
+        Check(std::includes(is.begin(), is.end(), was.begin(), was.end()), "a picture changed");
+    }
     else if (hasTag)
         Check(Pictures(now.substr(0, newEnd)) == Pictures(old.substr(0, oldEnd)), "a picture changed");
     Check(capture.Last.HeadWritten, "the head write was not told");
