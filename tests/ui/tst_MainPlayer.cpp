@@ -40,6 +40,10 @@ void WriteProgram(const std::string &Folder, const std::string &Marker, const st
 
 }  // namespace
 
+// How long a real Audacious may take to start and take a call on a loaded machine: a
+// ceiling that turns a hang into a failure, not a wait.
+constexpr int AudaciousCeiling = 60000;
+
 class tst_MainPlayer : public QObject, kt::TWindowFixture {
     Q_OBJECT
 
@@ -411,7 +415,7 @@ private slots:
         if (played.size() > 3)
             QCOMPARE(played.at(3), Url(0));
         m_Form->Stop->trigger();
-        QTRY_COMPARE(kt::TAudacious::Status(), "stopped"_q);
+        QTRY_COMPARE_WITH_TIMEOUT(kt::TAudacious::Status(), "stopped"_q, AudaciousCeiling);
         QVERIFY(!m_Form->TimerPlay->isActive());
         m_Form->TimerPlay->setInterval(3600 * 1000);
     }
@@ -434,9 +438,9 @@ private slots:
             kt::TAudacious before(home);
             QVERIFY2(before.Started(), before.Why().c_str());
             kt::TAudacious::Ask("AddUrl"_q, {TWAIPC::FileUrl(kt::DataPath("cbr-mpeg1-128k-stereo.mp3"))});
-            QTRY_COMPARE(kt::TAudacious::Length(), 1);
+            QTRY_COMPARE_WITH_TIMEOUT(kt::TAudacious::Length(), 1, AudaciousCeiling);
             kt::TAudacious::Ask("Play"_q);
-            QTRY_COMPARE(kt::TAudacious::Status(), "playing"_q);
+            QTRY_COMPARE_WITH_TIMEOUT(kt::TAudacious::Status(), "playing"_q, AudaciousCeiling);
             kt::TAudacious::Ask("Quit"_q);
             QVERIFY(kt::WaitForName(kt::TAudacious::BusName(), false));
         }
@@ -449,14 +453,14 @@ private slots:
         m_Form->Play->trigger();
         QVERIFY(m_Dlg->Calls.empty());
         // Row 2 plays for 3 seconds: long enough to be seen playing.
-        QTRY_COMPARE(kt::TAudacious::CurrentFile(), Url(2));
+        QTRY_COMPARE_WITH_TIMEOUT(kt::TAudacious::CurrentFile(), Url(2), AudaciousCeiling);
         // Playing, or already played to its end on a loaded machine; never the old song
         // taken up paused.
         const QString status = kt::TAudacious::Status();
         QVERIFY2(status == "playing"_q || status == "stopped"_q, qPrintable(status));
         QCOMPARE(kt::TAudacious::Length(), 1);
         m_Form->Stop->trigger();
-        QTRY_COMPARE(kt::TAudacious::Status(), "stopped"_q);
+        QTRY_COMPARE_WITH_TIMEOUT(kt::TAudacious::Status(), "stopped"_q, AudaciousCeiling);
     }
 
     void lastPlayedIsStoredAtClose()
