@@ -12,7 +12,7 @@ TSAN_TESTS   := ^(ParallelWalk|ParallelAnalysis|MPGListSort|CliJobs)\.
 JOBS       ?= $(shell nproc)
 CMAKE_GEN  := -G Ninja
 
-.PHONY: deps build run test test-asan test-tsan bench fuzz deb coverage clean
+.PHONY: deps build run test test-asan test-tsan bench fuzz deb coverage format clean
 
 deps:
 	@bash scripts/install-deps.sh
@@ -47,6 +47,10 @@ bench: deps
 	cmake -S . -B $(BENCH_BUILD) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Release
 	cmake --build $(BENCH_BUILD) -j $(JOBS)
 	bash bench/run.sh $(BENCH_BUILD)
+
+# Every C++ source as clang-format writes it (the test "format" checks that it stays so).
+format:
+	bash scripts/check-format.sh --fix
 
 # Line and branch coverage of every test, per folder of the sources (gcovr).
 coverage:
