@@ -197,18 +197,35 @@ int TFile::CopyExtendedAttributes(const TFile &From)
     return 0;
 }
 
+namespace {
+
+// The access time left as it is, the modification time MTimeNs (nanoseconds since 1970).
+void ModifiedTimes(std::int64_t MTimeNs, timespec (&Times)[2])
+{
+    Times[0].tv_sec = 0;
+    Times[0].tv_nsec = UTIME_OMIT;
+    Times[1].tv_sec = static_cast<time_t>(MTimeNs / 1000000000);
+    Times[1].tv_nsec = static_cast<long>(MTimeNs % 1000000000);
+    if (Times[1].tv_nsec < 0) {
+        Times[1].tv_nsec += 1000000000;
+        --Times[1].tv_sec;
+    }
+}
+
+} // namespace
+
 int TFile::SetModified(std::int64_t MTimeNs)
 {
     timespec times[2];
-    times[0].tv_sec = 0;
-    times[0].tv_nsec = UTIME_OMIT;
-    times[1].tv_sec = static_cast<time_t>(MTimeNs / 1000000000);
-    times[1].tv_nsec = static_cast<long>(MTimeNs % 1000000000);
-    if (times[1].tv_nsec < 0) {
-        times[1].tv_nsec += 1000000000;
-        --times[1].tv_sec;
-    }
+    ModifiedTimes(MTimeNs, times);
     return ::futimens(m_Fd, times) == 0 ? 0 : LastError();
+}
+
+int SetPathModified(const std::string &Path, std::int64_t MTimeNs, bool FollowLink)
+{
+    timespec times[2];
+    ModifiedTimes(MTimeNs, times);
+    return ::utimensat(AT_FDCWD, Path.c_str(), times, FollowLink ? 0 : AT_SYMLINK_NOFOLLOW) == 0 ? 0 : errno;
 }
 
 int TFile::Lock(TLock Kind, int WaitMs)

@@ -124,6 +124,10 @@ private:
     struct stat m_OpenStatus {};
 };
 
+// The modification time of the file at Path set to MTimeNs (nanoseconds since 1970), the
+// access time left; a link itself unless FollowLink. 0, or the system's reason.
+int SetPathModified(const std::string &Path, std::int64_t MTimeNs, bool FollowLink);
+
 // An open folder, for names taken relative to it (TFile::OpenAt) so that a folder swapped
 // for a link on the way is not followed.
 class TFolder {

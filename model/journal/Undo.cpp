@@ -149,19 +149,10 @@ TUndoState RenameState(const TJournalEntry &E, const TFolder *OldFolder, const T
 // The file's modification time put back; FollowLink sets it on the file a link names.
 void SetModified(const std::string &Path, std::int64_t MTimeNs, bool FollowLink)
 {
-    timespec times[2];
-    times[0].tv_sec = 0;
-    times[0].tv_nsec = UTIME_OMIT;
-    times[1].tv_sec = static_cast<time_t>(MTimeNs / 1000000000);
-    times[1].tv_nsec = static_cast<long>(MTimeNs % 1000000000);
-    if (times[1].tv_nsec < 0) {
-        times[1].tv_nsec += 1000000000;
-        --times[1].tv_sec;
-    }
     // Only the owner may give a file a time of its choosing: a file of another owner that
     // this user may write has its bytes back and the system's time.
-    if (utimensat(AT_FDCWD, Path.c_str(), times, FollowLink ? 0 : AT_SYMLINK_NOFOLLOW) != 0 && errno != EPERM)
-        throw FileError(TFileAction::Write, Path, errno);
+    if (const int err = SetPathModified(Path, MTimeNs, FollowLink); err != 0 && err != EPERM)
+        throw FileError(TFileAction::Write, Path, err);
 }
 
 // The owner the file had before the change, where this process may give it: a write by
