@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "cli/CliCache.h"
 #include "cli/CliJson.h"
 #include "model/CodePage.h"
 #include "model/MPEGAudio.h"
@@ -50,6 +51,7 @@ TParsedArgs ParseArgs(std::string_view Command, const TArgs &Args,
     Options.push_back({"jobs", true});  // every subcommand's
     Options.push_back({"tags", true});
     Options.push_back({"id3v1-encoding", true});
+    Options.push_back({"no-cache", false});
     TParsedArgs parsed;
     bool optionsEnded = false;
     for (std::size_t i = 0; i < Args.size(); ++i) {
@@ -96,6 +98,7 @@ TParsedArgs ParseArgs(std::string_view Command, const TArgs &Args,
         if (!CodePage::SetId3v1(*page))
             Usage(Command, "option '--id3v1-encoding' needs a single-byte code page the system's converter knows "
                            "(WINDOWS-1252, ISO-8859-1, WINDOWS-1250, ...), not " + Quoted(*page));
+    StartAnalysisCache(!parsed.Has("no-cache"));
     return parsed;
 }
 

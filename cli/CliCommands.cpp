@@ -81,13 +81,14 @@ const char *EntryKind(const TMPEGAudio &Item)
     return "file";
 }
 
-// Reads PLAYLIST into List; false (said so) when it cannot be read.
-bool ReadPlaylist(std::string_view Command, const std::string &Playlist, TMPEGAudioList &List)
+// Reads PLAYLIST, handing each entry to Each as soon as it is ready; false (said so)
+// when it cannot be read.
+bool ReadPlaylist(std::string_view Command, const std::string &Playlist, const TPlaylistEach &Each)
 {
     if (!CheckFileOperand(Command, Playlist))
         return false;
     try {
-        List.LoadFromFile(Playlist);
+        ReadPlaylistEntries(Playlist, Each);
     } catch (const Exception &e) {
         ReportError(std::string(Command) + ": " + Playlist + ": " + e.what());
         return false;
@@ -103,25 +104,25 @@ int PlaylistShow(const TParsedArgs &Args)
     if (Args.Has("null") && Args.Has("json"))
         throw EUsageError("playlist show: --null and --json exclude each other");
     const std::string &playlist = Args.Operands[1];
-    TMPEGAudioList list;
-    if (!ReadPlaylist("playlist show", playlist, list))
-        return ExitFailure;
-    for (int i = 0; i < list.Count(); ++i) {
-        const TMPEGAudio &item = *list.GetItem(i);
-        if (Args.Has("null")) {
+    const bool null = Args.Has("null"), json = Args.Has("json");
+    // Each entry is written as it comes: a playlist of millions costs no more memory than a short one.
+    auto each = [&](std::unique_ptr<TMPEGAudio> Entry) {
+        const TMPEGAudio &item = *Entry;
+        if (null) {
             WriteOut(item.GetFileName());
             WriteOut(std::string_view("\0", 1));
-        } else if (Args.Has("json")) {
+        } else if (json) {
             std::string line = "{\"name\": " + JsonString(item.GetFileName()) + ", \"kind\": \"" + EntryKind(item) +
                                "\", \"artist\": " + JsonString(item.Info.Artist) +
                                ", \"title\": " + JsonString(item.Info.Title) +
                                ", \"seconds\": " + std::to_string(item.Info.Duration) + "}\n";
             WriteOut(line);
         } else {
-            WriteOut(item.GetFileName() + "\n");
+            WriteOut(item.GetFileName());
+            WriteOut("\n");
         }
-    }
-    return ExitOk;
+    };
+    return ReadPlaylist("playlist show", playlist, each) ? ExitOk : ExitFailure;
 }
 
 TPlaylistOptions SaveOptions(const TParsedArgs &Args, std::string_view Command)
@@ -172,17 +173,42 @@ int PlaylistConvert(const TParsedArgs &Args)
     TPlaylistOptions options = SaveOptions(Args, "playlist convert");
     options.KeepInvalid = true;  // every entry, missing ones too
     const std::string &in = Args.Operands[1], &out = Args.Operands[2];
-    TMPEGAudioList list;
-    if (!ReadPlaylist("playlist convert", in, list))
+    if (!CheckFileOperand("playlist convert", in))
         return ExitFailure;
-    if (list.Count() == 0) {
-        ReportError("playlist convert: " + in + " holds no entry; " + out + " is left as it was");
-        return ExitFailure;
-    }
-    int leftOut = 0;
-    std::string why;
-    if (list.SaveToFile(out, options, &leftOut, &why) != 0) {
-        ReportError("playlist convert: " + out + ": cannot write the playlist (" + why +
+    // Entries are written as they are read; OUT is replaced only once it is complete.
+    std::unique_ptr<TPlaylistOut> writer;
+    std::size_t entries = 0, leftOut = 0;
+    bool readFailed = false, writing = false;
+    try {
+        writer = std::make_unique<TPlaylistOut>(out, options);
+        try {
+            ReadPlaylistEntries(in, [&](std::unique_ptr<TMPEGAudio> Entry) {
+                ++entries;
+                writing = true;
+                if (!writer->Add(*Entry))
+                    ++leftOut;
+                writing = false;
+            });
+        } catch (const EAbort &) {
+            throw;
+        } catch (const Exception &e) {
+            // A failed write of OUT is told below; what else fails is IN's.
+            if (writing)
+                throw;
+            ReportError("playlist convert: " + in + ": " + e.what());
+            readFailed = true;
+        }
+        if (readFailed)
+            return ExitFailure;
+        if (entries == 0) {
+            ReportError("playlist convert: " + in + " holds no entry; " + out + " is left as it was");
+            return ExitFailure;
+        }
+        writer->Commit();
+    } catch (const EAbort &) {
+        throw;
+    } catch (const Exception &e) {
+        ReportError("playlist convert: " + out + ": cannot write the playlist (" + WriteFailureReason(e) +
                     "); the old file, if any, is left as it was");
         return ExitFailure;
     }

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "cli/CliArgs.h"
+#include "cli/CliCache.h"
 #include "cli/CliCommands.h"
 #include "platform/Errors.h"
 #include "platform/Locale.h"
@@ -260,6 +261,8 @@ int RunCommand(const TArgs &Args)
         return UndoCommand(rest);
     if (command == "player")
         return PlayerCommand(rest);
+    if (command == "cache")
+        return CacheCommand(rest);
     if (!command.empty() && command[0] == '-')
         throw EUsageError("unknown option '" + command + "'");
     throw EUsageError("unknown subcommand '" + command + "'");
@@ -300,5 +303,6 @@ int main(int argc, char **argv)
     } catch (...) {
         ReportError("unexpected error");
     }
+    EndAnalysisCache();
     return FinishOutput(status);
 }

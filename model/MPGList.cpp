@@ -10,7 +10,8 @@
 int TMPEGAudioList::AddFile(const std::string &FileName)
 {
     auto item = std::make_unique<TMPEGAudio>();
-    item->SetFileName(FileName);
+    if (!item->TakeFromCache(FileName))
+        item->SetFileName(FileName);
     return Append(std::move(item));
 }
 
@@ -53,6 +54,7 @@ void RefreshInto(const TMPEGAudioList &From, TMPEGAudioList &Into, bool KeepInva
             Into.Append(std::move(Result.Audio));
         },
         WorkerCount(), [](const std::string &Name) { return Name.empty() ? std::string("no file") : std::string(); });
+    queue.ReadFilesThemselves();
     for (int i = 0; i < From.Count(); ++i) {
         const TMPEGAudio &item = *From.GetItem(i);
         std::string name = RefreshName(item, KeepInvalid);

@@ -56,7 +56,8 @@ void TAnalysisQueue::Analyse(TResult &Result) const
                 return;
         }
         auto audio = std::make_unique<TMPEGAudio>();
-        audio->SetFileName(Result.Name);
+        if (!m_FromCache || !audio->TakeFromCache(Result.Name))
+            audio->SetFileName(Result.Name);
         Result.Audio = std::move(audio);
         if (m_Prepare)
             m_Prepare(Result);

@@ -53,6 +53,9 @@ public:
     // Waits for every queued name and hands its result back.
     void Finish();
 
+    // Every file read itself, none taken from the analysis cache (Refresh).
+    void ReadFilesThemselves() { m_FromCache = false; }
+
     // A join that appends each entry to List and throws what an analysis threw.
     static TJoin IntoList(TMPEGAudioList &List);
 
@@ -78,6 +81,7 @@ private:
     TCheck m_Check;
     TPrepare m_Prepare;
     int m_Jobs;
+    bool m_FromCache = true;
 
     // A ring of slots: index i lives in slot i % size. The owner publishes names by
     // counting up m_Added and frees a slot by handing its result back; workers take

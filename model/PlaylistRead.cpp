@@ -150,8 +150,8 @@ TPlaylistFormat FormatOfContent(std::string_view Head)
 // playlist said of it, where the list must keep that.
 class TEntrySink {
 public:
-    TEntrySink(TMPEGAudioList &List, std::string Folder, TPlaylistFormat From)
-        : m_List(List), m_Folder(std::move(Folder)), m_From(From),
+    TEntrySink(const TPlaylistEach &Each, std::string Folder, TPlaylistFormat From)
+        : m_Each(Each), m_Folder(std::move(Folder)), m_From(From),
           m_Queue([this](TAnalysisQueue::TResult &Result) { Join(Result); }, WorkerCount(),
                   [](const std::string &Name) { return Name.empty() ? std::string("no file") : std::string(); })
     {
@@ -185,7 +185,7 @@ private:
         if (audio) {
             // A file that is there speaks for itself; only a missing one keeps its text.
             if (!audio->IsMissing())
-                return static_cast<void>(m_List.Append(std::move(audio)));
+                return m_Each(std::move(audio));
             entry.Kind = TPlaylistEntry::TKind::Missing;
         } else {
             audio = std::make_unique<TMPEGAudio>();
@@ -200,10 +200,10 @@ private:
         entry.Folder = m_Folder;
         ShowListedTexts(*audio, entry);
         audio->Listed = std::make_unique<TPlaylistEntry>(std::move(entry));
-        m_List.Append(std::move(audio));
+        m_Each(std::move(audio));
     }
 
-    TMPEGAudioList &m_List;
+    const TPlaylistEach &m_Each;
     std::string m_Folder;
     TPlaylistFormat m_From;
     std::deque<TPlaylistEntry> m_Pending;  // queued, not yet joined, in order
@@ -336,11 +336,16 @@ void ReadXSPF(TPieceReader &Reader, TEntrySink &Sink)
 
 void TMPEGAudioList::LoadFromFile(const std::string &FileName)
 {
+    ReadPlaylistEntries(FileName, [this](std::unique_ptr<TMPEGAudio> Entry) { Append(std::move(Entry)); });
+}
+
+void ReadPlaylistEntries(const std::string &FileName, const TPlaylistEach &Each)
+{
     const std::string playlist = ExpandFileName(FileName);
     const std::string folder = ExtractFilePath(playlist);
     TPieceReader reader(playlist);
     const TPlaylistFormat format = FormatOfContent(reader.Head());
-    TEntrySink sink(*this, folder, format);
+    TEntrySink sink(Each, folder, format);
     switch (format) {
     case TPlaylistFormat::PLS:
         ReadPLS(reader, sink);

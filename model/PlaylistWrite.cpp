@@ -204,6 +204,46 @@ std::string PlaylistLine(std::string_view Path, std::string_view Folder)
     return LineFor(Path, Folder, TPlaylistPaths::BelowFolder);
 }
 
+struct TPlaylistOut::TState {
+    std::string Folder;
+    TPlaylistFormat Format;
+    TPlaylistOptions Options;
+    TSafeFileWriter Out;
+    TPlaylistWriter Writer;
+    std::size_t Count = 0;
+
+    TState(const std::string &Target, const TPlaylistOptions &Opts)
+        : Folder(ExtractFilePath(Target)), Format(PlaylistFormatOfName(Target)), Options(Opts), Out(Target),
+          Writer(Out, Format, !(Opts.PlainM3U && UpperCaseAZ(ExtractFileExt(Target)) == ".M3U"))
+    {
+    }
+};
+
+TPlaylistOut::TPlaylistOut(const std::string &FileName, const TPlaylistOptions &Options)
+    : m_State(std::make_unique<TState>(ExpandFileName(FileName), Options))
+{
+}
+
+TPlaylistOut::~TPlaylistOut() = default;
+
+bool TPlaylistOut::Add(const TMPEGAudio &Item)
+{
+    TState &s = *m_State;
+    if (s.Count++ % 10 == 0)
+        PumpMessages();
+    TWritten written;
+    if ((!s.Options.KeepInvalid && LeftOutOfPlainSave(Item)) || !DescribeEntry(Item, s.Format, s.Folder, s.Options, written))
+        return false;
+    s.Writer.Entry(written);
+    return true;
+}
+
+void TPlaylistOut::Commit()
+{
+    m_State->Writer.End();
+    m_State->Out.Commit();
+}
+
 int TMPEGAudioList::SaveToFile(const std::string &FileName, const TPlaylistOptions &Options, int *LeftOut,
                                std::string *Why)
 {
@@ -212,26 +252,10 @@ int TMPEGAudioList::SaveToFile(const std::string &FileName, const TPlaylistOptio
     if (m_Items.empty())
         return -1;
     try {
-        const std::string target = ExpandFileName(FileName);
-        const std::string folder = ExtractFilePath(target);
-        const TPlaylistFormat format = PlaylistFormatOfName(target);
-        const bool extended = !(Options.PlainM3U && UpperCaseAZ(ExtractFileExt(target)) == ".M3U");
-        TSafeFileWriter out(target);
-        TPlaylistWriter writer(out, format, extended);
-        for (std::size_t i = 0; i < m_Items.size(); ++i) {
-            if (i % 10 == 0)
-                PumpMessages();
-            const TMPEGAudio &item = *m_Items[i];
-            TWritten written;
-            if ((!Options.KeepInvalid && LeftOutOfPlainSave(item)) ||
-                !DescribeEntry(item, format, folder, Options, written)) {
-                if (LeftOut)
-                    ++*LeftOut;
-                continue;
-            }
-            writer.Entry(written);
-        }
-        writer.End();
+        TPlaylistOut out(FileName, Options);
+        for (const auto &item : m_Items)
+            if (!out.Add(*item) && LeftOut)
+                ++*LeftOut;
         out.Commit();
         return 0;
     } catch (const EAbort &) {

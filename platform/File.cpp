@@ -4,10 +4,15 @@
 #include <cerrno>
 #include <cstdint>
 #include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
+#include <atomic>
 #include <utility>
 
 namespace {
+
+std::atomic<std::uint64_t> g_Opens{0};
 
 int LastError()
 {
@@ -48,6 +53,7 @@ int TFile::Open(const std::string &Name, TAccess Access, TKinds Kinds)
     // changes nothing for a regular file.
     const int flags = (Access == TAccess::Read ? O_RDONLY : O_RDWR) | O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
     const int fd = ::open(Name.c_str(), flags);
+    g_Opens.fetch_add(1, std::memory_order_relaxed);
     if (fd < 0)
         return LastError();
     struct stat st;
@@ -205,4 +211,45 @@ TTailWrite WriteTailBlock(TFile &File, const void *Block, std::size_t Count, std
     if (result.Error)
         result.CutError = File.Truncate(Size);
     return result;
+}
+
+std::uint64_t FileOpenCount()
+{
+    return g_Opens.load(std::memory_order_relaxed);
+}
+
+namespace {
+
+std::int64_t Nanoseconds(std::int64_t Seconds, std::int64_t Nanos)
+{
+    return Seconds * 1000000000 + Nanos;
+}
+
+}  // namespace
+
+TFileIdentity IdentityOf(const struct stat &St)
+{
+    TFileIdentity s;
+    s.Device = static_cast<std::uint64_t>(St.st_dev);
+    s.Inode = static_cast<std::uint64_t>(St.st_ino);
+    s.Size = St.st_size;
+    s.ModifiedNs = Nanoseconds(St.st_mtim.tv_sec, St.st_mtim.tv_nsec);
+    s.ChangedNs = Nanoseconds(St.st_ctim.tv_sec, St.st_ctim.tv_nsec);
+    s.Regular = S_ISREG(St.st_mode);
+    return s;
+}
+
+int IdentityOf(const std::string &Name, TFileIdentity &Stamp)
+{
+    struct statx sx {};
+    if (::statx(AT_FDCWD, Name.c_str(), AT_STATX_SYNC_AS_STAT, STATX_TYPE | STATX_INO | STATX_SIZE | STATX_MTIME | STATX_CTIME,
+                &sx) != 0)
+        return LastError();
+    Stamp.Device = makedev(sx.stx_dev_major, sx.stx_dev_minor);
+    Stamp.Inode = sx.stx_ino;
+    Stamp.Size = static_cast<std::int64_t>(sx.stx_size);
+    Stamp.ModifiedNs = Nanoseconds(sx.stx_mtime.tv_sec, sx.stx_mtime.tv_nsec);
+    Stamp.ChangedNs = Nanoseconds(sx.stx_ctime.tv_sec, sx.stx_ctime.tv_nsec);
+    Stamp.Regular = S_ISREG(sx.stx_mode);
+    return 0;
 }

@@ -61,6 +61,25 @@ private:
     struct stat m_OpenStatus {};
 };
 
+// What tells a file that has not changed since it was last read, taken by name without
+// opening it (statx): its device and inode, size, and the times of its last change of
+// contents and of status, in nanoseconds.
+struct TFileIdentity {
+    std::uint64_t Device = 0;
+    std::uint64_t Inode = 0;
+    std::int64_t Size = 0;
+    std::int64_t ModifiedNs = 0;
+    std::int64_t ChangedNs = 0;
+    bool Regular = false;
+};
+// 0, or the errno of the failed look.
+int IdentityOf(const std::string &Name, TFileIdentity &Stamp);
+TFileIdentity IdentityOf(const struct stat &St);
+
+// How many files TFile::Open has opened in this process; the tests count the opens a
+// piece of work makes.
+std::uint64_t FileOpenCount();
+
 // How a block at the end of a file was written (WriteTailBlock).
 struct TTailWrite {
     int Error = 0;     // of the write; 0 when the block is in place

@@ -14,6 +14,8 @@ packages=(
   qt6-l10n-tools qt6-tools-dev
   # workbook writer
   libxlsxwriter-dev
+  # the analysis cache's database
+  libsqlite3-dev
   # tests and benchmarks
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   # fixture encoder; TagLib writes the ID3v2 tag and is the reference reader of the tests

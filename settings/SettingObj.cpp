@@ -166,6 +166,10 @@ void TSettingObj::Load()
     }
     if (reg.ValueExists("PlainM3U"))
         PlainM3U = reg.ReadInteger("PlainM3U") != 0;
+    if (reg.ValueExists("AnalysisCache"))
+        AnalysisCache = reg.ReadInteger("AnalysisCache") != 0;
+    if (reg.ValueExists("CacheDays") && reg.ReadInteger("CacheDays") > 0)
+        CacheDays = reg.ReadInteger("CacheDays");
 }
 
 TPlaylistOptions TSettingObj::PlaylistOptions() const
@@ -200,6 +204,10 @@ void TSettingObj::Save()
     reg.WriteString("PlayerProgram", m_PlayerProgram);
     reg.WriteInteger("PlaylistPaths", PlaylistPaths);
     reg.WriteInteger("PlainM3U", PlainM3U ? 1 : 0);
+    if (!AnalysisCache || reg.ValueExists("AnalysisCache"))
+        reg.WriteInteger("AnalysisCache", AnalysisCache ? 1 : 0);
+    if (CacheDays != 30 || reg.ValueExists("CacheDays"))
+        reg.WriteInteger("CacheDays", CacheDays);
 }
 
 TWindowPos TSettingObj::ReadWindowPos(const std::string &Name)

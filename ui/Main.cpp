@@ -15,6 +15,8 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMimeData>
+#include <QPointer>
+#include <QStatusBar>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
@@ -26,6 +28,7 @@
 #include <QUrl>
 
 #include "model/MPEGAudio.h"
+#include "model/cache/AnalysisCache.h"
 #include "model/StatusText.h"
 #include "platform/FileSystem.h"
 #include "platform/Locale.h"
@@ -157,6 +160,7 @@ void TMainForm::FormCreate()
     resize(pos.Width, pos.Height);
     move(pos.Left, pos.Top);
 
+    StartAnalysisCache();
     Savenotvalid1->setChecked(SettingObj->SavNotVal());
     PlainM3U1->setChecked(SettingObj->PlainM3U);
     QAction *const paths[] = {PathsRelative1, PathsFull1, PathsBelow1};
@@ -165,9 +169,30 @@ void TMainForm::FormCreate()
     AggiornaStatusBar();
 }
 
+void TMainForm::StartAnalysisCache()
+{
+    if (!SettingObj->AnalysisCache)
+        return;
+    // The notice may come from a worker thread: the status bar hears of it on this one.
+    QPointer<TMainForm> self(this);
+    OpenAnalysisCache({}, [self](const std::string &Line) {
+        QMetaObject::invokeMethod(
+            qApp,
+            [self, Line] {
+                if (self)
+                    self->statusBar()->showMessage(
+                        tr("Analysis cache: %1").arg(QString::fromStdString(Line)), 15000);
+            },
+            Qt::QueuedConnection);
+    });
+    if (TAnalysisCache *cache = AnalysisCache())
+        cache->SetDays(SettingObj->CacheDays);
+}
+
 void TMainForm::FormClose()
 {
     auto release = qScopeGuard([this] {
+        CloseAnalysisCache();
         m_Closed = true;
         m_Model->SetList(nullptr);
         SettingObj.reset();
