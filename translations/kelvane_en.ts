@@ -1175,6 +1175,10 @@ Save it somewhere else?</translation>
         <source>These files were written with ID3v2 tags too large to keep, and are left as they are: %1</source>
         <translation>These files were written with ID3v2 tags too large to keep, and are left as they are: %1</translation>
     </message>
+    <message>
+        <source>Analysis cache: %1</source>
+        <translation>Analysis cache: %1</translation>
+    </message>
 </context>
 <context>
     <name>TPrintLayout</name>
