@@ -3,6 +3,7 @@
 #include "model/ParallelAnalysis.h"
 #include "model/PlaylistText.h"
 #include "model/SortKeys.h"
+#include "model/cache/AnalysisCache.h"
 #include "model/WorkerPool.h"
 #include "platform/FileSystem.h"
 #include "platform/Translatable.h"
@@ -10,7 +11,9 @@
 int TMPEGAudioList::AddFile(const std::string &FileName)
 {
     auto item = std::make_unique<TMPEGAudio>();
-    if (!item->TakeFromCache(FileName))
+    const bool cached = item->TakeFromCache(FileName);
+    EndCacheRead();
+    if (!cached)
         item->SetFileName(FileName);
     return Append(std::move(item));
 }

@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "model/MPEGAudio.h"
+#include "model/cache/AnalysisCache.h"
 #include "platform/Errors.h"
 #include "platform/FileSystem.h"
 #include "platform/MessagePump.h"
@@ -19,7 +20,7 @@ constexpr std::size_t SlotsPerJob = 256;
 constexpr std::int64_t WakeBatch = 4;
 constexpr int IdleSpins = 64;
 
-}  // namespace
+} // namespace
 
 TAnalysisQueue::TAnalysisQueue(TJoin Join, int Jobs, TCheck Check, TPrepare Prepare)
     : m_Join(std::move(Join)), m_Check(std::move(Check)), m_Prepare(std::move(Prepare)), m_Jobs(std::max(Jobs, 1))
@@ -62,7 +63,7 @@ void TAnalysisQueue::Analyse(TResult &Result) const
         if (m_Prepare)
             m_Prepare(Result);
     } catch (const EAbort &) {
-        throw;  // a Cancel from the pump, on the owning thread
+        throw; // a Cancel from the pump, on the owning thread
     } catch (...) {
         Result.Error = std::current_exception();
     }
@@ -106,6 +107,7 @@ void TAnalysisQueue::Finish()
 {
     while (m_HandedBack < m_Added.load())
         HandBackOldest();
+    EndCacheRead();
 }
 
 void TAnalysisQueue::StartWorker()
@@ -118,8 +120,8 @@ void TAnalysisQueue::StartWorker()
         m_Threads.emplace_back([this] { Work(); });
     } catch (const std::system_error &) {
         if (m_Threads.empty())
-            throw;  // not one worker: nothing would ever be analysed
-        m_Jobs = static_cast<int>(m_Threads.size());  // the ones there are go on
+            throw;                                   // not one worker: nothing would ever be analysed
+        m_Jobs = static_cast<int>(m_Threads.size()); // the ones there are go on
     }
 }
 
@@ -195,7 +197,7 @@ void TAnalysisQueue::HandBackOldest()
             if (oldest.Done.load())
                 break;
             guard.unlock();
-            PumpMessages();  // may throw EAbort: the destructor stops the workers
+            PumpMessages(); // may throw EAbort: the destructor stops the workers
             guard.lock();
         }
     }

@@ -87,6 +87,10 @@ bool Scalar(sqlite3 *Db, const char *Sql, std::int64_t &Value, std::string &Why)
 
 sqlite3 *Connect(const std::string &Path, bool Write, int &Rc)
 {
+    // SQLite counts its allocations under one lock of the process, which every lookup
+    // thread would wait for.
+    static std::once_flag configured;
+    std::call_once(configured, [] { sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0); });
     sqlite3 *db = nullptr;
     const int flags = (Write ? SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE : SQLITE_OPEN_READONLY) | SQLITE_OPEN_NOMUTEX;
     Rc = sqlite3_open_v2(Path.c_str(), &db, flags, nullptr);
@@ -96,6 +100,9 @@ sqlite3 *Connect(const std::string &Path, bool Write, int &Rc)
     }
     sqlite3_busy_timeout(db, BusyMs);
     sqlite3_extended_result_codes(db, 1);
+    // The log is folded in as it grows (every thousand pages written), not at every
+    // program's end, which would cost each short run a write and a sync.
+    sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
     return db;
 }
 
@@ -103,16 +110,35 @@ const char *const FindSql = "SELECT dev, ino, size, mtime, ctime, version, seen,
 
 } // namespace
 
-// A lookup thread's own connection to the cache, opened at its first lookup.
+// A lookup thread's own connection to the cache, opened at its first lookup. Its lookups
+// share one read transaction, a few hundred at a time: each transaction of its own would
+// lock and unlock the log's shared memory, two system calls that every thread of the
+// process waits for in turn.
 struct TCacheReader {
+    static constexpr int LookupsPerRead = 512;
     std::uint64_t Generation = 0;
     sqlite3 *Db = nullptr;
     sqlite3_stmt *Find = nullptr;
     bool Failed = false;
+    int Lookups = 0; // in the open read transaction; 0 when none is open
 
     ~TCacheReader() { Close(); }
+    void EndRead()
+    {
+        if (Lookups > 0 && Db)
+            sqlite3_exec(Db, "COMMIT", nullptr, nullptr, nullptr);
+        Lookups = 0;
+    }
+    void BeginRead()
+    {
+        if (Lookups >= LookupsPerRead)
+            EndRead();
+        if (Lookups++ == 0)
+            sqlite3_exec(Db, "BEGIN", nullptr, nullptr, nullptr);
+    }
     void Close()
     {
+        EndRead();
         sqlite3_finalize(Find);
         sqlite3_close(Db);
         Find = nullptr;
@@ -127,10 +153,27 @@ struct TCacheReader {
             int rc = SQLITE_OK;
             Db = Connect(Cache.m_Path, false, rc);
             Failed = !Db || sqlite3_prepare_v2(Db, FindSql, -1, &Find, nullptr) != SQLITE_OK;
+            if (Db)
+                sqlite3_exec(Db, "PRAGMA cache_size=-1024", nullptr, nullptr, nullptr);
         }
         return !Failed;
     }
 };
+
+namespace {
+
+TCacheReader &ThreadReader()
+{
+    thread_local TCacheReader reader;
+    return reader;
+}
+
+} // namespace
+
+void EndCacheRead()
+{
+    ThreadReader().EndRead();
+}
 
 std::string TAnalysisCache::DefaultPath()
 {
@@ -166,8 +209,11 @@ TAnalysisCache::TAnalysisCache(std::string Path, TNotice Notice)
             return;
     }
     m_Usable = true;
-    Queue({TOp::TKind::Prune, {}, {}, {}});
-    m_Writer = std::thread([this] { Write(); });
+    // Once a day the entries unseen for too long go.
+    std::int64_t pruned = 0;
+    if (Scalar(m_Db, "SELECT coalesce((SELECT value FROM meta WHERE key = 'pruned'), 0)", pruned, why) &&
+        pruned < m_Today)
+        Queue({TOp::TKind::Prune, {}, {}, {}});
 }
 
 TAnalysisCache::~TAnalysisCache()
@@ -276,9 +322,10 @@ bool TAnalysisCache::Find(const std::string &FullName, const TFileIdentity &Stam
 {
     if (!m_Usable)
         return false;
-    thread_local TCacheReader reader;
+    TCacheReader &reader = ThreadReader();
     if (!reader.For(*this))
         return false;
+    reader.BeginRead();
     sqlite3_stmt *st = reader.Find;
     sqlite3_bind_blob(st, 1, FullName.data(), static_cast<int>(FullName.size()), SQLITE_STATIC);
     const int rc = sqlite3_step(st);
@@ -322,6 +369,9 @@ void TAnalysisCache::Forget(const std::string &FullName)
 void TAnalysisCache::Queue(TOp Op)
 {
     std::lock_guard<std::mutex> guard(m_Lock);
+    // The writer starts with the first thing to write: a run that only looks writes nothing.
+    if (!m_Writer.joinable() && !m_Stop)
+        m_Writer = std::thread([this] { Write(); });
     m_Pending.push_back(std::move(Op));
     ++m_Queued;
     // The writer is woken for a batch, not for each entry; Flush and the end wake it too.
@@ -428,6 +478,10 @@ void TAnalysisCache::WriteBatch(std::vector<TOp> &Ops)
                     failed = rc;
             }
             sqlite3_finalize(prune);
+            std::string why;
+            Exec(m_Db,
+                 ("INSERT OR REPLACE INTO meta(key, value) VALUES('pruned', " + std::to_string(m_Today) + ")").c_str(),
+                 why);
             break;
         }
         }
@@ -515,6 +569,12 @@ void TAnalysisCache::Vacuum()
     if (!m_Db)
         return;
     Flush();
+    {
+        std::vector<TOp> prune;
+        prune.push_back({TOp::TKind::Prune, {}, {}, {}});
+        std::lock_guard<std::mutex> guard(m_DbLock);
+        WriteBatch(prune);
+    }
     std::lock_guard<std::mutex> guard(m_DbLock);
     std::string why;
     Exec(m_Db, "VACUUM", why);

@@ -112,6 +112,10 @@ TAnalysisCache *AnalysisCache();
 void OpenAnalysisCache(const std::string &Path, TAnalysisCache::TNotice Notice);
 void CloseAnalysisCache();
 
+// Ends the read of the calling thread's lookups, so that the log behind it can be folded
+// into the database; the next lookup starts another (the end of a batch of lookups).
+void EndCacheRead();
+
 // A file written through the program: its entry goes, so that the next look reads it.
 // The analysis after a write (ReadInfo) stores the new entry itself; a writer that does
 // not read the file again calls this.

@@ -233,7 +233,11 @@ void Exec(const std::string &Db, const char *Sql)
 TEST_F(CacheRules, ADatabaseItCannotUseIsSetAsideAndBuiltAnew)
 {
     const BadDatabase cases[] = {
-        {"not a database", [](const std::string &Db) { kt::WriteBytes(Db, kt::Bytes(5000, 'x')); }},
+        {"not a database",
+         [](const std::string &Db) {
+             Exec(Db, "PRAGMA wal_checkpoint(TRUNCATE)");
+             kt::WriteBytes(Db, kt::Bytes(5000, 'x'));
+         }},
         {"truncated",
          [](const std::string &Db) {
              Exec(Db, "PRAGMA wal_checkpoint(TRUNCATE)");
@@ -311,6 +315,8 @@ TEST_F(CacheRules, EntriesUnseenForTheirDaysGoAndTheCommandsSayWhatTheyDid)
     // Two entries last seen eight days ago, one six days ago.
     Exec(Db, "UPDATE entry SET seen = seen - 8 WHERE path IN (SELECT path FROM entry ORDER BY path LIMIT 2)");
     Exec(Db, "UPDATE entry SET seen = seen - 6 WHERE path IN (SELECT path FROM entry ORDER BY path DESC LIMIT 1)");
+    // The entries go at the first opening of a day.
+    Exec(Db, "UPDATE meta SET value = value - 1 WHERE key = 'pruned'");
     Open();
     cache = AnalysisCache();
     cache->Flush();
