@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <system_error>
 
 #include "model/MPEGAudio.h"
@@ -19,12 +20,36 @@ constexpr std::size_t SlotsPerJob = 256;
 // Names waiting before a sleeping worker is woken.
 constexpr std::int64_t WakeBatch = 4;
 constexpr int IdleSpins = 64;
+// The workers the default count starts with, and the most it grows to.
+constexpr int StartJobs = 8;
+constexpr int MaxGrownJobs = 32;
+// A worker looks at how it spent its time after this many files.
+constexpr int FilesPerLook = 32;
+
+std::int64_t ThreadCpuNs()
+{
+    timespec t {};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return std::int64_t{t.tv_sec} * 1000000000 + t.tv_nsec;
+}
+
+std::int64_t WallNs()
+{
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
 
 } // namespace
 
 TAnalysisQueue::TAnalysisQueue(TJoin Join, int Jobs, TCheck Check, TPrepare Prepare)
-    : m_Join(std::move(Join)), m_Check(std::move(Check)), m_Prepare(std::move(Prepare)), m_Jobs(std::max(Jobs, 1))
+    : m_Join(std::move(Join)), m_Check(std::move(Check)), m_Prepare(std::move(Prepare)), m_Jobs(std::max(Jobs, 1)),
+      m_MaxJobs(m_Jobs)
 {
+    if (!WorkerCountIsSet() && Jobs == WorkerCount() && m_Jobs > 1) {
+        m_MaxJobs = std::max(m_Jobs, std::min(2 * m_Jobs, MaxGrownJobs));
+        m_Jobs = std::min(m_Jobs, StartJobs);
+        m_Grows = true;
+    }
 }
 
 TAnalysisQueue::~TAnalysisQueue()
@@ -79,7 +104,7 @@ void TAnalysisQueue::Add(std::string Name)
         return;
     }
     if (m_Slots.empty())
-        m_Slots = std::vector<TSlot>(static_cast<std::size_t>(m_Jobs) * SlotsPerJob);
+        m_Slots = std::vector<TSlot>(static_cast<std::size_t>(m_MaxJobs) * SlotsPerJob);
     HandBackReady();
     const std::int64_t index = m_Added.load();
     while (index - m_HandedBack >= static_cast<std::int64_t>(m_Slots.size()))
@@ -114,6 +139,8 @@ void TAnalysisQueue::StartWorker()
 {
     // Workers start while names wait for them: one name costs one thread, and none
     // starts only to go to sleep before the first name.
+    if (static_cast<int>(m_Threads.size()) >= m_Jobs && m_Jobs < m_MaxJobs && m_WantMore.exchange(false))
+        ++m_Jobs;
     if (static_cast<int>(m_Threads.size()) >= m_Jobs || m_Added.load() <= m_Claimed.load())
         return;
     try {
@@ -152,6 +179,8 @@ void TAnalysisQueue::Work()
 {
     // Only the owning thread may run the window's events.
     TPumpBarrier barrier;
+    int files = 0;
+    std::int64_t busyWall = 0, busyCpu = 0;
     while (!m_Stop.load()) {
         std::int64_t index = Claim();
         // The owner publishes names a microsecond or so apart: look again a few times
@@ -161,7 +190,19 @@ void TAnalysisQueue::Work()
             index = Claim();
         }
         if (index >= 0) {
+            const std::int64_t wall = WallNs(), cpu = ThreadCpuNs();
             Run(index);
+            if (m_Grows) {
+                busyWall += WallNs() - wall;
+                busyCpu += ThreadCpuNs() - cpu;
+                if (++files == FilesPerLook) {
+                    // Less than a third of the time at work: the rest went waiting on reads.
+                    if (busyCpu * 3 < busyWall)
+                        m_WantMore.store(true);
+                    files = 0;
+                    busyWall = busyCpu = 0;
+                }
+            }
             continue;
         }
         // Counted as idle before looking again, as the owner publishes before it looks

@@ -81,6 +81,12 @@ private:
     TCheck m_Check;
     TPrepare m_Prepare;
     int m_Jobs;
+    // With the default count, the queue starts with a few workers and adds one while the
+    // workers wait on the disk more than they work (files not in memory, a slow mount):
+    // files in memory are read fastest by fewer threads than the machine has.
+    int m_MaxJobs;
+    std::atomic<bool> m_WantMore{false};
+    bool m_Grows = false;
     bool m_FromCache = true;
 
     // A ring of slots: index i lives in slot i % size. The owner publishes names by
