@@ -191,6 +191,17 @@ Subcommands:
                      vlc, strawberry, or mpris (the first MPRIS 2 player on the
                      bus)
 
+  cache stats|clear|vacuum
+      The analysis cache in $XDG_CACHE_HOME/kelvane/analysis.db
+      (~/.cache/kelvane/analysis.db), which every subcommand reads files
+      through: a file whose device, inode, size and change times are as the
+      cache saw them is taken from it without being opened. stats prints its
+      path, entries, size in bytes, the oldest day an entry was last seen and
+      the days an unseen entry is kept (30 unless the window's setting says
+      otherwise); clear removes every entry; vacuum removes the entries unseen
+      for longer and gives the file's free pages back. Each prints the stats
+      after its work.
+
   --help, -h
       Shows this text.
 
@@ -210,8 +221,13 @@ Subcommands:
   --jobs N
       With every subcommand: analyses the files on N threads (1 to 256) ahead
       of the output, which keeps the files' order and every message; 1 analyses
-      them one after the other. Without it: as many threads as the machine has
-      cores, at most 16.
+      them one after the other. Without it: eight threads to begin with, one
+      more while they wait on the disk more than they work, up to twice the
+      machine's cores (at most 32).
+
+  --no-cache
+      With every subcommand: reads every file itself, neither taking nor
+      storing an entry of the analysis cache.
 
 Options may stand before or after the operands, as "--name value" or
 "--name=value"; "--" ends the options, so that a following FILE may begin with

@@ -54,13 +54,13 @@ done
 
 rows <<'ROWS'
 # the subcommands and the options of every one
-kelvane-cli <Tab>                         | export-html format info multitag number player playlist rename sort sync-v1 tag tags-from-names tape undo untag
+kelvane-cli <Tab>                         | cache export-html format info multitag number player playlist rename sort sync-v1 tag tags-from-names tape undo untag
 kelvane-cli pl<Tab>                       | player playlist
 kelvane-cli playlist <Tab>                | convert save show
-kelvane-cli --<Tab>                       | --help --id3v1-encoding --jobs --tags
+kelvane-cli --<Tab>                       | --help --id3v1-encoding --jobs --no-cache --tags
 kelvane-cli --jobs 4 in<Tab>              | info
 # a subcommand's own options, the value of an option left to the user
-kelvane-cli info --<Tab>                  | --help --id3v1-encoding --jobs --json --tags
+kelvane-cli info --<Tab>                  | --help --id3v1-encoding --jobs --json --no-cache --tags
 kelvane-cli tag a.mp3 --t<Tab>            | --tags --title --track
 kelvane-cli multitag --a<Tab>             | --album --all-fields --artist
 kelvane-cli tag a.mp3 --title <Tab>       |

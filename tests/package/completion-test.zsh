@@ -40,12 +40,12 @@ done
 }
 
 rows <<'ROWS'
-kelvane-cli <Tab>                         | info format sort playlist tag untag multitag sync-v1 export-html tape rename tags-from-names number undo player
+kelvane-cli <Tab>                         | info format sort playlist tag untag multitag sync-v1 export-html tape rename tags-from-names number undo player cache
 kelvane-cli pl<Tab>                       | playlist player
 kelvane-cli playlist <Tab>                | show save convert
-kelvane-cli --<Tab>                       | --help --tags --id3v1-encoding --jobs
+kelvane-cli --<Tab>                       | --help --tags --id3v1-encoding --jobs --no-cache
 kelvane-cli --jobs 4 in<Tab>              | info
-kelvane-cli info --<Tab>                  | --help --tags --id3v1-encoding --jobs --json
+kelvane-cli info --<Tab>                  | --help --tags --id3v1-encoding --jobs --no-cache --json
 kelvane-cli tag a.mp3 --t<Tab>            | --tags --title --track
 kelvane-cli tag a.mp3 --title <Tab>       | message value
 kelvane-cli info <Tab>                    | files -g *.(#i)mp3(-.)
