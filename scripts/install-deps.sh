@@ -14,8 +14,8 @@ packages=(
   qt6-l10n-tools qt6-tools-dev
   # workbook writer
   libxlsxwriter-dev
-  # the analysis cache's database
-  libsqlite3-dev
+  # the analysis cache's database, and a FUSE file system its tests read through
+  libsqlite3-dev bindfs
   # tests and benchmarks
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   # fixture encoder; TagLib writes the ID3v2 tag and is the reference reader of the tests

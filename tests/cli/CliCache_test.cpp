@@ -208,3 +208,61 @@ TEST_F(CliCache, PlaylistShowOfAMillionEntriesStreamsInLittleMemory)
 }
 
 } // namespace
+
+namespace {
+
+// The inode a name shows now.
+ino_t InodeOf(const std::string &Path)
+{
+    struct stat st {};
+    stat(Path.c_str(), &st);
+    return st.st_ino;
+}
+
+TEST_F(CliCache, AFuseMountIsReadThroughTheCacheAndItsInodesNeedNotHold)
+{
+    if (access("/usr/bin/bindfs", X_OK) != 0 || access("/usr/bin/fusermount", X_OK) != 0)
+        GTEST_SKIP() << "bindfs is not installed";
+    const std::string mount = Dir.File("mount");
+    fs::create_directories(mount);
+    if (kt::RunProgram({"/usr/bin/bindfs", "--no-allow-other", Dir.File("music"), mount}).Status != 0)
+        GTEST_SKIP() << "no FUSE mount is possible here";
+    struct Unmount {
+        std::string Path;
+        ~Unmount() { kt::RunProgram({"/usr/bin/fusermount", "-u", Path}); }
+    } unmount{mount};
+    for (std::string &f : Files)
+        f = mount + "/" + fs::path(f).filename().string();
+    const bool inodesHold = InodeOf(Files[0]) == InodeOf(Files[0]);
+    const kt::RunResult truth = Cli(Info({"--no-cache"}));
+    ASSERT_EQ(truth.Status, 0) << truth.Err;
+    EXPECT_EQ(Cli(Info()).Out, truth.Out);
+    if (inodesHold && access("/usr/bin/strace", X_OK) == 0) {
+        const std::string trace = Dir.File("trace.txt");
+        std::vector<std::string> args = {"/usr/bin/strace",           "-f", "-qq", "-e",
+                                         "trace=open,openat,openat2", "-o", trace, KELVANE_CLI};
+        for (const std::string &a : Info())
+            args.push_back(a);
+        EXPECT_EQ(kt::RunProgram(args).Out, truth.Out);
+        std::ifstream in(trace);
+        int opens = 0;
+        for (std::string line; std::getline(in, line);)
+            opens += line.find(mount + "/") != std::string::npos;
+        EXPECT_EQ(opens, 0);
+    }
+    // A file replaced behind the mount, of the same size and time: read again.
+    const std::string inside = Dir.File("music/f3.mp3");
+    struct stat before {};
+    stat(inside.c_str(), &before);
+    kt::Bytes b = kt::ReadBytes(inside);
+    b[b.size() - 125] = 'Q';
+    kt::WriteBytes(Dir.File("new.mp3"), b);
+    const timespec times[2] = {before.st_mtim, before.st_mtim};
+    utimensat(AT_FDCWD, Dir.File("new.mp3").c_str(), times, 0);
+    fs::rename(Dir.File("new.mp3"), inside);
+    const kt::RunResult changed = Cli(Info({"--no-cache"}));
+    EXPECT_NE(changed.Out, truth.Out);
+    EXPECT_EQ(Cli(Info()).Out, changed.Out);
+}
+
+} // namespace
