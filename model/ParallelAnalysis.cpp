@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <ctime>
+#include <sys/resource.h>
 #include <system_error>
 
 #include "model/MPEGAudio.h"
@@ -18,7 +19,7 @@ constexpr auto PumpWait = std::chrono::milliseconds(5);
 // Names queued ahead of the owner, per worker.
 constexpr std::size_t SlotsPerJob = 256;
 // Names waiting before a sleeping worker is woken.
-constexpr std::int64_t WakeBatch = 4;
+constexpr std::int64_t WakeBatch = 32;
 constexpr int IdleSpins = 64;
 // The workers the default count starts with, and the most it grows to.
 constexpr int StartJobs = 8;
@@ -31,6 +32,14 @@ std::int64_t ThreadCpuNs()
     timespec t {};
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
     return std::int64_t{t.tv_sec} * 1000000000 + t.tv_nsec;
+}
+
+// The reads of this thread that had to wait for the disk.
+std::int64_t BlockReads()
+{
+    rusage usage {};
+    getrusage(RUSAGE_THREAD, &usage);
+    return usage.ru_inblock;
 }
 
 std::int64_t WallNs()
@@ -76,14 +85,16 @@ TAnalysisQueue::TJoin TAnalysisQueue::IntoList(TMPEGAudioList &List)
 void TAnalysisQueue::Analyse(TResult &Result) const
 {
     try {
-        if (m_Check) {
-            Result.Problem = m_Check(Result.Name);
-            if (!Result.Problem.empty())
-                return;
-        }
         auto audio = std::make_unique<TMPEGAudio>();
-        if (!m_FromCache || !audio->TakeFromCache(Result.Name))
+        // A file the cache gives is there and regular: the check has nothing to object to.
+        if (!m_FromCache || !audio->TakeFromCache(Result.Name)) {
+            if (m_Check) {
+                Result.Problem = m_Check(Result.Name);
+                if (!Result.Problem.empty())
+                    return;
+            }
             audio->SetFileName(Result.Name);
+        }
         Result.Audio = std::move(audio);
         if (m_Prepare)
             m_Prepare(Result);
@@ -180,7 +191,7 @@ void TAnalysisQueue::Work()
     // Only the owning thread may run the window's events.
     TPumpBarrier barrier;
     int files = 0;
-    std::int64_t busyWall = 0, busyCpu = 0;
+    std::int64_t busyWall = 0, busyCpu = 0, readBlocks = m_Grows ? BlockReads() : 0;
     while (!m_Stop.load()) {
         std::int64_t index = Claim();
         // The owner publishes names a microsecond or so apart: look again a few times
@@ -196,9 +207,13 @@ void TAnalysisQueue::Work()
                 busyWall += WallNs() - wall;
                 busyCpu += ThreadCpuNs() - cpu;
                 if (++files == FilesPerLook) {
-                    // Less than a third of the time at work: the rest went waiting on reads.
-                    if (busyCpu * 3 < busyWall)
+                    // Less than a third of the time at work, and reads that went to the
+                    // disk: the rest went waiting on them. (Waits of another kind, a busy
+                    // machine, files in memory, want no more threads.)
+                    const std::int64_t blocks = BlockReads();
+                    if (busyCpu * 3 < busyWall && blocks > readBlocks)
                         m_WantMore.store(true);
+                    readBlocks = blocks;
                     files = 0;
                     busyWall = busyCpu = 0;
                 }

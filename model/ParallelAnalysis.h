@@ -33,7 +33,8 @@ public:
         std::string Text;                   // Prepare's, for the join
     };
     // Runs on a worker before the analysis; a text other than "" stops it. What it
-    // throws counts as thrown by the analysis.
+    // throws counts as thrown by the analysis. A file taken from the analysis cache (one
+    // that is there, a regular file, unchanged) is not checked.
     using TCheck = std::function<std::string(const std::string &Name)>;
     // Runs on a worker after a successful analysis, to do there what the join would
     // otherwise do on the owning thread (a record's text, say).
