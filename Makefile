@@ -6,8 +6,8 @@ TSAN_BUILD ?= build-tsan
 FUZZ_BUILD ?= build-fuzz
 DEB_BUILD  ?= build-deb
 # The tests of the work that runs on several threads, and what they run.
-TSAN_TARGETS := kelvane-cli model_ParallelAnalysis_test model_MPGList_test cli_CliJobs_test
-TSAN_TESTS   := ^(ParallelWalk|ParallelAnalysis|MPGListSort|CliJobs)\.
+TSAN_TARGETS := kelvane-cli model_ParallelAnalysis_test model_MPGList_test cli_CliJobs_test model_AnalysisCache_test
+TSAN_TESTS   := ^(ParallelWalk|ParallelAnalysis|MPGListSort|CliJobs|CacheRules)\.
 JOBS       ?= $(shell nproc)
 CMAKE_GEN  := -G Ninja
 

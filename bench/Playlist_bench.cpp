@@ -327,11 +327,14 @@ void Targets(const kb::TResults &Results)
                   << kb::Fixed(cold->RealNs / 1e9, 2) << " s (" << kb::Fixed(coldCache->RealNs / cold->RealNs, 2)
                   << "x)" << std::endl;
     {
+        // Measured by a small child of its own: a child of this large process would count
+        // the pages it shares with it before its exec.
         kb::TempDir cacheHome;
         setenv("XDG_CACHE_HOME", cacheHome.Path().c_str(), 1);
-        const double peak = CliPeakMb({"playlist", "show", g_Lame->Dir.File("big.m3u")});
-        const double peakWarm = CliPeakMb({"playlist", "show", g_Lame->Dir.File("big.m3u")});
+        const std::vector<double> first = ChildFigures("--show-peak", g_Lame->Dir.File("big.m3u"), 1);
+        const std::vector<double> second = ChildFigures("--show-peak", g_Lame->Dir.File("big.m3u"), 1);
         unsetenv("XDG_CACHE_HOME");
+        const double peak = first.empty() ? -1 : first[0], peakWarm = second.empty() ? -1 : second[0];
         kb::PrintTarget("kelvane-cli playlist show of 1,000,000 entries, peak resident size",
                         kb::Fixed(peak, 1) + " MB (the cache filled), " + kb::Fixed(peakWarm, 1) + " MB (from the cache)",
                         "< 64 MB", peak > 0 && peak < 64 && peakWarm > 0 && peakWarm < 64);
@@ -354,6 +357,10 @@ int main(int argc, char **argv)
         return PrintBytesPerEntry(argv[2]);
     if (argc == 3 && std::string_view(argv[1]) == "--one-line")
         return PrintOneLine(argv[2]);
+    if (argc == 3 && std::string_view(argv[1]) == "--show-peak") {
+        std::cout << CliPeakMb({"playlist", "show", argv[2]}) << std::endl;
+        return 0;
+    }
     int rc = kb::RunBenchmarks(argc, argv, Register, Targets);
     g_Dir.reset();
     g_Lame.reset();
