@@ -151,11 +151,26 @@ void Register()
     both(benchmark::RegisterBenchmark("Warm/Analysis", BM_Analysis, false)->MinTime(0.5));
     both(benchmark::RegisterBenchmark("Warm/kelvane-cli info --json", BM_Cli, "")->MinTime(1.0));
     benchmark::RegisterBenchmark("Warm/kelvane-cli info --json", BM_Cli, "")
-        ->ArgName("jobs")->Arg(4)->Arg(8)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0);
+        ->ArgName("jobs")
+        ->Arg(4)
+        ->Arg(8)
+        ->Arg(0)
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime()
+        ->MinTime(1.0);
     benchmark::RegisterBenchmark("Warm/kelvane-cli info --json --no-cache", BM_Cli, "--no-cache")
-        ->ArgName("jobs")->Arg(8)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0);
+        ->ArgName("jobs")
+        ->Arg(8)
+        ->Arg(0)
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime()
+        ->MinTime(1.0);
     benchmark::RegisterBenchmark("Warm/Bare processes", BM_BareProcesses)
-        ->ArgName("processes")->Arg(g_Jobs)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(0.5);
+        ->ArgName("processes")
+        ->Arg(g_Jobs)
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime()
+        ->MinTime(0.5);
     both(benchmark::RegisterBenchmark("Cold/Bare", BM_Bare, true)->Iterations(5));
     both(benchmark::RegisterBenchmark("Cold/Analysis", BM_Analysis, true)->Iterations(5));
 }
@@ -172,8 +187,9 @@ void Targets(const kb::TResults &Results)
     const kb::TResult *plainDefault = Results.Find("Warm/kelvane-cli info --json --no-cache" + Jobs(0));
     if (procs && byDefault) {
         const double ratio = byDefault->RealNs / procs->RealNs;
-        std::string figure = kb::Fixed(byDefault->RealNs / 1e6, 1) + " ms, " + kb::Fixed(ratio, 2) + "x the bare loop as " +
-                             std::to_string(g_Jobs) + " processes (" + kb::Fixed(procs->RealNs / 1e6, 1) + " ms)";
+        std::string figure = kb::Fixed(byDefault->RealNs / 1e6, 1) + " ms, " + kb::Fixed(ratio, 2) +
+                             "x the bare loop as " + std::to_string(g_Jobs) + " processes (" +
+                             kb::Fixed(procs->RealNs / 1e6, 1) + " ms)";
         if (plainDefault)
             figure += "; --no-cache " + kb::Fixed(plainDefault->RealNs / 1e6, 1) + " ms, " +
                       kb::Fixed(plainDefault->RealNs / procs->RealNs, 2) + "x";
@@ -196,8 +212,8 @@ void Targets(const kb::TResults &Results)
     const kb::TResult *cliOne = Results.Find("Warm/kelvane-cli info --json" + Jobs(1));
     if (bare && cli) {
         const double ratio = cli->RealNs / bare->RealNs;
-        std::string figure = kb::Fixed(cli->RealNs / 1e6, 1) + " ms, " + kb::Fixed(ratio, 2) + "x the bare loop on one thread (" +
-                             kb::Fixed(bare->RealNs / 1e6, 1) + " ms)";
+        std::string figure = kb::Fixed(cli->RealNs / 1e6, 1) + " ms, " + kb::Fixed(ratio, 2) +
+                             "x the bare loop on one thread (" + kb::Fixed(bare->RealNs / 1e6, 1) + " ms)";
         if (cliOne)
             figure += "; --jobs 1: " + kb::Fixed(cliOne->RealNs / bare->RealNs, 2) + "x";
         kb::PrintTarget("Warm kelvane-cli info --json, 3,000 lame files, --jobs " + std::to_string(g_Jobs), figure,
@@ -221,12 +237,13 @@ void Targets(const kb::TResults &Results)
                   << "figure:   bare loop                 | " << ms(coldBare) << " | " << ms(coldBareMany) << "\n"
                   << "figure:   analysis / bare, same threads | " << kb::Fixed(coldOne->RealNs / coldBare->RealNs, 2)
                   << "x | " << kb::Fixed(cold->RealNs / coldBareMany->RealNs, 2) << "x\n"
-                  << "figure:   analysis on " << g_Jobs << " threads / bare loop on one: "
-                  << kb::Fixed(cold->RealNs / coldBare->RealNs, 2) << "x" << std::endl;
+                  << "figure:   analysis on " << g_Jobs
+                  << " threads / bare loop on one: " << kb::Fixed(cold->RealNs / coldBare->RealNs, 2) << "x"
+                  << std::endl;
     }
 }
 
-}  // namespace
+} // namespace
 
 int main(int argc, char **argv)
 {

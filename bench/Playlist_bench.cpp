@@ -178,7 +178,7 @@ void BM_LoadBig(benchmark::State &State, const char *Playlist)
         TMPEGAudioList list;
         list.LoadFromFile(g_Lame->Dir.File(Playlist));
         count = list.Count();
-        State.PauseTiming();  // not the freeing
+        State.PauseTiming(); // not the freeing
         list.Clear();
         State.ResumeTiming();
     }
@@ -255,19 +255,37 @@ void Register()
     MakeFiles();
     MakeBigPlaylist();
     benchmark::RegisterBenchmark("LoadFromFile/10000/plain", BM_Load, "plain.m3u")
-        ->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(0.5);
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime()
+        ->MinTime(0.5);
     benchmark::RegisterBenchmark("LoadFromFile/10000/extended", BM_Load, "extended.m3u")
-        ->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(0.5);
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime()
+        ->MinTime(0.5);
     benchmark::RegisterBenchmark("LoadFromFile/1000000/plain", BM_LoadBig, "big.m3u")
-        ->ArgName("jobs")->Arg(DefaultWorkerCount())->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+        ->ArgName("jobs")
+        ->Arg(DefaultWorkerCount())
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime()
+        ->Iterations(3);
     benchmark::RegisterBenchmark("LoadFromFile/1000000/extended", BM_LoadBig, "big-extended.m3u")
-        ->ArgName("jobs")->Arg(DefaultWorkerCount())->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+        ->ArgName("jobs")
+        ->Arg(DefaultWorkerCount())
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime()
+        ->Iterations(3);
     benchmark::RegisterBenchmark("Cache/LoadFromFile/1000000/warm", BM_LoadCached, true, false)
-        ->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime()
+        ->Iterations(3);
     benchmark::RegisterBenchmark("Cache/LoadFromFile/1000000/cold", BM_LoadCached, true, true)
-        ->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime()
+        ->Iterations(3);
     benchmark::RegisterBenchmark("Cold/LoadFromFile/1000000", BM_LoadCached, false, true)
-        ->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime()
+        ->Iterations(3);
     benchmark::RegisterBenchmark("Bare/3000", BM_Bare)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(0.5);
 }
 
@@ -290,8 +308,9 @@ void Targets(const kb::TResults &Results)
             const double bareAll = bare->RealNs / LameCount * BigCount / 1e9;
             const double ratio = s / bareAll;
             kb::PrintTarget("LoadFromFile of 1,000,000 entries, warm, against the bare loop",
-                            figure + ", " + kb::Fixed(ratio, 2) + "x the bare reading of 1,000,000 files on one thread (" +
-                                kb::Fixed(bareAll, 2) + " s, from 3,000)",
+                            figure + ", " + kb::Fixed(ratio, 2) +
+                                "x the bare reading of 1,000,000 files on one thread (" + kb::Fixed(bareAll, 2) +
+                                " s, from 3,000)",
                             "<= 0.18x", ratio <= 0.18);
         }
         kb::PrintTarget("LoadFromFile of 1,000,000 entries, warm", figure, "< 2 s", s < 2.0);
@@ -304,8 +323,9 @@ void Targets(const kb::TResults &Results)
         }
         const std::vector<double> bytes = ChildFigures("--entry-bytes", g_Lame->Dir.File("big.m3u"), 2);
         const double after = bytes.empty() ? -1 : bytes[0], peak = bytes.empty() ? -1 : bytes[1];
-        kb::PrintTarget("Memory of 1,000,000 entries", kb::Fixed(after, 0) + " bytes per entry resident, paths included",
-                        "<= 400 bytes", after > 0 && after <= 400);
+        kb::PrintTarget("Memory of 1,000,000 entries",
+                        kb::Fixed(after, 0) + " bytes per entry resident, paths included", "<= 400 bytes",
+                        after > 0 && after <= 400);
         kb::PrintTarget("Peak memory of loading 1,000,000 entries",
                         kb::Fixed(peak, 0) + " bytes per entry at the maximum resident size, paths included",
                         "<= 400 bytes", peak > 0 && peak <= 400);
@@ -336,7 +356,8 @@ void Targets(const kb::TResults &Results)
         unsetenv("XDG_CACHE_HOME");
         const double peak = first.empty() ? -1 : first[0], peakWarm = second.empty() ? -1 : second[0];
         kb::PrintTarget("kelvane-cli playlist show of 1,000,000 entries, peak resident size",
-                        kb::Fixed(peak, 1) + " MB (the cache filled), " + kb::Fixed(peakWarm, 1) + " MB (from the cache)",
+                        kb::Fixed(peak, 1) + " MB (the cache filled), " + kb::Fixed(peakWarm, 1) +
+                            " MB (from the cache)",
                         "< 64 MB", peak > 0 && peak < 64 && peakWarm > 0 && peakWarm < 64);
     }
     const std::string oneLine = MakeOneLine();
@@ -344,12 +365,12 @@ void Targets(const kb::TResults &Results)
     std::filesystem::remove(oneLine);
     if (!line.empty())
         kb::PrintTarget("A playlist of one 1 GiB line",
-                        kb::Fixed(line[0], 2) + " s, " + kb::Fixed(line[1], 0) + " entry naming no file, peak resident " +
-                            kb::Fixed(line[2], 0) + " MB",
+                        kb::Fixed(line[0], 2) + " s, " + kb::Fixed(line[1], 0) +
+                            " entry naming no file, peak resident " + kb::Fixed(line[2], 0) + " MB",
                         "bounded: under 100 MB, within seconds", line[2] < 100 && line[0] < 10);
 }
 
-}  // namespace
+} // namespace
 
 int main(int argc, char **argv)
 {
