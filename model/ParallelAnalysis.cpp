@@ -191,7 +191,8 @@ void TAnalysisQueue::Work()
     // Only the owning thread may run the window's events.
     TPumpBarrier barrier;
     int files = 0;
-    std::int64_t busyWall = 0, busyCpu = 0, readBlocks = m_Grows ? BlockReads() : 0;
+    std::int64_t lookWall = m_Grows ? WallNs() : 0, lookCpu = m_Grows ? ThreadCpuNs() : 0;
+    std::int64_t readBlocks = m_Grows ? BlockReads() : 0;
     while (!m_Stop.load()) {
         std::int64_t index = Claim();
         // The owner publishes names a microsecond or so apart: look again a few times
@@ -201,22 +202,19 @@ void TAnalysisQueue::Work()
             index = Claim();
         }
         if (index >= 0) {
-            const std::int64_t wall = WallNs(), cpu = ThreadCpuNs();
             Run(index);
-            if (m_Grows) {
-                busyWall += WallNs() - wall;
-                busyCpu += ThreadCpuNs() - cpu;
-                if (++files == FilesPerLook) {
-                    // Less than a third of the time at work, and reads that went to the
-                    // disk: the rest went waiting on them. (Waits of another kind, a busy
-                    // machine, files in memory, want no more threads.)
-                    const std::int64_t blocks = BlockReads();
-                    if (busyCpu * 3 < busyWall && blocks > readBlocks)
-                        m_WantMore.store(true);
-                    readBlocks = blocks;
-                    files = 0;
-                    busyWall = busyCpu = 0;
-                }
+            // Every FilesPerLook files in a row (the clocks cost a system call each): less
+            // than a third of the time at work, and reads that went to the disk, say the
+            // rest went waiting on them. Waits of another kind (a busy machine, files in
+            // memory) want no more threads.
+            if (m_Grows && ++files == FilesPerLook) {
+                const std::int64_t wall = WallNs(), cpu = ThreadCpuNs(), blocks = BlockReads();
+                if ((cpu - lookCpu) * 3 < wall - lookWall && blocks > readBlocks)
+                    m_WantMore.store(true);
+                files = 0;
+                lookWall = wall;
+                lookCpu = cpu;
+                readBlocks = blocks;
             }
             continue;
         }
@@ -226,6 +224,13 @@ void TAnalysisQueue::Work()
         m_IdleWorkers.fetch_add(1);
         m_WorkReady.wait(guard, [this] { return m_Stop.load() || m_Claimed.load() < m_Added.load(); });
         m_IdleWorkers.fetch_sub(1);
+        guard.unlock();
+        // Idle time is no reading time: the next look starts afresh.
+        files = 0;
+        if (m_Grows) {
+            lookWall = WallNs();
+            lookCpu = ThreadCpuNs();
+        }
     }
 }
 
