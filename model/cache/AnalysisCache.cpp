@@ -18,6 +18,8 @@ namespace {
 constexpr int BusyMs = 5000;
 // The most operations one transaction holds, so that other processes wait little.
 constexpr std::size_t MaxBatch = 20000;
+// The most operations that wait for the writer.
+constexpr std::size_t MaxPending = 16384;
 
 std::atomic<std::uint64_t> g_Generations{0};
 std::mutex g_CacheLock;
@@ -223,6 +225,7 @@ TAnalysisCache::~TAnalysisCache()
         m_Stop = true;
     }
     m_Wake.notify_all();
+    m_Written.notify_all();
     if (m_Writer.joinable())
         m_Writer.join();
     sqlite3_close(m_Db);
@@ -368,7 +371,16 @@ void TAnalysisCache::Forget(const std::string &FullName)
 
 void TAnalysisCache::Queue(TOp Op)
 {
-    std::lock_guard<std::mutex> guard(m_Lock);
+    std::unique_lock<std::mutex> guard(m_Lock);
+    // What waits for the writer is bounded: a list of millions of new files waits for it
+    // instead of holding all their records, and a mark of an entry seen today, only a hint
+    // that the next look gives again, is let go.
+    if (m_Pending.size() >= MaxPending && !m_Stop) {
+        if (Op.Kind == TOp::TKind::Seen)
+            return;
+        m_Wake.notify_one();
+        m_Written.wait(guard, [this] { return m_Pending.size() < MaxPending || m_Stop || !m_Writer.joinable(); });
+    }
     // The writer starts with the first thing to write: a run that only looks writes nothing.
     if (!m_Writer.joinable() && !m_Stop)
         m_Writer = std::thread([this] { Write(); });
@@ -400,6 +412,7 @@ void TAnalysisCache::Write()
                             [this] { return m_Stop || m_Pending.size() >= 1024; });
         std::vector<TOp> ops;
         ops.swap(m_Pending);
+        m_Written.notify_all();  // room for those waiting to queue
         guard.unlock();
         std::unique_lock<std::mutex> db(m_DbLock);
         for (std::size_t at = 0; at < ops.size(); at += MaxBatch) {
