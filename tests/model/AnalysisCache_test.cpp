@@ -343,6 +343,22 @@ TEST_F(CacheRules, AForgottenEntryIsReadAgain)
     EXPECT_EQ(opens, 1u);
 }
 
+TEST_F(CacheRules, ATagWriteStoresTheEntryItReadsBack)
+{
+    Open();
+    std::uint64_t opens = 0;
+    Analyse(Paths, opens);
+    TMPEGAudio entry;
+    ASSERT_TRUE(entry.TakeFromCache(Paths[1]));
+    entry.SetTitle("Written Here");
+    ASSERT_EQ(entry.WriteTag(), 0);
+    AnalysisCache()->Flush();
+    const std::vector<std::string> after = Analyse(Paths, opens);
+    EXPECT_EQ(opens, 0u);
+    EXPECT_NE(after[1].find("|Written Here"), std::string::npos) << after[1];
+    EXPECT_EQ(after, Truth());
+}
+
 TEST(AnalysisCachePath, FollowsXdgCacheHomeWhenItIsAbsolute)
 {
     {
