@@ -123,6 +123,10 @@ void TMPEGAudio::SaveRecord(std::string &Out) const
         o.Number(v2.Track);
         o.Number(v2.Version);
         o.Number(static_cast<std::uint8_t>(v2.HasText));
+        o.Text(v2.AlbumArtist);
+        o.Text(v2.Disc);
+        o.Text(v2.Composer);
+        o.Number(static_cast<std::uint8_t>(v2.HasCover));
     }
 }
 
@@ -171,6 +175,10 @@ bool TMPEGAudio::LoadRecord(std::string_view Record, const std::string &FullName
         v2.Track = in.Number<std::uint32_t>();
         v2.Version = in.Number<std::uint8_t>();
         v2.HasText = in.Number<std::uint8_t>() != 0;
+        v2.AlbumArtist = in.Text();
+        v2.Disc = in.Text();
+        v2.Composer = in.Text();
+        v2.HasCover = in.Number<std::uint8_t>() != 0;
         e.m_Tag2->TextsRead = (flags & SecondTextsRead) != 0;
         e.m_Tag2->V1 = {i.Title, i.Artist, i.Album, i.Comment, i.Year, i.Genre, i.Track};
     }

@@ -154,7 +154,7 @@ public:
     // layout: a record of another version is read from its file again). LoadRecord takes
     // FullName as the name and shows the texts of the tag choice; false, the entry
     // untouched, for a record it cannot take.
-    static constexpr std::int64_t RecordVersion = 1;
+    static constexpr std::int64_t RecordVersion = 2;
     void SaveRecord(std::string &Out) const;
     bool LoadRecord(std::string_view Record, const std::string &FullName);
     void ResetInfo();

@@ -33,7 +33,8 @@ std::string Describe(const TMPEGAudio &A)
                     std::to_string(A.FirstValidHeader) + "|" + A.GetTagsText() + "|" + A.Info.FileName + "|" +
                     std::to_string(A.Info.FileDate) + "|" + std::to_string(A.FileDateTime);
     if (const TId3v2Texts *v2 = A.GetId3v2())
-        d += "|" + v2->Title + "|" + v2->Artist + "|" + v2->Genre + "|" + std::to_string(v2->Track);
+        d += "|" + v2->Title + "|" + v2->Artist + "|" + v2->Genre + "|" + std::to_string(v2->Track) + "|" +
+             v2->AlbumArtist + "|" + v2->Disc + "|" + v2->Composer + "|" + (v2->HasCover ? "cover" : "");
     return d;
 }
 
