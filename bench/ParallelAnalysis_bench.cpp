@@ -73,11 +73,40 @@ void BM_Analysis(benchmark::State &State, bool Cold)
     State.counters["valid"] = valid;
 }
 
-// kelvane-cli info --json --jobs N over every file, its output thrown away.
-void BM_Cli(benchmark::State &State)
+// The bare loop as State.range(0) processes, each over its share of the files: what the
+// machine gives at most, as no process shares its table of open files with another.
+void BM_BareProcesses(benchmark::State &State)
+{
+    const int n = static_cast<int>(State.range(0));
+    for (auto _ : State) {
+        std::vector<pid_t> children;
+        for (int k = 0; k < n; ++k) {
+            const pid_t pid = fork();
+            if (pid == 0) {
+                std::vector<unsigned char> buffer(65536 + 128);
+                const std::size_t count = g_Set->Paths.size();
+                for (std::size_t i = count * k / n; i < count * (k + 1) / n; ++i)
+                    kb::BareRead(g_Set->Paths[i], buffer);
+                _exit(0);
+            }
+            children.push_back(pid);
+        }
+        for (pid_t pid : children)
+            waitpid(pid, nullptr, 0);
+    }
+    State.SetItemsProcessed(State.iterations() * FileCount);
+}
+
+// kelvane-cli info --json --jobs N over every file, its output thrown away; N = 0: no
+// --jobs, the default; Extra: another option (--no-cache). The cache is one of the run's own.
+void BM_Cli(benchmark::State &State, const char *Extra)
 {
     const std::string jobs = std::to_string(State.range(0));
-    std::vector<std::string> args = {KELVANE_CLI, "info", "--json", "--jobs", jobs};
+    std::vector<std::string> args = {KELVANE_CLI, "info", "--json"};
+    if (State.range(0) > 0)
+        args.insert(args.end(), {"--jobs", jobs});
+    if (*Extra)
+        args.push_back(Extra);
     args.insert(args.end(), g_Set->Paths.begin(), g_Set->Paths.end());
     std::vector<char *> argv;
     for (std::string &a : args)
@@ -108,6 +137,8 @@ const int g_Jobs = DefaultWorkerCount();
 void Register()
 {
     g_Set = kb::MakeLameSet(FileCount);
+    // The command line's analysis cache: one of this run's own, filled by its first run.
+    setenv("XDG_CACHE_HOME", g_Set->Dir.File("cache").c_str(), 1);
     if (!g_Set)
         throw std::runtime_error("no lame fixture in tests/data");
     // Written back, so that dropping the pages really empties the cache.
@@ -118,7 +149,28 @@ void Register()
     };
     both(benchmark::RegisterBenchmark("Warm/Bare", BM_Bare, false)->MinTime(0.5));
     both(benchmark::RegisterBenchmark("Warm/Analysis", BM_Analysis, false)->MinTime(0.5));
-    both(benchmark::RegisterBenchmark("Warm/kelvane-cli info --json", BM_Cli)->MinTime(1.0));
+    both(benchmark::RegisterBenchmark("Warm/kelvane-cli info --json", BM_Cli, "")->MinTime(1.0));
+    benchmark::RegisterBenchmark("Warm/kelvane-cli info --json", BM_Cli, "")
+        ->ArgName("jobs")
+        ->Arg(4)
+        ->Arg(8)
+        ->Arg(0)
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime()
+        ->MinTime(1.0);
+    benchmark::RegisterBenchmark("Warm/kelvane-cli info --json --no-cache", BM_Cli, "--no-cache")
+        ->ArgName("jobs")
+        ->Arg(8)
+        ->Arg(0)
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime()
+        ->MinTime(1.0);
+    benchmark::RegisterBenchmark("Warm/Bare processes", BM_BareProcesses)
+        ->ArgName("processes")
+        ->Arg(g_Jobs)
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime()
+        ->MinTime(0.5);
     both(benchmark::RegisterBenchmark("Cold/Bare", BM_Bare, true)->Iterations(5));
     both(benchmark::RegisterBenchmark("Cold/Analysis", BM_Analysis, true)->Iterations(5));
 }
@@ -130,13 +182,38 @@ std::string Jobs(int N)
 
 void Targets(const kb::TResults &Results)
 {
+    const kb::TResult *procs = Results.Find("Warm/Bare processes/processes:" + std::to_string(g_Jobs));
+    const kb::TResult *byDefault = Results.Find("Warm/kelvane-cli info --json" + Jobs(0));
+    const kb::TResult *plainDefault = Results.Find("Warm/kelvane-cli info --json --no-cache" + Jobs(0));
+    if (procs && byDefault) {
+        const double ratio = byDefault->RealNs / procs->RealNs;
+        std::string figure = kb::Fixed(byDefault->RealNs / 1e6, 1) + " ms, " + kb::Fixed(ratio, 2) +
+                             "x the bare loop as " + std::to_string(g_Jobs) + " processes (" +
+                             kb::Fixed(procs->RealNs / 1e6, 1) + " ms)";
+        if (plainDefault)
+            figure += "; --no-cache " + kb::Fixed(plainDefault->RealNs / 1e6, 1) + " ms, " +
+                      kb::Fixed(plainDefault->RealNs / procs->RealNs, 2) + "x";
+        kb::PrintTarget("kelvane-cli info --json, 3,000 lame files, default --jobs, against the bare loop as processes",
+                        figure, "<= 1.5x", ratio <= 1.5);
+        double best = byDefault->RealNs;
+        std::string bestName = "default";
+        for (int n : {1, 4, 8, g_Jobs})
+            if (const kb::TResult *r = Results.Find("Warm/kelvane-cli info --json" + Jobs(n)); r && r->RealNs < best) {
+                best = r->RealNs;
+                bestName = "--jobs " + std::to_string(n);
+            }
+        const double gain = byDefault->RealNs / best - 1;
+        kb::PrintTarget("kelvane-cli info --json: the fastest --jobs against the default",
+                        bestName + ", " + kb::Fixed(gain * 100, 1) + " % faster than the default", "<= 10 %",
+                        gain <= 0.10);
+    }
     const kb::TResult *bare = Results.Find("Warm/Bare" + Jobs(1));
     const kb::TResult *cli = Results.Find("Warm/kelvane-cli info --json" + Jobs(g_Jobs));
     const kb::TResult *cliOne = Results.Find("Warm/kelvane-cli info --json" + Jobs(1));
     if (bare && cli) {
         const double ratio = cli->RealNs / bare->RealNs;
-        std::string figure = kb::Fixed(cli->RealNs / 1e6, 1) + " ms, " + kb::Fixed(ratio, 2) + "x the bare loop on one thread (" +
-                             kb::Fixed(bare->RealNs / 1e6, 1) + " ms)";
+        std::string figure = kb::Fixed(cli->RealNs / 1e6, 1) + " ms, " + kb::Fixed(ratio, 2) +
+                             "x the bare loop on one thread (" + kb::Fixed(bare->RealNs / 1e6, 1) + " ms)";
         if (cliOne)
             figure += "; --jobs 1: " + kb::Fixed(cliOne->RealNs / bare->RealNs, 2) + "x";
         kb::PrintTarget("Warm kelvane-cli info --json, 3,000 lame files, --jobs " + std::to_string(g_Jobs), figure,
@@ -160,12 +237,13 @@ void Targets(const kb::TResults &Results)
                   << "figure:   bare loop                 | " << ms(coldBare) << " | " << ms(coldBareMany) << "\n"
                   << "figure:   analysis / bare, same threads | " << kb::Fixed(coldOne->RealNs / coldBare->RealNs, 2)
                   << "x | " << kb::Fixed(cold->RealNs / coldBareMany->RealNs, 2) << "x\n"
-                  << "figure:   analysis on " << g_Jobs << " threads / bare loop on one: "
-                  << kb::Fixed(cold->RealNs / coldBare->RealNs, 2) << "x" << std::endl;
+                  << "figure:   analysis on " << g_Jobs
+                  << " threads / bare loop on one: " << kb::Fixed(cold->RealNs / coldBare->RealNs, 2) << "x"
+                  << std::endl;
     }
 }
 
-}  // namespace
+} // namespace
 
 int main(int argc, char **argv)
 {

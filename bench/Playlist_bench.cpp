@@ -6,12 +6,19 @@
 // entry, once loaded and at the peak of the load. Last a playlist of one 1 GiB line.
 
 #include <chrono>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <memory>
 #include <sys/resource.h>
 #include <sys/stat.h>
 
 #include "bench/BenchSupport.h"
 #include "model/WorkerPool.h"
+#include "model/cache/AnalysisCache.h"
+
+extern char **environ;
 
 namespace {
 
@@ -171,7 +178,7 @@ void BM_LoadBig(benchmark::State &State, const char *Playlist)
         TMPEGAudioList list;
         list.LoadFromFile(g_Lame->Dir.File(Playlist));
         count = list.Count();
-        State.PauseTiming();  // not the freeing
+        State.PauseTiming(); // not the freeing
         list.Clear();
         State.ResumeTiming();
     }
@@ -179,18 +186,106 @@ void BM_LoadBig(benchmark::State &State, const char *Playlist)
     State.counters["entries"] = count;
 }
 
+// The pages of the 3,000 files dropped from memory; the cache's own stay.
+void DropFiles()
+{
+    for (const std::string &p : g_Lame->Paths) {
+        const int fd = open(p.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0)
+            continue;
+        posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED);
+        close(fd);
+    }
+}
+
+// The 1,000,000 entries through the analysis cache (filled by a first load), warm, or with
+// the files' pages dropped before each load; without the cache, the cold analysis.
+void BM_LoadCached(benchmark::State &State, bool Cached, bool Cold)
+{
+    if (Cached) {
+        OpenAnalysisCache(g_Lame->Dir.File("cache/analysis.db"), {});
+        TMPEGAudioList fill;
+        fill.LoadFromFile(g_Lame->Dir.File("big.m3u"));
+        AnalysisCache()->Flush();
+    }
+    int count = 0;
+    for (auto _ : State) {
+        if (Cold) {
+            State.PauseTiming();
+            sync();
+            DropFiles();
+            State.ResumeTiming();
+        }
+        TMPEGAudioList list;
+        list.LoadFromFile(g_Lame->Dir.File("big.m3u"));
+        count = list.Count();
+        State.PauseTiming();
+        list.Clear();
+        State.ResumeTiming();
+    }
+    CloseAnalysisCache();
+    State.counters["entries"] = count;
+}
+
+// The peak resident size in MB of kelvane-cli Args, its output thrown away; -1 on failure.
+double CliPeakMb(std::vector<std::string> Args)
+{
+    Args.insert(Args.begin(), KELVANE_CLI);
+    std::vector<char *> argv;
+    for (std::string &a : Args)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    pid_t pid = 0;
+    const int rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (rc != 0)
+        return -1;
+    int status = 0;
+    struct rusage usage {};
+    if (wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return -1;
+    return static_cast<double>(usage.ru_maxrss) / 1024;
+}
+
 void Register()
 {
     MakeFiles();
     MakeBigPlaylist();
     benchmark::RegisterBenchmark("LoadFromFile/10000/plain", BM_Load, "plain.m3u")
-        ->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(0.5);
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime()
+        ->MinTime(0.5);
     benchmark::RegisterBenchmark("LoadFromFile/10000/extended", BM_Load, "extended.m3u")
-        ->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(0.5);
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime()
+        ->MinTime(0.5);
     benchmark::RegisterBenchmark("LoadFromFile/1000000/plain", BM_LoadBig, "big.m3u")
-        ->ArgName("jobs")->Arg(DefaultWorkerCount())->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+        ->ArgName("jobs")
+        ->Arg(DefaultWorkerCount())
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime()
+        ->Iterations(3);
     benchmark::RegisterBenchmark("LoadFromFile/1000000/extended", BM_LoadBig, "big-extended.m3u")
-        ->ArgName("jobs")->Arg(DefaultWorkerCount())->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+        ->ArgName("jobs")
+        ->Arg(DefaultWorkerCount())
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime()
+        ->Iterations(3);
+    benchmark::RegisterBenchmark("Cache/LoadFromFile/1000000/warm", BM_LoadCached, true, false)
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime()
+        ->Iterations(3);
+    benchmark::RegisterBenchmark("Cache/LoadFromFile/1000000/cold", BM_LoadCached, true, true)
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime()
+        ->Iterations(3);
+    benchmark::RegisterBenchmark("Cold/LoadFromFile/1000000", BM_LoadCached, false, true)
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime()
+        ->Iterations(3);
     benchmark::RegisterBenchmark("Bare/3000", BM_Bare)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(0.5);
 }
 
@@ -213,8 +308,9 @@ void Targets(const kb::TResults &Results)
             const double bareAll = bare->RealNs / LameCount * BigCount / 1e9;
             const double ratio = s / bareAll;
             kb::PrintTarget("LoadFromFile of 1,000,000 entries, warm, against the bare loop",
-                            figure + ", " + kb::Fixed(ratio, 2) + "x the bare reading of 1,000,000 files on one thread (" +
-                                kb::Fixed(bareAll, 2) + " s, from 3,000)",
+                            figure + ", " + kb::Fixed(ratio, 2) +
+                                "x the bare reading of 1,000,000 files on one thread (" + kb::Fixed(bareAll, 2) +
+                                " s, from 3,000)",
                             "<= 0.18x", ratio <= 0.18);
         }
         kb::PrintTarget("LoadFromFile of 1,000,000 entries, warm", figure, "< 2 s", s < 2.0);
@@ -227,23 +323,54 @@ void Targets(const kb::TResults &Results)
         }
         const std::vector<double> bytes = ChildFigures("--entry-bytes", g_Lame->Dir.File("big.m3u"), 2);
         const double after = bytes.empty() ? -1 : bytes[0], peak = bytes.empty() ? -1 : bytes[1];
-        kb::PrintTarget("Memory of 1,000,000 entries", kb::Fixed(after, 0) + " bytes per entry resident, paths included",
-                        "<= 400 bytes", after > 0 && after <= 400);
+        kb::PrintTarget("Memory of 1,000,000 entries",
+                        kb::Fixed(after, 0) + " bytes per entry resident, paths included", "<= 400 bytes",
+                        after > 0 && after <= 400);
         kb::PrintTarget("Peak memory of loading 1,000,000 entries",
                         kb::Fixed(peak, 0) + " bytes per entry at the maximum resident size, paths included",
                         "<= 400 bytes", peak > 0 && peak <= 400);
+    }
+    const kb::TResult *warmCache = Results.Find("Cache/LoadFromFile/1000000/warm");
+    const kb::TResult *coldCache = Results.Find("Cache/LoadFromFile/1000000/cold");
+    const kb::TResult *cold = Results.Find("Cold/LoadFromFile/1000000");
+    if (warmCache && bare) {
+        const double bareAll = bare->RealNs / LameCount * BigCount / 1e9;
+        const double ratio = warmCache->RealNs / 1e9 / bareAll;
+        kb::PrintTarget("Reopening 1,000,000 unchanged entries from the analysis cache, warm",
+                        kb::Fixed(warmCache->RealNs / 1e9, 2) + " s, " + kb::Fixed(ratio, 2) +
+                            "x the bare reading of 1,000,000 files on one thread (" + kb::Fixed(bareAll, 2) + " s)",
+                        "<= 0.18x", ratio <= 0.18);
+    }
+    if (coldCache && cold)
+        std::cout << "figure: 1,000,000 entries, the files' pages dropped: from the cache "
+                  << kb::Fixed(coldCache->RealNs / 1e9, 2) << " s, analysed without it "
+                  << kb::Fixed(cold->RealNs / 1e9, 2) << " s (" << kb::Fixed(coldCache->RealNs / cold->RealNs, 2)
+                  << "x)" << std::endl;
+    {
+        // Measured by a small child of its own: a child of this large process would count
+        // the pages it shares with it before its exec.
+        kb::TempDir cacheHome;
+        setenv("XDG_CACHE_HOME", cacheHome.Path().c_str(), 1);
+        const std::vector<double> first = ChildFigures("--show-peak", g_Lame->Dir.File("big.m3u"), 1);
+        const std::vector<double> second = ChildFigures("--show-peak", g_Lame->Dir.File("big.m3u"), 1);
+        unsetenv("XDG_CACHE_HOME");
+        const double peak = first.empty() ? -1 : first[0], peakWarm = second.empty() ? -1 : second[0];
+        kb::PrintTarget("kelvane-cli playlist show of 1,000,000 entries, peak resident size",
+                        kb::Fixed(peak, 1) + " MB (the cache filled), " + kb::Fixed(peakWarm, 1) +
+                            " MB (from the cache)",
+                        "< 64 MB", peak > 0 && peak < 64 && peakWarm > 0 && peakWarm < 64);
     }
     const std::string oneLine = MakeOneLine();
     const std::vector<double> line = oneLine.empty() ? std::vector<double>{} : ChildFigures("--one-line", oneLine, 3);
     std::filesystem::remove(oneLine);
     if (!line.empty())
         kb::PrintTarget("A playlist of one 1 GiB line",
-                        kb::Fixed(line[0], 2) + " s, " + kb::Fixed(line[1], 0) + " entry naming no file, peak resident " +
-                            kb::Fixed(line[2], 0) + " MB",
+                        kb::Fixed(line[0], 2) + " s, " + kb::Fixed(line[1], 0) +
+                            " entry naming no file, peak resident " + kb::Fixed(line[2], 0) + " MB",
                         "bounded: under 100 MB, within seconds", line[2] < 100 && line[0] < 10);
 }
 
-}  // namespace
+} // namespace
 
 int main(int argc, char **argv)
 {
@@ -251,6 +378,10 @@ int main(int argc, char **argv)
         return PrintBytesPerEntry(argv[2]);
     if (argc == 3 && std::string_view(argv[1]) == "--one-line")
         return PrintOneLine(argv[2]);
+    if (argc == 3 && std::string_view(argv[1]) == "--show-peak") {
+        std::cout << CliPeakMb({"playlist", "show", argv[2]}) << std::endl;
+        return 0;
+    }
     int rc = kb::RunBenchmarks(argc, argv, Register, Targets);
     g_Dir.reset();
     g_Lame.reset();

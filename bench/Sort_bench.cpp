@@ -2,6 +2,7 @@
 // shuffled list. The entries are made without files: AddFile of a missing name, then the
 // fields of a tagged file set directly.
 
+#include <algorithm>
 #include <memory>
 
 #include "bench/BenchSupport.h"
@@ -17,7 +18,7 @@ std::unique_ptr<TMPEGAudioList> g_List;
 
 void BuildList()
 {
-    kb::TempDir dir;  // empty, so every name below it is missing
+    kb::TempDir dir; // empty, so every name below it is missing
     kb::TLibraryGenerator gen(4242);
     std::vector<kb::TSong> songs = gen.Make(EntryCount);
     g_List = std::make_unique<TMPEGAudioList>();
@@ -41,7 +42,7 @@ bool IsSorted()
     std::string prev;
     for (int i = 0; i < g_List->Count(); ++i) {
         std::string key = g_List->GetItem(i)->FormatText(SortTemplate);
-        if (i > 0 && key < prev)  // std::string compares as unsigned bytes, as Sort does
+        if (i > 0 && key < prev) // std::string compares as unsigned bytes, as Sort does
             return false;
         prev = std::move(key);
     }
@@ -106,6 +107,36 @@ void BM_FormatKeys(benchmark::State &State)
     PerEntry(State);
 }
 
+// The ordering alone, over keys built once: the list's sort (State.range(0) threads), or
+// std::sort with the same comparison (range 0), each from the same shuffled order.
+void BM_Order(benchmark::State &State)
+{
+    const int jobs = static_cast<int>(State.range(0));
+    std::mt19937 rng(1);
+    Shuffle(rng);
+    std::vector<TMPEGAudio *> items;
+    for (int i = 0; i < g_List->Count(); ++i)
+        items.push_back(g_List->GetItem(i));
+    const TTemplate sortTemplate(SortTemplate);
+    TSortKeys keys;
+    keys.Build(sortTemplate, items, items.size(), 1);
+    const std::vector<TSortKeys::TKey> built = keys.Keys();
+    for (auto _ : State) {
+        State.PauseTiming();
+        keys.Keys() = built;
+        State.ResumeTiming();
+        if (jobs == 0)
+            std::sort(keys.Keys().begin(), keys.Keys().end(),
+                      [&keys](const TSortKeys::TKey &A, const TSortKeys::TKey &B) { return keys.Compare(A, B) < 0; });
+        else
+            keys.Sort(1, jobs);
+        benchmark::DoNotOptimize(keys.Keys().data());
+    }
+    PerEntry(State);
+}
+
+const std::string OrderName = "Sort/100000/ordering over keys built once";
+
 const std::string SortName = "Sort/100000/\"%Artist%+%Album%+%Track%+%Title%\"";
 const std::string KeysName = "Sort/100000/keys only";
 
@@ -114,11 +145,31 @@ void Register()
     BuildList();
     const int jobs = DefaultWorkerCount();
     benchmark::RegisterBenchmark(SortName.c_str(), BM_Sort)
-        ->ArgName("jobs")->Arg(1)->Arg(jobs)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0);
+        ->ArgName("jobs")
+        ->Arg(1)
+        ->Arg(jobs)
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime()
+        ->MinTime(1.0);
     benchmark::RegisterBenchmark(KeysName.c_str(), BM_Keys)
-        ->ArgName("jobs")->Arg(1)->Arg(jobs)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(0.3);
+        ->ArgName("jobs")
+        ->Arg(1)
+        ->Arg(jobs)
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime()
+        ->MinTime(0.3);
+    benchmark::RegisterBenchmark(OrderName.c_str(), BM_Order)
+        ->ArgName("jobs")
+        ->Arg(0)
+        ->Arg(1)
+        ->Arg(jobs)
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime()
+        ->MinTime(0.5);
     benchmark::RegisterBenchmark("Sort/100000/FormatText of every entry", BM_FormatKeys)
-        ->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(0.3);
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime()
+        ->MinTime(0.3);
 }
 
 void Targets(const kb::TResults &Results)
@@ -131,9 +182,28 @@ void Targets(const kb::TResults &Results)
                       one->Counters.count("sorted") && one->Counters.at("sorted") == 1;
         std::string figure = kb::Fixed(ms, 1) + " ms" + (sorted ? "" : ", RESULT NOT SORTED");
         if (one)
-            figure += ", " + kb::Fixed(one->RealNs / r->RealNs, 1) + "x one thread (" + kb::Fixed(one->RealNs / 1e6, 1) +
-                      " ms)";
+            figure += ", " + kb::Fixed(one->RealNs / r->RealNs, 1) + "x one thread (" +
+                      kb::Fixed(one->RealNs / 1e6, 1) + " ms)";
         kb::PrintTarget("Sort of 100,000 entries", figure, "< 60 ms", ms < 60 && sorted);
+    }
+    const kb::TResult *reference = Results.Find(OrderName + "/jobs:0");
+    const kb::TResult *order = Results.Find(OrderName + jobs);
+    const kb::TResult *orderOne = Results.Find(OrderName + "/jobs:1");
+    const kb::TResult *whole = Results.Find(SortName + jobs);
+    const kb::TResult *keysOnce = Results.Find(KeysName + "/jobs:1");
+    if (reference && order && whole && keysOnce) {
+        // The reference: every key built once on one thread, then std::sort over them.
+        const double refNs = keysOnce->RealNs + reference->RealNs;
+        const double ratio = whole->RealNs / refNs;
+        std::string figure = kb::Fixed(whole->RealNs / 1e6, 1) + " ms, " + kb::Fixed(ratio, 2) +
+                             "x the keys built once and std::sort over them (" + kb::Fixed(keysOnce->RealNs / 1e6, 1) +
+                             " + " + kb::Fixed(reference->RealNs / 1e6, 1) + " ms); the ordering alone " +
+                             kb::Fixed(order->RealNs / 1e6, 2) + " ms, " +
+                             kb::Fixed(order->RealNs / reference->RealNs, 2) + "x std::sort";
+        if (orderOne)
+            figure += " (one thread " + kb::Fixed(orderOne->RealNs / reference->RealNs, 2) + "x)";
+        kb::PrintTarget("Sort of 100,000 entries against std::sort over keys built once", figure, "<= 1.0x",
+                        ratio <= 1.0);
     }
     const kb::TResult *keys = Results.Find(KeysName + jobs);
     const kb::TResult *keysOne = Results.Find(KeysName + "/jobs:1");
@@ -150,7 +220,7 @@ void Targets(const kb::TResults &Results)
     }
 }
 
-}  // namespace
+} // namespace
 
 int main(int argc, char **argv)
 {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "cli/CliCache.h"
 #include "cli/CliJson.h"
 #include "model/text/CodePage.h"
 #include "model/MPEGAudio.h"
@@ -148,6 +149,7 @@ TParsedArgs ParseArgs(std::string_view Command, const TArgs &Args,
     } else if (parsed.Has("null") && !ownNull) {
         Usage(Command, "option '--null' goes with '--files-from'");
     }
+    StartAnalysisCache(!parsed.Has("no-cache"));
     return parsed;
 }
 

@@ -40,7 +40,7 @@ struct TOptionDef {
 };
 
 // The options every subcommand takes, before its name or after it: --jobs, --tags,
-// --id3v1-encoding, --files-from, --null (cli/CliTable.cpp, beside their help).
+// --id3v1-encoding, --files-from, --null, --no-cache (cli/CliTable.cpp, beside their help).
 // ParseArgs applies them.
 const std::vector<TOptionDef> &GlobalOptions();
 // The global option Arg names ("--tags" or "--tags=v1"), or null.

@@ -92,20 +92,45 @@ std::string CurrentFolder()
     return folder;
 }
 
-// Reads PLAYLIST into List ("-": standard input, its entries relative to the current
-// folder); false (said so) when it cannot be read.
-bool ReadPlaylist(std::string_view Command, const std::string &Playlist, TMPEGAudioList &List, const TParsedArgs &Args)
+// Whether PLAYLIST may be read: "-" is standard input, unless --files-from takes it; false
+// (said so) for a file that is not there.
+bool CheckPlaylistOperand(std::string_view Command, const std::string &Playlist, const TParsedArgs &Args)
+{
+    if (Playlist == "-") {
+        if (Args.NamesFromStdin)
+            throw EUsageError(std::string(Command) + ": standard input cannot hold both the playlist and --files-from");
+        return true;
+    }
+    return CheckFileOperand(Command, Playlist);
+}
+
+// The entries of PLAYLIST ("-": standard input, its entries relative to the current folder),
+// each handed to Each as soon as it and those before it are ready.
+void ReadPlaylistOperand(const std::string &Playlist, const TPlaylistEach &Each)
+{
+    if (Playlist == "-")
+        ReadPlaylistStreamEntries("/dev/stdin", CurrentFolder(), Each);
+    else
+        ReadPlaylistEntries(Playlist, Each);
+}
+
+// The name PLAYLIST is told by in messages.
+std::string PlaylistShownName(const std::string &Playlist)
+{
+    return Playlist == "-" ? std::string("standard input") : Playlist;
+}
+
+// Reads PLAYLIST as ReadPlaylistOperand does; false (said so) when it cannot be read.
+bool ReadPlaylist(std::string_view Command, const std::string &Playlist, const TPlaylistEach &Each,
+                  const TParsedArgs &Args)
 {
     const bool stream = Playlist == "-";
-    if (stream && Args.NamesFromStdin)
-        throw EUsageError(std::string(Command) + ": standard input cannot hold both the playlist and --files-from");
-    if (!stream && !CheckFileOperand(Command, Playlist))
+    if (!CheckPlaylistOperand(Command, Playlist, Args))
         return false;
     try {
-        if (stream)
-            List.LoadFromStream("/dev/stdin", CurrentFolder());
-        else
-            List.LoadFromFile(Playlist);
+        ReadPlaylistOperand(Playlist, Each);
+    } catch (const EAbort &) {
+        throw;
     } catch (const Exception &e) {
         ReportError(std::string(Command) + ": " + (stream ? std::string("standard input") : Playlist) + ": " +
                     e.what());
@@ -161,25 +186,25 @@ int PlaylistShowCommand(const TParsedArgs &Args)
     if (Args.Has("null") && Args.Has("json"))
         throw EUsageError("playlist show: --null and --json exclude each other");
     const std::string &playlist = Args.Operands[0];
-    TMPEGAudioList list;
-    if (!ReadPlaylist("playlist show", playlist, list, Args))
-        return ExitFailure;
-    for (int i = 0; i < list.Count(); ++i) {
-        const TMPEGAudio &item = *list.GetItem(i);
-        if (Args.Has("null")) {
+    const bool null = Args.Has("null"), json = Args.Has("json");
+    // Each entry is written as it comes: a playlist of millions costs no more memory than a short one.
+    auto each = [&](std::unique_ptr<TMPEGAudio> Entry) {
+        const TMPEGAudio &item = *Entry;
+        if (null) {
             WriteOut(item.GetFileName());
             WriteOut(std::string_view("\0", 1));
-        } else if (Args.Has("json")) {
+        } else if (json) {
             std::string line = "{\"name\": " + JsonString(item.GetFileName()) + ", \"kind\": \"" + EntryKind(item) +
                                "\", \"artist\": " + JsonString(item.Info.Artist) +
                                ", \"title\": " + JsonString(item.Info.Title) +
                                ", \"seconds\": " + std::to_string(item.Info.Duration) + "}\n";
             WriteOut(line);
         } else {
-            WriteOut(item.GetFileName() + "\n");
+            WriteOut(item.GetFileName());
+            WriteOut("\n");
         }
-    }
-    return ExitOk;
+    };
+    return ReadPlaylist("playlist show", playlist, each, Args) ? ExitOk : ExitFailure;
 }
 
 int PlaylistSaveCommand(const TParsedArgs &Args)
@@ -210,17 +235,53 @@ int PlaylistConvertCommand(const TParsedArgs &Args)
     TPlaylistOptions options = SaveOptions(Args, "playlist convert");
     options.KeepInvalid = true;  // every entry, missing ones too
     const std::string &in = Args.Operands[0], &out = Args.Operands[1];
-    TMPEGAudioList list;
-    if (!ReadPlaylist("playlist convert", in, list, Args))
+    if (!CheckPlaylistOperand("playlist convert", in, Args))
         return ExitFailure;
-    if (list.Count() == 0) {
-        ReportError("playlist convert: " + (in == "-" ? std::string("standard input") : in) + " holds no entry; " +
-                    (out == "-" ? std::string("nothing written") : out + " is left as it was"));
+    // Entries are written as they are read; OUT is replaced only once it is complete, and
+    // standard output gets the extended M3U of the current folder once there is an entry.
+    const bool toStream = out == "-";
+    std::unique_ptr<TPlaylistOut> writer;
+    const TPlaylistSink toOut = [](std::string_view Text) { WriteOut(Text); };
+    std::size_t entries = 0, leftOut = 0;
+    bool readFailed = false, writing = false;
+    try {
+        if (!toStream)
+            writer = std::make_unique<TPlaylistOut>(out, options);
+        try {
+            ReadPlaylistOperand(in, [&](std::unique_ptr<TMPEGAudio> Entry) {
+                ++entries;
+                writing = true;
+                if (!writer)
+                    writer =
+                        std::make_unique<TPlaylistOut>(toOut, CurrentFolder(), TPlaylistFormat::M3U, true, options);
+                if (!writer->Add(*Entry))
+                    ++leftOut;
+                writing = false;
+            });
+        } catch (const EAbort &) {
+            throw;
+        } catch (const Exception &e) {
+            // A failed write of OUT is told below; what else fails is IN's.
+            if (writing)
+                throw;
+            ReportError("playlist convert: " + PlaylistShownName(in) + ": " + e.what());
+            readFailed = true;
+        }
+        if (readFailed)
+            return ExitFailure;
+        if (entries == 0) {
+            ReportError("playlist convert: " + PlaylistShownName(in) + " holds no entry; " +
+                        (toStream ? std::string("nothing written") : out + " is left as it was"));
+            return ExitFailure;
+        }
+        writer->Commit();
+    } catch (const EAbort &) {
+        throw;
+    } catch (const Exception &e) {
+        ReportError("playlist convert: " + out + ": cannot write the playlist (" + WriteFailureReason(e) +
+                    "); the old file, if any, is left as it was");
         return ExitFailure;
     }
-    int leftOut = 0;
-    if (!WritePlaylistTo("playlist convert", out, list, options, &leftOut))
-        return ExitFailure;
     if (leftOut > 0) {
         ReportError("playlist convert: " + std::to_string(leftOut) + " entries longer than any line could not be written");
         return ExitFailure;

@@ -2,6 +2,7 @@
 // goes into its subcommand's entry: the usage line, the option list and the help.
 #include "cli/CliTable.h"
 
+#include "cli/CliCache.h"
 #include "cli/CliCommands.h"
 
 namespace {
@@ -50,8 +51,13 @@ constexpr const char GlobalHelp[] = R"(  --help, -h
   --jobs N
       With every subcommand: analyses the files on N threads (1 to 256) ahead
       of the output, which keeps the files' order and every message; 1 analyses
-      them one after the other. Without it: as many threads as the machine has
-      cores, at most 16.
+      them one after the other. Without it: eight threads to begin with, one
+      more while they wait on the disk more than they work, up to twice the
+      machine's cores (at most 32).
+
+  --no-cache
+      With every subcommand: reads every file itself, neither taking nor
+      storing an entry of the analysis cache.
 
   --files-from FILE
       With every subcommand: the names FILE holds, one a line, follow the
@@ -349,8 +355,7 @@ Example: kelvane-cli tags-from-names '%N%. %A% - %T%' *.mp3)",
 
     {"number",
      "[--dry-run] [--start N] [--per-folder] [--total T] [--write W] FILE...",
-     {{"dry-run", false}, {"start", true}, {"per-folder", false}, {"total", true}, {"write", true},
-      {"v1-only", false}},
+     {{"dry-run", false}, {"start", true}, {"per-folder", false}, {"total", true}, {"write", true}, {"v1-only", false}},
      R"(Sets the track numbers of the files to N, N+1, ... (N is 1 by default)
 in the order given; with --per-folder the count starts again at N in
 each folder. A number past 255 is refused before anything is written.
@@ -420,6 +425,34 @@ when no player answers on the bus within 250 ms.
 Example: kelvane-cli player status)",
      [](const TParsedArgs &A) { return PlayerCommand("status", A); }},
 
+    {"cache stats",
+     "",
+     {},
+     R"(Prints what the analysis cache holds: its path, entries, size in bytes,
+the oldest day an entry was last seen and the days an unseen entry is kept
+(30 unless the window's setting says otherwise). The cache is
+$XDG_CACHE_HOME/kelvane/analysis.db (~/.cache/kelvane/analysis.db); every
+subcommand reads files through it: a file whose device, inode, size and
+change times are as the cache saw them is taken from it without being
+opened.
+Example: kelvane-cli cache stats)",
+     [](const TParsedArgs &A) { return CacheCommand("stats", A); }},
+
+    {"cache clear",
+     "",
+     {},
+     R"(Removes every entry of the analysis cache, then prints its stats.
+Example: kelvane-cli cache clear)",
+     [](const TParsedArgs &A) { return CacheCommand("clear", A); }},
+
+    {"cache vacuum",
+     "",
+     {},
+     R"(Removes the entries of the analysis cache unseen for longer than its days
+and gives the file's free pages back, then prints its stats.
+Example: kelvane-cli cache vacuum)",
+     [](const TParsedArgs &A) { return CacheCommand("vacuum", A); }},
+
     {"help",
      "[SUBCOMMAND...]",
      {},
@@ -439,8 +472,8 @@ bool IsPlayer(const TSubcommand &S)
 // columns, the following lines indented under the first option.
 std::string UsageLine(const TSubcommand &S, std::string_view Lead)
 {
-    const std::string head = std::string(Lead) + S.Name + " ";
     const std::string_view synopsis = S.Synopsis;
+    const std::string head = std::string(Lead) + S.Name + (synopsis.empty() ? "" : " ");
     const std::size_t bracket = synopsis.find('[');
     const std::string indent(head.size() + (bracket == std::string_view::npos ? 0 : bracket), ' ');
     std::string out = head, line = head;
@@ -517,7 +550,8 @@ int HelpCommand(const TParsedArgs &Args)
 const std::vector<TOptionDef> &GlobalOptions()
 {
     static const std::vector<TOptionDef> options = {
-        {"jobs", true}, {"tags", true}, {"id3v1-encoding", true}, {"files-from", true}, {"null", false},
+        {"jobs", true},       {"tags", true},  {"id3v1-encoding", true},
+        {"files-from", true}, {"null", false}, {"no-cache", false},
     };
     return options;
 }
@@ -551,7 +585,8 @@ std::string SubcommandHelp(std::string_view Words)
     if (!out.empty() && Writes)
         out += std::string("\n") + WhichTags;
     if (!out.empty())
-        out += "\nEvery subcommand also takes --tags, --id3v1-encoding, --jobs, --files-from and\n"
-               "--null, before or after its name; \"kelvane-cli --help\" describes them.\n";
+        out += "\nEvery subcommand also takes --tags, --id3v1-encoding, --jobs, --files-from,\n"
+               "--null and --no-cache, before or after its name; \"kelvane-cli --help\" describes\n"
+               "them.\n";
     return out;
 }

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "cli/CliArgs.h"
+#include "cli/CliCache.h"
 #include "cli/CliCommands.h"
 #include "cli/CliTable.h"
 #include "platform/Errors.h"
@@ -125,5 +126,6 @@ int main(int argc, char **argv)
     } catch (...) {
         ReportError("unexpected error");
     }
+    EndAnalysisCache();
     return FinishOutput(status);
 }

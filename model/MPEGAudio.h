@@ -142,7 +142,20 @@ public:
 
     void SetFileName(const std::string &Name);
     const std::string &GetFileName() const { return Info.FileName; }
+    // Reads the file; with the analysis cache on, the result is stored there.
     void ReadInfo();
+    // The entry of Name from the analysis cache, when the cache is on and the file is as
+    // the cache saw it (by its stamp, without an open); false, the entry untouched, otherwise.
+    bool TakeFromCache(const std::string &Name);
+
+    // The analysis as the cache keeps it: every field the reading gave and the texts of
+    // both tags, in the layout RecordVersion names (raise it with every change of the
+    // layout: a record of another version is read from its file again). LoadRecord takes
+    // FullName as the name and shows the texts of the tag choice; false, the entry
+    // untouched, for a record it cannot take.
+    static constexpr std::int64_t RecordVersion = 2;
+    void SaveRecord(std::string &Out) const;
+    bool LoadRecord(std::string_view Record, const std::string &FullName);
     void ResetInfo();
 
     bool IsValid() const { return IsValidInfo(Info); }
@@ -333,6 +346,34 @@ public:
 
 private:
     std::vector<std::unique_ptr<TMPEGAudio>> m_Items;
+};
+
+// Reads a playlist as LoadFromFile does and hands each entry to Each, in order, as soon as
+// it and those before it are analysed: only the entries under analysis are held.
+using TPlaylistEach = std::function<void(std::unique_ptr<TMPEGAudio> Entry)>;
+void ReadPlaylistEntries(const std::string &FileName, const TPlaylistEach &Each);
+// The same of a playlist on a stream (LoadFromStream), its relative paths taken from Folder.
+void ReadPlaylistStreamEntries(const std::string &Name, const std::string &Folder, const TPlaylistEach &Each);
+
+// A playlist written entry by entry, as SaveToFile writes a list: the file is replaced
+// only at Commit, once complete. What fails throws, as the file writer does.
+class TPlaylistOut {
+public:
+    TPlaylistOut(const std::string &FileName, const TPlaylistOptions &Options);
+    // The same written to Out as WritePlaylist writes, its paths relative to Folder; Commit
+    // ends the playlist.
+    TPlaylistOut(const TPlaylistSink &Out, const std::string &Folder, TPlaylistFormat Format, bool Extended,
+                 const TPlaylistOptions &Options);
+    ~TPlaylistOut();
+    TPlaylistOut(const TPlaylistOut &) = delete;
+    TPlaylistOut &operator=(const TPlaylistOut &) = delete;
+    // False for an entry left out (by Options, or one no playlist of the kind can hold).
+    bool Add(const TMPEGAudio &Item);
+    void Commit();
+
+private:
+    struct TState;
+    std::unique_ptr<TState> m_State;
 };
 
 // Every entry of From read again by name into Into, as Refresh does: entries that name no

@@ -6,6 +6,7 @@
 #include "model/ParallelAnalysis.h"
 #include "model/PlaylistText.h"
 #include "model/SortKeys.h"
+#include "model/cache/AnalysisCache.h"
 #include "model/WorkerPool.h"
 #include "platform/FileSystem.h"
 #include "platform/Translatable.h"
@@ -13,7 +14,10 @@
 int TMPEGAudioList::AddFile(const std::string &FileName)
 {
     auto item = std::make_unique<TMPEGAudio>();
-    item->SetFileName(FileName);
+    const bool cached = item->TakeFromCache(FileName);
+    EndCacheRead();
+    if (!cached)
+        item->SetFileName(FileName);
     return Append(std::move(item));
 }
 
@@ -58,6 +62,7 @@ void RefreshInto(const TMPEGAudioList &From, TMPEGAudioList &Into, bool KeepInva
             Into.Append(std::move(Result.Audio));
         },
         WorkerCount(), [](const std::string &Name) { return Name.empty() ? std::string("no file") : std::string(); });
+    queue.ReadFilesThemselves();
     for (int i = 0; i < From.Count(); ++i) {
         const TMPEGAudio &item = *From.GetItem(i);
         std::string name = RefreshName(item, KeepInvalid);

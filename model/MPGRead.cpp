@@ -11,6 +11,7 @@
 #include "model/mpeg/FrameHeader.h"
 #include "model/id3/Id3v2Header.h"
 #include "model/id3/Id3v1.h"
+#include "model/cache/AnalysisCache.h"
 #include "platform/File.h"
 #include "platform/FileSystem.h"
 #include "platform/VolumeLabel.h"
@@ -231,11 +232,20 @@ void TMPEGAudio::ReadInfo()
     m_Tag2.reset();
     Info.FileName = ExpandFileName(name);
 
-    auto finish = [&] { RefreshMacro(); };
+    struct stat st {};
+    auto finish = [&] {
+        RefreshMacro();
+        // What was read is kept for the next look, under the stamp of the file opened.
+        if (Info.Found == TFileFound::Read)
+            if (TAnalysisCache *cache = AnalysisCache()) {
+                std::string record;
+                SaveRecord(record);
+                cache->Store(Info.FileName, FileIdentityOf(st), std::move(record));
+            }
+    };
 
     TFile file;
     const int openError = file.Open(Info.FileName);
-    struct stat st;
     bool exists;
     if (openError == 0) {
         st = file.OpenStatus();

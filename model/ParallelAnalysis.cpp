@@ -2,9 +2,12 @@
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
+#include <sys/resource.h>
 #include <system_error>
 
 #include "model/MPEGAudio.h"
+#include "model/cache/AnalysisCache.h"
 #include "platform/Errors.h"
 #include "platform/FileSystem.h"
 #include "platform/MessagePump.h"
@@ -16,14 +19,46 @@ constexpr auto PumpWait = std::chrono::milliseconds(5);
 // Names queued ahead of the owner, per worker.
 constexpr std::size_t SlotsPerJob = 256;
 // Names waiting before a sleeping worker is woken.
-constexpr std::int64_t WakeBatch = 4;
+constexpr std::int64_t WakeBatch = 32;
 constexpr int IdleSpins = 64;
+// The workers the default count starts with, and the most it grows to.
+constexpr int StartJobs = 8;
+constexpr int MaxGrownJobs = 32;
+// A worker looks at how it spent its time after this many files.
+constexpr int FilesPerLook = 32;
 
-}  // namespace
+std::int64_t ThreadCpuNs()
+{
+    timespec t {};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return std::int64_t{t.tv_sec} * 1000000000 + t.tv_nsec;
+}
+
+// The reads of this thread that had to wait for the disk.
+std::int64_t BlockReads()
+{
+    rusage usage {};
+    getrusage(RUSAGE_THREAD, &usage);
+    return usage.ru_inblock;
+}
+
+std::int64_t WallNs()
+{
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+} // namespace
 
 TAnalysisQueue::TAnalysisQueue(TJoin Join, int Jobs, TCheck Check, TPrepare Prepare)
-    : m_Join(std::move(Join)), m_Check(std::move(Check)), m_Prepare(std::move(Prepare)), m_Jobs(std::max(Jobs, 1))
+    : m_Join(std::move(Join)), m_Check(std::move(Check)), m_Prepare(std::move(Prepare)), m_Jobs(std::max(Jobs, 1)),
+      m_MaxJobs(m_Jobs)
 {
+    if (!WorkerCountIsSet() && Jobs == WorkerCount() && m_Jobs > 1) {
+        m_MaxJobs = std::max(m_Jobs, std::min(2 * m_Jobs, MaxGrownJobs));
+        m_Jobs = std::min(m_Jobs, StartJobs);
+        m_Grows = true;
+    }
 }
 
 TAnalysisQueue::~TAnalysisQueue()
@@ -50,18 +85,21 @@ TAnalysisQueue::TJoin TAnalysisQueue::IntoList(TMPEGAudioList &List)
 void TAnalysisQueue::Analyse(TResult &Result) const
 {
     try {
-        if (m_Check) {
-            Result.Problem = m_Check(Result.Name);
-            if (!Result.Problem.empty())
-                return;
-        }
         auto audio = std::make_unique<TMPEGAudio>();
-        audio->SetFileName(Result.Name);
+        // A file the cache gives is there and regular: the check has nothing to object to.
+        if (!m_FromCache || !audio->TakeFromCache(Result.Name)) {
+            if (m_Check) {
+                Result.Problem = m_Check(Result.Name);
+                if (!Result.Problem.empty())
+                    return;
+            }
+            audio->SetFileName(Result.Name);
+        }
         Result.Audio = std::move(audio);
         if (m_Prepare)
             m_Prepare(Result);
     } catch (const EAbort &) {
-        throw;  // a Cancel from the pump, on the owning thread
+        throw; // a Cancel from the pump, on the owning thread
     } catch (...) {
         Result.Error = std::current_exception();
     }
@@ -77,7 +115,7 @@ void TAnalysisQueue::Add(std::string Name)
         return;
     }
     if (m_Slots.empty())
-        m_Slots = std::vector<TSlot>(static_cast<std::size_t>(m_Jobs) * SlotsPerJob);
+        m_Slots = std::vector<TSlot>(static_cast<std::size_t>(m_MaxJobs) * SlotsPerJob);
     HandBackReady();
     const std::int64_t index = m_Added.load();
     while (index - m_HandedBack >= static_cast<std::int64_t>(m_Slots.size()))
@@ -105,20 +143,23 @@ void TAnalysisQueue::Finish()
 {
     while (m_HandedBack < m_Added.load())
         HandBackOldest();
+    EndCacheRead();
 }
 
 void TAnalysisQueue::StartWorker()
 {
     // Workers start while names wait for them: one name costs one thread, and none
     // starts only to go to sleep before the first name.
+    if (static_cast<int>(m_Threads.size()) >= m_Jobs && m_Jobs < m_MaxJobs && m_WantMore.exchange(false))
+        ++m_Jobs;
     if (static_cast<int>(m_Threads.size()) >= m_Jobs || m_Added.load() <= m_Claimed.load())
         return;
     try {
         m_Threads.emplace_back([this] { Work(); });
     } catch (const std::system_error &) {
         if (m_Threads.empty())
-            throw;  // not one worker: nothing would ever be analysed
-        m_Jobs = static_cast<int>(m_Threads.size());  // the ones there are go on
+            throw;                                   // not one worker: nothing would ever be analysed
+        m_Jobs = static_cast<int>(m_Threads.size()); // the ones there are go on
     }
 }
 
@@ -149,6 +190,9 @@ void TAnalysisQueue::Work()
 {
     // Only the owning thread may run the window's events.
     TPumpBarrier barrier;
+    int files = 0;
+    std::int64_t lookWall = m_Grows ? WallNs() : 0, lookCpu = m_Grows ? ThreadCpuNs() : 0;
+    std::int64_t readBlocks = m_Grows ? BlockReads() : 0;
     while (!m_Stop.load()) {
         std::int64_t index = Claim();
         // The owner publishes names a microsecond or so apart: look again a few times
@@ -159,6 +203,19 @@ void TAnalysisQueue::Work()
         }
         if (index >= 0) {
             Run(index);
+            // Every FilesPerLook files in a row (the clocks cost a system call each): less
+            // than a third of the time at work, and reads that went to the disk, say the
+            // rest went waiting on them. Waits of another kind (a busy machine, files in
+            // memory) want no more threads.
+            if (m_Grows && ++files == FilesPerLook) {
+                const std::int64_t wall = WallNs(), cpu = ThreadCpuNs(), blocks = BlockReads();
+                if ((cpu - lookCpu) * 3 < wall - lookWall && blocks > readBlocks)
+                    m_WantMore.store(true);
+                files = 0;
+                lookWall = wall;
+                lookCpu = cpu;
+                readBlocks = blocks;
+            }
             continue;
         }
         // Counted as idle before looking again, as the owner publishes before it looks
@@ -167,6 +224,13 @@ void TAnalysisQueue::Work()
         m_IdleWorkers.fetch_add(1);
         m_WorkReady.wait(guard, [this] { return m_Stop.load() || m_Claimed.load() < m_Added.load(); });
         m_IdleWorkers.fetch_sub(1);
+        guard.unlock();
+        // Idle time is no reading time: the next look starts afresh.
+        files = 0;
+        if (m_Grows) {
+            lookWall = WallNs();
+            lookCpu = ThreadCpuNs();
+        }
     }
 }
 
@@ -194,7 +258,7 @@ void TAnalysisQueue::HandBackOldest()
             if (oldest.Done.load())
                 break;
             guard.unlock();
-            PumpMessages();  // may throw EAbort: the destructor stops the workers
+            PumpMessages(); // may throw EAbort: the destructor stops the workers
             guard.lock();
         }
     }

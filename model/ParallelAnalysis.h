@@ -33,7 +33,8 @@ public:
         std::string Text;                   // Prepare's, for the join
     };
     // Runs on a worker before the analysis; a text other than "" stops it. What it
-    // throws counts as thrown by the analysis.
+    // throws counts as thrown by the analysis. A file taken from the analysis cache (one
+    // that is there, a regular file, unchanged) is not checked.
     using TCheck = std::function<std::string(const std::string &Name)>;
     // Runs on a worker after a successful analysis, to do there what the join would
     // otherwise do on the owning thread (a record's text, say).
@@ -52,6 +53,9 @@ public:
     void Add(std::string Name);
     // Waits for every queued name and hands its result back.
     void Finish();
+
+    // Every file read itself, none taken from the analysis cache (Refresh).
+    void ReadFilesThemselves() { m_FromCache = false; }
 
     // A join that appends each entry to List and throws what an analysis threw.
     static TJoin IntoList(TMPEGAudioList &List);
@@ -78,6 +82,13 @@ private:
     TCheck m_Check;
     TPrepare m_Prepare;
     int m_Jobs;
+    // With the default count, the queue starts with a few workers and adds one while the
+    // workers wait on the disk more than they work (files not in memory, a slow mount):
+    // files in memory are read fastest by fewer threads than the machine has.
+    int m_MaxJobs;
+    std::atomic<bool> m_WantMore{false};
+    bool m_Grows = false;
+    bool m_FromCache = true;
 
     // A ring of slots: index i lives in slot i % size. The owner publishes names by
     // counting up m_Added and frees a slot by handing its result back; workers take

@@ -151,8 +151,8 @@ TPlaylistFormat FormatOfContent(std::string_view Head)
 // playlist said of it, where the list must keep that.
 class TEntrySink {
 public:
-    TEntrySink(TMPEGAudioList &List, std::string Folder, TPlaylistFormat From)
-        : m_List(List), m_Folder(std::move(Folder)), m_From(From),
+    TEntrySink(const TPlaylistEach &Each, std::string Folder, TPlaylistFormat From)
+        : m_Each(Each), m_Folder(std::move(Folder)), m_From(From),
           m_Queue([this](TAnalysisQueue::TResult &Result) { Join(Result); }, WorkerCount(),
                   [](const std::string &Name) { return Name.empty() ? std::string("no file") : std::string(); })
     {
@@ -200,10 +200,9 @@ private:
             // the playlist gave, for a save while it has no tag and for a Refresh after it
             // has gone.
             if (!audio->IsMissing()) {
-                if (entry.Title.empty() && entry.Seconds < 0)
-                    return static_cast<void>(m_List.Append(std::move(audio)));
-                audio->Listed = std::make_unique<TPlaylistEntry>(KeptOfPresent(std::move(entry)));
-                return static_cast<void>(m_List.Append(std::move(audio)));
+                if (!entry.Title.empty() || entry.Seconds >= 0)
+                    audio->Listed = std::make_unique<TPlaylistEntry>(KeptOfPresent(std::move(entry)));
+                return m_Each(std::move(audio));
             }
             entry.Kind = TPlaylistEntry::TKind::Missing;
         } else {
@@ -219,10 +218,10 @@ private:
         entry.Folder = m_Folder;
         ShowListedTexts(*audio, entry);
         audio->Listed = std::make_unique<TPlaylistEntry>(std::move(entry));
-        m_List.Append(std::move(audio));
+        m_Each(std::move(audio));
     }
 
-    TMPEGAudioList &m_List;
+    const TPlaylistEach &m_Each;
     std::string m_Folder;
     TPlaylistFormat m_From;
     std::deque<TPlaylistEntry> m_Pending;  // queued, not yet joined, in order
@@ -355,10 +354,10 @@ void ReadXSPF(TPieceReader &Reader, TEntrySink &Sink)
 
 namespace {
 
-void LoadPlaylist(TMPEGAudioList &List, TPieceReader &Reader, const std::string &Folder)
+void ReadPlaylist(TPieceReader &Reader, const std::string &Folder, const TPlaylistEach &Each)
 {
     const TPlaylistFormat format = FormatOfContent(Reader.Head());
-    TEntrySink sink(List, Folder, format);
+    TEntrySink sink(Each, Folder, format);
     switch (format) {
     case TPlaylistFormat::PLS:
         ReadPLS(Reader, sink);
@@ -375,15 +374,25 @@ void LoadPlaylist(TMPEGAudioList &List, TPieceReader &Reader, const std::string 
 
 }  // namespace
 
-void TMPEGAudioList::LoadFromFile(const std::string &FileName)
+void ReadPlaylistEntries(const std::string &FileName, const TPlaylistEach &Each)
 {
     const std::string playlist = ExpandFileName(FileName);
     TPieceReader reader(playlist);
-    LoadPlaylist(*this, reader, ExtractFilePath(playlist));
+    ReadPlaylist(reader, ExtractFilePath(playlist), Each);
+}
+
+void ReadPlaylistStreamEntries(const std::string &Name, const std::string &Folder, const TPlaylistEach &Each)
+{
+    TPieceReader reader(Name, true);
+    ReadPlaylist(reader, Folder, Each);
+}
+
+void TMPEGAudioList::LoadFromFile(const std::string &FileName)
+{
+    ReadPlaylistEntries(FileName, [this](std::unique_ptr<TMPEGAudio> Entry) { Append(std::move(Entry)); });
 }
 
 void TMPEGAudioList::LoadFromStream(const std::string &Name, const std::string &Folder)
 {
-    TPieceReader reader(Name, true);
-    LoadPlaylist(*this, reader, Folder);
+    ReadPlaylistStreamEntries(Name, Folder, [this](std::unique_ptr<TMPEGAudio> Entry) { Append(std::move(Entry)); });
 }

@@ -4,6 +4,8 @@
 #include "model/PlaylistText.h"
 #include "platform/FileSystem.h"
 
+#include <optional>
+
 TPlaylistFormat PlaylistFormatOfName(std::string_view FileName)
 {
     const std::string ext = UpperCaseAZ(ExtractFileExt(FileName));
@@ -215,21 +217,67 @@ std::string PlaylistLine(std::string_view Path, std::string_view Folder)
 void TMPEGAudioList::WritePlaylist(const TPlaylistSink &Out, const std::string &Folder, TPlaylistFormat Format,
                                    bool Extended, const TPlaylistOptions &Options, int *LeftOut) const
 {
-    TPlaylistWriter writer(Out, Format, Extended);
-    for (std::size_t i = 0; i < m_Items.size(); ++i) {
-        if (i % 10 == 0)
-            PumpMessages();
-        const TMPEGAudio &item = *m_Items[i];
-        TWritten written;
-        if ((!Options.KeepInvalid && LeftOutOfPlainSave(item)) ||
-            !DescribeEntry(item, Format, Folder, Options, written)) {
-            if (LeftOut)
-                ++*LeftOut;
-            continue;
-        }
-        writer.Entry(written);
+    TPlaylistOut out(Out, Folder, Format, Extended, Options);
+    for (const auto &item : m_Items)
+        if (!out.Add(*item) && LeftOut)
+            ++*LeftOut;
+    out.Commit();
+}
+
+struct TPlaylistOut::TState {
+    std::string Folder;
+    TPlaylistFormat Format;
+    TPlaylistOptions Options;
+    std::optional<TSafeFileWriter> File; // none when written to a sink
+    TPlaylistSink Sink;
+    TPlaylistWriter Writer;
+    std::size_t Count = 0;
+
+    TState(const std::string &Target, const TPlaylistOptions &Opts)
+        : Folder(ExtractFilePath(Target)), Format(PlaylistFormatOfName(Target)), Options(Opts),
+          File(std::in_place, Target), Sink([this](std::string_view Text) { File->Write(Text); }),
+          Writer(Sink, Format, !(Opts.PlainM3U && UpperCaseAZ(ExtractFileExt(Target)) == ".M3U"))
+    {
     }
-    writer.End();
+
+    TState(const TPlaylistSink &Out, const std::string &InFolder, TPlaylistFormat As, bool Extended,
+           const TPlaylistOptions &Opts)
+        : Folder(InFolder), Format(As), Options(Opts), Sink(Out), Writer(Sink, Format, Extended)
+    {
+    }
+};
+
+TPlaylistOut::TPlaylistOut(const std::string &FileName, const TPlaylistOptions &Options)
+    : m_State(std::make_unique<TState>(ExpandFileName(FileName), Options))
+{
+}
+
+TPlaylistOut::TPlaylistOut(const TPlaylistSink &Out, const std::string &Folder, TPlaylistFormat Format, bool Extended,
+                           const TPlaylistOptions &Options)
+    : m_State(std::make_unique<TState>(Out, Folder, Format, Extended, Options))
+{
+}
+
+TPlaylistOut::~TPlaylistOut() = default;
+
+bool TPlaylistOut::Add(const TMPEGAudio &Item)
+{
+    TState &s = *m_State;
+    if (s.Count++ % 10 == 0)
+        PumpMessages();
+    TWritten written;
+    if ((!s.Options.KeepInvalid && LeftOutOfPlainSave(Item)) ||
+        !DescribeEntry(Item, s.Format, s.Folder, s.Options, written))
+        return false;
+    s.Writer.Entry(written);
+    return true;
+}
+
+void TPlaylistOut::Commit()
+{
+    m_State->Writer.End();
+    if (m_State->File)
+        m_State->File->Commit();
 }
 
 int TMPEGAudioList::SaveToFile(const std::string &FileName, const TPlaylistOptions &Options, int *LeftOut,
@@ -240,12 +288,10 @@ int TMPEGAudioList::SaveToFile(const std::string &FileName, const TPlaylistOptio
     if (m_Items.empty())
         return -1;
     try {
-        const std::string target = ExpandFileName(FileName);
-        const TPlaylistFormat format = PlaylistFormatOfName(target);
-        const bool extended = !(Options.PlainM3U && UpperCaseAZ(ExtractFileExt(target)) == ".M3U");
-        TSafeFileWriter out(target);
-        WritePlaylist([&out](std::string_view Text) { out.Write(Text); }, ExtractFilePath(target), format, extended,
-                      Options, LeftOut);
+        TPlaylistOut out(FileName, Options);
+        for (const auto &item : m_Items)
+            if (!out.Add(*item) && LeftOut)
+                ++*LeftOut;
         out.Commit();
         return 0;
     } catch (const EAbort &) {

@@ -26,6 +26,11 @@ int WorkerCount()
     return n > 0 ? n : DefaultWorkerCount();
 }
 
+bool WorkerCountIsSet()
+{
+    return g_WorkerCount.load(std::memory_order_relaxed) > 0;
+}
+
 void SetWorkerCount(int Count)
 {
     g_WorkerCount.store(std::max(Count, 0), std::memory_order_relaxed);

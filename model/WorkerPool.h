@@ -8,6 +8,8 @@
 int WorkerCount();
 // 0 restores the default.
 void SetWorkerCount(int Count);
+// True when a count was set (--jobs), false while the default holds.
+bool WorkerCountIsSet();
 int DefaultWorkerCount();
 
 // Calls Work(Begin, End) for consecutive slices of [0, Count) on up to Jobs threads (the

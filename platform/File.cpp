@@ -8,15 +8,20 @@
 #include <linux/fs.h>
 #include <string>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <sys/statvfs.h>
+#include <sys/sysmacros.h>
 #include <sys/xattr.h>
 #include <thread>
 #include <sys/file.h>
 #include <unistd.h>
+#include <atomic>
 #include <utility>
 #include <vector>
 
 namespace {
+
+std::atomic<std::uint64_t> g_Opens{0};
 
 int LastError()
 {
@@ -56,7 +61,25 @@ TFileIdentity FileIdentityOf(const struct stat &St)
     id.Device = St.st_dev;
     id.Inode = St.st_ino;
     id.Links = St.st_nlink;
+    id.CTimeNs = static_cast<std::int64_t>(St.st_ctim.tv_sec) * 1000000000 + St.st_ctim.tv_nsec;
+    id.Regular = S_ISREG(St.st_mode);
     return id;
+}
+
+int FileIdentityOf(const std::string &Name, TFileIdentity &Identity)
+{
+    struct statx sx {};
+    if (::statx(AT_FDCWD, Name.c_str(), AT_STATX_SYNC_AS_STAT,
+                STATX_TYPE | STATX_NLINK | STATX_INO | STATX_SIZE | STATX_MTIME | STATX_CTIME, &sx) != 0)
+        return LastError();
+    Identity.Size = static_cast<std::int64_t>(sx.stx_size);
+    Identity.MTimeNs = static_cast<std::int64_t>(sx.stx_mtime.tv_sec) * 1000000000 + sx.stx_mtime.tv_nsec;
+    Identity.Device = makedev(sx.stx_dev_major, sx.stx_dev_minor);
+    Identity.Inode = sx.stx_ino;
+    Identity.Links = sx.stx_nlink;
+    Identity.CTimeNs = static_cast<std::int64_t>(sx.stx_ctime.tv_sec) * 1000000000 + sx.stx_ctime.tv_nsec;
+    Identity.Regular = S_ISREG(sx.stx_mode);
+    return 0;
 }
 
 int TFile::Adopt(int Fd)
@@ -285,6 +308,7 @@ int TFile::Open(const std::string &Name, TAccess Access, TKinds Kinds)
     const int flags = (Access == TAccess::Read ? O_RDONLY : O_RDWR) | O_CLOEXEC | O_NOCTTY | O_NONBLOCK |
                       (Kinds == TKinds::RegularNoLink ? O_NOFOLLOW : 0);
     const int fd = ::open(Name.c_str(), flags);
+    g_Opens.fetch_add(1, std::memory_order_relaxed);
     if (fd < 0)
         return LastError();
     struct stat st;
@@ -549,4 +573,9 @@ bool TFolder::Writable() const
 int TFolder::Sync() const
 {
     return ::fsync(m_Fd) == 0 ? 0 : LastError();
+}
+
+std::uint64_t FileOpenCount()
+{
+    return g_Opens.load(std::memory_order_relaxed);
 }

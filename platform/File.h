@@ -11,18 +11,30 @@
 class TFolder;
 
 // What tells a changed file from the same one, and one file from another: its size and
-// last-change time, and the device, inode and link count of the file itself.
+// last-change time, and the device, inode and link count of the file itself. The time of
+// its last change of status and whether it is a regular file come along for the analysis
+// cache, which takes a file as unchanged only when that time is the same too; == leaves
+// them out (a write that keeps the contents changes the status time).
 struct TFileIdentity {
     std::int64_t Size = -1;
     std::int64_t MTimeNs = 0; // nanoseconds since 1970
     std::uint64_t Device = 0;
     std::uint64_t Inode = 0;
     std::uint64_t Links = 0;
-    bool operator==(const TFileIdentity &) const = default;
+    std::int64_t CTimeNs = 0; // nanoseconds since 1970
+    bool Regular = false;
+    bool operator==(const TFileIdentity &Other) const
+    {
+        return Size == Other.Size && MTimeNs == Other.MTimeNs && Device == Other.Device && Inode == Other.Inode &&
+               Links == Other.Links;
+    }
     // The same file (device and inode) of the same size and time.
     bool SameFile(const TFileIdentity &Other) const { return Device == Other.Device && Inode == Other.Inode; }
 };
 TFileIdentity FileIdentityOf(const struct stat &St);
+// The identity of the file Name (a link followed), taken without opening it (statx); 0, or
+// the errno of the failed look.
+int FileIdentityOf(const std::string &Name, TFileIdentity &Identity);
 
 // One open file. Every call that can fail returns 0 or the errno that says why, so that a
 // caller can name the cause ("Permission denied", "No space left on device") in its own
@@ -160,6 +172,10 @@ public:
 private:
     int m_Fd = -1;
 };
+
+// How many files TFile::Open has opened in this process; the tests count the opens a
+// piece of work makes.
+std::uint64_t FileOpenCount();
 
 // How a block at the end of a file was written (WriteTailBlock).
 struct TTailWrite {

@@ -18,6 +18,8 @@ packages=(
   libssl-dev
   # the natural order of texts: ICU's collator
   libicu-dev
+  # the analysis cache's database, and a FUSE file system its tests read through
+  libsqlite3-dev bindfs
   # tests and benchmarks
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   # fixture encoder; TagLib writes the ID3v2 tag and is the reference reader of the tests

@@ -209,6 +209,13 @@ void TSettingObj::Load()
     read("SortKeys", [&] { SortKeys = reg.ReadString("SortKeys"); });
     read("SortDescending", [&] { SortDescending = reg.ReadInteger("SortDescending") != 0; });
     read("ColumnWidths", [&] { ColumnWidths = reg.ReadString("ColumnWidths"); });
+    read("AnalysisCache", [&] { AnalysisCache = reg.ReadInteger("AnalysisCache") != 0; });
+    // A count of days below one keeps the default.
+    read("CacheDays", [&] {
+        const std::int32_t days = reg.ReadInteger("CacheDays");
+        if (days > 0)
+            CacheDays = days;
+    });
 }
 
 TPlaylistOptions TSettingObj::PlaylistOptions() const
@@ -255,6 +262,10 @@ void TSettingObj::Save()
     }
     if (!ColumnWidths.empty() || reg.ValueExists("ColumnWidths"))
         reg.WriteString("ColumnWidths", ColumnWidths);
+    if (!AnalysisCache || reg.ValueExists("AnalysisCache"))
+        reg.WriteInteger("AnalysisCache", AnalysisCache ? 1 : 0);
+    if (CacheDays != 30 || reg.ValueExists("CacheDays"))
+        reg.WriteInteger("CacheDays", CacheDays);
 }
 
 TWindowPos TSettingObj::ReadWindowPos(const std::string &Name)

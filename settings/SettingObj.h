@@ -114,6 +114,10 @@ public:
     // The list's column widths in pixels, "30,130,130", the last column's left out (it
     // takes the rest); empty: the designed widths.
     std::string ColumnWidths;
+    // The analysis cache (AnalysisCache, on unless 0) and the days an entry unseen for so
+    // long is kept (CacheDays); stored once they differ from the defaults.
+    bool AnalysisCache = true;
+    std::int32_t CacheDays = 30;
 
     std::uint8_t PlayOptions = 0;  // bit n: option n; never stored
     std::int32_t LastPlayed = 0;   // the player control reads and writes it directly

@@ -1918,6 +1918,10 @@ Drop the damaged record? What it recorded can then no longer be undone; Undo goe
         <source>Move Row</source>
         <translation>Move Row</translation>
     </message>
+    <message>
+        <source>Analysis cache: %1</source>
+        <translation>Analysis cache: %1</translation>
+    </message>
 </context>
 <context>
     <name>TMultiFrameFields</name>

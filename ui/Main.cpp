@@ -18,6 +18,8 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QPointer>
+#include <QStatusBar>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
@@ -29,6 +31,7 @@
 #include <QUrl>
 
 #include "model/MPEGAudio.h"
+#include "model/cache/AnalysisCache.h"
 #include "model/StatusText.h"
 #include "platform/FileSystem.h"
 #include "platform/Locale.h"
@@ -153,6 +156,7 @@ void TMainForm::FormCreate()
     resize(pos.Width, pos.Height);
     move(pos.Left, pos.Top);
 
+    StartAnalysisCache();
     Savenotvalid1->setChecked(SettingObj->SavNotVal());
     ApplyListColumns(*ListView, *m_Model, SettingObj->ListColumns, SettingObj->CoverRowHeight);
     PlainM3U1->setChecked(SettingObj->PlainM3U);
@@ -180,9 +184,29 @@ void TMainForm::ReportDamagedSettings()
         m_Dialogs->Error(text);
 }
 
+void TMainForm::StartAnalysisCache()
+{
+    if (!SettingObj->AnalysisCache)
+        return;
+    // The notice may come from a worker thread: the status bar hears of it on this one.
+    QPointer<TMainForm> self(this);
+    OpenAnalysisCache({}, [self](const std::string &Line) {
+        QMetaObject::invokeMethod(
+            qApp,
+            [self, Line] {
+                if (self)
+                    self->statusBar()->showMessage(tr("Analysis cache: %1").arg(QString::fromStdString(Line)), 15000);
+            },
+            Qt::QueuedConnection);
+    });
+    if (TAnalysisCache *cache = AnalysisCache())
+        cache->SetDays(SettingObj->CacheDays);
+}
+
 void TMainForm::FormClose()
 {
     auto release = qScopeGuard([this] {
+        CloseAnalysisCache();
         m_Closed = true;
         m_Model->SetList(nullptr);
         SettingObj.reset();

@@ -96,6 +96,8 @@ public:
     void ReportDamagedSettings();
     std::string ListViewData(int Row, int Column) const;
     void AggiornaStatusBar();
+    // Opens the analysis cache unless the settings turn it off.
+    void StartAnalysisCache();
     // Recomputes the status bar once the event loop turns, however many changes of the
     // list or the selection came before.
     void ScheduleStatusBar();

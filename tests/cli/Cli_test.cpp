@@ -571,18 +571,21 @@ TEST(CliTag, WritesTheGivenFieldsAndUntagRestoresTheFile)
     EXPECT_EQ(Field(info, "Artist").Text, "[notag]");
 }
 
-// Run as an ordinary user, with a journal folder of its own that the user may write.
+// Run as an ordinary user, with a journal folder and a cache folder of its own that the
+// user may write (else the cache set aside would be a second line).
 TEST(CliTag, AFileThatCannotBeOpenedForWritingIsReportedWithTheSystemsReason)
 {
-    kt::TempDir dir, state;
+    kt::TempDir dir, state, cache;
     const std::string path = CopyFixture(dir, "id3v1-mpeg1-32k-mono.mp3");
     ASSERT_EQ(chmod(path.c_str(), 0444), 0);
     kt::OpenToOthers(path);
     ASSERT_EQ(chmod(state.Path().c_str(), 0777), 0);
+    ASSERT_EQ(chmod(cache.Path().c_str(), 0777), 0);
     const Bytes before = kt::ReadBytes(path);
     for (const std::vector<std::string> &args :
          {std::vector<std::string>{"tag", path, "--artist", "x"}, {"untag", path}}) {
-        std::vector<std::string> line = {"/usr/bin/env", "XDG_STATE_HOME=" + state.Path(), KELVANE_CLI};
+        std::vector<std::string> line = {"/usr/bin/env", "XDG_STATE_HOME=" + state.Path(),
+                                         "XDG_CACHE_HOME=" + cache.Path(), KELVANE_CLI};
         line.insert(line.end(), args.begin(), args.end());
         const auto r = kt::RunProgram(kt::AsOrdinaryUser(line));
         ExpectOneLineError(r, 1, Describe(args));

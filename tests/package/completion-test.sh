@@ -56,20 +56,21 @@ done
 
 rows <<'ROWS'
 # the subcommands and the options of every one
-kelvane-cli <Tab>                         | export-html format help info multitag number picture player playlist rename sort sync-v1 tag tags-from-names tape undo untag
+kelvane-cli <Tab>                         | cache export-html format help info multitag number picture player playlist rename sort sync-v1 tag tags-from-names tape undo untag
 kelvane-cli pl<Tab>                       | player playlist
 kelvane-cli playlist <Tab>                | convert save show
 kelvane-cli player <Tab>                  | launch pause play status stop
-kelvane-cli --<Tab>                       | --files-from --help --id3v1-encoding --jobs --null --tags --version
+kelvane-cli cache <Tab>                   | clear stats vacuum
+kelvane-cli --<Tab>                       | --files-from --help --id3v1-encoding --jobs --no-cache --null --tags --version
 kelvane-cli --jobs 4 in<Tab>              | info
 kelvane-cli --tags v1 --jobs 4 pl<Tab>    | player playlist
-kelvane-cli help <Tab>                    | export-html format help info multitag number picture player playlist rename sort sync-v1 tag tags-from-names tape undo untag
+kelvane-cli help <Tab>                    | cache export-html format help info multitag number picture player playlist rename sort sync-v1 tag tags-from-names tape undo untag
 kelvane-cli help playlist <Tab>           | convert save show
 # a subcommand's own options, the value of an option left to the user
-kelvane-cli info --<Tab>                  | --files-from --frames --help --id3v1-encoding --jobs --json --null --tags --version
+kelvane-cli info --<Tab>                  | --files-from --frames --help --id3v1-encoding --jobs --json --no-cache --null --tags --version
 kelvane-cli tag a.mp3 --t<Tab>            | --tags --title --track
 kelvane-cli multitag --a<Tab>             | --album --all-fields --artist
-kelvane-cli undo --<Tab>                  | --drop --files-from --help --id3v1-encoding --jobs --list --null --tags --version
+kelvane-cli undo --<Tab>                  | --drop --files-from --help --id3v1-encoding --jobs --list --no-cache --null --tags --version
 kelvane-cli tag a.mp3 --title <Tab>       |
 kelvane-cli export-html --title <Tab>     |
 kelvane-cli number --start <Tab>          |

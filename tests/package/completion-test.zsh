@@ -40,16 +40,17 @@ done
 }
 
 rows <<'ROWS'
-kelvane-cli <Tab>                         | info format sort playlist tag picture untag multitag sync-v1 export-html tape rename tags-from-names number undo player help
+kelvane-cli <Tab>                         | info format sort playlist tag picture untag multitag sync-v1 export-html tape rename tags-from-names number undo player cache help
 kelvane-cli pl<Tab>                       | playlist player
 kelvane-cli playlist <Tab>                | show save convert
 kelvane-cli player <Tab>                  | launch play pause stop status
-kelvane-cli --<Tab>                       | --help --version --tags --id3v1-encoding --jobs --files-from --null
+kelvane-cli cache <Tab>                   | stats clear vacuum
+kelvane-cli --<Tab>                       | --help --version --tags --id3v1-encoding --jobs --no-cache --files-from --null
 kelvane-cli --jobs 4 in<Tab>              | info
 kelvane-cli help playlist <Tab>           | show save convert
-kelvane-cli info --<Tab>                  | --help --version --tags --id3v1-encoding --jobs --files-from --null --json --frames
+kelvane-cli info --<Tab>                  | --help --version --tags --id3v1-encoding --jobs --no-cache --files-from --null --json --frames
 kelvane-cli tag a.mp3 --t<Tab>            | --tags --title --track
-kelvane-cli undo --<Tab>                  | --help --version --tags --id3v1-encoding --jobs --files-from --null --list --drop
+kelvane-cli undo --<Tab>                  | --help --version --tags --id3v1-encoding --jobs --no-cache --files-from --null --list --drop
 kelvane-cli tag a.mp3 --title <Tab>       | message value
 kelvane-cli --tags <Tab>                  | v1 v2-fallback v2-first
 kelvane-cli info --tags v2<Tab>           | v2-fallback v2-first

@@ -9,6 +9,8 @@
 #include <QtTest>
 
 #include "model/MPEGAudio.h"
+#include "model/cache/AnalysisCache.h"
+#include "platform/File.h"
 #include "tests/ui/FrameDump.h"
 #include "tests/ui/ScriptedDialogs.h"
 #include "tests/ui/UiTestSupport.h"
@@ -119,6 +121,43 @@ private slots:
         QVERIFY(header->isSectionHidden(colDisc));
         QCOMPARE(form.ListModel().CoverHeight(), 48);
         QVERIFY(header->visualIndex(colCover) < header->visualIndex(colFileName));
+    }
+
+    // An entry the analysis cache gives shows in every optional column what the file's
+    // own reading shows: the record carries the ID3v2 texts of the columns and the cover's mark.
+    void shownAlikeFromTheCache()
+    {
+        kt::TempDir dir;
+        const std::string tagged = dir.File("tagged.mp3");
+        std::filesystem::copy_file(kt::DataPath("cbr-mpeg1-128k-stereo.mp3"), tagged);
+        const std::string cover = kt::WriteImage(dir.File("c.jpg"), 40, 40);
+        const kt::RunResult r =
+            kt::RunProgram({"/usr/bin/env", "mid3v2", "--TPE2", "The Band", "--TPOS", "1/2", "--TCOM", "Bach", "-g",
+                            "Trip-Hop", "-y", "2004", "-p", cover + ":Front:3:image/jpeg", tagged});
+        QVERIFY2(r.Status == 0, r.Err.c_str());
+        const auto shown = [](const TMPEGAudioList &List) {
+            std::vector<std::string> texts;
+            for (int c = FirstOptionalColumn; c < ListColumnCount; ++c)
+                texts.push_back(ListViewData(List, 0, c));
+            texts.push_back(ListHasCover(*List.GetItem(0)) ? "cover" : "no cover");
+            return texts;
+        };
+        OpenAnalysisCache(dir.File("cache/analysis.db"), [](const std::string &) {});
+        TMPEGAudioList fromFile;
+        fromFile.AddFile(tagged);
+        QVERIFY(AnalysisCache());
+        AnalysisCache()->Flush();
+        TMPEGAudioList fromCache;
+        const std::uint64_t opens = FileOpenCount();
+        fromCache.AddFile(tagged);
+        QCOMPARE(FileOpenCount() - opens, std::uint64_t{0});
+        CloseAnalysisCache();
+        const std::vector<std::string> expected = shown(fromFile);
+        QCOMPARE(expected[colAlbumArtist - FirstOptionalColumn], std::string("The Band"));
+        QCOMPARE(expected[colDisc - FirstOptionalColumn], std::string("1/2"));
+        QCOMPARE(expected[colComposer - FirstOptionalColumn], std::string("Bach"));
+        QCOMPARE(expected.back(), std::string("cover"));
+        QCOMPARE(shown(fromCache), expected);
     }
 
     void textsOfTheTag_data()
