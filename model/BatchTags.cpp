@@ -370,8 +370,12 @@ void TTagWriteJournal::Written(const std::string &Path)
     // told (a file of another owner keeps the system's time).
     if (const auto noted = m_Noted.find(TargetOf(Path)); noted != m_Noted.end()) {
         TFileStamp stamp;
-        if (ReadFileStamp(Path, stamp) && !(m_Operation.Record().Entries[noted->second].After == stamp))
-            m_Operation.SetAfter(noted->second, stamp);
+        if (ReadFileStamp(Path, stamp))
+            for (const std::size_t index : noted->second) {
+                const TFileStamp &told = m_Operation.Record().Entries[index].After;
+                if (told.Size == stamp.Size && told.MTimeNs != stamp.MTimeNs)
+                    m_Operation.SetAfter(index, stamp);
+            }
     }
     // A write by copy noted its stamp already. A write that failed left the file's end
     // as it was: without a stamp after, Undo passes the file over.
@@ -418,12 +422,18 @@ void TTagWriteJournal::BeforeReplace(const TTagCopyChange &Change)
         // The end is left as it was (the write leaves the ID3v1 tag alone): the planned
         // entry holds, with the stamp the write gives the file.
         m_Operation.SetAfter(v1, Change.After);
+        m_Noted[Change.Path].push_back(v1);
     }
-    const bool noted = !entries.empty();
-    if (!Change.HeadWritten) {
+    // Every entry that holds the stamp the write told is noted again after it.
+    auto append = [&] {
+        const std::size_t count = entries.size();
         const std::size_t first = m_Operation.Append(std::move(entries));
-        if (noted)
-            m_Noted[Change.Path] = first;
+        for (std::size_t k = 0; k < count; ++k)
+            if (m_Operation.Record().Entries[first + k].HasAfter)
+                m_Noted[Change.Path].push_back(first + k);
+    };
+    if (!Change.HeadWritten) {
+        append();
         return;
     }
     if (Change.RegionRecord.size() > MaxJournalledBytes)
@@ -443,9 +453,7 @@ void TTagWriteJournal::BeforeReplace(const TTagCopyChange &Change)
     head.HasAfter = Change.HasAfter;
     head.After = Change.After;
     entries.push_back(std::move(head));
-    const std::size_t first = m_Operation.Append(std::move(entries));
-    if (noted)
-        m_Noted[Change.Path] = first;
+    append();
 }
 
 TBatchResult RunTagWrites(TJournal &Journal, const TTagPlan &Plan, const std::string &Kind,

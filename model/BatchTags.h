@@ -116,8 +116,9 @@ private:
     // Each file's ID3v1 entry, by the name given and by the file the name leads to.
     std::unordered_map<std::string, std::size_t> m_Index;
     std::unordered_map<std::string, std::size_t> m_ByTarget;
-    // The ID3v1 entry noted again when the write was told, by the file written.
-    std::unordered_map<std::string, std::size_t> m_Noted;
+    // The entries that took the stamp the write told, by the file written: noted again
+    // after the write, where the writer could not give the file its time.
+    std::unordered_map<std::string, std::vector<std::size_t>> m_Noted;
     TTagCopyWatch m_Watch{*this};
 };
 
