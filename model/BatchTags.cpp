@@ -371,9 +371,9 @@ void TTagWriteJournal::Written(const std::string &Path)
     if (const auto noted = m_Noted.find(TargetOf(Path)); noted != m_Noted.end()) {
         TFileStamp stamp;
         if (ReadFileStamp(Path, stamp))
-            for (const std::size_t index : noted->second) {
-                const TFileStamp &told = m_Operation.Record().Entries[index].After;
-                if (told.Size == stamp.Size && told.MTimeNs != stamp.MTimeNs)
+            for (const auto &[index, told] : noted->second) {
+                const TJournalEntry &entry = m_Operation.Record().Entries[index];
+                if (told.Size == stamp.Size && !(entry.HasAfter && entry.After == stamp))
                     m_Operation.SetAfter(index, stamp);
             }
     }
@@ -420,9 +420,13 @@ void TTagWriteJournal::BeforeReplace(const TTagCopyChange &Change)
         entries.push_back(std::move(block));
     } else if (Change.HasAfter) {
         // The end is left as it was (the write leaves the ID3v1 tag alone): the planned
-        // entry holds, with the stamp the write gives the file.
-        m_Operation.SetAfter(v1, Change.After);
-        m_Noted[Change.Path].push_back(v1);
+        // entry holds, with the stamp the write gives the file. A write in place sets the
+        // time after its bytes, so a program stopped between the two would leave a stamp
+        // that is neither: there the entry takes it once the write is done, and until then
+        // the tag's entry tells by its bytes.
+        if (!Change.InPlace)
+            m_Operation.SetAfter(v1, Change.After);
+        m_Noted[Change.Path].emplace_back(v1, Change.After);
     }
     // Every entry that holds the stamp the write told is noted again after it.
     auto append = [&] {
@@ -430,7 +434,7 @@ void TTagWriteJournal::BeforeReplace(const TTagCopyChange &Change)
         const std::size_t first = m_Operation.Append(std::move(entries));
         for (std::size_t k = 0; k < count; ++k)
             if (m_Operation.Record().Entries[first + k].HasAfter)
-                m_Noted[Change.Path].push_back(first + k);
+                m_Noted[Change.Path].emplace_back(first + k, m_Operation.Record().Entries[first + k].After);
     };
     if (!Change.HeadWritten) {
         append();

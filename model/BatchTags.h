@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "model/Id3v1.h"
@@ -116,9 +117,9 @@ private:
     // Each file's ID3v1 entry, by the name given and by the file the name leads to.
     std::unordered_map<std::string, std::size_t> m_Index;
     std::unordered_map<std::string, std::size_t> m_ByTarget;
-    // The entries that took the stamp the write told, by the file written: noted again
-    // after the write, where the writer could not give the file its time.
-    std::unordered_map<std::string, std::vector<std::size_t>> m_Noted;
+    // The entries given the stamp the write told (or, for a write in place, to be given
+    // it), by the file written: noted again after the write with the stamp it left.
+    std::unordered_map<std::string, std::vector<std::pair<std::size_t, TFileStamp>>> m_Noted;
     TTagCopyWatch m_Watch{*this};
 };
 
