@@ -370,8 +370,12 @@ void TTagWriteJournal::Written(const std::string &Path)
     // told (a file of another owner keeps the system's time).
     if (const auto noted = m_Noted.find(TargetOf(Path)); noted != m_Noted.end()) {
         TFileStamp stamp;
-        if (ReadFileStamp(Path, stamp) && !(m_Operation.Record().Entries[noted->second].After == stamp))
-            m_Operation.SetAfter(noted->second, stamp);
+        if (ReadFileStamp(Path, stamp))
+            for (const auto &[index, told] : noted->second) {
+                const TJournalEntry &entry = m_Operation.Record().Entries[index];
+                if (told.Size == stamp.Size && !(entry.HasAfter && entry.After == stamp))
+                    m_Operation.SetAfter(index, stamp);
+            }
     }
     // A write by copy noted its stamp already. A write that failed left the file's end
     // as it was: without a stamp after, Undo passes the file over.
@@ -416,14 +420,24 @@ void TTagWriteJournal::BeforeReplace(const TTagCopyChange &Change)
         entries.push_back(std::move(block));
     } else if (Change.HasAfter) {
         // The end is left as it was (the write leaves the ID3v1 tag alone): the planned
-        // entry holds, with the stamp the write gives the file.
-        m_Operation.SetAfter(v1, Change.After);
+        // entry holds, with the stamp the write gives the file. A write in place sets the
+        // time after its bytes, so a program stopped between the two would leave a stamp
+        // that is neither: there the entry takes it once the write is done, and until then
+        // the tag's entry tells by its bytes.
+        if (!Change.InPlace)
+            m_Operation.SetAfter(v1, Change.After);
+        m_Noted[Change.Path].emplace_back(v1, Change.After);
     }
-    const bool noted = !entries.empty();
-    if (!Change.HeadWritten) {
+    // Every entry that holds the stamp the write told is noted again after it.
+    auto append = [&] {
+        const std::size_t count = entries.size();
         const std::size_t first = m_Operation.Append(std::move(entries));
-        if (noted)
-            m_Noted[Change.Path] = first;
+        for (std::size_t k = 0; k < count; ++k)
+            if (m_Operation.Record().Entries[first + k].HasAfter)
+                m_Noted[Change.Path].emplace_back(first + k, m_Operation.Record().Entries[first + k].After);
+    };
+    if (!Change.HeadWritten) {
+        append();
         return;
     }
     if (Change.RegionRecord.size() > MaxJournalledBytes)
@@ -443,9 +457,7 @@ void TTagWriteJournal::BeforeReplace(const TTagCopyChange &Change)
     head.HasAfter = Change.HasAfter;
     head.After = Change.After;
     entries.push_back(std::move(head));
-    const std::size_t first = m_Operation.Append(std::move(entries));
-    if (noted)
-        m_Noted[Change.Path] = first;
+    append();
 }
 
 TBatchResult RunTagWrites(TJournal &Journal, const TTagPlan &Plan, const std::string &Kind,

@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "model/id3/Id3v1.h"
@@ -116,8 +117,9 @@ private:
     // Each file's ID3v1 entry, by the name given and by the file the name leads to.
     std::unordered_map<std::string, std::size_t> m_Index;
     std::unordered_map<std::string, std::size_t> m_ByTarget;
-    // The ID3v1 entry noted again when the write was told, by the file written.
-    std::unordered_map<std::string, std::size_t> m_Noted;
+    // The entries given the stamp the write told (or, for a write in place, to be given
+    // it), by the file written: noted again after the write with the stamp it left.
+    std::unordered_map<std::string, std::vector<std::pair<std::size_t, TFileStamp>>> m_Noted;
     TTagCopyWatch m_Watch{*this};
 };
 

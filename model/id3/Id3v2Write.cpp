@@ -331,27 +331,30 @@ TTagLibDeparture RenderedDifferently(std::string_view Old, const std::vector<TFr
     auto bytesOf = [](std::string_view Tag, const TFrameSpan &F) {
         return Tag.substr(static_cast<std::size_t>(F.Offset), static_cast<std::size_t>(F.Length));
     };
-    std::size_t n = 0;
-    for (std::size_t o = 0; o < OldFrames.size(); ++o) {
-        const std::string_view was = bytesOf(Old, OldFrames[o]);
-        // The next rendered frame is this one's, as it was or rendered anew; else, when a
-        // later old frame of the ID is it as it was, or the IDs differ, TagLib left this one out.
-        bool paired = false;
-        if (n < frames.size() && OldFrames[o].Id == frames[n].Id) {
-            const std::string_view now = bytesOf(rendered, frames[n]);
-            const bool laterIsIt =
-                now != was &&
-                std::any_of(OldFrames.begin() + static_cast<std::ptrdiff_t>(o) + 1, OldFrames.end(),
-                            [&](const TFrameSpan &F) { return F.Id == OldFrames[o].Id && bytesOf(Old, F) == now; });
-            if (!laterIsIt) {
-                if (now != was && OldFrames[o].WellFormed)
-                    departure.Rendered.emplace_back(std::string(now), o);
-                paired = true;
-                ++n;
-            }
-        }
-        departure.Dropped[o] = !paired && sameVersion && OldFrames[o].WellFormed;
+    // TagLib keeps the order of most frames but puts those it converts for v2.3 (TCON,
+    // TYER's date) after the others: an old frame pairs with one rendered as it was
+    // wherever it lies, else with the first rendered frame of its ID left over; one with
+    // neither TagLib left out. A frame that is not well formed is never put back as it was.
+    std::vector<int> pairedWith(OldFrames.size(), -1);
+    std::vector<bool> used(frames.size(), false);
+    if (sameVersion) {
+        for (std::size_t o = 0; o < OldFrames.size(); ++o)
+            for (std::size_t n = 0; n < frames.size() && pairedWith[o] < 0; ++n)
+                if (!used[n] && bytesOf(rendered, frames[n]) == bytesOf(Old, OldFrames[o])) {
+                    used[n] = true;
+                    pairedWith[o] = static_cast<int>(n);
+                }
+        for (std::size_t o = 0; o < OldFrames.size(); ++o)
+            for (std::size_t n = 0; n < frames.size() && pairedWith[o] < 0; ++n)
+                if (!used[n] && frames[n].Id == OldFrames[o].Id) {
+                    used[n] = true;
+                    pairedWith[o] = static_cast<int>(n);
+                    if (OldFrames[o].WellFormed)
+                        departure.Rendered.emplace_back(std::string(bytesOf(rendered, frames[n])), o);
+                }
     }
+    for (std::size_t o = 0; o < OldFrames.size(); ++o)
+        departure.Dropped[o] = pairedWith[o] < 0 && sameVersion && OldFrames[o].WellFormed;
     return departure;
 }
 

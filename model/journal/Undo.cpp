@@ -102,6 +102,11 @@ TUndoState ContentState(const TJournalEntry &E)
             return TUndoState::Revert;
         return now == E.Before ? TUndoState::Skip : TUndoState::Changed;
     }
+    // An entry that leaves the file's end as it was has no bytes to tell by and none to
+    // take back: the file's tag entry tells, as for a write in place stopped before it
+    // could note the time it left.
+    if (E.NewBytes.empty() && E.NewLength == static_cast<std::int64_t>(E.OldBytes.size()))
+        return TUndoState::Skip;
     // The program stopped before it noted the stamp: the bytes tell.
     if (!E.NewBytes.empty() && now.Size == E.Before.Size - static_cast<std::int64_t>(E.OldBytes.size()) + E.NewLength &&
         RegionHolds(E.Path, E.Offset, E.NewBytes))

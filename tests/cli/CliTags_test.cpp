@@ -364,7 +364,8 @@ TEST(CliTags, AKilledMultipleFileWriteLeavesEachFileOldOrNew)
         // Written in place, a file killed between its ID3v1 block and its tag, or within
         // the tag's one write, is neither: undo brings every file back.
         if (half) {
-            EXPECT_EQ(Cli({"undo"}).Status, 0) << "round " << round;
+            const kt::RunResult undo = Cli({"undo"});
+            EXPECT_EQ(undo.Status, 0) << "round " << round << ": " << undo.Err;
             for (const std::string &name : names)
                 EXPECT_TRUE(kt::ReadBytes(name) == old) << name << " in round " << round;
             continue;

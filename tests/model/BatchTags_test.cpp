@@ -295,6 +295,43 @@ TEST_F(TagWriteUndo, AProgramStoppedRightAfterTheRenameStillUndoesTheFile)
     EXPECT_EQ(MTime(path), time);
 }
 
+TEST_F(TagWriteUndo, AProgramStoppedBetweenAWriteInPlaceAndItsTimeStillUndoesTheFile)
+{
+    // A title that fits the padding, the ID3v1 tag left alone or rewritten: the bytes are
+    // written, the time the journal was told never set.
+    for (const bool withV1 : {false, true}) {
+        SCOPED_TRACE(withV1 ? "with an ID3v1 block" : "ID3v2 alone");
+        const std::string path = Tagged(withV1 ? "v1.mp3" : "v2.mp3", withV1);
+        const kt::Bytes before = kt::ReadBytes(path);
+        const std::int64_t time = MTime(path);
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            try {
+                TJournal journal(m_Dir.File("state"));
+                auto *record = new TTagWriteJournal(journal, "tag", "Edit Tag", {path});
+                (void)record;
+                TId3v2Change change;
+                change.Title = "New";
+                const TId3v1Block block = Id3v1::WriteFields({}, Id3v1::TPad::Nul, true);
+                WriteTags(path, change, withV1 ? &block : nullptr);
+                _exit(0);
+            } catch (...) {
+                _exit(2);
+            }
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+        ASSERT_EQ(kt::ReadBytes(path).size(), before.size());
+        // The system's time of the bytes, not the one told.
+        std::filesystem::last_write_time(path, std::filesystem::file_time_type::clock::now());
+        UndoLast(m_Journal);
+        EXPECT_TRUE(kt::ReadBytes(path) == before);
+        EXPECT_EQ(MTime(path), time);
+    }
+}
+
 TEST_F(TagWriteUndo, ATagOfMoreThanAMebibyteIsUndoneAsAnyOther)
 {
     const std::string big = Tagged("big.mp3", true, MaxJournalledBytes + 1000);
