@@ -547,19 +547,22 @@ TEST(CliTags, SyncV1OverManyFilesIsOneOperationUndoneInOneStep)
 // A journal the user may not write: every writer refuses before the file changes.
 TEST(CliTags, AWriteWhoseJournalCannotBeWrittenChangesNothing)
 {
-    if (geteuid() != 0)
-        GTEST_SKIP() << "the writes run as nobody, which root may switch to";
     kt::TempDir dir;
     fs::permissions(dir.Path(), fs::perms::all); // for nobody to reach its files
     const std::string journal = dir.File("state/kelvane");
     fs::create_directories(journal);
-    fs::permissions(dir.File("state"), fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
-                                           fs::perms::others_read | fs::perms::others_exec);
+    // The journal folder is read-only to the writer, whether it runs as nobody or as its owner.
+    const fs::perms readable = fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                               fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec;
+    fs::permissions(dir.File("state"), readable | fs::perms::owner_write);
+    fs::permissions(journal, readable);
     const kt::ScopedEnv state("XDG_STATE_HOME", dir.File("state").c_str());
     const std::string song = TaggedCopy(dir, "song.mp3");
     kt::WriteBytes(song, kt::Concat({kt::ReadBytes(song), kt::TagBlock("V1", "V1", "", "", "", 2, 3)}));
-    ASSERT_EQ(chown(song.c_str(), 65534, 65534), 0);
-    ASSERT_EQ(chown(dir.Path().c_str(), 65534, 65534), 0); // renames too
+    if (geteuid() == 0) { // the writes run as nobody: the file and its folder are given to it (renames too)
+        ASSERT_EQ(chown(song.c_str(), 65534, 65534), 0);
+        ASSERT_EQ(chown(dir.Path().c_str(), 65534, 65534), 0);
+    }
     const kt::Bytes before = kt::ReadBytes(song);
     const std::vector<std::vector<std::string>> writes = {
         {"tag", song, "--title", "New"},
@@ -572,10 +575,9 @@ TEST(CliTags, AWriteWhoseJournalCannotBeWrittenChangesNothing)
     };
     for (const auto &write : writes) {
         SCOPED_TRACE(write.front());
-        std::vector<std::string> args = {"/usr/bin/setpriv", "--reuid=nobody", "--regid=nogroup", "--clear-groups",
-                                         KELVANE_CLI};
+        std::vector<std::string> args = {KELVANE_CLI};
         args.insert(args.end(), write.begin(), write.end());
-        const kt::RunResult r = kt::RunProgram(args);
+        const kt::RunResult r = kt::RunProgram(kt::AsOrdinaryUser(args));
         EXPECT_EQ(r.Status, 1) << r.Out;
         EXPECT_NE(r.Err.find(journal + ": Permission denied"), std::string::npos) << r.Err;
         EXPECT_TRUE(kt::ReadBytes(song) == before);

@@ -34,7 +34,8 @@ private slots:
         m_Form->Spreadsheet = m_Program.get();
         for (int i = 1; i <= 30; ++i) {
             const std::string name = m_Dir->path().toStdString() + "/" + std::to_string(i) + ".mp3";
-            m_Form->AudioList->AddFile(kt::WriteMp3(name, 3, "Artist " + std::to_string(i), "Title " + std::to_string(i)));
+            m_Form->AudioList->AddFile(
+                kt::WriteMp3(name, 3, "Artist " + std::to_string(i), "Title " + std::to_string(i)));
         }
         m_Form->ListModel().SetCount();
     }
@@ -125,8 +126,8 @@ private slots:
                 QFAIL("shown");
             } catch (const ESpreadsheetNotShown &e) {
                 QCOMPARE(e.FileName, file);
-                QCOMPARE(std::string(e.what()), "The spreadsheet program did not show " + file + " (" + bin +
-                                                    "/fails: exit code 77).");
+                QCOMPARE(std::string(e.what()),
+                         "The spreadsheet program did not show " + file + " (" + bin + "/fails: exit code 77).");
             }
             TQtSpreadsheet nothing({"not-installed"});
             QVERIFY_THROWS_EXCEPTION(ESpreadsheetNotShown, nothing.Open(file));
@@ -144,8 +145,9 @@ private slots:
         const std::string file = PrivateWorkbook();
         QVERIFY(!FileInUse(file));
         QProcess holder;
-        holder.start(QStringLiteral("sh"), {QStringLiteral("-c"), QStringLiteral("exec 3<\"$0\"; echo held; exec sleep 30"),
-                                            QString::fromStdString(file)});
+        holder.start(QStringLiteral("sh"),
+                     {QStringLiteral("-c"), QStringLiteral("exec 3<\"$0\"; echo held; exec sleep 30"),
+                      QString::fromStdString(file)});
         QVERIFY(holder.waitForReadyRead(5000));
         QVERIFY(FileInUse(file));
         {
@@ -170,25 +172,11 @@ private slots:
         calc.waitForFinished();
         // ... and not once it has ended, as one that failed leaves it. Other programs of
         // this machine may run a LibreOffice of their own: the process tables here are
-        // made for the test, a process of this user each, and one of another user.
+        // made for the test, a process of this user each (one of another user's below).
         const std::string proc = m_Dir->path().toStdString() + "/proc";
-        struct TProcess {
-            const char *Pid, *Comm;
-            bool Ours;
-        };
-        const auto table = [&](std::initializer_list<TProcess> Processes) {
-            std::filesystem::remove_all(proc);
-            for (const TProcess &p : Processes) {
-                const std::string dir = proc + "/" + p.Pid;
-                std::filesystem::create_directories(dir);
-                kt::WriteText(dir + "/comm", p.Comm);
-                if (!p.Ours)
-                    QCOMPARE(chown(dir.c_str(), 65534, 65534), 0);
-            }
-        };
-        table({{"10", "soffice.bin\n", true}, {"11", "bash\n", true}});
+        ProcessTable(proc, {{"10", "soffice.bin\n", true}, {"11", "bash\n", true}});
         QVERIFY(LibreOfficeRunning(proc));
-        table({{"10", "sleep\n", true}, {"12", "soffice.bin\n", false}, {"self", "soffice.bin\n", true}});
+        ProcessTable(proc, {{"10", "sleep\n", true}, {"self", "soffice.bin\n", true}});
         QVERIFY(!LibreOfficeRunning(proc));
         // With the stale lock and no LibreOffice of this user, the folder goes at Exit.
         if (LibreOfficeRunning()) {
@@ -201,6 +189,18 @@ private slots:
             program.Open(file);
         }
         QVERIFY(!std::filesystem::exists(std::filesystem::path(file).parent_path()));
+    }
+
+    // Another user's LibreOffice holds none of this user's workbooks.
+    void aLibreOfficeOfAnotherUserDoesNotCount()
+    {
+        if (geteuid() != 0)
+            QSKIP("a process table entry of another user is made by root only (chown)");
+        const std::string proc = m_Dir->path().toStdString() + "/proc";
+        ProcessTable(proc, {{"10", "sleep\n", true}, {"12", "soffice.bin\n", false}});
+        QVERIFY(!LibreOfficeRunning(proc));
+        ProcessTable(proc, {{"12", "soffice.bin\n", false}, {"13", "soffice.bin\n", true}});
+        QVERIFY(LibreOfficeRunning(proc));
     }
 
     // A folder left by an earlier run, whose workbook was open then, goes at the next start
@@ -223,8 +223,9 @@ private slots:
         const auto held = left("kelvane-tape-held");
         const auto other = left("other-folder");
         QProcess holder;
-        holder.start(QStringLiteral("sh"), {QStringLiteral("-c"), QStringLiteral("exec 3<\"$0\"; echo held; exec sleep 30"),
-                                            QString::fromStdString((held / "Tape1.xlsx").string())});
+        holder.start(QStringLiteral("sh"),
+                     {QStringLiteral("-c"), QStringLiteral("exec 3<\"$0\"; echo held; exec sleep 30"),
+                      QString::fromStdString((held / "Tape1.xlsx").string())});
         QVERIFY(holder.waitForReadyRead(5000));
         const std::string fresh = CreatePrivateTempFolder("kelvane-tape-");
         TMainForm form(&m_Dialogs);
@@ -237,6 +238,22 @@ private slots:
     }
 
 private:
+    struct TProcess {
+        const char *Pid, *Comm;
+        bool Ours; // else nobody's, for a test run by root
+    };
+    // A process table like /proc's, one folder with its comm for each process.
+    static void ProcessTable(const std::string &Proc, std::initializer_list<TProcess> Processes)
+    {
+        std::filesystem::remove_all(Proc);
+        for (const TProcess &p : Processes) {
+            const std::string dir = Proc + "/" + p.Pid;
+            std::filesystem::create_directories(dir);
+            kt::WriteText(dir + "/comm", p.Comm);
+            if (!p.Ours)
+                QCOMPARE(chown(dir.c_str(), 65534, 65534), 0);
+        }
+    }
     static void Script(const std::string &Path, const std::string &Body)
     {
         kt::WriteText(Path, "#!/bin/sh\n" + Body + "\n");
