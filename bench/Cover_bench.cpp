@@ -156,7 +156,7 @@ void BM_BareRewrite(benchmark::State &State, bool Journal)
     for (auto _ : State) {
         for (const std::string &p : g_Set->Paths) {
             State.PauseTiming();
-            // The bytes to write, as they are now: the cover set on each file.
+            // The bytes to write: each file with its cover set.
             bytes.resize(std::filesystem::file_size(p));
             const int in = open(p.c_str(), O_RDONLY | O_CLOEXEC);
             const bool read = in >= 0 && ::read(in, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size());
@@ -185,6 +185,11 @@ void BM_BareRewrite(benchmark::State &State, bool Journal)
 void Register()
 {
     g_Set = MakeCoverSet();
+    // The files with their cover from the start, so that the bare loops find the bytes to
+    // write in whichever order the runs come.
+    TJournal journal(g_Set->Dir.File("set-up journal"));
+    if (!SetCover(g_Set->Image, g_Set->Paths, journal))
+        throw std::runtime_error("setting the cover failed");
     benchmark::RegisterBenchmark("Cover/Set one cover, WriteTags under the journal", BM_SetCover)
         ->Unit(benchmark::kMillisecond)
         ->UseRealTime()
