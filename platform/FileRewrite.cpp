@@ -2,10 +2,13 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <fcntl.h>
+#include <mutex>
 #include <random>
 #include <unistd.h>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/Errors.h"
@@ -69,6 +72,23 @@ int CopyRange(const TFile &From, std::int64_t At, std::int64_t Count, TFile &Int
     return 0;
 }
 
+// Whether Folder is due a sweep for stale copies: once in a while, not at every write, for
+// the sweep lists the whole folder and a run over a folder of N files would list it N times.
+// Such a copy is only ever a killed writer's leftover, never a file's bytes.
+bool SweepDue(const std::string &Folder)
+{
+    constexpr auto Interval = std::chrono::seconds(30);
+    static std::mutex mutex;
+    static std::unordered_map<std::string, std::chrono::steady_clock::time_point> swept;
+    const auto now = std::chrono::steady_clock::now();
+    const std::lock_guard<std::mutex> lock(mutex);
+    auto [it, added] = swept.try_emplace(Folder, now);
+    if (!added && now - it->second < Interval)
+        return false;
+    it->second = now;
+    return true;
+}
+
 } // namespace
 
 TFileRewrite::TFileRewrite(TFile &File, std::string Path, const THeadTailEdit &Edit, std::int64_t MTimeNs)
@@ -101,7 +121,8 @@ bool TFileRewrite::TryCopy()
 {
     const std::string folder = ExtractFilePath(m_Path);
     // A copy named a moment before its rename, left by a writer killed in that moment.
-    RemoveStaleCopies(folder);
+    if (SweepDue(folder))
+        RemoveStaleCopies(folder);
     int err = m_Copy.CreateUnnamed(folder.empty() ? "." : folder, 0600);
     m_CopyUnnamed = err == 0;
     if (err == EOPNOTSUPP || err == EINVAL) {
