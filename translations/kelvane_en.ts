@@ -280,6 +280,14 @@
         <source>&quot;%1&quot; cannot be undone: the folder of %2 cannot be opened as it was: %3</source>
         <translation>&quot;%1&quot; cannot be undone: the folder of %2 cannot be opened as it was: %3</translation>
     </message>
+    <message>
+        <source>&quot;%1&quot; cannot be done again</source>
+        <translation>&quot;%1&quot; cannot be done again</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; cannot be done again: these files changed since it was undone: %2</source>
+        <translation>&quot;%1&quot; cannot be done again: these files changed since it was undone: %2</translation>
+    </message>
 </context>
 <context>
     <name>TAboutBox</name>
@@ -1917,6 +1925,14 @@ Drop the damaged record? What it recorded can then no longer be undone; Undo goe
     <message>
         <source>Move Row</source>
         <translation>Move Row</translation>
+    </message>
+    <message>
+        <source>Redo %1 (%2 files)</source>
+        <translation>Redo %1 (%2 files)</translation>
+    </message>
+    <message>
+        <source>It cannot be done again: what it would keep of the files is more than %1 MB, or a file could not be read.</source>
+        <translation>It cannot be done again: what it would keep of the files is more than %1 MB, or a file could not be read.</translation>
     </message>
 </context>
 <context>

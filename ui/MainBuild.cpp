@@ -190,7 +190,7 @@ constexpr TActionRow ActionRows[] = {
 };
 // clang-format on
 
-}  // namespace
+} // namespace
 
 void TMainForm::CreateActions()
 {
@@ -213,7 +213,7 @@ void TMainForm::CreateActions()
         this->*r.Action = a;
     }
 
-    Redo->setEnabled(false);  // until Undo has taken a list edit back
+    Redo->setEnabled(false); // until Undo has taken something back
     ContPlay->setCheckable(true);
     RandPlay->setCheckable(true);
     Options1->setCheckable(true);
@@ -247,6 +247,8 @@ void TMainForm::CreateMenus()
 
     QMenu *edit = menu("Edit1", QT_TR_NOOP("&Edit"));
     edit->addActions({Undo, Redo});
+    // Redo's tool tip says why it is off.
+    edit->setToolTipsVisible(true);
     connect(edit, &QMenu::aboutToShow, this, [this] { Guarded([this] { UpdateUndoCaptions(); }); });
     edit->addSeparator();
     edit->addActions({SelectAll1, InvertSelection2, DeleteAll1});
@@ -399,7 +401,8 @@ void TMainForm::CreateListView()
     ListView->viewport()->installEventFilter(this);
     CreateListKeys();
     columns->setSectionsClickable(true);
-    connect(columns, &QHeaderView::sectionClicked, this, [this](int Column) { Guarded([this, Column] { HeaderClick(Column); }); });
+    connect(columns, &QHeaderView::sectionClicked, this,
+            [this](int Column) { Guarded([this, Column] { HeaderClick(Column); }); });
 }
 
 void TMainForm::CreateListKeys()
