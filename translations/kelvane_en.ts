@@ -1865,8 +1865,8 @@ Drop the damaged record? What it recorded can then no longer be undone; Undo goe
         <translation>&amp;Redo</translation>
     </message>
     <message>
-        <source>Do the edit of the list again that Undo took back</source>
-        <translation>Do the edit of the list again that Undo took back</translation>
+        <source>Do again what Undo took back: a list edit, rename or tag write</source>
+        <translation>Do again what Undo took back: a list edit, rename or tag write</translation>
     </message>
     <message>
         <source>Rename Files</source>

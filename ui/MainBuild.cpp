@@ -150,7 +150,7 @@ constexpr TActionRow ActionRows[] = {
      QT_TRANSLATE_NOOP("TMainForm", "Undo the last edit of the list, rename or tag write"), "edit-undo",
      QKeySequence::Undo, &TMainForm::UndoExecute},
     {&TMainForm::Redo, "Redo", "Edit", QT_TRANSLATE_NOOP("TMainForm", "Redo"),
-     QT_TRANSLATE_NOOP("TMainForm", "Do the edit of the list again that Undo took back"), "edit-redo",
+     QT_TRANSLATE_NOOP("TMainForm", "Do again what Undo took back: a list edit, rename or tag write"), "edit-redo",
      Qt::CTRL | Qt::SHIFT | Qt::Key_Z, &TMainForm::RedoExecute},
 
     {&TMainForm::Exit2, "Exit2", nullptr, QT_TRANSLATE_NOOP("TMainForm", "&Exit"), "", "application-exit",
