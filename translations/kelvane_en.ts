@@ -280,6 +280,14 @@
         <source>&quot;%1&quot; cannot be undone: the folder of %2 cannot be opened as it was: %3</source>
         <translation>&quot;%1&quot; cannot be undone: the folder of %2 cannot be opened as it was: %3</translation>
     </message>
+    <message>
+        <source>&quot;%1&quot; cannot be done again</source>
+        <translation>&quot;%1&quot; cannot be done again</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; cannot be done again: these files changed since it was undone: %2</source>
+        <translation>&quot;%1&quot; cannot be done again: these files changed since it was undone: %2</translation>
+    </message>
 </context>
 <context>
     <name>TAboutBox</name>
@@ -1857,8 +1865,8 @@ Drop the damaged record? What it recorded can then no longer be undone; Undo goe
         <translation>&amp;Redo</translation>
     </message>
     <message>
-        <source>Do the edit of the list again that Undo took back</source>
-        <translation>Do the edit of the list again that Undo took back</translation>
+        <source>Do again what Undo took back: a list edit, rename or tag write</source>
+        <translation>Do again what Undo took back: a list edit, rename or tag write</translation>
     </message>
     <message>
         <source>Rename Files</source>
@@ -1921,6 +1929,14 @@ Drop the damaged record? What it recorded can then no longer be undone; Undo goe
     <message>
         <source>Analysis cache: %1</source>
         <translation>Analysis cache: %1</translation>
+    </message>
+    <message>
+        <source>Redo %1 (%2 files)</source>
+        <translation>Redo %1 (%2 files)</translation>
+    </message>
+    <message>
+        <source>It cannot be done again: what it would keep of the files is more than %1 MB, or a file could not be read.</source>
+        <translation>It cannot be done again: what it would keep of the files is more than %1 MB, or a file could not be read.</translation>
     </message>
 </context>
 <context>

@@ -148,7 +148,7 @@ public:
     void TagsFromNamesExecute();
     void NumberTracksExecute();
     // One history of the list's edits and the journal's operations (ui/MainHistory.cpp):
-    // Undo takes back the newest, Redo brings a list edit back.
+    // Undo takes back the newest, Redo goes forward again.
     void UndoExecute();
     void RedoExecute();
     // Before a list edit (delete, duplicate, move, sort, shuffle, add): the list as it
@@ -229,6 +229,9 @@ private:
         QString Title;
         std::vector<std::unique_ptr<TMPEGAudio>> Entries;
         std::string JournalTop;
+        // On the Redo side: a journal operation undone here, to be done again in place of
+        // a list; JournalTop is then the newest record once it was undone.
+        std::shared_ptr<struct TRedoOperation> Operation;
     };
     std::vector<TListStep> m_UndoSteps, m_RedoSteps;
     std::int64_t m_StartTime = 0;  // seconds since 1970 when the window opened

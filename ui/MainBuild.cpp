@@ -150,7 +150,7 @@ constexpr TActionRow ActionRows[] = {
      QT_TRANSLATE_NOOP("TMainForm", "Undo the last edit of the list, rename or tag write"), "edit-undo",
      QKeySequence::Undo, &TMainForm::UndoExecute},
     {&TMainForm::Redo, "Redo", "Edit", QT_TRANSLATE_NOOP("TMainForm", "Redo"),
-     QT_TRANSLATE_NOOP("TMainForm", "Do the edit of the list again that Undo took back"), "edit-redo",
+     QT_TRANSLATE_NOOP("TMainForm", "Do again what Undo took back: a list edit, rename or tag write"), "edit-redo",
      Qt::CTRL | Qt::SHIFT | Qt::Key_Z, &TMainForm::RedoExecute},
 
     {&TMainForm::Exit2, "Exit2", nullptr, QT_TRANSLATE_NOOP("TMainForm", "&Exit"), "", "application-exit",
@@ -190,7 +190,7 @@ constexpr TActionRow ActionRows[] = {
 };
 // clang-format on
 
-}  // namespace
+} // namespace
 
 void TMainForm::CreateActions()
 {
@@ -213,7 +213,7 @@ void TMainForm::CreateActions()
         this->*r.Action = a;
     }
 
-    Redo->setEnabled(false);  // until Undo has taken a list edit back
+    Redo->setEnabled(false); // until Undo has taken something back
     ContPlay->setCheckable(true);
     RandPlay->setCheckable(true);
     Options1->setCheckable(true);
@@ -247,6 +247,8 @@ void TMainForm::CreateMenus()
 
     QMenu *edit = menu("Edit1", QT_TR_NOOP("&Edit"));
     edit->addActions({Undo, Redo});
+    // Redo's tool tip says why it is off.
+    edit->setToolTipsVisible(true);
     connect(edit, &QMenu::aboutToShow, this, [this] { Guarded([this] { UpdateUndoCaptions(); }); });
     edit->addSeparator();
     edit->addActions({SelectAll1, InvertSelection2, DeleteAll1});
@@ -399,7 +401,8 @@ void TMainForm::CreateListView()
     ListView->viewport()->installEventFilter(this);
     CreateListKeys();
     columns->setSectionsClickable(true);
-    connect(columns, &QHeaderView::sectionClicked, this, [this](int Column) { Guarded([this, Column] { HeaderClick(Column); }); });
+    connect(columns, &QHeaderView::sectionClicked, this,
+            [this](int Column) { Guarded([this, Column] { HeaderClick(Column); }); });
 }
 
 void TMainForm::CreateListKeys()

@@ -1,5 +1,5 @@
 // One history of the list's edits and the journal's operations: Undo takes back the
-// newest of them, Redo brings a list edit back.
+// newest of them, Redo goes forward again (a list edit, or an operation undone here).
 #include "ui/Main.h"
 
 #include <ctime>
@@ -12,6 +12,7 @@
 #include <QLocale>
 
 #include "model/MPEGAudio.h"
+#include "model/journal/Redo.h"
 #include "model/journal/Undo.h"
 #include "platform/FileSystem.h"
 #include "platform/TextArgs.h"
@@ -127,8 +128,27 @@ void TMainForm::UpdateUndoCaptions()
                           .arg(FilesOf(records.back()).size()));
     else
         Undo->setText(tr("Undo"));
-    Redo->setEnabled(!m_RedoSteps.empty());
-    Redo->setText(m_RedoSteps.empty() ? tr("Redo") : tr("Redo %1").arg(Mnemonicless(m_RedoSteps.back().Title)));
+    // A new operation since the undo: what Redo kept is no longer the next step.
+    if (!m_RedoSteps.empty() && m_RedoSteps.back().JournalTop != NewestRecordName(records))
+        m_RedoSteps.clear();
+    Redo->setToolTip(QString());
+    if (m_RedoSteps.empty()) {
+        Redo->setText(tr("Redo"));
+        Redo->setEnabled(false);
+        return;
+    }
+    const TListStep &next = m_RedoSteps.back();
+    if (!next.Operation) {
+        Redo->setText(tr("Redo %1").arg(Mnemonicless(next.Title)));
+        Redo->setEnabled(true);
+        return;
+    }
+    Redo->setText(tr("Redo %1 (%2 files)").arg(Mnemonicless(next.Title)).arg(next.Operation->FileCount));
+    Redo->setEnabled(next.Operation->Unavailable.empty());
+    if (!next.Operation->Unavailable.empty())
+        Redo->setToolTip(tr("It cannot be done again: what it would keep of the files is more than %1 MB, or a "
+                            "file could not be read.")
+                             .arg(MaxRedoBytes >> 20));
 }
 
 bool TMainForm::ListIsAsIn(const TListStep &Step) const
@@ -218,9 +238,17 @@ void TMainForm::UndoJournalRecord(const TJournalRecord &Record)
         if (!m_Dialogs->ConfirmYesNo(question))
             return;
     }
+    // What does it again is read from the files before the undo changes them.
+    auto redo = std::make_shared<TRedoOperation>(TakeRedo(Record));
     // A refusal names the files that changed since; the error box shows it.
     if (!UndoNewest(*m_Dialogs, result))
         return;
+    NoteUndone(*redo);
+    TListStep step;
+    step.Title = OperationName(Record);
+    step.JournalTop = NewestRecordName(TJournal().Records());
+    step.Operation = std::move(redo);
+    m_RedoSteps.push_back(std::move(step));
     FollowFiles(result.Renamed, result.Rewritten);
     if (!result.NotReverted.empty())
         m_Dialogs->Information(FormatArgs(tr("These files were written with ID3v2 tags too large to keep, and are "
@@ -232,8 +260,18 @@ void TMainForm::UndoJournalRecord(const TJournalRecord &Record)
 void TMainForm::RedoExecute()
 {
     auto captions = qScopeGuard([this] { UpdateUndoCaptions(); });
-    if (m_RedoSteps.empty())
+    if (m_RedoSteps.empty() || m_RedoSteps.back().JournalTop != NewestRecordName(TJournal().Records()))
         return;
+    if (m_RedoSteps.back().Operation) {
+        // Refused (a file changed since the undo): the step stays, the error box names the files.
+        TJournal journal;
+        const TRedoResult result = RedoOperation(journal, *m_RedoSteps.back().Operation);
+        m_RedoSteps.pop_back();
+        if (!m_RedoSteps.empty())
+            m_RedoSteps.back().JournalTop = NewestRecordName(journal.Records());
+        FollowFiles(result.Renamed, result.Rewritten);
+        return;
+    }
     TListStep step = std::move(m_RedoSteps.back());
     m_RedoSteps.pop_back();
     TListStep now = TakeListStep(step.Title);

@@ -64,8 +64,10 @@ TEST_F(CliCache, InfoOverUnchangedFilesOpensNoneOfThem)
     const kt::RunResult first = Cli(Info());
     ASSERT_EQ(first.Status, 0) << first.Err;
     const std::string trace = Dir.File("trace.txt");
-    std::vector<std::string> args = {"/usr/bin/strace",           "-f", "-qq", "-e",
-                                     "trace=open,openat,openat2", "-o", trace, KELVANE_CLI};
+    // The leak checker cannot run under a tracer (a sanitizer build's program).
+    std::vector<std::string> args = {"/usr/bin/env", "ASAN_OPTIONS=detect_leaks=0", "/usr/bin/strace", "-f", "-qq",
+                                     "-e",           "trace=open,openat,openat2",  "-o",              trace,
+                                     KELVANE_CLI};
     for (const std::string &a : Info())
         args.push_back(a);
     const kt::RunResult second = kt::RunProgram(args);
@@ -176,6 +178,9 @@ long PeakKb(const std::vector<std::string> &Args)
 
 TEST_F(CliCache, PlaylistShowOfAMillionEntriesStreamsInLittleMemory)
 {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "under a sanitizer the memory is the sanitizer's, not the program's";
+#endif
     // Paths of about 96 bytes: 40 files in folders named long, each named 25,000 times.
     const std::string folder = Dir.File("music/a folder with a rather long name, as music folders have/");
     fs::create_directories(folder);

@@ -273,7 +273,7 @@ private slots:
             {"TagsFromNames", "Items", "Tags from File Names…", "Fill the tags of the selected files from their names"},
             {"NumberTracks", "Items", "Number Tracks…", "Number the selected files in list order"},
             {"Undo", "Edit", "Undo", "Undo the last edit of the list, rename or tag write"},
-            {"Redo", "Edit", "Redo", "Do the edit of the list again that Undo took back"},
+            {"Redo", "Edit", "Redo", "Do again what Undo took back: a list edit, rename or tag write"},
         };
         for (const Row &r : rows)
             QTest::newRow(r.Name) << QString::fromLatin1(r.Name) << QString::fromLatin1(r.Category)

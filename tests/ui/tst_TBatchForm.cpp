@@ -60,8 +60,7 @@ private slots:
         form.resize(800, 400);
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
-        QVERIFY(metrics.horizontalAdvance(model->index(0, 2).data().toString()) <
-                form.PreviewTable->columnWidth(2));
+        QVERIFY(metrics.horizontalAdvance(model->index(0, 2).data().toString()) < form.PreviewTable->columnWidth(2));
         QVERIFY(model->index(1, 2).data().toString().isEmpty());
         QVERIFY(!form.BOK->isEnabled());
         form.ebTemplate->setText(QStringLiteral("%FN,T% %T,T%"));
@@ -81,7 +80,8 @@ private slots:
         form.ebTemplate->setText(QStringLiteral("%ARTST% - %T%"));
         form.UpdatePreview();
         for (int row = 0; row < 3; ++row)
-            QCOMPARE(model->index(row, 2).data().toString(), QStringLiteral("The template names an unknown item: %ARTST%"));
+            QCOMPARE(model->index(row, 2).data().toString(),
+                     QStringLiteral("The template names an unknown item: %ARTST%"));
         QVERIFY(!form.BOK->isEnabled());
 
         TBatchForm number(TBatchForm::NumberTracks, entries);
@@ -247,6 +247,155 @@ private slots:
         QVERIFY(dlg.CallsOf("YesNo").empty());
         QVERIFY(dlg.Messages().empty());
     }
+    // Redo goes forward again through an operation undone here, in the one history with
+    // the list's edits; the redo is an operation of its own, which Undo takes back.
+    void redoOfARenameAmongListEdits()
+    {
+        TScriptedDialogs dlg;
+        TMainForm form(&dlg);
+        form.show();
+        const std::string a = kt::WriteMp3(m_Base + "/a.mp3", 3, "Band", "Morning");
+        const std::string b = kt::WriteMp3(m_Base + "/b.mp3", 3, "Band", "Evening");
+        form.AudioList->AddFile(a);
+        form.AudioList->AddFile(b);
+        form.ListModel().SetCount();
+        form.SelectAll1->trigger();
+        QTimer::singleShot(0, &form, [] {
+            auto *batch = qobject_cast<TBatchForm *>(QApplication::activeModalWidget());
+            QVERIFY(batch);
+            batch->ebTemplate->setText(QStringLiteral("%T,T% x"));
+            batch->UpdatePreview();
+            QTest::mouseClick(batch->BOK, Qt::LeftButton);
+        });
+        form.RenameFiles->trigger();
+        const std::string newA = m_Base + "/Morning x.mp3", newB = m_Base + "/Evening x.mp3";
+        form.SetSelectedRows({0});
+        form.Delete->trigger();
+        form.Undo->trigger(); // the Delete
+        form.Undo->trigger(); // the rename
+        QCOMPARE(kt::FileNames(form), (std::vector<std::string>{a, b}));
+        form.UpdateUndoCaptions();
+        QVERIFY(form.Redo->isEnabled());
+        QCOMPARE(form.Redo->text(), QStringLiteral("Redo Rename Files (2 files)"));
+        form.Redo->trigger();
+        QCOMPARE(kt::FileNames(form), (std::vector<std::string>{newA, newB}));
+        QVERIFY(std::filesystem::exists(newA) && std::filesystem::exists(newB));
+        QVERIFY(!std::filesystem::exists(a) && !std::filesystem::exists(b));
+        QCOMPARE(form.Undo->text(), QStringLiteral("Undo Rename Files (2 files)"));
+        QCOMPARE(form.Redo->text(), QStringLiteral("Redo Delete Rows"));
+        form.Redo->trigger();
+        QCOMPARE(kt::FileNames(form), (std::vector<std::string>{newB}));
+        QVERIFY(!form.Redo->isEnabled());
+        // Back again: the Delete, then the redone rename, a journal operation like any.
+        form.Undo->trigger();
+        form.Undo->trigger();
+        QCOMPARE(kt::FileNames(form), (std::vector<std::string>{a, b}));
+        QVERIFY(std::filesystem::exists(a) && std::filesystem::exists(b));
+        // A list edit after an undo is a new branch: nothing is left to redo.
+        form.SetSelectedRows({1});
+        form.Delete->trigger();
+        QVERIFY(!form.Redo->isEnabled());
+        QCOMPARE(form.Redo->text(), QStringLiteral("Redo"));
+        QVERIFY(dlg.CallsOf("YesNo").empty());
+        QVERIFY(dlg.Messages().empty());
+    }
+    // Number Tracks undone and done again byte for byte, on files with an ID3v2 tag
+    // (by mid3v2) and on one with an ID3v1 tag only; refused, naming the file, once a file
+    // changed since the undo.
+    void redoOfATagWriteByteForByteAndRefusedAfterAChange()
+    {
+        TScriptedDialogs dlg;
+        TMainForm form(&dlg);
+        form.show();
+        std::vector<std::string> files;
+        for (int i = 1; i <= 2; ++i) {
+            files.push_back(m_Base + "/s" + std::to_string(i) + ".mp3");
+            std::filesystem::copy_file(kt::DataPath("cbr-mpeg1-128k-stereo.mp3"), files.back());
+            QCOMPARE(kt::RunProgram({"/usr/bin/env", "mid3v2", "-a", "Artist", "-t", "Title " + std::to_string(i), "-T",
+                                     "9/12", files.back()})
+                         .Status,
+                     0);
+        }
+        files.push_back(kt::WriteMp3(m_Base + "/s3.mp3", 3, "Band", "Third"));
+        for (const std::string &f : files)
+            form.AudioList->AddFile(f);
+        form.ListModel().SetCount();
+        const auto bytesOf = [&files] {
+            std::vector<std::string> all;
+            for (const std::string &f : files) {
+                std::ifstream in(f, std::ios::binary);
+                all.emplace_back(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+            }
+            return all;
+        };
+        const auto number = [&form] {
+            form.SelectAll1->trigger();
+            QTimer::singleShot(0, &form, [] {
+                auto *batch = qobject_cast<TBatchForm *>(QApplication::activeModalWidget());
+                QVERIFY(batch);
+                batch->seStart->setValue(5);
+                QTest::mouseClick(batch->BOK, Qt::LeftButton);
+            });
+            form.NumberTracks->trigger();
+        };
+        const std::vector<std::string> before = bytesOf();
+        number();
+        const std::vector<std::string> numbered = bytesOf();
+        for (std::size_t i = 0; i < files.size(); ++i)
+            QVERIFY(numbered[i] != before[i]);
+        form.Undo->trigger();
+        QCOMPARE(bytesOf(), before);
+        form.UpdateUndoCaptions();
+        QCOMPARE(form.Redo->text(), QStringLiteral("Redo Number Tracks (3 files)"));
+        form.Redo->trigger();
+        QCOMPARE(bytesOf(), numbered);
+        form.Undo->trigger();
+        QCOMPARE(bytesOf(), before);
+        QVERIFY(dlg.Messages().empty());
+
+        // Once undone, a file changed: Redo refuses and changes nothing, naming it.
+        std::ofstream(files[1], std::ios::binary | std::ios::app) << "x";
+        const std::vector<std::string> changed = bytesOf();
+        form.Redo->trigger();
+        QCOMPARE(dlg.Messages().size(), std::size_t(1));
+        QVERIFY2(dlg.Messages()[0].find(files[1]) != std::string::npos, dlg.Messages()[0].c_str());
+        QVERIFY2(dlg.Messages()[0].find(files[0]) == std::string::npos, dlg.Messages()[0].c_str());
+        QCOMPARE(bytesOf(), changed);
+        QCOMPARE(TJournal().Records().size(), std::size_t(0));
+    }
+    // A tag write over a tag of megabytes (a picture) is undone, but Redo would have to
+    // keep the whole tag: it is off, and its tool tip says why.
+    void redoIsOffWhenItWouldKeepTooMuch()
+    {
+        TScriptedDialogs dlg;
+        TMainForm form(&dlg);
+        const std::string file = m_Base + "/big.mp3", picture = m_Base + "/cover.jpg";
+        std::filesystem::copy_file(kt::DataPath("cbr-mpeg1-128k-stereo.mp3"), file);
+        {
+            std::string bytes = "\xFF\xD8\xFF\xE0";
+            for (std::uint32_t i = 0; bytes.size() < (3u << 20); ++i)
+                bytes += static_cast<char>((i * 2654435761u) >> 24);
+            std::ofstream(picture, std::ios::binary) << bytes;
+        }
+        QCOMPARE(kt::RunProgram({"/usr/bin/env", "mid3v2", "-t", "Big", "-T", "2", "-p", picture, file}).Status, 0);
+        form.AudioList->AddFile(file);
+        form.ListModel().SetCount();
+        form.SelectAll1->trigger();
+        QTimer::singleShot(0, &form, [] {
+            auto *batch = qobject_cast<TBatchForm *>(QApplication::activeModalWidget());
+            QVERIFY(batch);
+            QTest::mouseClick(batch->BOK, Qt::LeftButton);
+        });
+        form.NumberTracks->trigger();
+        QCOMPARE(TJournal().Records().size(), std::size_t(1));
+        form.Undo->trigger();
+        QVERIFY(TJournal().Records().empty());
+        form.UpdateUndoCaptions();
+        QCOMPARE(form.Redo->text(), QStringLiteral("Redo Number Tracks (1 files)"));
+        QVERIFY(!form.Redo->isEnabled());
+        QVERIFY2(form.Redo->toolTip().contains(QStringLiteral("more than 4 MB")), qPrintable(form.Redo->toolTip()));
+        QVERIFY(dlg.Messages().empty());
+    }
     // An operation on files that are not in the list is undone only when the user says
     // so, after a question that names it and its folder.
     void anOperationOnFilesNotInTheListAsksFirst()
@@ -298,8 +447,6 @@ private slots:
         QVERIFY2(asked.find("before this window opened") != std::string::npos, asked.c_str());
         QVERIFY(std::filesystem::exists(renamed));
     }
-
-
 
 private:
     std::unique_ptr<kt::ScopedConfigHome> m_Config;
