@@ -42,9 +42,8 @@ void DescribeOptions(QCommandLineParser &Parser)
     Parser.addVersionOption();
     Parser.addPositionalArgument(
         QStringLiteral("FILE|FOLDER|PLAYLIST"),
-        QCoreApplication::translate("main",
-                                    "MP3 files and folders to add (folders with their subfolders), or "
-                                    "one playlist to open."),
+        QCoreApplication::translate("main", "MP3 files and folders to add (folders with their subfolders), or "
+                                            "one playlist to open."),
         QStringLiteral("[FILE|FOLDER|PLAYLIST...]"));
 }
 
@@ -83,7 +82,8 @@ int main(int argc, char *argv[])
 
     TMainForm form;
     // After the window: its library brings the icon resources in.
-    QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("kelvane"), QIcon(QStringLiteral(":/icons/kelvane.svg"))));
+    QApplication::setWindowIcon(
+        QIcon::fromTheme(QStringLiteral("kelvane"), QIcon(QStringLiteral(":/icons/kelvane.svg"))));
     form.show();
     // Once the window shows, so that a long folder tree shows its progress.
     QTimer::singleShot(0, &form, [&form, names] { form.OpenStartNames(names); });

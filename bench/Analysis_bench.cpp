@@ -60,8 +60,13 @@ std::string CoverTag(std::size_t Size)
     const std::string body = frame("TIT2", std::string(1, '\0') + "Cover") + frame("APIC", picture);
     const std::size_t n = body.size();
     std::string tag = "ID3";
-    tag += {'\3', '\0', '\0', static_cast<char>(n >> 21 & 127), static_cast<char>(n >> 14 & 127),
-            static_cast<char>(n >> 7 & 127), static_cast<char>(n & 127)};
+    tag += {'\3',
+            '\0',
+            '\0',
+            static_cast<char>(n >> 21 & 127),
+            static_cast<char>(n >> 14 & 127),
+            static_cast<char>(n >> 7 & 127),
+            static_cast<char>(n & 127)};
     return tag + body;
 }
 
@@ -209,12 +214,18 @@ void Register()
         kb::WarmCache(set->Paths);
         const TFileSet *s = set.get();
         benchmark::RegisterBenchmark(("Analysis/Kelvane/" + s->Name).c_str(), BM_Kelvane, s)
-            ->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(0.5);
+            ->Unit(benchmark::kMillisecond)
+            ->UseRealTime()
+            ->MinTime(0.5);
         benchmark::RegisterBenchmark(("Analysis/Bare/" + s->Name).c_str(), BM_Bare, s)
-            ->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(0.5);
+            ->Unit(benchmark::kMillisecond)
+            ->UseRealTime()
+            ->MinTime(0.5);
 #ifdef KELVANE_HAVE_TAGLIB
         benchmark::RegisterBenchmark(("Analysis/TagLib/" + s->Name).c_str(), BM_TagLib, s)
-            ->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(0.5);
+            ->Unit(benchmark::kMillisecond)
+            ->UseRealTime()
+            ->MinTime(0.5);
 #endif
     }
 }
@@ -246,8 +257,7 @@ void Targets(const kb::TResults &Results)
                                 kb::Fixed(plain->Counters.at("v1_reads"), 1) + " without; with the ID3v2 texts read " +
                                 kb::Fixed(own->Counters.at("bytes_read"), 0) + " in " +
                                 kb::Fixed(own->Counters.at("reads"), 1),
-                            "no more than without the cover but the tag's 10-byte header",
-                            withCover <= without + 10);
+                            "no more than without the cover but the tag's 10-byte header", withCover <= without + 10);
         }
         if (tl) {
             double ratio = tl->RealNs / own->RealNs;

@@ -103,10 +103,19 @@ void Register()
 {
     g_Preview = MakeSet(PreviewCount, 77);
     g_Rename = MakeSet(RenameCount, 78);
-    benchmark::RegisterBenchmark(PreviewName.c_str(), BM_Preview)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0);
+    benchmark::RegisterBenchmark(PreviewName.c_str(), BM_Preview)
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime()
+        ->MinTime(1.0);
     // The run first: it leaves the pairs of names the bare loop renames.
-    benchmark::RegisterBenchmark(RunName.c_str(), BM_RunRenames)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(8);
-    benchmark::RegisterBenchmark(BareName.c_str(), BM_BareRenames)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(8);
+    benchmark::RegisterBenchmark(RunName.c_str(), BM_RunRenames)
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime()
+        ->Iterations(8);
+    benchmark::RegisterBenchmark(BareName.c_str(), BM_BareRenames)
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime()
+        ->Iterations(8);
 }
 
 void Targets(const kb::TResults &Results)
@@ -120,8 +129,8 @@ void Targets(const kb::TResults &Results)
     if (run && bare) {
         const double ratio = run->RealNs / bare->RealNs;
         kb::PrintTarget("renaming 20,000 files, journalled",
-                        kb::Fixed(run->RealNs / 1e6, 1) + " ms, " + kb::Fixed(ratio, 2) + "x the bare rename(2) loop (" +
-                            kb::Fixed(bare->RealNs / 1e6, 1) + " ms)",
+                        kb::Fixed(run->RealNs / 1e6, 1) + " ms, " + kb::Fixed(ratio, 2) +
+                            "x the bare rename(2) loop (" + kb::Fixed(bare->RealNs / 1e6, 1) + " ms)",
                         "within 2x", ratio <= 2.0);
     }
 }

@@ -79,8 +79,8 @@ struct TSong {
 // The 128-byte ID3v1.1 block of Song, texts encoded to Windows-1252.
 inline Bytes TagBlock(const TSong &Song)
 {
-    return kt::TagBlock(Utf8ToCp1252(Song.Title), Utf8ToCp1252(Song.Artist), Utf8ToCp1252(Song.Album),
-                        Song.Year, "", Song.Track, Song.Genre);
+    return kt::TagBlock(Utf8ToCp1252(Song.Title), Utf8ToCp1252(Song.Artist), Utf8ToCp1252(Song.Album), Song.Year, "",
+                        Song.Track, Song.Genre);
 }
 
 // A small MP3 file: a few frames, then the tag of Song when it has one.
@@ -140,13 +140,13 @@ private:
     std::string Name(int MinWords, int MaxWords)
     {
         static constexpr std::array<std::string_view, 64> words = {
-            "love", "night", "blue", "fire", "river", "dance", "heart", "city", "gold", "rain",
-            "summer", "dream", "shadow", "light", "road", "stone", "wild", "silver", "echo",
-            "velvet", "storm", "ocean", "midnight", "garden", "electric", "paper", "winter",
-            "black", "sun", "moon", "highway", "angel", "crystal", "thunder", "forever", "island",
-            "broken", "golden", "neon", "desert", "morning", "secret", "ghost", "radio", "sweet",
-            "little", "big", "modern", "lonely", "happy", "café", "señor", "über", "fröhlich",
-            "déjà", "noël", "strasse", "mañana", "rock", "soul", "jazz", "funk", "time", "home"};
+            "love",    "night",  "blue",     "fire",     "river",    "dance",  "heart",   "city",   "gold",   "rain",
+            "summer",  "dream",  "shadow",   "light",    "road",     "stone",  "wild",    "silver", "echo",   "velvet",
+            "storm",   "ocean",  "midnight", "garden",   "electric", "paper",  "winter",  "black",  "sun",    "moon",
+            "highway", "angel",  "crystal",  "thunder",  "forever",  "island", "broken",  "golden", "neon",   "desert",
+            "morning", "secret", "ghost",    "radio",    "sweet",    "little", "big",     "modern", "lonely", "happy",
+            "café",    "señor",  "über",     "fröhlich", "déjà",     "noël",   "strasse", "mañana", "rock",   "soul",
+            "jazz",    "funk",   "time",     "home"};
         int n = Between(MinWords, MaxWords);
         std::string out;
         for (int i = 0; i < n; ++i) {
@@ -289,8 +289,7 @@ public:
     {
         for (const auto &r : Reports) {
             // With --benchmark_repetitions the median stands for the runs; it comes after them.
-            if (r.error_occurred ||
-                (r.run_type == Run::RT_Aggregate && r.aggregate_name != "median"))
+            if (r.error_occurred || (r.run_type == Run::RT_Aggregate && r.aggregate_name != "median"))
                 continue;
             TResult res;
             double toNs = 1e9 / benchmark::GetTimeUnitMultiplier(r.time_unit);
@@ -316,8 +315,8 @@ private:
 // One line per target, collected by run.sh into its summary.
 inline void PrintTarget(const std::string &What, const std::string &Figure, const std::string &Target, bool Met)
 {
-    std::cout << "target: " << What << ": " << Figure << " (target " << Target
-              << "): " << (Met ? "met" : "MISSED") << std::endl;
+    std::cout << "target: " << What << ": " << Figure << " (target " << Target << "): " << (Met ? "met" : "MISSED")
+              << std::endl;
 }
 
 inline std::string Fixed(double Value, int Decimals)

@@ -225,7 +225,7 @@ void Targets(const kb::TResults &Results)
                   << ms(noted) << " (" << kb::Fixed(ours->RealNs / noted->RealNs, 2) << "x)" << std::endl;
 }
 
-} // namespace
+}  // namespace
 
 int main(int argc, char **argv)
 {

@@ -16,7 +16,8 @@ std::vector<TMPEGAudio> &Entries()
         for (std::size_t i = 0; i < songs.size(); ++i) {
             kb::FillInfo(out[i].Info, songs[i], gen.Between(90, 600),
                          rates[static_cast<std::size_t>(gen.Between(0, static_cast<int>(rates.size()) - 1))]);
-            out[i].Info.FileName = "/home/user/Music/" + songs[i].Artist + "/" + songs[i].Album + "/" + songs[i].Title + ".mp3";
+            out[i].Info.FileName =
+                "/home/user/Music/" + songs[i].Artist + "/" + songs[i].Album + "/" + songs[i].Title + ".mp3";
         }
         return out;
     }();
@@ -40,8 +41,7 @@ void BM_FormatText(benchmark::State &State, const char *Template)
 void Register()
 {
     for (const char *t : {"%DF%", "%BR%", "%LM% MB", "%Artist%+%Album%+%Track%+%Title%"})
-        benchmark::RegisterBenchmark(("FormatText/\"" + std::string(t) + "\"").c_str(), BM_FormatText, t)
-            ->MinTime(0.3);
+        benchmark::RegisterBenchmark(("FormatText/\"" + std::string(t) + "\"").c_str(), BM_FormatText, t)->MinTime(0.3);
 }
 
 // No target of its own: the figures feed the sort's and the list view's budgets.

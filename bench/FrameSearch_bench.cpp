@@ -21,8 +21,7 @@ std::unique_ptr<kb::TempDir> g_Dir;
 std::vector<TSearchFile> g_Files;
 
 // Valid headers of Data for a file of its size, as the search's own decode sees them.
-template <typename F>
-void ForEachCandidate(const kb::Bytes &Data, F &&Visit)
+template <typename F> void ForEachCandidate(const kb::Bytes &Data, F &&Visit)
 {
     TMPEGInfo info;
     info.FileLength = static_cast<std::int64_t>(Data.size());
@@ -119,16 +118,23 @@ void Register()
     const TSearchFile *noSync = &g_Files[0];
     const TSearchFile *rnd = &g_Files[1];
     benchmark::RegisterBenchmark("FrameSearch/64MB/nosync", BM_Search, noSync, false)
-        ->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(0.5);
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime()
+        ->MinTime(0.5);
     benchmark::RegisterBenchmark("FrameSearch/64MB/nosync/pumphook", BM_Search, noSync, true)
-        ->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(0.5);
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime()
+        ->MinTime(0.5);
     benchmark::RegisterBenchmark("FrameSearch/64MB/random", BM_Search, rnd, false)
-        ->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(0.5);
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime()
+        ->MinTime(0.5);
 }
 
 void Targets(const kb::TResults &Results)
 {
-    for (const char *name : {"FrameSearch/64MB/nosync", "FrameSearch/64MB/nosync/pumphook", "FrameSearch/64MB/random"}) {
+    for (const char *name :
+         {"FrameSearch/64MB/nosync", "FrameSearch/64MB/nosync/pumphook", "FrameSearch/64MB/random"}) {
         const kb::TResult *r = Results.Find(name);
         if (!r)
             continue;

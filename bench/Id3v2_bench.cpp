@@ -113,7 +113,8 @@ void BM_TagLib(benchmark::State &State)
             if (const auto *props = f.audioProperties())
                 benchmark::DoNotOptimize(props->lengthInSeconds());
             if (TagLib::ID3v2::Tag *tag = f.ID3v2Tag()) {
-                for (const TagLib::String &s : {tag->title(), tag->artist(), tag->album(), tag->comment(), tag->genre()}) {
+                for (const TagLib::String &s :
+                     {tag->title(), tag->artist(), tag->album(), tag->comment(), tag->genre()}) {
                     const std::string text = s.to8Bit(true);
                     benchmark::DoNotOptimize(text.data());
                 }
@@ -157,7 +158,8 @@ void Targets(const kb::TResults &Results)
     }
     std::cout << "figure: bytes read per file: " << kb::Fixed(v2->Counters.at("bytes_read"), 0) << " with ID3v2 read, "
               << kb::Fixed(v1->Counters.at("bytes_read"), 0) << " for ID3v1 only (files of "
-              << kb::Fixed(static_cast<double>(std::filesystem::file_size(g_Set->Paths[0])), 0) << " bytes)" << std::endl;
+              << kb::Fixed(static_cast<double>(std::filesystem::file_size(g_Set->Paths[0])), 0) << " bytes)"
+              << std::endl;
 }
 
 }  // namespace

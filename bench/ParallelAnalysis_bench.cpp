@@ -243,7 +243,7 @@ void Targets(const kb::TResults &Results)
     }
 }
 
-} // namespace
+}  // namespace
 
 int main(int argc, char **argv)
 {

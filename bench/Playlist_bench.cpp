@@ -178,7 +178,7 @@ void BM_LoadBig(benchmark::State &State, const char *Playlist)
         TMPEGAudioList list;
         list.LoadFromFile(g_Lame->Dir.File(Playlist));
         count = list.Count();
-        State.PauseTiming(); // not the freeing
+        State.PauseTiming();  // not the freeing
         list.Clear();
         State.ResumeTiming();
     }
@@ -370,7 +370,7 @@ void Targets(const kb::TResults &Results)
                         "bounded: under 100 MB, within seconds", line[2] < 100 && line[0] < 10);
 }
 
-} // namespace
+}  // namespace
 
 int main(int argc, char **argv)
 {

@@ -18,7 +18,7 @@ std::unique_ptr<TMPEGAudioList> g_List;
 
 void BuildList()
 {
-    kb::TempDir dir; // empty, so every name below it is missing
+    kb::TempDir dir;  // empty, so every name below it is missing
     kb::TLibraryGenerator gen(4242);
     std::vector<kb::TSong> songs = gen.Make(EntryCount);
     g_List = std::make_unique<TMPEGAudioList>();
@@ -42,7 +42,7 @@ bool IsSorted()
     std::string prev;
     for (int i = 0; i < g_List->Count(); ++i) {
         std::string key = g_List->GetItem(i)->FormatText(SortTemplate);
-        if (i > 0 && key < prev) // std::string compares as unsigned bytes, as Sort does
+        if (i > 0 && key < prev)  // std::string compares as unsigned bytes, as Sort does
             return false;
         prev = std::move(key);
     }
@@ -220,7 +220,7 @@ void Targets(const kb::TResults &Results)
     }
 }
 
-} // namespace
+}  // namespace
 
 int main(int argc, char **argv)
 {

@@ -16,9 +16,8 @@ int main(int argc, char **argv)
         std::printf("%s\t%d\t%d\t%d\t%d\t%s\t%s\t%s\t%u\t%s\t%u\t%s\n", argv[i], p ? p->sampleRate() : 0,
                     p ? p->bitrate() : 0, p ? p->channels() : 0, p ? p->lengthInMilliseconds() : 0,
                     t ? t->title().toCString(true) : "", t ? t->artist().toCString(true) : "",
-                    t ? t->album().toCString(true) : "", t ? t->year() : 0u,
-                    t ? t->comment().toCString(true) : "", t ? t->track() : 0u,
-                    t ? t->genre().toCString(true) : "");
+                    t ? t->album().toCString(true) : "", t ? t->year() : 0u, t ? t->comment().toCString(true) : "",
+                    t ? t->track() : 0u, t ? t->genre().toCString(true) : "");
     }
     return 0;
 }

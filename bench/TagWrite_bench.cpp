@@ -137,7 +137,7 @@ void Targets(const kb::TResults &Results)
               << std::endl;
 }
 
-} // namespace
+}  // namespace
 
 int main(int argc, char **argv)
 {

@@ -98,15 +98,25 @@ void Register()
     LoadFormatSettings();
     for (int rows : {SmallCount, BigCount}) {
         benchmark::RegisterBenchmark("Window/Select All", BM_SelectAll)
-            ->ArgName("rows")->Arg(rows)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(0.3);
+            ->ArgName("rows")
+            ->Arg(rows)
+            ->Unit(benchmark::kMillisecond)
+            ->UseRealTime()
+            ->MinTime(0.3);
         benchmark::RegisterBenchmark("Window/scroll a page", BM_ScrollPage)
-            ->ArgName("rows")->Arg(rows)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(0.3);
+            ->ArgName("rows")
+            ->Arg(rows)
+            ->Unit(benchmark::kMillisecond)
+            ->UseRealTime()
+            ->MinTime(0.3);
     }
 }
 
 void Targets(const kb::TResults &Results)
 {
-    auto find = [&](const char *Name, int Rows) { return Results.Find(std::string(Name) + "/rows:" + std::to_string(Rows)); };
+    auto find = [&](const char *Name, int Rows) {
+        return Results.Find(std::string(Name) + "/rows:" + std::to_string(Rows));
+    };
     const kb::TResult *all = find("Window/Select All", BigCount);
     const kb::TResult *allSmall = find("Window/Select All", SmallCount);
     if (all && allSmall)

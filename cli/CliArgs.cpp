@@ -86,8 +86,7 @@ std::optional<std::string> TParsedArgs::Value(const std::string &Name) const
     return it->second;
 }
 
-TParsedArgs ParseArgs(std::string_view Command, const TArgs &Args,
-                      const std::vector<TOptionDef> &CommandOptions)
+TParsedArgs ParseArgs(std::string_view Command, const TArgs &Args, const std::vector<TOptionDef> &CommandOptions)
 {
     std::vector<TOptionDef> Options = CommandOptions;
     Options.insert(Options.end(), GlobalOptions().begin(), GlobalOptions().end());
@@ -112,8 +111,7 @@ TParsedArgs ParseArgs(std::string_view Command, const TArgs &Args,
             Usage(Command, "unknown option " + Quoted(arg));
         const std::size_t equals = arg.find('=');
         const std::string name = arg.substr(2, equals == std::string::npos ? std::string::npos : equals - 2);
-        auto option = std::find_if(Options.begin(), Options.end(),
-                                 [&](const TOptionDef &S) { return name == S.Name; });
+        auto option = std::find_if(Options.begin(), Options.end(), [&](const TOptionDef &S) { return name == S.Name; });
         if (option == Options.end())
             Usage(Command, "unknown option " + Quoted(arg.substr(0, equals)));
         if (!option->TakesValue) {
@@ -139,7 +137,8 @@ TParsedArgs ParseArgs(std::string_view Command, const TArgs &Args,
     if (auto page = parsed.Value("id3v1-encoding"))
         if (!CodePage::SetId3v1(*page))
             Usage(Command, "option '--id3v1-encoding' needs a single-byte code page the system's converter knows "
-                           "(WINDOWS-1252, ISO-8859-1, WINDOWS-1250, ...), not " + Quoted(*page));
+                           "(WINDOWS-1252, ISO-8859-1, WINDOWS-1250, ...), not " +
+                               Quoted(*page));
     const bool ownNull = std::any_of(CommandOptions.begin(), CommandOptions.end(),
                                      [](const TOptionDef &O) { return std::string_view(O.Name) == "null"; });
     if (auto from = parsed.Value("files-from")) {
@@ -172,16 +171,15 @@ int ParseJobs(std::string_view Command, const std::string &Text)
     return value;
 }
 
-std::uint8_t ParseByteOption(std::string_view Command, std::string_view Option,
-                             const std::string &Text, bool AllowUnknown)
+std::uint8_t ParseByteOption(std::string_view Command, std::string_view Option, const std::string &Text,
+                             bool AllowUnknown)
 {
     if (AllowUnknown && SameTextAZ(Text, "Unknown"))
         return 255;
     const int value = SmallNumber(Text);
     if (value < 0 || value > 255)
-        Usage(Command, "option '--" + std::string(Option) + "' needs a number from 0 to 255"
-                           + std::string(AllowUnknown ? " or 'Unknown'" : "") + ", not "
-                           + Quoted(Text));
+        Usage(Command, "option '--" + std::string(Option) + "' needs a number from 0 to 255" +
+                           std::string(AllowUnknown ? " or 'Unknown'" : "") + ", not " + Quoted(Text));
     return static_cast<std::uint8_t>(value);
 }
 

@@ -63,8 +63,7 @@ struct TParsedArgs {
 // "-" is an operand. Command names the subcommand in error messages. The global options
 // are taken too and applied; --files-from FILE ("-": standard input) appends the names
 // FILE holds, one a line or, with --null, each ended by a NUL byte.
-TParsedArgs ParseArgs(std::string_view Command, const TArgs &Args,
-                      const std::vector<TOptionDef> &Options);
+TParsedArgs ParseArgs(std::string_view Command, const TArgs &Args, const std::vector<TOptionDef> &Options);
 
 // The threads that analyse files, from "--jobs N" (1 to MaxJobs; 1 analyses on the main
 // thread alone). Every subcommand takes the option; ParseArgs applies it.
@@ -83,5 +82,5 @@ void ApplyTagWriteOptions(std::string_view Command, const TParsedArgs &Args);
 
 // An option's value as a byte (a decimal number 0..255). With AllowUnknown the genre
 // name "Unknown" (any case) stands for 255, the code of no genre.
-std::uint8_t ParseByteOption(std::string_view Command, std::string_view Option,
-                             const std::string &Text, bool AllowUnknown);
+std::uint8_t ParseByteOption(std::string_view Command, std::string_view Option, const std::string &Text,
+                             bool AllowUnknown);

@@ -88,7 +88,7 @@ int RunTagPlan(std::string_view Command, const TTagPlan &Plan, bool DryRun, cons
     return Plan.Problems ? ExitFailure : status;
 }
 
-} // namespace
+}  // namespace
 
 int RenameCommand(const TParsedArgs &Args)
 {
@@ -232,7 +232,7 @@ void ListRecords(const TJournal &Journal)
     }
 }
 
-} // namespace
+}  // namespace
 
 int UndoCommand(const TParsedArgs &Args)
 {

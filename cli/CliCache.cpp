@@ -24,7 +24,7 @@ std::string DayText(std::int64_t Day)
     return text;
 }
 
-} // namespace
+}  // namespace
 
 void StartAnalysisCache(bool Wanted)
 {

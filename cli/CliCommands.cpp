@@ -19,8 +19,7 @@ namespace {
 
 // The ID3v1 field options shared by tag and multitag.
 const std::vector<TOptionDef> TagFieldOptions = {
-    {"title", true}, {"artist", true}, {"album", true},
-    {"year", true},  {"comment", true}, {"genre", true},
+    {"title", true}, {"artist", true}, {"album", true}, {"year", true}, {"comment", true}, {"genre", true},
 };
 
 bool HasAnyField(const TParsedArgs &Args)
@@ -34,17 +33,19 @@ bool HasAnyField(const TParsedArgs &Args)
 // Adds every FILE operand from First on to List; a file that is missing or fails is
 // reported and left out, an invalid one reported and kept. False when anything was
 // reported.
-bool AddOperands(std::string_view Command, const std::vector<std::string> &Operands,
-                 std::size_t First, TMPEGAudioList &List, std::string_view InvalidConsequence)
+bool AddOperands(std::string_view Command, const std::vector<std::string> &Operands, std::size_t First,
+                 TMPEGAudioList &List, std::string_view InvalidConsequence)
 {
     bool valid = true;
-    const bool ok = AnalyseOperands(Command, Operands, First, [&](const std::string &name, std::unique_ptr<TMPEGAudio> &audio, const std::string &) {
-        const TMPEGAudio &entry = *List.GetItem(List.Append(std::move(audio)));
-        if (!entry.IsValid()) {
-            ReportInvalid(Command, name, entry, InvalidConsequence);
-            valid = false;
-        }
-    });
+    const bool ok =
+        AnalyseOperands(Command, Operands, First,
+                        [&](const std::string &name, std::unique_ptr<TMPEGAudio> &audio, const std::string &) {
+                            const TMPEGAudio &entry = *List.GetItem(List.Append(std::move(audio)));
+                            if (!entry.IsValid()) {
+                                ReportInvalid(Command, name, entry, InvalidConsequence);
+                                valid = false;
+                            }
+                        });
     return ok && valid;
 }
 
@@ -68,12 +69,9 @@ const char *EntryKind(const TMPEGAudio &Item)
 {
     if (Item.Listed) {
         switch (Item.Listed->Kind) {
-        case TPlaylistEntry::TKind::Url:
-            return "url";
-        case TPlaylistEntry::TKind::NoFile:
-            return "nofile";
-        case TPlaylistEntry::TKind::Missing:
-            break;
+        case TPlaylistEntry::TKind::Url: return "url";
+        case TPlaylistEntry::TKind::NoFile: return "nofile";
+        case TPlaylistEntry::TKind::Missing: break;
         }
         if (!FileExists(Item.GetFileName()))
             return "missing";
@@ -283,7 +281,8 @@ int PlaylistConvertCommand(const TParsedArgs &Args)
         return ExitFailure;
     }
     if (leftOut > 0) {
-        ReportError("playlist convert: " + std::to_string(leftOut) + " entries longer than any line could not be written");
+        ReportError("playlist convert: " + std::to_string(leftOut) +
+                    " entries longer than any line could not be written");
         return ExitFailure;
     }
     return ExitOk;
@@ -331,7 +330,7 @@ int JournalledWrite(std::string_view Command, const std::string &Name, bool Remo
     return ExitOk;
 }
 
-} // namespace
+}  // namespace
 
 int TagCommand(const TParsedArgs &Args)
 {
@@ -485,9 +484,9 @@ int SyncV1Command(const TParsedArgs &Args)
     std::unique_ptr<TTagWriteJournal> record;
     try {
         WarnBeyondUndo("sync-v1", names);
-        record = std::make_unique<TTagWriteJournal>(
-            journal, "sync-v1", names.size() == 1 ? "sync-v1 " + names.front() : "sync-v1", names, false,
-            TTagWriteFor::Id3v1Copy);
+        record = std::make_unique<TTagWriteJournal>(journal, "sync-v1",
+                                                    names.size() == 1 ? "sync-v1 " + names.front() : "sync-v1", names,
+                                                    false, TTagWriteFor::Id3v1Copy);
     } catch (const Exception &e) {
         ReportError("sync-v1: " + std::string(e.what()) + "; no tag written");
         return ExitFailure;

@@ -136,6 +136,5 @@ std::string InvalidReason(const TMPEGAudio &Audio)
 void ReportInvalid(std::string_view Command, const std::string &Name, const TMPEGAudio &Audio,
                    std::string_view Consequence)
 {
-    ReportFile(Command, Name,
-               "not a valid MPEG audio file (" + InvalidReason(Audio) + ")" + std::string(Consequence));
+    ReportFile(Command, Name, "not a valid MPEG audio file (" + InvalidReason(Audio) + ")" + std::string(Consequence));
 }

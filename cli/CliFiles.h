@@ -23,8 +23,8 @@ bool CheckFileOperand(std::string_view Command, const std::string &Name);
 // order: reports each name that fails the check or whose analysis raised an error, and
 // calls Each for every other, which may take the entry. Prepare, when given, makes a text
 // of each analysed entry on the worker; Each finds it in Text. False after a report.
-using TOperandEach = std::function<void(const std::string &Name, std::unique_ptr<TMPEGAudio> &Audio,
-                                        const std::string &Text)>;
+using TOperandEach =
+    std::function<void(const std::string &Name, std::unique_ptr<TMPEGAudio> &Audio, const std::string &Text)>;
 bool AnalyseOperands(std::string_view Command, const std::vector<std::string> &Names, std::size_t First,
                      const TOperandEach &Each, const std::function<std::string(const TMPEGAudio &)> &Prepare = {});
 

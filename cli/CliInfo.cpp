@@ -118,8 +118,7 @@ private:
     std::string m_Out;
 };
 
-template <std::size_t N>
-std::string Label(const std::array<const char *, N> &Table, unsigned Index)
+template <std::size_t N> std::string Label(const std::array<const char *, N> &Table, unsigned Index)
 {
     return Index < N ? Table[Index] : "?";
 }

@@ -59,8 +59,8 @@ int Launch(TWAIPC &Link, const TPlayerInfo &Player)
     process.setStandardOutputFile(QProcess::nullDevice());
     process.setStandardErrorFile(QProcess::nullDevice());
     if (!process.startDetached()) {
-        ReportError(std::string("player launch: cannot start ") + Player.Program + " (from the PATH): " +
-                    process.errorString().toStdString());
+        ReportError(std::string("player launch: cannot start ") + Player.Program +
+                    " (from the PATH): " + process.errorString().toStdString());
         return ExitFailure;
     }
     if (!Link.WAWaitForWindow(LaunchTimeout)) {

@@ -9,8 +9,8 @@
 // One subcommand of kelvane-cli: its usage line, options, help and code, in one place.
 // A subcommand of two words ("playlist show") is looked up by both.
 struct TSubcommand {
-    const char *Name;     // "info", "playlist show"
-    const char *Synopsis; // what follows the name in the usage line: "[--json] FILE..."
+    const char *Name;      // "info", "playlist show"
+    const char *Synopsis;  // what follows the name in the usage line: "[--json] FILE..."
     std::vector<TOptionDef> Options;
     // The description, the options and one example, without indentation: lines of at
     // most 74 characters, the option lines as "--json  text".

@@ -72,7 +72,7 @@ private:
 
 constexpr std::uint8_t HasSecondTag = 1, SecondShown = 2, SecondTextsRead = 4;
 
-} // namespace
+}  // namespace
 
 const std::int64_t AnalysisRecordVersion = TMPEGAudio::RecordVersion;
 

@@ -34,11 +34,11 @@ enum class TTagWriteFor : std::uint8_t;
 // its file attributes. Texts are UTF-8.
 struct TMPEGInfo {
     // Kept in the order of their sizes: a million entries lose nothing to padding.
-    std::string Title;    // at most 30 characters
-    std::string Artist;   // at most 30 characters
-    std::string Album;    // at most 30 characters
-    std::string Comment;  // at most 30 characters
-    std::string FileName;  // full path, never cut
+    std::string Title;        // at most 30 characters
+    std::string Artist;       // at most 30 characters
+    std::string Album;        // at most 30 characters
+    std::string Comment;      // at most 30 characters
+    std::string FileName;     // full path, never cut
     std::string VolumeLabel;  // at most 20 characters
     std::int64_t FileLength = 0;
     // Last-change stamp: seconds since 1970 (UTC), shifted by one when not negative so
@@ -46,14 +46,14 @@ struct TMPEGInfo {
     std::int64_t FileDate = 0;
     std::int32_t SampleRate = 0;  // Hz
     std::int32_t BitRate = 0;     // kbit/s
-    std::uint16_t Duration = 0;  // whole seconds, saturated at 65,535
+    std::uint16_t Duration = 0;   // whole seconds, saturated at 65,535
     std::uint16_t FrameLength = 0;
     std::uint16_t Selected = 0;
-    std::uint8_t Genre = 0;  // 0..79 have names, 255 means none
-    std::uint8_t Track = 0;  // 0 means none
+    std::uint8_t Genre = 0;    // 0..79 have names, 255 means none
+    std::uint8_t Track = 0;    // 0 means none
     std::uint8_t Version = 0;  // 0 none, 1 MPEG-1, 2 MPEG-2, 3 MPEG 2.5
     std::uint8_t Layer = 0;    // 0 none, else 1, 2 or 3
-    std::uint8_t Mode = 0;  // 0 stereo, 1 joint stereo, 2 dual channel, 3 single channel
+    std::uint8_t Mode = 0;     // 0 stereo, 1 joint stereo, 2 dual channel, 3 single channel
     std::uint8_t Copyright = 0;
     std::uint8_t Original = 0;
     std::uint8_t ErrorProt = 0;  // 1 when the frames carry a CRC
@@ -114,11 +114,11 @@ struct TPlaylistEntry {
     };
     TKind Kind = TKind::Missing;
     TPlaylistFormat From = TPlaylistFormat::M3U;  // what Line is: a line's path or URL, or a URI
-    std::string Line;    // the entry's text as read (an M3U line, PLS value, XSPF location)
-    std::string Folder;  // the folder of the playlist it was read from, with its "/"
-    std::string ExtInf;  // what followed "#EXTINF:", when an M3U line had one
-    std::string Title;   // the title the playlist gave (for M3U "artist - title")
-    std::int32_t Seconds = -1;  // the length the playlist gave; -1 for none
+    std::string Line;                             // the entry's text as read (an M3U line, PLS value, XSPF location)
+    std::string Folder;                           // the folder of the playlist it was read from, with its "/"
+    std::string ExtInf;                           // what followed "#EXTINF:", when an M3U line had one
+    std::string Title;                            // the title the playlist gave (for M3U "artist - title")
+    std::int32_t Seconds = -1;                    // the length the playlist gave; -1 for none
 };
 
 // The widest an item may be aligned to; a larger width counts as one that is not a

@@ -68,16 +68,17 @@ double FileDateToDateTime(std::int64_t FileDate)
     if (!localtime_r(&t, &tm))
         return 0;
     // Days since 30 December 1899, which is 25,569 days before 1 January 1970.
-    std::int64_t days = DaysFromCivil(tm.tm_year + 1900, static_cast<unsigned>(tm.tm_mon + 1),
-                                      static_cast<unsigned>(tm.tm_mday)) + 25569;
+    std::int64_t days =
+        DaysFromCivil(tm.tm_year + 1900, static_cast<unsigned>(tm.tm_mon + 1), static_cast<unsigned>(tm.tm_mday)) +
+        25569;
     double fraction = (tm.tm_hour * 3600.0 + tm.tm_min * 60.0 + tm.tm_sec) / 86400.0;
     return static_cast<double>(days) + fraction;
 }
 
 bool IsValidInfo(const TMPEGInfo &Info)
 {
-    return Info.FileLength > 5 && Info.Version != 0 && Info.Layer != 0 && Info.FileDate != 0 &&
-           Info.BitRate > 0 && Info.SampleRate > 0;
+    return Info.FileLength > 5 && Info.Version != 0 && Info.Layer != 0 && Info.FileDate != 0 && Info.BitRate > 0 &&
+           Info.SampleRate > 0;
 }
 
 void TMPEGAudio::SetFileName(const std::string &Name)
@@ -280,7 +281,8 @@ void TMPEGAudio::ChooseTags(TTagChoice Choice)
     if (!m_Tag2)
         return;
     const TId3v2Texts &v2 = m_Tag2->V2;
-    const bool show = v2.HasText && (Choice == TTagChoice::V2First || (Choice == TTagChoice::V2Fallback && !HasId3v1()));
+    const bool show =
+        v2.HasText && (Choice == TTagChoice::V2First || (Choice == TTagChoice::V2Fallback && !HasId3v1()));
     m_Tag2->Shown = show;
     if (show) {
         // Whole texts: a write cuts them to the ID3v1 fields.

@@ -32,10 +32,7 @@ std::uint16_t EstimateDuration(std::int64_t fileLength, std::int32_t bitRate)
 // A read-only file read through a growing buffer. Reads past the open raise EInOutError.
 class TFileReader : public TByteSource {
 public:
-    TFileReader(const TFile &file, std::int64_t size) : m_File(file), m_Size(size)
-    {
-        m_Buffer.swap(ThreadBuffer());
-    }
+    TFileReader(const TFile &file, std::int64_t size) : m_File(file), m_Size(size) { m_Buffer.swap(ThreadBuffer()); }
     ~TFileReader()
     {
         // Each thread keeps its buffer from file to file; a nested reader starts empty.
@@ -52,7 +49,8 @@ public:
     {
         if (pos < m_Start || pos + static_cast<std::int64_t>(count) > m_Start + static_cast<std::int64_t>(m_Length)) {
             // The tag header looked at first is kept: a second look reads nothing.
-            if (m_HeadLength > 0 && pos >= 0 && pos + static_cast<std::int64_t>(count) <= static_cast<std::int64_t>(m_HeadLength)) {
+            if (m_HeadLength > 0 && pos >= 0 &&
+                pos + static_cast<std::int64_t>(count) <= static_cast<std::int64_t>(m_HeadLength)) {
                 available = m_HeadLength - static_cast<std::size_t>(pos);
                 return m_Head.data() + pos;
             }
@@ -154,12 +152,13 @@ std::int64_t NextSyncWindow(TFileReader &reader, std::int64_t from, std::int64_t
         std::size_t avail = 0;
         const unsigned char *p = reader.At(scan, 4, avail);
         if (avail < 4)
-            break;  // the file was cut while it was searched
+            break;                      // the file was cut while it was searched
         std::size_t limit = avail - 3;  // windows starting in this buffer
         if (GetPumpMessagesHook()) {
             // Stop at the next multiple of 300 so the window repaints while we search.
             const std::int64_t nextPump = ((scan + 4) / 300 + 1) * 300;
-            limit = static_cast<std::size_t>(std::min<std::int64_t>(static_cast<std::int64_t>(limit), nextPump - 4 - scan + 1));
+            limit = static_cast<std::size_t>(
+                std::min<std::int64_t>(static_cast<std::int64_t>(limit), nextPump - 4 - scan + 1));
         }
         if (const unsigned char *q = FindSync(p, p + limit)) {
             const std::int64_t found = scan + (q - p);
@@ -251,8 +250,8 @@ void TMPEGAudio::ReadInfo()
         st = file.OpenStatus();
         exists = true;
     } else {
-        exists = openError != ENOENT && openError != ENOTDIR && stat(Info.FileName.c_str(), &st) == 0 &&
-                 S_ISREG(st.st_mode);
+        exists =
+            openError != ENOENT && openError != ENOTDIR && stat(Info.FileName.c_str(), &st) == 0 && S_ISREG(st.st_mode);
     }
     if (!exists) {
         Info.Title = LeftText("[not found: " + ExtractFileName(name) + "]", 30);

@@ -29,7 +29,7 @@ constexpr int FilesPerLook = 32;
 
 std::int64_t ThreadCpuNs()
 {
-    timespec t {};
+    timespec t{};
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
     return std::int64_t{t.tv_sec} * 1000000000 + t.tv_nsec;
 }
@@ -37,7 +37,7 @@ std::int64_t ThreadCpuNs()
 // The reads of this thread that had to wait for the disk.
 std::int64_t BlockReads()
 {
-    rusage usage {};
+    rusage usage{};
     getrusage(RUSAGE_THREAD, &usage);
     return usage.ru_inblock;
 }
@@ -48,7 +48,7 @@ std::int64_t WallNs()
         .count();
 }
 
-} // namespace
+}  // namespace
 
 TAnalysisQueue::TAnalysisQueue(TJoin Join, int Jobs, TCheck Check, TPrepare Prepare)
     : m_Join(std::move(Join)), m_Check(std::move(Check)), m_Prepare(std::move(Prepare)), m_Jobs(std::max(Jobs, 1)),
@@ -99,7 +99,7 @@ void TAnalysisQueue::Analyse(TResult &Result) const
         if (m_Prepare)
             m_Prepare(Result);
     } catch (const EAbort &) {
-        throw; // a Cancel from the pump, on the owning thread
+        throw;  // a Cancel from the pump, on the owning thread
     } catch (...) {
         Result.Error = std::current_exception();
     }
@@ -158,8 +158,8 @@ void TAnalysisQueue::StartWorker()
         m_Threads.emplace_back([this] { Work(); });
     } catch (const std::system_error &) {
         if (m_Threads.empty())
-            throw;                                   // not one worker: nothing would ever be analysed
-        m_Jobs = static_cast<int>(m_Threads.size()); // the ones there are go on
+            throw;                                    // not one worker: nothing would ever be analysed
+        m_Jobs = static_cast<int>(m_Threads.size());  // the ones there are go on
     }
 }
 
@@ -258,7 +258,7 @@ void TAnalysisQueue::HandBackOldest()
             if (oldest.Done.load())
                 break;
             guard.unlock();
-            PumpMessages(); // may throw EAbort: the destructor stops the workers
+            PumpMessages();  // may throw EAbort: the destructor stops the workers
             guard.lock();
         }
     }

@@ -42,33 +42,35 @@ public:
     // at the end. A line longer than MaxPlaylistLine comes back empty with Overlong set.
     bool NextLine(std::string_view &Line, bool &Overlong)
     {
-        return Next(MaxPlaylistLine, 0, Line, Overlong, [this](std::string_view Text) -> std::pair<std::size_t, std::size_t> {
-            // One pass over the bytes: find_first_of would search the set at every byte.
-            std::size_t end = 0;
-            while (end < Text.size() && Text[end] != '\r' && Text[end] != '\n')
-                ++end;
-            if (end == Text.size())
-                end = std::string_view::npos;
-            if (end == std::string_view::npos)
-                return {m_Eof && !Text.empty() ? Text.size() : end, Text.size()};
-            if (Text[end] == '\n')
-                return {end, end + 1};
-            if (end + 1 < Text.size())
-                return {end, end + 1 + (Text[end + 1] == '\n')};
-            return {m_Eof ? end : std::string_view::npos, end + 1};  // a CR LF may be split
-        });
+        return Next(MaxPlaylistLine, 0, Line, Overlong,
+                    [this](std::string_view Text) -> std::pair<std::size_t, std::size_t> {
+                        // One pass over the bytes: find_first_of would search the set at every byte.
+                        std::size_t end = 0;
+                        while (end < Text.size() && Text[end] != '\r' && Text[end] != '\n')
+                            ++end;
+                        if (end == Text.size())
+                            end = std::string_view::npos;
+                        if (end == std::string_view::npos)
+                            return {m_Eof && !Text.empty() ? Text.size() : end, Text.size()};
+                        if (Text[end] == '\n')
+                            return {end, end + 1};
+                        if (end + 1 < Text.size())
+                            return {end, end + 1 + (Text[end + 1] == '\n')};
+                        return {m_Eof ? end : std::string_view::npos, end + 1};  // a CR LF may be split
+                    });
     }
 
     // The text up to and with the next Close; false at the end (text after the last Close
     // counts for nothing). A piece longer than Max comes back empty with Overlong set.
     bool NextUntil(std::string_view Close, std::size_t Max, std::string_view &Piece, bool &Overlong)
     {
-        return Next(Max, Close.size() - 1, Piece, Overlong, [Close](std::string_view Text) -> std::pair<std::size_t, std::size_t> {
-            const std::size_t at = Text.find(Close);
-            if (at == std::string_view::npos)
-                return {at, 0};
-            return {at + Close.size(), at + Close.size()};
-        });
+        return Next(Max, Close.size() - 1, Piece, Overlong,
+                    [Close](std::string_view Text) -> std::pair<std::size_t, std::size_t> {
+                        const std::size_t at = Text.find(Close);
+                        if (at == std::string_view::npos)
+                            return {at, 0};
+                        return {at + Close.size(), at + Close.size()};
+                    });
     }
 
 private:
@@ -141,8 +143,8 @@ TPlaylistFormat FormatOfContent(std::string_view Head)
     Head.remove_prefix(start);
     if (UpperCaseAZ(std::string(Head.substr(0, 10))) == "[PLAYLIST]")
         return TPlaylistFormat::PLS;
-    if (Head[0] == '<' && (Head.find("xspf.org/ns/0") != std::string_view::npos ||
-                           Head.find("<playlist") != std::string_view::npos))
+    if (Head[0] == '<' &&
+        (Head.find("xspf.org/ns/0") != std::string_view::npos || Head.find("<playlist") != std::string_view::npos))
         return TPlaylistFormat::XSPF;
     return TPlaylistFormat::M3U;
 }
@@ -359,15 +361,9 @@ void ReadPlaylist(TPieceReader &Reader, const std::string &Folder, const TPlayli
     const TPlaylistFormat format = FormatOfContent(Reader.Head());
     TEntrySink sink(Each, Folder, format);
     switch (format) {
-    case TPlaylistFormat::PLS:
-        ReadPLS(Reader, sink);
-        break;
-    case TPlaylistFormat::XSPF:
-        ReadXSPF(Reader, sink);
-        break;
-    case TPlaylistFormat::M3U:
-        ReadM3U(Reader, sink, Folder);
-        break;
+    case TPlaylistFormat::PLS: ReadPLS(Reader, sink); break;
+    case TPlaylistFormat::XSPF: ReadXSPF(Reader, sink); break;
+    case TPlaylistFormat::M3U: ReadM3U(Reader, sink, Folder); break;
     }
     sink.Finish();
 }

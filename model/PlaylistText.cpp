@@ -170,7 +170,7 @@ void SplitListedTitle(const std::string &Title, std::string &Artist, std::string
     Song = Title.substr(dash + 3);
 }
 
-} // namespace
+}  // namespace
 
 TWrittenTexts WrittenTexts(const TMPEGAudio &Item)
 {
@@ -266,8 +266,8 @@ bool XmlElementText(std::string_view Xml, std::string_view Name, std::string &Te
         if (at == std::string_view::npos)
             return false;
         const std::size_t after = at + open.size();
-        if (after < Xml.size() && (Xml[after] == '>' || Xml[after] == ' ' || Xml[after] == '\t' ||
-                                   Xml[after] == '\n' || Xml[after] == '\r'))
+        if (after < Xml.size() &&
+            (Xml[after] == '>' || Xml[after] == ' ' || Xml[after] == '\t' || Xml[after] == '\n' || Xml[after] == '\r'))
             break;
         at = after;
     }

@@ -24,7 +24,8 @@ std::string ListText(std::string_view Text);
 // The file Entry.Line names, read as what wrote it meant it: a file URL's path, else a
 // path relative to Folder, with "\" as the separator when no file has the name with the
 // backslash and the line read in the ID3v1 code page (Windows-1252 unless chosen
-// otherwise) when it is not UTF-8 and no file has the raw bytes. Empty when the entry names no file; Entry.Kind then says why.
+// otherwise) when it is not UTF-8 and no file has the raw bytes. Empty when the entry names no file; Entry.Kind then
+// says why.
 std::string ResolveEntry(TPlaylistEntry &Entry, const std::string &Folder);
 // The name shown for an entry that names no file.
 std::string ShownName(const TPlaylistEntry &Entry);

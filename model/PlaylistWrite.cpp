@@ -43,15 +43,13 @@ namespace {
 std::string PathText(std::string_view Path, std::string_view Folder, TPlaylistPaths Paths)
 {
     switch (Paths) {
-    case TPlaylistPaths::Absolute:
-        return std::string(Path);
+    case TPlaylistPaths::Absolute: return std::string(Path);
     case TPlaylistPaths::BelowFolder:
         // Names are case-sensitive here: only the very same folder gives a relative line.
         if (!Folder.empty() && Path.size() > Folder.size() && Path.compare(0, Folder.size(), Folder) == 0)
             return std::string(Path.substr(Folder.size()));
         return std::string(Path);
-    case TPlaylistPaths::Relative:
-        break;
+    case TPlaylistPaths::Relative: break;
     }
     return RelativePath(Path, Folder);
 }
@@ -84,8 +82,8 @@ std::string UriFor(std::string_view Path, std::string_view Folder, TPlaylistPath
 
 // What a save writes of one entry.
 struct TWritten {
-    std::string Where;  // the line, PLS value or XSPF location
-    std::string Title;  // "artist - title", or the playlist's title
+    std::string Where;               // the line, PLS value or XSPF location
+    std::string Title;               // "artist - title", or the playlist's title
     std::string Artist, TrackTitle;  // for XSPF, when the entry's own texts are known
     std::int32_t Seconds = -1;
     const std::string *ExtInf = nullptr;  // a missing entry's own "#EXTINF:" rest
@@ -97,8 +95,8 @@ bool DescribeEntry(const TMPEGAudio &Item, TPlaylistFormat Format, const std::st
 {
     using TKind = TPlaylistEntry::TKind;
     const TPlaylistEntry *listed = Item.Listed.get();
-    const bool missing = listed && !Item.IsValid() &&
-                         (listed->Kind != TKind::Missing || !FileExists(Item.GetFileName()));
+    const bool missing =
+        listed && !Item.IsValid() && (listed->Kind != TKind::Missing || !FileExists(Item.GetFileName()));
     if (missing) {
         if (listed->Kind == TKind::NoFile && listed->Line.empty())
             return false;  // a line too long to keep
@@ -228,7 +226,7 @@ struct TPlaylistOut::TState {
     std::string Folder;
     TPlaylistFormat Format;
     TPlaylistOptions Options;
-    std::optional<TSafeFileWriter> File; // none when written to a sink
+    std::optional<TSafeFileWriter> File;  // none when written to a sink
     TPlaylistSink Sink;
     TPlaylistWriter Writer;
     std::size_t Count = 0;

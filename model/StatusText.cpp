@@ -39,9 +39,10 @@ std::string FormatClock(long long Hour, long Minute, long Second, const std::str
     bool markerLeftOut = false;
     for (std::size_t i = 0; i < Fmt.size();) {
         const char c = static_cast<char>(Fmt[i] | 0x20);
-        std::size_t marker = StartsWithAZ(Fmt, i, "am/pm") ? 5 : StartsWithAZ(Fmt, i, "a/p") ? 3
-                           : StartsWithAZ(Fmt, i, "ampm")    ? 4
-                                                              : 0;
+        std::size_t marker = StartsWithAZ(Fmt, i, "am/pm")  ? 5
+                             : StartsWithAZ(Fmt, i, "a/p")  ? 3
+                             : StartsWithAZ(Fmt, i, "ampm") ? 4
+                                                            : 0;
         if (marker != 0) {
             if (!OfDay)
                 markerLeftOut = true;

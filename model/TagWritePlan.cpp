@@ -17,7 +17,7 @@ std::atomic<TTagWrite> TagWrite{TTagWrite::Existing};
 // The words of the setting and the CLI, in the order of TTagWrite.
 constexpr std::array<const char *, 4> Words = {"existing", "v1", "v2", "both"};
 
-} // namespace
+}  // namespace
 
 void SetTagWrite(TTagWrite Choice)
 {
@@ -60,12 +60,8 @@ TTagWritePlan PlanTagWrite(TTagsPresent Has, TTagWrite Choice, TTagWriteFor For)
         plan.V1 = Has.V1 || !Has.V2;
         plan.V2 = Has.V2 || !Has.V1;
         break;
-    case TTagWrite::V1:
-        plan.V1 = true;
-        break;
-    case TTagWrite::V2:
-        plan.V2 = true;
-        break;
+    case TTagWrite::V1: plan.V1 = true; break;
+    case TTagWrite::V2: plan.V2 = true; break;
     case TTagWrite::Both:
         plan.V1 = true;
         plan.V2 = true;

@@ -41,8 +41,8 @@ void ParallelFor(std::size_t Count, int Jobs, std::size_t MinSlice,
 {
     if (Count == 0)
         return;
-    const std::size_t slices =
-        std::clamp<std::size_t>(Count / std::max<std::size_t>(MinSlice, 1), 1, static_cast<std::size_t>(std::max(Jobs, 1)));
+    const std::size_t slices = std::clamp<std::size_t>(Count / std::max<std::size_t>(MinSlice, 1), 1,
+                                                       static_cast<std::size_t>(std::max(Jobs, 1)));
     if (slices == 1) {
         Work(0, Count);
         return;

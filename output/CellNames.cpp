@@ -164,9 +164,8 @@ std::string R1C1ToA1(std::string_view Formula, int Row, int Column)
             i = j;
             continue;
         }
-        const std::optional<TRef> ref = (ch == 'R' || ch == 'r' || ch == 'C' || ch == 'c')
-                                            ? ReadRef(Formula, i)
-                                            : std::nullopt;
+        const std::optional<TRef> ref =
+            (ch == 'R' || ch == 'r' || ch == 'C' || ch == 'c') ? ReadRef(Formula, i) : std::nullopt;
         if (!ref) {
             // The rest of a name is copied whole, so no reference is found inside it.
             std::size_t j = i + 1;
@@ -183,8 +182,8 @@ std::string R1C1ToA1(std::string_view Formula, int Row, int Column)
             if (row == 0 || column == 0)
                 out += "#REF!";
             else
-                out += Dollar(ref->Column) + ColumnName(static_cast<int>(column)) + Dollar(ref->Row) +
-                       std::to_string(row);
+                out +=
+                    Dollar(ref->Column) + ColumnName(static_cast<int>(column)) + Dollar(ref->Row) + std::to_string(row);
             i = ref->End;
             continue;
         }

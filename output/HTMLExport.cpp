@@ -33,7 +33,6 @@ std::string Grouped(std::uint64_t Value)
     return FormatGrouped(static_cast<long long>(Value));
 }
 
-
 struct TSums {
     std::uint64_t Bytes = 0;
     std::uint64_t Seconds = 0;  // playing times add up exactly in whole seconds
@@ -93,18 +92,20 @@ void TitleRow(TLines &Body, const TMPEGAudio &Audio, const std::string &Title)
     // A link without text cannot be clicked: a row without a title shows its file's name.
     const bool untitled = Title.find_first_not_of(' ') == std::string::npos;
     const std::string text = untitled ? ExtractFileName(Audio.GetFileName()) : Title;
-    Add(Body, 8, {"<td width=\"36%\" bgcolor=\"#800080\"><font size=\"2\">&nbsp;<a href=\"",
-                  FileUrl(Audio.GetFileName()), "\">", HTMLEscape(text), "</a></font></td>"});
-    Add(Body, 8, {"<td align=\"right\" width=\"7%\"><font size=\"2\">", HTMLEscape(Audio.FormatText("%DF%")),
-                  "</font></td>"});
-    Add(Body, 8, {"<td align=\"right\" width=\"11%\"><font size=\"2\">", HTMLEscape(Audio.FormatText("%BR%")),
-                  "</font></td>"});
-    Add(Body, 8, {"<td align=\"right\" width=\"12%\"><font size=\"2\">", HTMLEscape(Audio.FormatText("%SR%")),
-                  "</font></td>"});
-    Add(Body, 8, {"<td align=\"right\" width=\"14%\"><font size=\"2\">", HTMLEscape(Audio.GetModeText()),
-                  "</font></td>"});
-    Add(Body, 8, {"<td align=\"right\" width=\"16%\" bgcolor=\"#800080\"><font color=\"#FFBF00\" size=\"2\">",
-                  HTMLEscape(FormatMegabytes(info.FileLength, FormatSettings) + " MB"), "</font></td>"});
+    Add(Body, 8,
+        {"<td width=\"36%\" bgcolor=\"#800080\"><font size=\"2\">&nbsp;<a href=\"", FileUrl(Audio.GetFileName()), "\">",
+         HTMLEscape(text), "</a></font></td>"});
+    Add(Body, 8,
+        {"<td align=\"right\" width=\"7%\"><font size=\"2\">", HTMLEscape(Audio.FormatText("%DF%")), "</font></td>"});
+    Add(Body, 8,
+        {"<td align=\"right\" width=\"11%\"><font size=\"2\">", HTMLEscape(Audio.FormatText("%BR%")), "</font></td>"});
+    Add(Body, 8,
+        {"<td align=\"right\" width=\"12%\"><font size=\"2\">", HTMLEscape(Audio.FormatText("%SR%")), "</font></td>"});
+    Add(Body, 8,
+        {"<td align=\"right\" width=\"14%\"><font size=\"2\">", HTMLEscape(Audio.GetModeText()), "</font></td>"});
+    Add(Body, 8,
+        {"<td align=\"right\" width=\"16%\" bgcolor=\"#800080\"><font color=\"#FFBF00\" size=\"2\">",
+         HTMLEscape(FormatMegabytes(info.FileLength, FormatSettings) + " MB"), "</font></td>"});
     Add(Body, 6, {"</tr>"});
     Add(Body, 0);
 }
@@ -114,7 +115,9 @@ void AlbumSummary(TLines &Body, const TSums &Album, const THTMLTexts &T)
     Add(Body, 6, {"<tr valign=\"top\">"});
     Add(Body, 8, {"<td align=\"right\" width=\"4%\"><font size=\"2\">&nbsp;</font></td>"});
     Add(Body, 8, {"<td width=\"36%\"><font size=\"2\">&nbsp;", Fixed(T.AlbumSummary), "</font></td>"});
-    Add(Body, 8, {"<td align=\"right\" width=\"7%\"><font size=\"2\">", FormatTimeSum(Album.Seconds, FormatSettings), "</font></td>"});
+    Add(Body, 8,
+        {"<td align=\"right\" width=\"7%\"><font size=\"2\">", FormatTimeSum(Album.Seconds, FormatSettings),
+         "</font></td>"});
     Add(Body, 8, {"<td align=\"right\" width=\"11%\"><font size=\"2\">&nbsp;</font></td>"});
     Add(Body, 8, {"<td align=\"right\" width=\"12%\"><font size=\"2\">&nbsp;</font></td>"});
     Add(Body, 8, {"<td align=\"right\" width=\"14%\"><font size=\"2\">&nbsp;</font></td>"});
@@ -294,11 +297,13 @@ std::string HTMLPageText(const TMPEGAudioList &List, const std::string &Title, c
         Add(body, 0);
         while (i < List.Count() && same(groups[static_cast<std::size_t>(i)], artist)) {
             const std::string album = at(i).Album;
-            Add(body, 2, {"<ul><li><font color=\"#FFBF00\" size=\"2\"><em><b>", HTMLEscape(album),
-                          "</b></em></font></li></ul>"});
+            Add(body, 2,
+                {"<ul><li><font color=\"#FFBF00\" size=\"2\"><em><b>", HTMLEscape(album),
+                 "</b></em></font></li></ul>"});
             Add(body, 0);
-            Add(body, 4, {"<table border=\"1\" cellspacing=\"0\" cellpadding=\"0\" width=\"100%\" "
-                          "bordercolor=\"#000040\" col=\"7\">"});
+            Add(body, 4,
+                {"<table border=\"1\" cellspacing=\"0\" cellpadding=\"0\" width=\"100%\" "
+                 "bordercolor=\"#000040\" col=\"7\">"});
             TSums albumSums;
             while (i < List.Count() && same(groups[static_cast<std::size_t>(i)], artist) && same(at(i).Album, album)) {
                 const TMPEGAudio &audio = *List.GetItem(i);
@@ -341,8 +346,8 @@ void SaveToHTMFile(const TMPEGAudioList &List, const std::string &FileName, cons
         out.Write(page);
         out.Commit();
     } catch (const std::exception &e) {
-        throw Exception(TErrorText(
-            QT_TRANSLATE_NOOP("Exception", "TMP3FileList.SaveToHTMFile(): Unable to save to %1: %2"),
-            {FileName, WriteFailureReason(e)}));
+        throw Exception(
+            TErrorText(QT_TRANSLATE_NOOP("Exception", "TMP3FileList.SaveToHTMFile(): Unable to save to %1: %2"),
+                       {FileName, WriteFailureReason(e)}));
     }
 }

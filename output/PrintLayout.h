@@ -53,7 +53,6 @@ std::array<int, 6> PrintColumns(int W);
 // The six texts of List's entry on a title line: artist, title, time, bit rate, size, path.
 std::array<std::string, 6> PrintCells(const TMPEGAudio &Audio);
 
-
 // The SortFormat of a print order 0..5 ("Title" .. "Full Path Name"); empty for 6,
 // "List Number", which keeps the list's order.
 std::string PrintOrderFormat(int Index);
@@ -77,7 +76,8 @@ struct TPrintTexts {
 // The columns of List's printout: artist and title as in PrintColumns; time, bit rate and
 // size as wide as their widest text (caption or row) and never wider than there; the path
 // the rest of the width.
-std::array<int, 6> PrintListColumns(int W, TPrintCanvas &Canvas, const TMPEGAudioList &List, const TPrintTexts &Texts = {});
+std::array<int, 6> PrintListColumns(int W, TPrintCanvas &Canvas, const TMPEGAudioList &List,
+                                    const TPrintTexts &Texts = {});
 
 // The heading of every page: "MP3 List " and FileName between double quotes; a list of no
 // file is "MP3 List" alone.

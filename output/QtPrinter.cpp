@@ -22,8 +22,8 @@ int TQtPrintCanvas::PageHeight() const
 void TQtPrintCanvas::BeginDoc()
 {
     if (!m_Painter.begin(&m_Printer)) {
-        const QString target = m_Printer.outputFileName().isEmpty() ? m_Printer.printerName()
-                                                                    : m_Printer.outputFileName();
+        const QString target =
+            m_Printer.outputFileName().isEmpty() ? m_Printer.printerName() : m_Printer.outputFileName();
         throw Exception(
             TErrorText(QT_TRANSLATE_NOOP("Exception", "TQtPrintCanvas.BeginDoc(): Unable to start printing on \"%1\""),
                        {target.toStdString()}));
@@ -77,8 +77,7 @@ void TQtPrintCanvas::TextOut(int X, int Y, const std::string &Text)
     m_Painter.drawText(X, Y + metrics.ascent(), QString::fromStdString(Text));
 }
 
-TQtPrintSetup::TQtPrintSetup()
-    : m_Printer(std::make_unique<QPrinter>(QPrinter::HighResolution)), m_Canvas(*m_Printer)
+TQtPrintSetup::TQtPrintSetup() : m_Printer(std::make_unique<QPrinter>(QPrinter::HighResolution)), m_Canvas(*m_Printer)
 {
     m_Printer->setResolution(PrintResolution);
     m_Printer->setDocName(QCoreApplication::translate("TPrintLayout", "MP3 List"));

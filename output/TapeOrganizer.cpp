@@ -7,7 +7,8 @@
 #include "model/text/TextUtils.h"
 #include "output/Workbook.h"
 
-const char *const TooManySongsMessage = QT_TRANSLATE_NOOP("TTapeTexts", "It's possible organize only 24 sound any time");
+const char *const TooManySongsMessage =
+    QT_TRANSLATE_NOOP("TTapeTexts", "It's possible organize only 24 sound any time");
 
 std::unique_ptr<TExcelApplication> ExcelApp;
 

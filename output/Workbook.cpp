@@ -133,11 +133,10 @@ bool Overlap(const TCellRect &A, const TCellRect &B)
 }
 
 // Formats and texts are set cell by cell, so a range that names whole columns is refused.
-template <typename F>
-void ForEachCell(TExcelWorksheet &Sheet, const TCellRect &Rect, const char *Operation, F &&Do)
+template <typename F> void ForEachCell(TExcelWorksheet &Sheet, const TCellRect &Rect, const char *Operation, F &&Do)
 {
-    const long long area = static_cast<long long>(Rect.Last.Row - Rect.First.Row + 1) *
-                           (Rect.Last.Column - Rect.First.Column + 1);
+    const long long area =
+        static_cast<long long>(Rect.Last.Row - Rect.First.Row + 1) * (Rect.Last.Column - Rect.First.Column + 1);
     if (area > 1'000'000)
         throw Exception(std::string("TExcelRange.") + Operation + "(): the range is too large");
     for (int r = Rect.First.Row; r <= Rect.Last.Row; ++r)
@@ -215,8 +214,8 @@ void TExcelWorkbook::SaveAs(const std::string &FileName) const
 
 void TExcelBorder::SetLineStyle(int Style)
 {
-    static constexpr int styles[] = {xlNone, xlContinuous, xlDash, xlDot, xlDouble, xlDashDot, xlDashDotDot,
-                                     xlSlantDashDot};
+    static constexpr int styles[] = {xlNone,   xlContinuous, xlDash,       xlDot,
+                                     xlDouble, xlDashDot,    xlDashDotDot, xlSlantDashDot};
     if (std::find(std::begin(styles), std::end(styles), Style) == std::end(styles))
         throw Exception("TExcelBorder.LineStyle: unknown line style " + std::to_string(Style));
     const TCellRect &r = m_Rect;
@@ -243,12 +242,16 @@ void TExcelBorder::SetLineStyle(int Style)
             break;
         // An inside line is the edge of the cells on both of its sides.
         case xlInsideVertical:
-            if (Column > r.First.Column) f.Left = Style;
-            if (Column < r.Last.Column) f.Right = Style;
+            if (Column > r.First.Column)
+                f.Left = Style;
+            if (Column < r.Last.Column)
+                f.Right = Style;
             break;
         case xlInsideHorizontal:
-            if (Row > r.First.Row) f.Top = Style;
-            if (Row < r.Last.Row) f.Bottom = Style;
+            if (Row > r.First.Row)
+                f.Top = Style;
+            if (Row < r.Last.Row)
+                f.Bottom = Style;
             break;
         }
     });
@@ -281,16 +284,14 @@ void TExcelRange::Select()
 
 void TExcelRange::SetValue(std::string_view Text)
 {
-    ForEachCell(*m_Sheet, m_Rect, "Value", [Text](TCell &Cell, int Row, int Column) {
-        Enter(Cell, Text, false, Row, Column);
-    });
+    ForEachCell(*m_Sheet, m_Rect, "Value",
+                [Text](TCell &Cell, int Row, int Column) { Enter(Cell, Text, false, Row, Column); });
 }
 
 void TExcelRange::SetFormulaR1C1(std::string_view Text)
 {
-    ForEachCell(*m_Sheet, m_Rect, "FormulaR1C1", [Text](TCell &Cell, int Row, int Column) {
-        Enter(Cell, Text, true, Row, Column);
-    });
+    ForEachCell(*m_Sheet, m_Rect, "FormulaR1C1",
+                [Text](TCell &Cell, int Row, int Column) { Enter(Cell, Text, true, Row, Column); });
 }
 
 void TExcelRange::AutoFill(const TExcelRange &Destination, int Type)

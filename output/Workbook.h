@@ -49,8 +49,8 @@ enum class TEntryKind { Empty, Number, Text, Formula };
 
 struct TTypedEntry {
     TEntryKind Kind = TEntryKind::Empty;
-    double Number = 0;     // a number, or a time as a fraction of a day
-    std::string Text;      // a text, or a formula without its "="
+    double Number = 0;  // a number, or a time as a fraction of a day
+    std::string Text;   // a text, or a formula without its "="
 };
 
 // A text as a spreadsheet takes it when it is typed into a cell: "" empties the cell,
@@ -70,8 +70,8 @@ struct TCellFormat {
 };
 
 struct TCell {
-    TTypedEntry Value;            // a formula's text is in A1 notation
-    std::string FormulaR1C1;      // the formula as entered in R1C1 notation, empty otherwise
+    TTypedEntry Value;        // a formula's text is in A1 notation
+    std::string FormulaR1C1;  // the formula as entered in R1C1 notation, empty otherwise
     TCellFormat Format;
 };
 
@@ -85,7 +85,7 @@ public:
     TCellAddress ActiveCell;
     std::map<std::pair<int, int>, TCell> Cells;  // (row, column)
     std::vector<TCellRect> MergedCells;
-    std::map<int, double> ColumnWidths;          // in characters, set by AutoFit
+    std::map<int, double> ColumnWidths;  // in characters, set by AutoFit
 
     TCell &At(TCellAddress Address) { return Cells[{Address.Row, Address.Column}]; }
     const TCell *Find(TCellAddress Address) const;

@@ -148,8 +148,8 @@ void WriteSheet(lxw_worksheet *Sheet, const TExcelWorksheet &From, TFormats &For
     // The merges first: merging writes blank cells, which the cells below then replace.
     for (const TCellRect &m : From.MergedCells) {
         const TCell *first = From.Find(m.First);
-        Check(worksheet_merge_range(Sheet, m.First.Row - 1, m.First.Column - 1, m.Last.Row - 1, m.Last.Column - 1,
-                                    "", Formats.Get(first ? first->Format : TCellFormat{})),
+        Check(worksheet_merge_range(Sheet, m.First.Row - 1, m.First.Column - 1, m.Last.Row - 1, m.Last.Column - 1, "",
+                                    Formats.Get(first ? first->Format : TCellFormat{})),
               "merge");
     }
     for (const auto &[key, cell] : From.Cells) {
@@ -176,8 +176,8 @@ void WriteSheet(lxw_worksheet *Sheet, const TExcelWorksheet &From, TFormats &For
         }
     }
     for (const auto &[column, width] : From.ColumnWidths)
-        Check(worksheet_set_column(Sheet, static_cast<lxw_col_t>(column - 1), static_cast<lxw_col_t>(column - 1),
-                                   width, nullptr),
+        Check(worksheet_set_column(Sheet, static_cast<lxw_col_t>(column - 1), static_cast<lxw_col_t>(column - 1), width,
+                                   nullptr),
               "column width");
     worksheet_set_selection(Sheet, From.ActiveCell.Row - 1, static_cast<lxw_col_t>(From.ActiveCell.Column - 1),
                             From.ActiveCell.Row - 1, static_cast<lxw_col_t>(From.ActiveCell.Column - 1));
@@ -211,7 +211,8 @@ void WriteXlsx(const TExcelWorkbook &Book, const std::string &FileName)
     lxw_workbook *book = workbook_new(file.TempName().c_str());
     if (!book) {
         const std::string said = capture.Text();
-        throw Exception("WriteXlsx(): the workbook could not be made" + (said.empty() ? std::string() : " (" + said + ")"));
+        throw Exception("WriteXlsx(): the workbook could not be made" +
+                        (said.empty() ? std::string() : " (" + said + ")"));
     }
     // The library frees the workbook only when it closes it, which writes the file.
     bool closed = false;

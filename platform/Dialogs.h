@@ -8,9 +8,9 @@
 // window passes the desktop's implementation (QtDialogs) and tests a scripted one.
 // Filters are written as "Caption|pattern;pattern|Caption|pattern"; texts are UTF-8.
 struct TFileDialogOptions {
-    std::string Title;       // empty: the platform's own title
+    std::string Title;  // empty: the platform's own title
     std::string Filter;
-    int FilterIndex = 1;     // 1-based, as the filter lists its captions
+    int FilterIndex = 1;  // 1-based, as the filter lists its captions
     std::string InitialDir;
     std::string DefaultExt;  // without the point
     bool MultiSelect = false;

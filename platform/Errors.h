@@ -70,17 +70,17 @@ std::string SysErrorMessage(int code);
 // shape: "Unable to read /music/a.mp3: Permission denied". The window shows the fixed
 // part translated; kelvane-cli prints it as it stands, after its command's name.
 enum class TFileAction {
-    Open,           // "Unable to open %1: %2"
-    Read,           // "Unable to read %1: %2"
-    Write,          // "Unable to write %1: %2"
-    Cut,            // "Unable to cut %1: %2"
-    Replace,        // "Unable to replace %1: %2", the rename of a finished file over the old
-    ReadLink,       // "Unable to read the link %1: %2"
-    CreateFolder,   // "Unable to create the folder %1: %2"
-    CreateFileIn,   // "Unable to create a file in %1: %2", %1 the folder
-    CreateFolderIn, // "Unable to create a folder in %1: %2", %1 the folder
-    Rename,         // "Unable to rename %1: %2"
-    Remove,         // "Unable to remove %1: %2"
+    Open,            // "Unable to open %1: %2"
+    Read,            // "Unable to read %1: %2"
+    Write,           // "Unable to write %1: %2"
+    Cut,             // "Unable to cut %1: %2"
+    Replace,         // "Unable to replace %1: %2", the rename of a finished file over the old
+    ReadLink,        // "Unable to read the link %1: %2"
+    CreateFolder,    // "Unable to create the folder %1: %2"
+    CreateFileIn,    // "Unable to create a file in %1: %2", %1 the folder
+    CreateFolderIn,  // "Unable to create a folder in %1: %2", %1 the folder
+    Rename,          // "Unable to rename %1: %2"
+    Remove,          // "Unable to remove %1: %2"
 };
 TErrorText FileErrorText(TFileAction Action, const std::string &Name, const std::string &Reason);
 // That message and its code, with the errno's reason.

@@ -28,7 +28,7 @@ int LastError()
     return errno ? errno : EIO;
 }
 
-} // namespace
+}  // namespace
 
 TFile::~TFile()
 {
@@ -125,7 +125,7 @@ int TFile::CreateUnnamed(const std::string &Folder, mode_t Mode)
     m_Name = Folder;
     const int fd = ::open(Folder.empty() ? "." : Folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, Mode);
     if (fd < 0)
-        return errno == EISDIR ? EOPNOTSUPP : LastError(); // EISDIR: a kernel without O_TMPFILE
+        return errno == EISDIR ? EOPNOTSUPP : LastError();  // EISDIR: a kernel without O_TMPFILE
     return Adopt(fd);
 }
 
@@ -184,7 +184,7 @@ bool AttributeNames(int Fd, std::vector<std::string> &Names)
             return true;
         }
         if (errno == ENOTSUP)
-            return true; // none on this file system
+            return true;  // none on this file system
         if (errno != ERANGE)
             return false;
         const ssize_t need = ::flistxattr(Fd, nullptr, 0);
@@ -194,7 +194,7 @@ bool AttributeNames(int Fd, std::vector<std::string> &Names)
     }
 }
 
-} // namespace
+}  // namespace
 
 int TFile::CopyExtendedAttributes(const TFile &From)
 {
@@ -235,7 +235,7 @@ void ModifiedTimes(std::int64_t MTimeNs, timespec (&Times)[2])
     }
 }
 
-} // namespace
+}  // namespace
 
 int TFile::SetModified(std::int64_t MTimeNs)
 {
@@ -382,7 +382,7 @@ int TFile::ReadAt(void *Data, std::size_t Count, std::int64_t At, std::size_t &G
         if (n < 0)
             return LastError();
         if (n == 0)
-            break; // the end of the file, or it was cut while we read it
+            break;  // the end of the file, or it was cut while we read it
         Got += static_cast<std::size_t>(n);
     }
     return 0;
@@ -417,7 +417,7 @@ int TFile::WriteAt(const void *Data, std::size_t Count, std::int64_t At)
         if (n < 0)
             return LastError();
         if (n == 0)
-            return EIO; // no progress and no reason given
+            return EIO;  // no progress and no reason given
         done += static_cast<std::size_t>(n);
     }
     return 0;
@@ -433,7 +433,7 @@ int TFile::ReadAll(std::string &Data, std::size_t MaxSize)
     if (regular && static_cast<std::uint64_t>(st.st_size) > MaxSize)
         return EFBIG;
     // One byte past the limit tells a file that grew, or a stream, that holds too much.
-    const std::size_t limit = MaxSize == SIZE_MAX ? MaxSize : MaxSize + 1; // SIZE_MAX: no cap
+    const std::size_t limit = MaxSize == SIZE_MAX ? MaxSize : MaxSize + 1;  // SIZE_MAX: no cap
     const std::size_t first = regular ? static_cast<std::size_t>(st.st_size) + 1 : 8192;
     std::size_t done = 0;
     while (done < limit) {
@@ -448,7 +448,7 @@ int TFile::ReadAll(std::string &Data, std::size_t MaxSize)
         }
         done += got;
         if (done < Data.size())
-            break; // the end
+            break;  // the end
     }
     if (done > MaxSize) {
         Data.clear();

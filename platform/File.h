@@ -17,11 +17,11 @@ class TFolder;
 // them out (a write that keeps the contents changes the status time).
 struct TFileIdentity {
     std::int64_t Size = -1;
-    std::int64_t MTimeNs = 0; // nanoseconds since 1970
+    std::int64_t MTimeNs = 0;  // nanoseconds since 1970
     std::uint64_t Device = 0;
     std::uint64_t Inode = 0;
     std::uint64_t Links = 0;
-    std::int64_t CTimeNs = 0; // nanoseconds since 1970
+    std::int64_t CTimeNs = 0;  // nanoseconds since 1970
     bool Regular = false;
     bool operator==(const TFileIdentity &Other) const
     {
@@ -179,8 +179,8 @@ std::uint64_t FileOpenCount();
 
 // How a block at the end of a file was written (WriteTailBlock).
 struct TTailWrite {
-    int Error = 0;    // of the write; 0 when the block is in place
-    int CutError = 0; // of cutting a failed append away again; 0 when the file is as before
+    int Error = 0;     // of the write; 0 when the block is in place
+    int CutError = 0;  // of cutting a failed append away again; 0 when the file is as before
 };
 
 // The tag block at the end of a file: with Replace the last Count bytes of a file of Size

@@ -64,7 +64,7 @@ int CopyRange(const TFile &From, std::int64_t At, std::int64_t Count, TFile &Int
         if (const int err = From.ReadAt(buffer.data(), n, At + done, got))
             return err;
         if (got != n)
-            return EIO; // cut while we read it
+            return EIO;  // cut while we read it
         if (const int err = Into.WriteAt(buffer.data(), n, To + done))
             return err;
         done += static_cast<std::int64_t>(n);
@@ -89,7 +89,7 @@ bool SweepDue(const std::string &Folder)
     return true;
 }
 
-} // namespace
+}  // namespace
 
 TFileRewrite::TFileRewrite(TFile &File, std::string Path, const THeadTailEdit &Edit, std::int64_t MTimeNs)
     : m_File(File), m_Path(std::move(Path)), m_Edit(Edit), m_MTimeNs(MTimeNs)
@@ -136,7 +136,7 @@ bool TFileRewrite::TryCopy()
         }
     }
     if (err)
-        return false; // a folder that takes no new file: the file is written in place
+        return false;  // a folder that takes no new file: the file is written in place
     // Locked while it is written, so that no writer in this folder takes it for stale.
     if ((err = m_Copy.Lock(TFile::TLock::Exclusive, 0)))
         Fail(m_Path, err);

@@ -56,7 +56,7 @@ private:
     TWay m_Way = TWay::InPlace;
     TFile m_Copy;
     bool m_CopyUnnamed = false;
-    std::string m_CopyName; // the named copy's, where the folder cannot hold an unnamed one
+    std::string m_CopyName;  // the named copy's, where the folder cannot hold an unnamed one
     TFileIdentity m_Expected;
 };
 

@@ -100,7 +100,8 @@ std::string WriteFailureReason(const std::exception &Failure)
 {
     if (const auto *io = dynamic_cast<const EInOutError *>(&Failure)) {
         // A folder or a device has its own words; the rest are the system's.
-        if (io->ErrorCode == EINVAL && io->FixedText() && std::string_view(io->FixedText()).ends_with("not a regular file"))
+        if (io->ErrorCode == EINVAL && io->FixedText() &&
+            std::string_view(io->FixedText()).ends_with("not a regular file"))
             return "not a regular file";
         if (io->ErrorCode > 0)
             return SysErrorMessage(io->ErrorCode);
@@ -236,7 +237,8 @@ std::string FileUrlToPath(std::string_view Url)
         return {};
     std::string scheme(Url.substr(0, 5));
     for (char &c : scheme)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
     if (scheme != "file:")
         return {};
     std::string_view rest = Url.substr(5);
@@ -269,8 +271,8 @@ std::string PercentEncodePath(std::string_view Path)
     out.reserve(Path.size());
     for (char ch : Path) {
         const auto c = static_cast<unsigned char>(ch);
-        const bool plain = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
-                           c == '-' || c == '.' || c == '_' || c == '~' || c == '/';
+        const bool plain = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
+                           c == '.' || c == '_' || c == '~' || c == '/';
         if (plain) {
             out += ch;
         } else {

@@ -43,10 +43,14 @@ std::string TimeFormatLetters(const std::string &fmt, const std::string &ampmFmt
         while ((c == '-' || c == '_' || c == '0' || c == 'O' || c == 'E') && i + 1 < fmt.size())
             c = fmt[++i];
         switch (c) {
-        case 'H': case 'k': case 'I': case 'l': out += "hh"; break;
+        case 'H':
+        case 'k':
+        case 'I':
+        case 'l': out += "hh"; break;
         case 'M': out += "nn"; break;
         case 'S': out += "ss"; break;
-        case 'p': case 'P': out += "ampm"; break;
+        case 'p':
+        case 'P': out += "ampm"; break;
         case 'T': out += "hh:nn:ss"; break;
         case 'R': out += "hh:nn"; break;
         case 'r':

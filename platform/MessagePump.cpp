@@ -3,7 +3,7 @@
 namespace detail {
 TPumpMessagesHook g_PumpMessagesHook = nullptr;
 thread_local bool t_PumpBarred = false;
-}
+}  // namespace detail
 
 void SetPumpMessagesHook(TPumpMessagesHook hook)
 {

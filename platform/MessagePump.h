@@ -12,7 +12,7 @@ TPumpMessagesHook GetPumpMessagesHook();
 namespace detail {
 extern TPumpMessagesHook g_PumpMessagesHook;
 extern thread_local bool t_PumpBarred;
-}
+}  // namespace detail
 
 inline void PumpMessages()
 {

@@ -121,8 +121,7 @@ void TQtDialogs::Error(const std::string &Text_)
 
 bool TQtDialogs::ConfirmYesNo(const std::string &Text_)
 {
-    return Ask(QMessageBox::Question, Text_, QMessageBox::Yes | QMessageBox::No, QMessageBox::No) ==
-           QMessageBox::Yes;
+    return Ask(QMessageBox::Question, Text_, QMessageBox::Yes | QMessageBox::No, QMessageBox::No) == QMessageBox::Yes;
 }
 
 bool TQtDialogs::ConfirmOkCancel(const std::string &Text_)
@@ -133,8 +132,8 @@ bool TQtDialogs::ConfirmOkCancel(const std::string &Text_)
 
 TYesNoCancel TQtDialogs::ConfirmYesNoCancel(const std::string &Text_)
 {
-    switch (Ask(QMessageBox::Question, Text_, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel,
-                QMessageBox::Yes)) {
+    switch (
+        Ask(QMessageBox::Question, Text_, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Yes)) {
     case QMessageBox::Yes: return TYesNoCancel::Yes;
     case QMessageBox::No: return TYesNoCancel::No;
     default: return TYesNoCancel::Cancel;
@@ -173,9 +172,8 @@ std::optional<std::string> TQtDialogs::SaveFile(const TFileDialogOptions &Option
 
 std::optional<std::string> TQtDialogs::BrowseFolder(const std::string &Title_, const std::string &InitialDir)
 {
-    const QString dir = QFileDialog::getExistingDirectory(
-        Owner(), Text(Title_), StartDir(InitialDir),
-        QFileDialog::ShowDirsOnly);
+    const QString dir =
+        QFileDialog::getExistingDirectory(Owner(), Text(Title_), StartDir(InitialDir), QFileDialog::ShowDirsOnly);
     if (dir.isEmpty())
         return std::nullopt;
     return FileNameBytes(dir);

@@ -81,7 +81,6 @@ bool TQtPump::eventFilter(QObject *Watched, QEvent *Event)
             return Event->type() == QEvent::Shortcut;
         return !(m_Pass && (w == m_Pass || m_Pass->isAncestorOf(w)));
     }
-    default:
-        return false;
+    default: return false;
     }
 }

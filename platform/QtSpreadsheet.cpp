@@ -248,6 +248,6 @@ void TQtSpreadsheet::Open(const std::string &FileName)
                                                                 "is installed to show %1."),
                                  {FileName}));
     throw ESpreadsheetNotShown(
-        FileName,
-        TErrorText(QT_TRANSLATE_NOOP("Exception", "The spreadsheet program did not show %1 (%2)."), {FileName, failures}));
+        FileName, TErrorText(QT_TRANSLATE_NOOP("Exception", "The spreadsheet program did not show %1 (%2)."),
+                             {FileName, failures}));
 }

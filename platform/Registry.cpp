@@ -22,7 +22,7 @@ constexpr std::string_view RootPrefix = "HKEY_CURRENT_USER\\";
 
 TRegistryErrorHook g_ErrorHook;
 std::string g_PendingErrors;
-std::vector<TErrorText> g_PendingErrorTexts; // the same messages, fixed texts apart from data
+std::vector<TErrorText> g_PendingErrorTexts;  // the same messages, fixed texts apart from data
 // Files that could not be put aside: reported once, then treated as unreadable so that
 // no write replaces them.
 std::set<std::string> g_KeptBadFiles;
@@ -143,8 +143,9 @@ bool TRegistry::LoadFile()
     if (const int err = ReadFileText(m_FileName, text)) {
         if (err == EFBIG)
             return PutAside(m_FileName,
-                            QT_TRANSLATE_NOOP("Exception", "The settings file %1 could not be read (%2). It was kept as "
-                                                           "%3 and the default settings apply."),
+                            QT_TRANSLATE_NOOP("Exception",
+                                              "The settings file %1 could not be read (%2). It was kept as "
+                                              "%3 and the default settings apply."),
                             QT_TRANSLATE_NOOP("Exception", "The settings file %1 could not be read (%2) and could not "
                                                            "be renamed aside (%3). The default settings apply, and no "
                                                            "settings are saved until it is moved."),

@@ -110,6 +110,5 @@ struct TRegistryParseError {
     std::size_t Line;
     std::string Reason;
 };
-std::optional<TRegistryParseError> ParseRegistryText(std::string_view Text,
-                                                     std::vector<TRegistry::TKey> &Keys);
+std::optional<TRegistryParseError> ParseRegistryText(std::string_view Text, std::vector<TRegistry::TKey> &Keys);
 std::string RegistryText(const std::vector<TRegistry::TKey> &Keys);

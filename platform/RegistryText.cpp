@@ -282,8 +282,7 @@ void AppendValue(std::string &Out, const TRegistry::TValue &Value)
     if (IsRegistryTextType(Value.Type))
         bytes += '\0';
     for (std::size_t i = 0; i < bytes.size(); ++i) {
-        std::snprintf(buf, sizeof buf, i + 1 < bytes.size() ? "%02x," : "%02x",
-                      static_cast<unsigned char>(bytes[i]));
+        std::snprintf(buf, sizeof buf, i + 1 < bytes.size() ? "%02x," : "%02x", static_cast<unsigned char>(bytes[i]));
         // Room for the backslash that continues the line.
         if (line.size() + std::char_traits<char>::length(buf) > LineWidth - 1 && line.size() > 2) {
             Out += line + "\\" + std::string(LineEnd);
@@ -316,4 +315,3 @@ std::optional<TRegistryParseError> ParseRegistryText(std::string_view Text, TKey
         Keys.clear();
     return error;
 }
-

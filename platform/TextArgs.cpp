@@ -18,7 +18,7 @@ std::string Format(std::string_view Text, const std::string *Args, std::size_t C
     return out;
 }
 
-} // namespace
+}  // namespace
 
 std::string FormatArgs(std::string_view Format, std::initializer_list<std::string> Args)
 {

@@ -18,7 +18,7 @@ bool LoadInto(QTranslator &Translator, const QLocale &Locale, const QString &Nam
     return false;
 }
 
-} // namespace
+}  // namespace
 
 bool InstallTranslation(const QLocale &Locale, const QStringList &Folders)
 {

@@ -81,8 +81,8 @@ struct LabelCache {
     std::mutex Lock;
     std::chrono::steady_clock::time_point ReadAt{};
     bool Valid = false;
-    std::map<dev_t, std::string> Labels;      // block device -> label
-    std::map<dev_t, std::string> ByFileSystem; // st_dev of a file -> label
+    std::map<dev_t, std::string> Labels;        // block device -> label
+    std::map<dev_t, std::string> ByFileSystem;  // st_dev of a file -> label
 };
 
 LabelCache &Cache()

@@ -242,11 +242,10 @@ bool TWAIPC::Answers()
     if (WAHandle.isEmpty())
         return false;
     // Audacious's own question, or the MPRIS 2 player's state: the interface of the hand-over.
-    QDBusMessage msg = m_Kind == TPlayerKind::Audacious
-                           ? QDBusMessage::createMethodCall(WAHandle, AudaciousPath, AudaciousInterface,
-                                                            QStringLiteral("Status"))
-                           : QDBusMessage::createMethodCall(WAHandle, MprisPath, PropertiesInterface,
-                                                            QStringLiteral("Get"));
+    QDBusMessage msg =
+        m_Kind == TPlayerKind::Audacious
+            ? QDBusMessage::createMethodCall(WAHandle, AudaciousPath, AudaciousInterface, QStringLiteral("Status"))
+            : QDBusMessage::createMethodCall(WAHandle, MprisPath, PropertiesInterface, QStringLiteral("Get"));
     if (m_Kind != TPlayerKind::Audacious)
         msg << PlayerInterface << QStringLiteral("PlaybackStatus");
     QDBusPendingCallWatcher watcher(m_Connection.asyncCall(msg, CallTimeout));

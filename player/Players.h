@@ -10,11 +10,11 @@ enum class TPlayerKind { Audacious, Mpris };
 // One player the program can drive: what Launch starts and which bus name the link
 // addresses.
 struct TPlayerInfo {
-    const char *Name;         // stored in the settings and given to kelvane-cli --player
-    const char *Caption;      // shown in the settings dialog (translated there)
-    const char *Program;      // what Launch starts; empty when the user must name one
+    const char *Name;     // stored in the settings and given to kelvane-cli --player
+    const char *Caption;  // shown in the settings dialog (translated there)
+    const char *Program;  // what Launch starts; empty when the user must name one
     std::vector<const char *> Arguments;
-    const char *BusName;      // empty: the first MPRIS 2 player on the bus
+    const char *BusName;  // empty: the first MPRIS 2 player on the bus
     TPlayerKind Kind;
 };
 

@@ -23,7 +23,7 @@
 
 namespace {
 
-constexpr int CoverSide = 160; // the shown cover's box, in pixels
+constexpr int CoverSide = 160;  // the shown cover's box, in pixels
 
 QString FileNameText(const std::string &Name)
 {
@@ -53,7 +53,7 @@ QString Tr(const char *Text)
     return QCoreApplication::translate("TCoverPanel", Text);
 }
 
-} // namespace
+}  // namespace
 
 TCheckedImage CheckImageFile(const std::string &Path)
 {
@@ -296,7 +296,7 @@ std::map<std::pair<std::string, int>, QImage> &Thumbnails()
     static std::map<std::pair<std::string, int>, QImage> cache;
     return cache;
 }
-} // namespace
+}  // namespace
 
 QImage CoverThumbnail(const std::string &File, int Height)
 {

@@ -16,9 +16,9 @@ class TDialogs;
 
 // One picture (APIC frame) of a tag as the cover panel lists it; the data is read apart.
 struct TShownPicture {
-    std::uint8_t Type = 3; // the APIC picture type; 3 is the front cover
+    std::uint8_t Type = 3;  // the APIC picture type; 3 is the front cover
     std::string Mime, Description;
-    std::uint64_t Size = 0; // bytes of image data
+    std::uint64_t Size = 0;  // bytes of image data
 };
 
 // The largest image the editors write into a tag.

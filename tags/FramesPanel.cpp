@@ -46,7 +46,7 @@ QString IdText(const TId3v2Frame &Frame)
     return id;
 }
 
-} // namespace
+}  // namespace
 
 QString FrameDisplayName(const TId3v2Frame &Frame)
 {

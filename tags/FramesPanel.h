@@ -52,7 +52,7 @@ signals:
 
 private:
     struct TRow {
-        TId3v2Frame Frame; // as read; for an added row, its identity only
+        TId3v2Frame Frame;  // as read; for an added row, its identity only
         bool Added = false;
     };
     void AddRow(const TId3v2Frame &Frame, bool Added);

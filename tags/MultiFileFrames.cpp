@@ -41,7 +41,7 @@ std::string NulCut(const std::string &Text)
     return Text.substr(0, Text.find('\0'));
 }
 
-} // namespace
+}  // namespace
 
 void TEditTAG::AddFrameFields(TDialogs &Dialogs, std::vector<const TMPEGAudio *> Entries)
 {

@@ -1,6 +1,5 @@
 #include "tags/SingleFileEditor.h"
 
-
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
@@ -351,7 +350,8 @@ void TSinTagEd::FillMemo()
     const std::string yes = tr("Yes").toStdString();
     const std::string no = tr("No").toStdString();
     const std::string lines[] = {
-        FormatUtf8(tr("Length: %1 (%2MB)"), {FormatGrouped(i.FileLength), FormatMegabytes(i.FileLength, FormatSettings)}),
+        FormatUtf8(tr("Length: %1 (%2MB)"),
+                   {FormatGrouped(i.FileLength), FormatMegabytes(i.FileLength, FormatSettings)}),
         FormatUtf8(tr("Duration: %1 (%2 sec)"), {FormatClockTime(a.GetDurationTime()), std::to_string(i.Duration)}),
         FormatUtf8(tr("Sample rate: %1Hz"), {std::to_string(i.SampleRate)}),
         FormatUtf8(tr("Bit rate: %1kbps"), {std::to_string(i.BitRate)}),
@@ -554,4 +554,3 @@ void ShowSingleFileEditor(TListBrowser &List, QWidget *Parent, const std::string
     editor->SetFileName(FileName);
     editor->exec();
 }
-

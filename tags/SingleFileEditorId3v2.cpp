@@ -63,8 +63,8 @@ void TSinTagEd::CreateId3v2Controls()
     ebComment2 = NamedLineEdit(this, "ebComment2");
     BCopyToV1 = NamedPushButton(this, "BCopyToV1", tr("Copy to ID3v1"),
                                 tr("Copy these fields into the ID3v1 fields, cut to what ID3v1 holds"));
-    BCopyFromV1 = NamedPushButton(this, "BCopyFromV1", tr("Copy from ID3v1"),
-                                  tr("Copy the ID3v1 fields into these fields"));
+    BCopyFromV1 =
+        NamedPushButton(this, "BCopyFromV1", tr("Copy from ID3v1"), tr("Copy the ID3v1 fields into these fields"));
     for (QPushButton *b : {BCopyToV1, BCopyFromV1})
         b->setAutoDefault(false);
 
@@ -74,8 +74,8 @@ void TSinTagEd::CreateId3v2Controls()
     grid->setContentsMargins(6, 4, 6, 6);
     grid->setVerticalSpacing(3);
     int row = 0;
-    for (QWidget *w : std::initializer_list<QWidget *>{ebArtist2, ebTitle2, ebAlbum2, ebYear2, cbGenre2, ebTrack2,
-                                                       ebComment2})
+    for (QWidget *w :
+         std::initializer_list<QWidget *>{ebArtist2, ebTitle2, ebAlbum2, ebYear2, cbGenre2, ebTrack2, ebComment2})
         grid->addWidget(w, row++, 0, 1, 2);
     grid->setRowStretch(row++, 1);
     grid->addWidget(BCopyToV1, row, 0);
@@ -125,14 +125,17 @@ void TSinTagEd::BCopyToV1Click()
     auto text = [&](QLineEdit *Edit, const std::string &Value, bool Cut, std::size_t Size, const QLineEdit *From) {
         Edit->setText(Text(Value));
         Edit->setCursorPosition(0);
-        MarkCut(Edit, Cut, tr("Cut to the %1 bytes ID3v1 holds in %2; ID3v2 has: %3").arg(static_cast<int>(Size)).arg(page, From->text()));
+        MarkCut(Edit, Cut,
+                tr("Cut to the %1 bytes ID3v1 holds in %2; ID3v2 has: %3")
+                    .arg(static_cast<int>(Size))
+                    .arg(page, From->text()));
     };
     text(ebArtist, f.Artist, copy.ArtistCut, Id3v1::Artist.Size, ebArtist2);
     text(ebTitle, f.Title, copy.TitleCut, Id3v1::Title.Size, ebTitle2);
     text(ebAlbum, f.Album, copy.AlbumCut, Id3v1::Album.Size, ebAlbum2);
     text(ebYear, f.Year, copy.YearCut, Id3v1::Year.Size, ebYear2);
-    text(ebComment, f.Comment, copy.CommentCut, f.Track != 0 ? Id3v1::TrackMarkAt - Id3v1::Comment.At : Id3v1::Comment.Size,
-         ebComment2);
+    text(ebComment, f.Comment, copy.CommentCut,
+         f.Track != 0 ? Id3v1::TrackMarkAt - Id3v1::Comment.At : Id3v1::Comment.Size, ebComment2);
     cbGenre->setCurrentIndex(f.Genre <= 79 ? f.Genre : cbGenre->count() - 1);
     MarkCut(cbGenre, copy.GenreLost, tr("ID3v1 has no genre \"%1\"").arg(cbGenre2->currentText()));
     ebTrack->setText(QString::number(f.Track));

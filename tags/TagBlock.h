@@ -9,12 +9,12 @@
 // The tag record of the multiple-file tag writer. Texts are UTF-8; a text longer than
 // its field's capacity (in characters) is cut when the block is encoded.
 struct TTagData {
-    std::string Header;   // "TAG" after decoding a tag; not used when writing
-    std::string Title;    // 30
-    std::string Artist;   // 30
-    std::string Album;    // 30
-    std::string Year;     // 4
-    std::string Comment;  // 30
+    std::string Header;        // "TAG" after decoding a tag; not used when writing
+    std::string Title;         // 30
+    std::string Artist;        // 30
+    std::string Album;         // 30
+    std::string Year;          // 4
+    std::string Comment;       // 30
     std::uint8_t Genre = 255;  // 255 means no genre
 };
 

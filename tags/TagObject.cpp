@@ -55,7 +55,7 @@ TId3v2Change WithExtra(TId3v2Change Change, const TId3v2Change &Extra)
     return Change;
 }
 
-} // namespace
+}  // namespace
 
 std::vector<TBlankedField> FieldsBlanked(const TTagData &Given, const TTagFieldsOffered &Offered,
                                          const std::vector<const TMPEGAudio *> &Entries)

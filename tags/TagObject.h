@@ -57,7 +57,7 @@ TTagData MergeNotEmpties(const TTagData &Given, const TTagData &Current);
 
 // A field "All fields" would blank, and on how many of the files it has a value now.
 struct TBlankedField {
-    const char *Name; // QT_TRANSLATE_NOOP("TEditTAG", ...)
+    const char *Name;  // QT_TRANSLATE_NOOP("TEditTAG", ...)
     std::size_t Files;
 };
 // The offered fields Given leaves empty that hold a value in some of Entries, in the

@@ -184,10 +184,12 @@ TBatchForm::TBatchForm(TTool Tool, std::vector<const TMPEGAudio *> Entries, QWid
         form->addRow(Tool == RenameFiles ? tr("Template:") : tr("Pattern:"), ebTemplate);
         connect(ebTemplate, &QLineEdit::textChanged, this, [this] { m_Delay->start(); });
         if (Tool == TagsFromNames)
-            form->addRow(new QLabel(tr("%T% title, %A% artist, %ALB% album, %Y% year, %CMNT% comment, %N% track, %*% any text"), this));
+            form->addRow(new QLabel(
+                tr("%T% title, %A% artist, %ALB% album, %Y% year, %CMNT% comment, %N% track, %*% any text"), this));
     }
     if (Tool == RenameFiles) {
-        form->addRow(new QLabel(tr("\"/\" makes a folder; the extension stays. %A,T% is the artist without the padding of %A%."), this));
+        form->addRow(new QLabel(
+            tr("\"/\" makes a folder; the extension stays. %A,T% is the artist without the padding of %A%."), this));
         ebReplace = new QLineEdit(QStringLiteral("_"), this);
         ebReplace->setObjectName(QStringLiteral("ebReplace"));
         ebReplace->setMaxLength(4);
@@ -262,8 +264,7 @@ std::string TBatchForm::OperationTitle() const
     switch (m_Tool) {
     case RenameFiles: return "rename " + ebTemplate->text().toStdString();
     case TagsFromNames: return "tags-from-names " + ebTemplate->text().toStdString();
-    default:
-        return "number from " + std::to_string(seStart->value()) + (cbPerFolder->isChecked() ? " per folder" : "");
+    default: return "number from " + std::to_string(seStart->value()) + (cbPerFolder->isChecked() ? " per folder" : "");
     }
 }
 
@@ -279,11 +280,12 @@ void TBatchForm::UpdatePreview()
         case RenameFiles:
             m_Rename = PlanRenames(m_Entries, ebTemplate->text().toStdString(), RenameOptions());
             canRun = m_Rename.Conflicts == 0 && m_Rename.Moves > 0;
-            summary = m_Rename.Conflicts
-                          ? tr("%1 of %2 files cannot be renamed as shown; nothing is renamed until every problem is gone.")
-                                .arg(m_Rename.Conflicts)
-                                .arg(m_Rename.Rows.size())
-                          : tr("%1 of %2 files get a new name.").arg(m_Rename.Moves).arg(m_Rename.Rows.size());
+            summary =
+                m_Rename.Conflicts
+                    ? tr("%1 of %2 files cannot be renamed as shown; nothing is renamed until every problem is gone.")
+                          .arg(m_Rename.Conflicts)
+                          .arg(m_Rename.Rows.size())
+                    : tr("%1 of %2 files get a new name.").arg(m_Rename.Moves).arg(m_Rename.Rows.size());
             summary += QLatin1Char(' ') + tr("Playlists saved with the old names are not changed.");
             break;
         case TagsFromNames:

@@ -28,12 +28,12 @@ public:
     TBatchForm(TTool Tool, std::vector<const TMPEGAudio *> Entries, QWidget *Parent = nullptr);
     ~TBatchForm() override;
 
-    QLineEdit *ebTemplate = nullptr;   // the template or the pattern
-    QLineEdit *ebReplace = nullptr;    // rename: what stands for a character no name holds
+    QLineEdit *ebTemplate = nullptr;  // the template or the pattern
+    QLineEdit *ebReplace = nullptr;   // rename: what stands for a character no name holds
     QCheckBox *cbWindowsSafe = nullptr;
-    QSpinBox *seStart = nullptr;       // number: the first track
+    QSpinBox *seStart = nullptr;  // number: the first track
     QCheckBox *cbPerFolder = nullptr;
-    QComboBox *cbTotal = nullptr; // number: the ID3v2 total, in the order of TTrackTotal
+    QComboBox *cbTotal = nullptr;  // number: the ID3v2 total, in the order of TTrackTotal
     QTableView *PreviewTable = nullptr;
     QLabel *lbSummary = nullptr;
     QPushButton *BOK = nullptr;

@@ -58,8 +58,8 @@ THelpForm::THelpForm(const QList<THelpCommand> &Commands, const QString &Setting
 
     QString rows;
     for (const auto &[path, action] : Commands) {
-        const QString command = path.isEmpty() ? Caption(action->text())
-                                               : path + QStringLiteral(" → ") + Caption(action->text());
+        const QString command =
+            path.isEmpty() ? Caption(action->text()) : path + QStringLiteral(" → ") + Caption(action->text());
         QStringList keyTexts;
         for (const QKeySequence &key : action->shortcuts())
             keyTexts << key.toString(QKeySequence::NativeText);

@@ -27,7 +27,7 @@ std::string Trimmed(std::string Text)
     return first == std::string::npos ? std::string() : Text.substr(first, last - first + 1);
 }
 
-} // namespace
+}  // namespace
 
 std::string ListExtraText(const TMPEGAudio &Entry, TListExtra Field)
 {
@@ -41,21 +41,16 @@ std::string ListExtraText(const TMPEGAudio &Entry, TListExtra Field)
         const std::string year = Entry.Info.Year.str();
         return Trimmed(year.substr(0, year.find('\0')));
     }
-    default:
-        break;
+    default: break;
     }
     const TId3v2Texts *v2 = Entry.GetId3v2();
     if (!v2)
         return {};
     switch (Field) {
-    case TListExtra::AlbumArtist:
-        return v2->AlbumArtist;
-    case TListExtra::Disc:
-        return v2->Disc;
-    case TListExtra::Composer:
-        return v2->Composer;
-    default:
-        return {};
+    case TListExtra::AlbumArtist: return v2->AlbumArtist;
+    case TListExtra::Disc: return v2->Disc;
+    case TListExtra::Composer: return v2->Composer;
+    default: return {};
     }
 }
 

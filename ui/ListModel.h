@@ -10,11 +10,9 @@
 class TMPEGAudio;
 class TMPEGAudioList;
 
-
 // Why an entry's row is muted: no file, a file that cannot be opened, or one without
 // MPEG audio; empty for an entry of audio (or one never read).
 QString EntryFault(const TMPEGAudio &Entry);
-
 
 // The main window's list view as a table model. It owns no rows: row i is entry i of the
 // list, and every text comes from ListViewData when the view asks for it. Like a virtual

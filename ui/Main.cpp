@@ -288,8 +288,8 @@ void TMainForm::UpdateCaption()
 {
     QString title = QStringLiteral("Kelvane");
     if (!m_PlaylistName.empty())
-        title = QFile::decodeName(QByteArray::fromStdString(ExtractFileName(m_PlaylistName))) +
-                QStringLiteral(" - ") + title;
+        title = QFile::decodeName(QByteArray::fromStdString(ExtractFileName(m_PlaylistName))) + QStringLiteral(" - ") +
+                title;
     setWindowTitle((m_Modified ? QStringLiteral("*") : QString()) + title);
 }
 
@@ -520,7 +520,8 @@ void TMainForm::helpClick()
         open->activateWindow();
         return;
     }
-    auto *page = new THelpForm(MenuCommands(*menuBar()), QFile::decodeName(QByteArray::fromStdString(RegistryFileName())), this);
+    auto *page =
+        new THelpForm(MenuCommands(*menuBar()), QFile::decodeName(QByteArray::fromStdString(RegistryFileName())), this);
     page->show();
 }
 

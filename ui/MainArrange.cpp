@@ -118,8 +118,8 @@ void TMainForm::HeaderClick(int Column)
     if (format.empty() || AudioList->Count() == 0)
         return;
     // A second click on the same caption sorts the other way round.
-    const bool again = header->isSortIndicatorShown() && header->sortIndicatorSection() == Column &&
-                       AudioList->SortFormat == format;
+    const bool again =
+        header->isSortIndicatorShown() && header->sortIndicatorSection() == Column && AudioList->SortFormat == format;
     const bool descending = again && !AudioList->Descending;
     AudioList->SortMode = 1;
     AudioList->SortFormat = format;

@@ -125,7 +125,9 @@ void TMainForm::TagToolExecute(int Tool, const char *Kind)
         return;
     TJournal journal;
     const TBatchResult result = RunBatch(
-        [&](const TBatchProgress &Progress) { return RunTagWrites(journal, plan, Kind, form.OperationTitle(), Progress); },
+        [&](const TBatchProgress &Progress) {
+            return RunTagWrites(journal, plan, Kind, form.OperationTitle(), Progress);
+        },
         plan.Rows.size() - plan.Problems);
     FollowFiles({}, result.Written);
     if (!result.Error.empty())

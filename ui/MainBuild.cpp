@@ -190,7 +190,7 @@ constexpr TActionRow ActionRows[] = {
 };
 // clang-format on
 
-} // namespace
+}  // namespace
 
 void TMainForm::CreateActions()
 {
@@ -213,7 +213,7 @@ void TMainForm::CreateActions()
         this->*r.Action = a;
     }
 
-    Redo->setEnabled(false); // until Undo has taken something back
+    Redo->setEnabled(false);  // until Undo has taken something back
     ContPlay->setCheckable(true);
     RandPlay->setCheckable(true);
     Options1->setCheckable(true);

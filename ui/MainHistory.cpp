@@ -72,7 +72,7 @@ QString Mnemonicless(QString Text)
     return Text.replace(QLatin1Char('&'), QStringLiteral("&&"));
 }
 
-} // namespace
+}  // namespace
 
 TMainForm::TListStep TMainForm::TakeListStep(const QString &Title) const
 {
@@ -207,7 +207,7 @@ bool UndoNewest(TDialogs &Dialogs, TUndoResult &Result)
     }
 }
 
-} // namespace
+}  // namespace
 
 void TMainForm::UndoJournalRecord(const TJournalRecord &Record)
 {

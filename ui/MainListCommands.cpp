@@ -124,10 +124,10 @@ bool TMainForm::SaveList(const std::string &FileName)
         for (int i = 0; i < AudioList->Count(); ++i)
             leftOut += LeftOutOfPlainSave(*AudioList->GetItem(i));
         if (leftOut > 0) {
-            const TYesNoCancel answer = m_Dialogs->ConfirmYesNoCancel(FormatUtf8(
-                tr("Entries missing or not MPEG audio files: %1. Keep them in the playlist? "
-                   "(No leaves them out.)"),
-                {std::to_string(leftOut)}));
+            const TYesNoCancel answer = m_Dialogs->ConfirmYesNoCancel(
+                FormatUtf8(tr("Entries missing or not MPEG audio files: %1. Keep them in the playlist? "
+                              "(No leaves them out.)"),
+                           {std::to_string(leftOut)}));
             if (answer == TYesNoCancel::Cancel)
                 return false;
             options.KeepInvalid = answer == TYesNoCancel::Yes;
@@ -401,8 +401,8 @@ void TMainForm::FindMovedExecute()
     if (!finished)
         return;
     if (found.empty()) {
-        m_Dialogs->Information(FormatUtf8(tr("No file of the missing entries (%1) was found in %2."),
-                                          {std::to_string(missing), *folder}));
+        m_Dialogs->Information(
+            FormatUtf8(tr("No file of the missing entries (%1) was found in %2."), {std::to_string(missing), *folder}));
         return;
     }
     // What was found, old name and new, before anything changes; the user unticks the

@@ -107,8 +107,8 @@ void TMainForm::PrintExecute()
 TTapeTexts TMainForm::TapeTexts()
 {
     TTapeTexts texts;
-    TranslateTexts("TTapeTexts", {&texts.Title, &texts.Artist, &texts.Time, &texts.SideA, &texts.SideB, &texts.Total,
-                                  &texts.Credit});
+    TranslateTexts("TTapeTexts",
+                   {&texts.Title, &texts.Artist, &texts.Time, &texts.SideA, &texts.SideB, &texts.Total, &texts.Credit});
     return texts;
 }
 

@@ -106,10 +106,11 @@ void TMainForm::LaunchExecute()
     if (fullPath)
         m_Dialogs->Warning(FormatUtf8(tr("TMain.LaunchExecute(): Unable to execute %1: %2"), {path, reason}));
     else if (onPath)
-        m_Dialogs->Warning(FormatUtf8(tr("TMain.LaunchExecute(): Unable to execute %1 from the PATH: %2"), {path, reason}));
-    else
         m_Dialogs->Warning(
-            FormatUtf8(tr("TMain.LaunchExecute(): Unable to execute %1 in the folder %2: %3"), {program, folder, reason}));
+            FormatUtf8(tr("TMain.LaunchExecute(): Unable to execute %1 from the PATH: %2"), {path, reason}));
+    else
+        m_Dialogs->Warning(FormatUtf8(tr("TMain.LaunchExecute(): Unable to execute %1 in the folder %2: %3"),
+                                      {program, folder, reason}));
 }
 
 bool TMainForm::HandOver(int Row)
@@ -189,8 +190,8 @@ void TMainForm::RandPlayExecute()
     SettingObj->TogglePlayOption(RandomPlay);
     RandPlay->setChecked(SettingObj->HasPlayOption(RandomPlay));
     if (RandPlay->isChecked())
-        m_PlayRandom.seed(static_cast<std::mt19937::result_type>(
-            std::chrono::system_clock::now().time_since_epoch().count()));
+        m_PlayRandom.seed(
+            static_cast<std::mt19937::result_type>(std::chrono::system_clock::now().time_since_epoch().count()));
 }
 
 void TMainForm::TimerPlayTimer()
@@ -210,8 +211,8 @@ void TMainForm::TimerPlayTimer()
     }
     if (state != 0)
         return;
-    const int k = NextPlayIndex(SettingObj->LastPlayed, AudioList->Count(), SettingObj->HasPlayOption(RandomPlay),
-                                m_PlayRandom);
+    const int k =
+        NextPlayIndex(SettingObj->LastPlayed, AudioList->Count(), SettingObj->HasPlayOption(RandomPlay), m_PlayRandom);
     SettingObj->LastPlayed = k;
     // The hand-over may wait for the player, repainting meanwhile: no tick may start
     // another row before it is done.

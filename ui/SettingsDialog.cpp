@@ -49,11 +49,11 @@ TSetForm::TSetForm(TDialogs &Dialogs, QWidget *Parent) : QDialog(Parent), m_Dial
     CBCodePage->setObjectName(QStringLiteral("CBCodePage"));
     CBCodePage->setEditable(true);
     CBCodePage->addItems({QStringLiteral("WINDOWS-1252"), QStringLiteral("ISO-8859-1"), QStringLiteral("ISO-8859-15"),
-                          QStringLiteral("WINDOWS-1250"), QStringLiteral("WINDOWS-1251"), QStringLiteral("WINDOWS-1253"),
-                          QStringLiteral("WINDOWS-1254"), QStringLiteral("WINDOWS-1257"), QStringLiteral("ISO-8859-2"),
-                          QStringLiteral("ISO-8859-5"), QStringLiteral("ISO-8859-7"), QStringLiteral("KOI8-R"),
-                          QStringLiteral("KOI8-U"), QStringLiteral("CP437"), QStringLiteral("CP850"),
-                          QStringLiteral("CP866")});
+                          QStringLiteral("WINDOWS-1250"), QStringLiteral("WINDOWS-1251"),
+                          QStringLiteral("WINDOWS-1253"), QStringLiteral("WINDOWS-1254"),
+                          QStringLiteral("WINDOWS-1257"), QStringLiteral("ISO-8859-2"), QStringLiteral("ISO-8859-5"),
+                          QStringLiteral("ISO-8859-7"), QStringLiteral("KOI8-R"), QStringLiteral("KOI8-U"),
+                          QStringLiteral("CP437"), QStringLiteral("CP850"), QStringLiteral("CP866")});
     LCodePage = BuddyLabel(this, "LCodePage", tr("ID3v1 code page"), CBCodePage);
     CBOrder = new QComboBox(this);
     CBOrder->setObjectName(QStringLiteral("CBOrder"));

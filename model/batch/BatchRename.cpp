@@ -21,10 +21,15 @@ constexpr std::size_t PathMax = 4095;
 bool WindowsReserved(unsigned char c)
 {
     switch (c) {
-    case '<': case '>': case ':': case '"': case '\\': case '|': case '?': case '*':
-        return true;
-    default:
-        return c < 0x20;
+    case '<':
+    case '>':
+    case ':':
+    case '"':
+    case '\\':
+    case '|':
+    case '?':
+    case '*': return true;
+    default: return c < 0x20;
     }
 }
 
@@ -117,8 +122,9 @@ std::vector<std::string> SplitNameTemplate(std::string_view Template)
         if (c == '%') {
             const std::size_t end = Template.find('%', i + 1);
             if (end == std::string_view::npos)
-                throw Exception(TErrorText(QT_TRANSLATE_NOOP("Exception", "The template has an item without its closing \"%\": %1"),
-                                           {std::string(Template)}));
+                throw Exception(
+                    TErrorText(QT_TRANSLATE_NOOP("Exception", "The template has an item without its closing \"%\": %1"),
+                               {std::string(Template)}));
             parts.back().append(Template.substr(i, end - i + 1));
             i = end + 1;
         } else if (c == '/') {
@@ -230,7 +236,10 @@ TRenamePlan PlanRenames(const std::vector<const TMPEGAudio *> &Entries, std::str
             if (check.Problem)
                 SetProblem(row, check.Problem, check.Arg);
             else if (check.Device != old.st_dev)
-                SetProblem(row, QT_TRANSLATE_NOOP("Batch", "The new folder is on another file system; files are renamed, never copied"), {});
+                SetProblem(row,
+                           QT_TRANSLATE_NOOP(
+                               "Batch", "The new folder is on another file system; files are renamed, never copied"),
+                           {});
             if (row.Problem) {
                 ++plan.Conflicts;
                 continue;
@@ -289,7 +298,9 @@ TBatchResult RunRenames(TJournal &Journal, const TRenamePlan &Plan, const std::s
         moves.push_back(&row);
     }
     if (!gone.empty()) {
-        throw Exception(TErrorText(QT_TRANSLATE_NOOP("Exception", "Nothing was renamed: these files are no longer there: %1"), {JoinNames(gone)}));
+        throw Exception(
+            TErrorText(QT_TRANSLATE_NOOP("Exception", "Nothing was renamed: these files are no longer there: %1"),
+                       {JoinNames(gone)}));
     }
 
     TBatchResult result;
@@ -314,9 +325,9 @@ TBatchResult RunRenames(TJournal &Journal, const TRenamePlan &Plan, const std::s
         }
         if (err) {
             const std::string &name = e.Kind == TJournalEntry::Folder ? e.Path : e.NewPath;
-            result.Error = err == EEXIST ? "\"" + name + "\" exists already"
-                         : err == EXDEV  ? name + ": on another file system; files are renamed, never copied"
-                                         : name + ": " + SysErrorMessage(err);
+            result.Error = err == EEXIST  ? "\"" + name + "\" exists already"
+                           : err == EXDEV ? name + ": on another file system; files are renamed, never copied"
+                                          : name + ": " + SysErrorMessage(err);
             ++tried;
             break;
         }

@@ -49,15 +49,12 @@ bool TrackValue(std::string_view Text, std::uint8_t &Track)
 TNamePattern::TNamePattern(std::string_view Pattern)
 {
     static const std::unordered_map<std::string, TField> Names = {
-        {"T", TField::Title},     {"TITLE", TField::Title},     {"A", TField::Artist},
-        {"ARTIST", TField::Artist}, {"ALB", TField::Album},     {"ALBUM", TField::Album},
-        {"Y", TField::Year},      {"YEAR", TField::Year},       {"CMNT", TField::Comment},
-        {"COMMENT", TField::Comment}, {"N", TField::Track},     {"TR", TField::Track},
-        {"TRACK", TField::Track}, {"*", TField::Skip},
+        {"T", TField::Title},      {"TITLE", TField::Title},     {"A", TField::Artist}, {"ARTIST", TField::Artist},
+        {"ALB", TField::Album},    {"ALBUM", TField::Album},     {"Y", TField::Year},   {"YEAR", TField::Year},
+        {"CMNT", TField::Comment}, {"COMMENT", TField::Comment}, {"N", TField::Track},  {"TR", TField::Track},
+        {"TRACK", TField::Track},  {"*", TField::Skip},
     };
-    auto fail = [&](const char *Text, std::string Arg) {
-        throw Exception(TErrorText(Text, {std::move(Arg)}));
-    };
+    auto fail = [&](const char *Text, std::string Arg) { throw Exception(TErrorText(Text, {std::move(Arg)})); };
     std::vector<bool> seen(7, false);
     bool anyField = false;
     std::size_t i = 0;
@@ -72,7 +69,8 @@ TNamePattern::TNamePattern(std::string_view Pattern)
         }
         const std::size_t q = Pattern.find('%', p + 1);
         if (q == std::string_view::npos)
-            fail(QT_TRANSLATE_NOOP("Exception", "The pattern has an item without its closing \"%\": %1"), std::string(Pattern));
+            fail(QT_TRANSLATE_NOOP("Exception", "The pattern has an item without its closing \"%\": %1"),
+                 std::string(Pattern));
         std::string name(Pattern.substr(p + 1, q - p - 1));
         for (char &c : name)
             if (c >= 'a' && c <= 'z')
@@ -84,7 +82,8 @@ TNamePattern::TNamePattern(std::string_view Pattern)
         if (found->second != TField::Skip && seen[index])
             fail(QT_TRANSLATE_NOOP("Exception", "The pattern names a field twice: %1"), "%" + name + "%");
         if (!m_Pieces.empty() && m_Pieces.back().IsField)
-            fail(QT_TRANSLATE_NOOP("Exception", "Two fields of the pattern need a text between them: %1"), std::string(Pattern));
+            fail(QT_TRANSLATE_NOOP("Exception", "Two fields of the pattern need a text between them: %1"),
+                 std::string(Pattern));
         seen[index] = true;
         anyField = anyField || found->second != TField::Skip;
         TPiece field;
@@ -460,8 +459,8 @@ void TTagWriteJournal::BeforeReplace(const TTagCopyChange &Change)
     append();
 }
 
-TBatchResult RunTagWrites(TJournal &Journal, const TTagPlan &Plan, const std::string &Kind,
-                          const std::string &Title, const TBatchProgress &Progress)
+TBatchResult RunTagWrites(TJournal &Journal, const TTagPlan &Plan, const std::string &Kind, const std::string &Title,
+                          const TBatchProgress &Progress)
 {
     std::vector<const TTagRow *> rows;
     std::vector<std::string> paths, unreadable;
@@ -479,7 +478,8 @@ TBatchResult RunTagWrites(TJournal &Journal, const TTagPlan &Plan, const std::st
         blocks.push_back(Id3v1::WriteFields(row.Fields, Id3v1::TPad::Nul, true));
     }
     if (!unreadable.empty()) {
-        throw Exception(TErrorText(QT_TRANSLATE_NOOP("Exception", "No tag was written: these files cannot be read: %1"), {JoinNames(unreadable)}));
+        throw Exception(TErrorText(QT_TRANSLATE_NOOP("Exception", "No tag was written: these files cannot be read: %1"),
+                                   {JoinNames(unreadable)}));
     }
 
     TBatchResult result;

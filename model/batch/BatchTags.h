@@ -128,5 +128,5 @@ private:
 // old ID3v2 tag, its size and time). A file changed between the plan's journal and its
 // write is left out; a failed write stops the run. Kind names the operation in the
 // journal ("tags-from-names", "number").
-TBatchResult RunTagWrites(TJournal &Journal, const TTagPlan &Plan, const std::string &Kind,
-                          const std::string &Title, const TBatchProgress &Progress = {});
+TBatchResult RunTagWrites(TJournal &Journal, const TTagPlan &Plan, const std::string &Kind, const std::string &Title,
+                          const TBatchProgress &Progress = {});

@@ -109,7 +109,7 @@ sqlite3 *Connect(const std::string &Path, bool Write, int &Rc)
 
 const char *const FindSql = "SELECT dev, ino, size, mtime, ctime, version, seen, record FROM entry WHERE path = ?";
 
-} // namespace
+}  // namespace
 
 // A lookup thread's own connection to the cache, opened at its first lookup. Its lookups
 // share one read transaction, a few hundred at a time: each transaction of its own would
@@ -121,7 +121,7 @@ struct TCacheReader {
     sqlite3 *Db = nullptr;
     sqlite3_stmt *Find = nullptr;
     bool Failed = false;
-    int Lookups = 0; // in the open read transaction; 0 when none is open
+    int Lookups = 0;  // in the open read transaction; 0 when none is open
 
     ~TCacheReader() { Close(); }
     void EndRead()
@@ -169,7 +169,7 @@ TCacheReader &ThreadReader()
     return reader;
 }
 
-} // namespace
+}  // namespace
 
 void EndCacheRead()
 {
@@ -337,8 +337,7 @@ bool TAnalysisCache::Find(const std::string &FullName, const TFileIdentity &Stam
         hit = static_cast<std::uint64_t>(sqlite3_column_int64(st, 0)) == Stamp.Device &&
               static_cast<std::uint64_t>(sqlite3_column_int64(st, 1)) == Stamp.Inode &&
               sqlite3_column_int64(st, 2) == Stamp.Size && sqlite3_column_int64(st, 3) == Stamp.MTimeNs &&
-              sqlite3_column_int64(st, 4) == Stamp.CTimeNs &&
-              sqlite3_column_int64(st, 5) == AnalysisRecordVersion;
+              sqlite3_column_int64(st, 4) == Stamp.CTimeNs && sqlite3_column_int64(st, 5) == AnalysisRecordVersion;
         if (hit) {
             seen = sqlite3_column_int64(st, 6);
             const auto *bytes = static_cast<const char *>(sqlite3_column_blob(st, 7));

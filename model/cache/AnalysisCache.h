@@ -36,7 +36,7 @@ public:
     static std::string DefaultPath();
 
     TAnalysisCache(std::string Path, TNotice Notice);
-    ~TAnalysisCache(); // writes what waits
+    ~TAnalysisCache();  // writes what waits
     TAnalysisCache(const TAnalysisCache &) = delete;
     TAnalysisCache &operator=(const TAnalysisCache &) = delete;
 
@@ -59,8 +59,8 @@ public:
 
     struct TStats {
         std::int64_t Entries = 0;
-        std::int64_t Bytes = 0;     // the database with its write-ahead log
-        std::int64_t OldestDay = 0; // days since 1970 an entry was last seen; 0 for none
+        std::int64_t Bytes = 0;      // the database with its write-ahead log
+        std::int64_t OldestDay = 0;  // days since 1970 an entry was last seen; 0 for none
         int Days = DefaultDays;
     };
     TStats Stats();
@@ -87,12 +87,12 @@ private:
 
     std::string m_Path;
     TNotice m_Notice;
-    sqlite3 *m_Db = nullptr; // the writer's connection; the owner's for the commands
+    sqlite3 *m_Db = nullptr;  // the writer's connection; the owner's for the commands
     std::atomic<bool> m_Usable{false};
     std::uint64_t m_Generation = 0;
     std::int64_t m_Today = 0;
 
-    std::mutex m_DbLock; // m_Db: the writer's batches and the commands take turns
+    std::mutex m_DbLock;  // m_Db: the writer's batches and the commands take turns
     std::mutex m_Lock;
     std::condition_variable m_Wake;
     std::condition_variable m_Written;
@@ -100,7 +100,7 @@ private:
     std::uint64_t m_Queued = 0, m_Done = 0;
     bool m_Stop = false;
     bool m_BrokenSaid = false;
-    int m_SetupFailure = 0; // the result code of the last Setup that failed
+    int m_SetupFailure = 0;  // the result code of the last Setup that failed
     bool m_SetAsideAtEnd = false;
     std::thread m_Writer;
 };

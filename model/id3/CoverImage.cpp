@@ -32,7 +32,7 @@ bool CheckJpeg(const unsigned char *p, std::size_t n, TCoverImage &image)
             return false;
         }
         const unsigned char marker = p[at + 1];
-        if (marker == 0xFF) { // fill byte
+        if (marker == 0xFF) {  // fill byte
             ++at;
             continue;
         }
@@ -53,7 +53,7 @@ bool CheckJpeg(const unsigned char *p, std::size_t n, TCoverImage &image)
         }
         at += 2 + length;
         if (marker == 0xDA)
-            break; // the scan's data follows
+            break;  // the scan's data follows
     }
     if (!sized) {
         image.Error = "The JPEG image states no picture size.";

@@ -12,9 +12,9 @@ constexpr std::size_t DefaultCoverLimit = 16u << 20;
 
 struct TCoverImage {
     bool Ok = false;
-    std::string MimeType; // "image/jpeg" or "image/png"
+    std::string MimeType;  // "image/jpeg" or "image/png"
     int Width = 0, Height = 0;
-    std::string Error; // why it was refused, a sentence for the user (English)
+    std::string Error;  // why it was refused, a sentence for the user (English)
 };
 
 // The check of the image bytes Data.

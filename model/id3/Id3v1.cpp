@@ -8,18 +8,86 @@
 
 // The ID3v1 genres, codes 0 to 79.
 const std::array<const char *, 80> GenreNames = {
-    "Blues", "Classic Rock", "Country", "Dance", "Disco", "Funk", "Grunge", "Hip-Hop",      // 0-7
-    "Jazz", "Metal", "New Age", "Oldies", "Other", "Pop", "R&B", "Rap",                     // 8-15
-    "Reggae", "Rock", "Techno", "Industrial", "Alternative", "Ska", "Death Metal", "Pranks", // 16-23
-    "Soundtrack", "Euro-Techno", "Ambient", "Trip-Hop", "Vocal", "Jazz+Funk", "Fusion",     // 24-30
-    "Trance", "Classical", "Instrumental", "Acid", "House", "Game", "Sound Clip", "Gospel",  // 31-38
-    "Noise", "AlternRock", "Bass", "Soul", "Punk", "Space", "Meditative",                   // 39-45
-    "Instrumental Pop", "Instrumental Rock", "Ethnic", "Gothic", "Darkwave",                // 46-50
-    "Techno-Industrial", "Electronic", "Pop-Folk", "Eurodance", "Dream", "Southern Rock",    // 51-56
-    "Comedy", "Cult", "Gangsta", "Top 40", "Christian Rap", "Pop/Funk", "Jungle",           // 57-63
-    "Native American", "Cabaret", "New Wave", "Psychadelic", "Rave", "Showtunes",           // 64-69
-    "Trailer", "Lo-Fi", "Tribal", "Acid Punk", "Acid Jazz", "Polka", "Retro", "Musical",    // 70-77
-    "Rock & Roll", "Hard Rock",                                                             // 78-79
+    "Blues",
+    "Classic Rock",
+    "Country",
+    "Dance",
+    "Disco",
+    "Funk",
+    "Grunge",
+    "Hip-Hop",  // 0-7
+    "Jazz",
+    "Metal",
+    "New Age",
+    "Oldies",
+    "Other",
+    "Pop",
+    "R&B",
+    "Rap",  // 8-15
+    "Reggae",
+    "Rock",
+    "Techno",
+    "Industrial",
+    "Alternative",
+    "Ska",
+    "Death Metal",
+    "Pranks",  // 16-23
+    "Soundtrack",
+    "Euro-Techno",
+    "Ambient",
+    "Trip-Hop",
+    "Vocal",
+    "Jazz+Funk",
+    "Fusion",  // 24-30
+    "Trance",
+    "Classical",
+    "Instrumental",
+    "Acid",
+    "House",
+    "Game",
+    "Sound Clip",
+    "Gospel",  // 31-38
+    "Noise",
+    "AlternRock",
+    "Bass",
+    "Soul",
+    "Punk",
+    "Space",
+    "Meditative",  // 39-45
+    "Instrumental Pop",
+    "Instrumental Rock",
+    "Ethnic",
+    "Gothic",
+    "Darkwave",  // 46-50
+    "Techno-Industrial",
+    "Electronic",
+    "Pop-Folk",
+    "Eurodance",
+    "Dream",
+    "Southern Rock",  // 51-56
+    "Comedy",
+    "Cult",
+    "Gangsta",
+    "Top 40",
+    "Christian Rap",
+    "Pop/Funk",
+    "Jungle",  // 57-63
+    "Native American",
+    "Cabaret",
+    "New Wave",
+    "Psychadelic",
+    "Rave",
+    "Showtunes",  // 64-69
+    "Trailer",
+    "Lo-Fi",
+    "Tribal",
+    "Acid Punk",
+    "Acid Jazz",
+    "Polka",
+    "Retro",
+    "Musical",  // 70-77
+    "Rock & Roll",
+    "Hard Rock",  // 78-79
 };
 
 namespace Id3v1 {
@@ -33,10 +101,8 @@ std::string ReadField(const unsigned char *Block, TId3v1Field Field, TTrim Trim)
 {
     std::string_view bytes(reinterpret_cast<const char *>(Block) + Field.At, Field.Size);
     switch (Trim) {
-    case TTrim::Raw:
-        break;
-    case TTrim::AtNul:
-        return CodePage::Id3v1ToUtf8(TrimRightText(bytes));
+    case TTrim::Raw: break;
+    case TTrim::AtNul: return CodePage::Id3v1ToUtf8(TrimRightText(bytes));
     case TTrim::Controls: {
         std::size_t first = 0, last = bytes.size();
         while (first < last && static_cast<unsigned char>(bytes[first]) <= 32)

@@ -65,8 +65,7 @@ struct TFields {
 
 // Reads the text fields and the genre of Block into the like-named members of Into, and
 // the track byte when Into has a Track.
-template <class TRecord>
-void ReadFields(const unsigned char *Block, TRecord &Into, TTrim TextTrim, TTrim YearTrim)
+template <class TRecord> void ReadFields(const unsigned char *Block, TRecord &Into, TTrim TextTrim, TTrim YearTrim)
 {
     Into.Title = ReadField(Block, Title, TextTrim);
     Into.Artist = ReadField(Block, Artist, TextTrim);

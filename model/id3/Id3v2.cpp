@@ -29,7 +29,6 @@ constexpr std::uint8_t FlagUnsync = Id3v2Header::FlagUnsynchronisation;
 // v2.2 has compression in its place, which no reader knows.
 constexpr std::uint8_t FlagExtended = Id3v2Header::FlagExtendedHeader;
 
-
 std::uint32_t BigEndian(const unsigned char *p, std::size_t n)
 {
     std::uint32_t v = 0;
@@ -200,7 +199,7 @@ const char *Refinement(std::string_view text)
 std::string GenreName(int number)
 {
     return number >= 0 && static_cast<std::size_t>(number) < GenreNames.size() ? GenreNames[number]
-                                                                             : std::to_string(number);
+                                                                               : std::to_string(number);
 }
 
 enum class TField {
@@ -285,7 +284,7 @@ void ReadShown(Id3v2::TFrameWalk &walk, TId3v2Texts &into)
     while (walk.Next(frame)) {
         const TField field = FieldOf(frame);
         if (field == TField::Picture) {
-            into.HasCover = true; // the header says enough
+            into.HasCover = true;  // the header says enough
             continue;
         }
         if (field == TField::None || frame.Size == 0 || frame.Size > Id3v2::MaxTextFrame)
@@ -302,24 +301,12 @@ void ReadShown(Id3v2::TFrameWalk &walk, TId3v2Texts &into)
         const unsigned char *p = data.data() + 1;
         std::size_t n = data.size() - 1;
         switch (field) {
-        case TField::Title:
-            into.Title = Join(DecodeStrings(encoding, p, n), separator);
-            break;
-        case TField::Artist:
-            into.Artist = Join(DecodeStrings(encoding, p, n), separator);
-            break;
-        case TField::Album:
-            into.Album = Join(DecodeStrings(encoding, p, n), separator);
-            break;
-        case TField::AlbumArtist:
-            into.AlbumArtist = Join(DecodeStrings(encoding, p, n), separator);
-            break;
-        case TField::Disc:
-            into.Disc = Join(DecodeStrings(encoding, p, n), separator);
-            break;
-        case TField::Composer:
-            into.Composer = Join(DecodeStrings(encoding, p, n), separator);
-            break;
+        case TField::Title: into.Title = Join(DecodeStrings(encoding, p, n), separator); break;
+        case TField::Artist: into.Artist = Join(DecodeStrings(encoding, p, n), separator); break;
+        case TField::Album: into.Album = Join(DecodeStrings(encoding, p, n), separator); break;
+        case TField::AlbumArtist: into.AlbumArtist = Join(DecodeStrings(encoding, p, n), separator); break;
+        case TField::Disc: into.Disc = Join(DecodeStrings(encoding, p, n), separator); break;
+        case TField::Composer: into.Composer = Join(DecodeStrings(encoding, p, n), separator); break;
         case TField::Year:
             if (!dated)
                 into.Year = YearPart(Join(DecodeStrings(encoding, p, n), " "));
@@ -332,9 +319,7 @@ void ReadShown(Id3v2::TFrameWalk &walk, TId3v2Texts &into)
             into.Genre =
                 Id3v2::GenreText(Join(DecodeStrings(encoding, p, n), std::string_view("\0", 1)), walk.Header().Major);
             break;
-        case TField::Track:
-            into.Track = Id3v2::TrackNumber(Join(DecodeStrings(encoding, p, n), " "));
-            break;
+        case TField::Track: into.Track = Id3v2::TrackNumber(Join(DecodeStrings(encoding, p, n), " ")); break;
         case TField::Comment: {
             if (n < 3)
                 break;
@@ -351,8 +336,7 @@ void ReadShown(Id3v2::TFrameWalk &walk, TId3v2Texts &into)
             }
             break;
         }
-        default:
-            break;
+        default: break;
         }
     }
 }
@@ -374,7 +358,7 @@ bool TFrameWalk::Open(TByteSource &Source)
     m_End = std::min<std::int64_t>(static_cast<std::int64_t>(HeaderSize) + m_Header.TagSize, Source.Size());
     m_Pos = static_cast<std::int64_t>(HeaderSize);
     if (version == 2 && (flags & FlagExtended)) {
-        m_Pos = m_End; // v2.2's compression was never defined: no frames to read
+        m_Pos = m_End;  // v2.2's compression was never defined: no frames to read
         return true;
     }
     // In v2.2 and v2.3 the unsynchronisation covers the whole tag, frame headers included:
@@ -425,7 +409,7 @@ bool TFrameWalk::Next(TFrameAt &frame)
         return false;
     const std::size_t idSize = version == 2 ? 3 : 4;
     if (!std::all_of(h.begin(), h.begin() + idSize, IsFrameIdChar))
-        return false; // padding, or the frames are damaged from here on
+        return false;  // padding, or the frames are damaged from here on
     std::uint32_t size;
     if (version == 2) {
         size = BigEndian(h.data() + 3, 3);
@@ -438,7 +422,7 @@ bool TFrameWalk::Next(TFrameAt &frame)
     }
     const std::int64_t body = m_Pos + static_cast<std::int64_t>(headerSize);
     if (body + static_cast<std::int64_t>(size) > m_End)
-        return false; // a size past the tag's end: nothing after it can be trusted
+        return false;  // a size past the tag's end: nothing after it can be trusted
     std::memcpy(frame.Id, h.data(), idSize);
     frame.Id[idSize] = 0;
     frame.IdSize = idSize;
@@ -473,16 +457,16 @@ bool TFrameWalk::BodyStart(const TFrameAt &frame, std::size_t count, std::vector
     bool unsync = false;
     if (version == 3) {
         if (flags & 0xC0)
-            return false; // compressed or encrypted
+            return false;  // compressed or encrypted
         if (flags & 0x20)
-            skip = 1; // group identifier
+            skip = 1;  // group identifier
     } else if (version == 4) {
         if (flags & 0x0C)
-            return false; // compressed or encrypted
+            return false;  // compressed or encrypted
         if (flags & 0x40)
-            skip += 1; // group identifier
+            skip += 1;  // group identifier
         if (flags & 0x01)
-            skip += 4; // data length indicator
+            skip += 4;  // data length indicator
         unsync = (flags & 0x02) != 0;
     }
     if (skip >= frame.Size)

@@ -14,9 +14,9 @@
 // v2.4 list) are joined by the value separator (model/Id3v2Frames.h: ValueSeparator).
 struct TId3v2Texts {
     std::string Title, Artist, Album, Year, Comment, Genre;
-    std::uint32_t Track = 0;  // 0 means none
+    std::uint32_t Track = 0;   // 0 means none
     std::uint8_t Version = 0;  // the major version, 2, 3 or 4
-    bool HasText = false;  // at least one of the shown frames was there
+    bool HasText = false;      // at least one of the shown frames was there
     // The list's further columns: TPE2, TPOS ("1/2" as written), TCOM.
     std::string AlbumArtist, Disc, Composer;
     bool HasCover = false;  // an APIC (v2.2 PIC) frame is there; its data is not read

@@ -180,7 +180,7 @@ void SetText(TagLib::ID3v2::Tag &tag, const TFrameEdit &edit, int version)
         f->setText(texts);
         frame = f;
     } else {
-        return; // no text frame: the caller checks the IDs it offers
+        return;  // no text frame: the caller checks the IDs it offers
     }
     // In the place of the frame it replaces, so that the order stays.
     RemoveAll(tag, old);
@@ -218,18 +218,10 @@ void ApplyEdit(TagLib::ID3v2::Tag &tag, const TFrameEdit &edit, int version)
     if (edit.Id.size() != 4 && edit.Kind != TFrameEdit::SetPicture && edit.Kind != TFrameEdit::RemovePicture)
         return;
     switch (edit.Kind) {
-    case TFrameEdit::SetText:
-        SetText(tag, edit, version);
-        break;
-    case TFrameEdit::Remove:
-        RemoveAll(tag, Matching(tag, edit));
-        break;
-    case TFrameEdit::SetPicture:
-        SetPicture(tag, edit, version);
-        break;
-    case TFrameEdit::RemovePicture:
-        RemovePicture(tag, edit);
-        break;
+    case TFrameEdit::SetText: SetText(tag, edit, version); break;
+    case TFrameEdit::Remove: RemoveAll(tag, Matching(tag, edit)); break;
+    case TFrameEdit::SetPicture: SetPicture(tag, edit, version); break;
+    case TFrameEdit::RemovePicture: RemovePicture(tag, edit); break;
     }
 }
 

@@ -17,7 +17,7 @@ struct TFrameEdit {
     TKind Kind = SetText;
     std::string Id;
     std::string Description;
-    std::string Language; // COMM, USLT: three letters; empty means "eng" for a new frame
+    std::string Language;  // COMM, USLT: three letters; empty means "eng" for a new frame
     // The values of a text frame (several make a v2.4 list, or one text joined by "/"
     // in v2.3), the URL of a W*** frame, the text of COMM/USLT; empty values remove the frame.
     std::vector<std::string> Texts;

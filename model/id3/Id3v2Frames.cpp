@@ -109,7 +109,7 @@ bool Decode(Id3v2::TFrameWalk &walk, const Id3v2::TFrameAt &at, TId3v2Frame &fra
             frame.DataSize = static_cast<std::int64_t>(b.size() - start);
             frame.Sha256 = Sha256Hex(std::string(b.begin() + static_cast<std::ptrdiff_t>(start), b.end()));
         } else if (walk.Unsynchronised(at)) {
-            std::vector<unsigned char> whole; // its length is known only once taken back
+            std::vector<unsigned char> whole;  // its length is known only once taken back
             frame.DataSize = walk.Body(at, whole) ? static_cast<std::int64_t>(whole.size() - start) : 0;
         } else {
             frame.DataSize = static_cast<std::int64_t>(at.Size - walk.Prefix(at) - start);
@@ -304,7 +304,7 @@ namespace {
 
 struct TNamed {
     const char *Id;
-    const char *Description; // TXXX only
+    const char *Description;  // TXXX only
     const char *Name;
 };
 
@@ -618,7 +618,7 @@ bool SameContent(const TId3v2Frame &a, const TId3v2Frame &b, const std::string &
 {
     if (a.Id != b.Id || a.Opaque != b.Opaque)
         return false;
-    if (a.Opaque) // the bodies themselves
+    if (a.Opaque)  // the bodies themselves
         return a.Size == b.Size &&
                oldBytes.compare(static_cast<std::size_t>(a.Offset), static_cast<std::size_t>(a.Size), newBytes,
                                 static_cast<std::size_t>(b.Offset), static_cast<std::size_t>(b.Size)) == 0;
@@ -628,10 +628,9 @@ bool SameContent(const TId3v2Frame &a, const TId3v2Frame &b, const std::string &
         return false;
     // A picture's data ends its frame (neither has format flags): the bytes themselves.
     const auto data = static_cast<std::size_t>(a.DataSize);
-    return !a.IsPicture() ||
-           (data <= static_cast<std::size_t>(a.Size) && data <= static_cast<std::size_t>(b.Size) &&
-            oldBytes.compare(static_cast<std::size_t>(a.Offset + a.Size) - data, data, newBytes,
-                             static_cast<std::size_t>(b.Offset + b.Size) - data, data) == 0);
+    return !a.IsPicture() || (data <= static_cast<std::size_t>(a.Size) && data <= static_cast<std::size_t>(b.Size) &&
+                              oldBytes.compare(static_cast<std::size_t>(a.Offset + a.Size) - data, data, newBytes,
+                                               static_cast<std::size_t>(b.Offset + b.Size) - data, data) == 0);
 }
 
 std::string GenresOf(const TId3v2Frame &f, int version)

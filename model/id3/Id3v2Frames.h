@@ -12,10 +12,10 @@
 
 // One frame as the tag holds it. Texts are UTF-8.
 struct TId3v2Frame {
-    std::string Id;          // "TPE2", "TXXX", "COMM", "APIC", ... (v2.2's three letters mapped to v2.3's)
-    std::string RawId;       // the ID as the tag wrote it ("TP2" in v2.2)
-    std::string Description; // TXXX, WXXX, COMM, USLT, APIC
-    std::string Language;    // COMM, USLT: three letters
+    std::string Id;           // "TPE2", "TXXX", "COMM", "APIC", ... (v2.2's three letters mapped to v2.3's)
+    std::string RawId;        // the ID as the tag wrote it ("TP2" in v2.2)
+    std::string Description;  // TXXX, WXXX, COMM, USLT, APIC
+    std::string Language;     // COMM, USLT: three letters
     // A text frame's values (v2.4's NUL-separated list), a URL, a comment's or lyrics' text.
     std::vector<std::string> Texts;
     // APIC (v2.2's PIC): the picture's type (3 front cover), MIME type ("image/jpeg"; v2.2's
@@ -32,7 +32,7 @@ struct TId3v2Frame {
     // The frame in the file: Offset of its header, Size of header and body (as stored:
     // with unsynchronisation over the whole tag, in the tag's taken-back bytes).
     std::int64_t Offset = 0, Size = 0;
-    std::uint16_t Flags = 0; // the frame header's flags (0 in v2.2)
+    std::uint16_t Flags = 0;  // the frame header's flags (0 in v2.2)
     // A frame this reader does not decode (compressed, encrypted, or of an unknown kind):
     // listed by its ID and size, kept byte for byte by a write.
     bool Opaque = false;
@@ -43,10 +43,10 @@ struct TId3v2Frame {
 };
 
 struct TId3v2Frames {
-    int Version = 0; // the tag's major version: 2, 3 or 4; 0 when the file has no tag
+    int Version = 0;  // the tag's major version: 2, 3 or 4; 0 when the file has no tag
     int Revision = 0;
-    std::int64_t TagLength = 0;  // the whole tag, header and footer included
-    bool Unsynchronised = false; // the whole tag (v2.2, v2.3)
+    std::int64_t TagLength = 0;   // the whole tag, header and footer included
+    bool Unsynchronised = false;  // the whole tag (v2.2, v2.3)
     std::vector<TId3v2Frame> Frames;
 
     // The first frame with Id (and Description, for TXXX/WXXX/COMM/USLT), null when none.
@@ -74,7 +74,7 @@ const char *FrameName(const std::string &Id, const std::string &Description = {}
 // The frames an editor offers to add: IDs (and TXXX descriptions) in a useful order.
 struct TCommonFrame {
     const char *Id;
-    const char *Description; // for TXXX, else ""
+    const char *Description;  // for TXXX, else ""
 };
 const std::vector<TCommonFrame> &CommonFrames();
 // The picture types of APIC, 0..20 ("Other", "File icon", ..., "Front cover" is 3); null

@@ -51,8 +51,7 @@ std::int64_t TotalLength(const THeader &Header);
 // bytes end: 0 when the file does not start with one. Read(Pos, Bytes) fills Size bytes at
 // Pos and says whether it could. A tag whose length runs past the end of the file makes
 // the whole run untrusted, and the result is 0: the audio is then searched from the start.
-template <class TRead>
-std::int64_t TagsEnd(std::int64_t FileSize, TRead &&Read)
+template <class TRead> std::int64_t TagsEnd(std::int64_t FileSize, TRead &&Read)
 {
     std::int64_t end = 0;
     unsigned char bytes[Size];

@@ -15,11 +15,11 @@ namespace Id3v2 {
 // One frame header as the walk found it.
 struct TFrameAt {
     char Id[5] = {};
-    std::size_t IdSize = 0;  // 3 in v2.2, else 4
-    std::uint16_t Flags = 0; // the two flag bytes (v2.3, v2.4)
-    std::int64_t Pos = 0;    // of the header, in Source()
+    std::size_t IdSize = 0;   // 3 in v2.2, else 4
+    std::uint16_t Flags = 0;  // the two flag bytes (v2.3, v2.4)
+    std::int64_t Pos = 0;     // of the header, in Source()
     std::int64_t BodyPos = 0;
-    std::uint32_t Size = 0; // of the body as stored
+    std::uint32_t Size = 0;  // of the body as stored
     std::size_t HeaderSize() const { return IdSize == 3 ? 6 : 10; }
 };
 

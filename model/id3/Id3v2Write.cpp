@@ -95,7 +95,7 @@ TFile OpenForWriting(const std::string &Target, const std::string &Shown)
     }
 }
 
-} // namespace
+}  // namespace
 
 struct TTagWriteLock::THeld {
     std::string Target;
@@ -219,7 +219,7 @@ struct TLayout {
 // though it is of the tag's version (one flagged to be dropped when the tag is altered).
 struct TTagLibDeparture {
     std::vector<std::pair<std::string, std::size_t>> Rendered;
-    std::vector<bool> Dropped; // by old frame
+    std::vector<bool> Dropped;  // by old frame
 };
 
 TLayout Arrange(std::string_view Old, const std::vector<TFrameSpan> &OldFrames, std::string_view Rendered,
@@ -390,7 +390,7 @@ void Tell(const TTagCopyChange &Change)
         CurrentWatcher->BeforeReplace(Change);
 }
 
-} // namespace
+}  // namespace
 
 TTagWriteLock::TTagWriteLock(const std::string &FileName)
     : m_Held(new THeld{RealTarget(FileName), {}}), m_Previous(CurrentLock)

@@ -15,8 +15,8 @@
 // the file keeps its inode, the tag written over the old one or the audio moved in it;
 // otherwise a complete copy replaces it.
 struct TTagCopyChange {
-    std::string Path;  // the file written: a link's target
-    TFileStamp Before; // the file as it was read
+    std::string Path;   // the file written: a link's target
+    TFileStamp Before;  // the file as it was read
     // The file once written: the writer sets its time itself, so it is known before.
     bool HasAfter = false;
     TFileStamp After;

@@ -11,10 +11,10 @@ struct stat;
 // it another inode but keeps its place: "changed" looks at size and time only.
 struct TFileStamp {
     std::int64_t Size = -1;
-    std::int64_t MTimeNs = 0; // nanoseconds since 1970
+    std::int64_t MTimeNs = 0;  // nanoseconds since 1970
     std::uint64_t Device = 0;
     std::uint64_t Inode = 0;
-    std::int64_t Uid = -1; // -1: not known
+    std::int64_t Uid = -1;  // -1: not known
     std::int64_t Gid = -1;
     // Size and time alike.
     bool operator==(const TFileStamp &Other) const { return Size == Other.Size && MTimeNs == Other.MTimeNs; }

@@ -250,12 +250,9 @@ bool ReadEntry(std::string_view Line, int Version, TJournalEntry &E)
     case TJournalEntry::Rename:
     case TJournalEntry::Content:
     case TJournalEntry::Folder:
-    case TJournalEntry::Unkept:
-        break;
-    case TJournalEntry::TagRegion:
-        break;
-    default:
-        return false;
+    case TJournalEntry::Unkept: break;
+    case TJournalEntry::TagRegion: break;
+    default: return false;
     }
     E.Path = r.Text();
     if (E.Kind == TJournalEntry::Rename)
@@ -400,7 +397,7 @@ bool Within(std::string_view Path, std::string_view Folder)
     return Path.substr(0, Folder.size()) == Folder && (Path.size() == Folder.size() || Path[Folder.size()] == '/');
 }
 
-} // namespace
+}  // namespace
 
 std::string EncodeHead(const TJournalRecord &Record)
 {

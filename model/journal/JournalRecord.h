@@ -14,9 +14,9 @@
 // One change to a user's file, recorded before it is made, with what reverts it.
 struct TJournalEntry {
     enum TKind : char {
-        Rename = 'r',  // Path was renamed to NewPath
-        Content = 'c', // bytes of Path were replaced
-        Folder = 'd',  // the folder Path was made (for a rename into it)
+        Rename = 'r',   // Path was renamed to NewPath
+        Content = 'c',  // bytes of Path were replaced
+        Folder = 'd',   // the folder Path was made (for a rename into it)
         // Path was rewritten with nothing kept to revert it (an ID3v2 tag past
         // MaxJournalledBytes): Undo leaves it as it is and names it.
         Unkept = 'u',
@@ -47,11 +47,11 @@ constexpr std::size_t MaxJournalledBytes = 1 << 20;
 
 // One operation of the journal: every change one command made, undone together.
 struct TJournalRecord {
-    std::string FileName; // the record's file in the journal's folder
+    std::string FileName;  // the record's file in the journal's folder
     std::uint64_t Number = 0;
-    std::string Kind;      // "rename", "tags-from-names", "number", "tag"
-    std::string Title;     // what the command was, for the list
-    std::int64_t Time = 0; // seconds since 1970
+    std::string Kind;       // "rename", "tags-from-names", "number", "tag"
+    std::string Title;      // what the command was, for the list
+    std::int64_t Time = 0;  // seconds since 1970
     std::vector<TJournalEntry> Entries;
     // Entries [0, Done) were tried; the rest never were. All of them when the program
     // stopped in the middle (the undo then looks at every file).
@@ -60,7 +60,7 @@ struct TJournalRecord {
     // The file holds no whole record (cut short in its plan, a line whose checksum does
     // not match, a line that does not read): nothing in it may be acted on.
     bool Damaged = false;
-    int Version = 2; // of the format it was read in: 1 kept no checksums and no inodes
+    int Version = 2;  // of the format it was read in: 1 kept no checksums and no inodes
 };
 
 // The record's text, in the order it is written: the head (EncodeHead), the planned

@@ -113,7 +113,7 @@ TFile CreateTemporary(const std::string &Folder)
     return file;
 }
 
-} // namespace
+}  // namespace
 
 TJournal::TJournal(std::string Folder) : m_Folder(Folder.empty() ? DefaultFolder() : std::move(Folder)) {}
 

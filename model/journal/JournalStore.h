@@ -88,7 +88,7 @@ private:
     void AppendLines(const std::string &Text);
 
     TJournal &m_Journal;
-    TFile m_File; // the record's, once committed
+    TFile m_File;  // the record's, once committed
     TJournalRecord m_Record;
     std::vector<std::pair<std::size_t, TFileStamp>> m_After;
     bool m_Committed = false;

@@ -46,7 +46,7 @@ std::string TooLarge()
     return "too large";
 }
 
-} // namespace
+}  // namespace
 
 TRedoOperation TakeRedo(const TJournalRecord &Record)
 {

@@ -13,9 +13,9 @@
 // for a rename its names, for a tag write each file's new head (its ID3v2 tag) and end
 // (its ID3v1 block).
 struct TRedoFile {
-    std::string Path;    // the file's name once undone
-    std::string NewPath; // a rename: the name it goes back to; empty otherwise
-    bool Folder = false; // a folder the rename made: made again
+    std::string Path;     // the file's name once undone
+    std::string NewPath;  // a rename: the name it goes back to; empty otherwise
+    bool Folder = false;  // a folder the rename made: made again
     // A tag write: HeadLength bytes at the start give way to Head, EndLength bytes at
     // the end to End (either 0 and empty where the write left that part alone).
     bool Content = false;
@@ -23,14 +23,14 @@ struct TRedoFile {
     std::string Head;
     std::int64_t EndLength = 0;
     std::string End;
-    TFileStamp Undone; // the file as the undo left it
+    TFileStamp Undone;  // the file as the undo left it
 };
 
 struct TRedoOperation {
     std::string Kind;
     std::string Title;
     std::vector<TRedoFile> Files;
-    std::size_t FileCount = 0; // the files it changes (folders not counted)
+    std::size_t FileCount = 0;  // the files it changes (folders not counted)
     // Empty when it can be done again; otherwise why not (what it would keep is too large,
     // or a file could not be read).
     std::string Unavailable;
@@ -47,7 +47,7 @@ void NoteUndone(TRedoOperation &Redo);
 
 // What a redo did, so that a list can follow its files.
 struct TRedoResult {
-    std::vector<std::pair<std::string, std::string>> Renamed; // from the old name to the new
+    std::vector<std::pair<std::string, std::string>> Renamed;  // from the old name to the new
     std::vector<std::string> Rewritten;
 };
 

@@ -58,7 +58,7 @@ void PutNumber(std::string &Out, std::uint64_t N, int Bytes)
 
 // The pieces of a record, read back.
 struct TPiece {
-    char Kind = 0; // 'L' bytes, 'Z' zeros, 'K' kept
+    char Kind = 0;  // 'L' bytes, 'Z' zeros, 'K' kept
     std::int64_t OldOffset = 0;
     std::int64_t NewOffset = 0;
     std::int64_t Length = 0;
@@ -70,7 +70,7 @@ struct TRecord {
     std::int64_t OldLength = 0;
     std::int64_t NewLength = 0;
     bool InPlace = false;
-    THash Rest{}; // of the new tag's bytes outside the kept runs
+    THash Rest{};  // of the new tag's bytes outside the kept runs
     std::vector<TPiece> Pieces;
 };
 
@@ -290,7 +290,7 @@ void AddGap(std::string &Out, std::uint32_t &Count, std::string_view Gap)
     }
 }
 
-} // namespace
+}  // namespace
 
 std::string Encode(std::string_view Old, std::string_view New, const std::vector<TKept> &Kept, bool InPlace)
 {
@@ -393,4 +393,4 @@ void Revert(const std::string &Path, std::string_view Record)
     rewrite.Commit();
 }
 
-} // namespace TagRegion
+}  // namespace TagRegion

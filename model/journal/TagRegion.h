@@ -46,4 +46,4 @@ bool Rebuild(const TFile &File, std::string_view Record, std::string &Old);
 // the file when the record no longer matches it or the write fails.
 void Revert(const std::string &Path, std::string_view Record);
 
-} // namespace TagRegion
+}  // namespace TagRegion

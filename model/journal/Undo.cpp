@@ -124,12 +124,9 @@ TUndoState TagRegionState(const TJournalEntry &E)
         return TUndoState::Changed;
     switch (TagRegion::StateOf(file, E.OldBytes)) {
     case TagRegion::TState::New:
-    case TagRegion::TState::Torn:
-        return TUndoState::Revert;
-    case TagRegion::TState::Old:
-        return TUndoState::Skip;
-    case TagRegion::TState::Other:
-        break;
+    case TagRegion::TState::Torn: return TUndoState::Revert;
+    case TagRegion::TState::Old: return TUndoState::Skip;
+    case TagRegion::TState::Other: break;
     }
     return TUndoState::Changed;
 }
@@ -236,7 +233,7 @@ bool NewestRecord(const TJournal &Journal, TJournalRecord &Record)
     return true;
 }
 
-} // namespace
+}  // namespace
 
 TUndoResult UndoLast(const TJournal &Journal)
 {
@@ -274,18 +271,10 @@ TUndoResult UndoLast(const TJournal &Journal)
             continue;
         }
         switch (e.Kind) {
-        case TJournalEntry::Folder:
-            states[i] = TUndoState::Revert;
-            break;
-        case TJournalEntry::Unkept:
-            states[i] = TUndoState::Skip;
-            break;
-        case TJournalEntry::Content:
-            states[i] = ContentState(e);
-            break;
-        case TJournalEntry::TagRegion:
-            states[i] = TagRegionState(e);
-            break;
+        case TJournalEntry::Folder: states[i] = TUndoState::Revert; break;
+        case TJournalEntry::Unkept: states[i] = TUndoState::Skip; break;
+        case TJournalEntry::Content: states[i] = ContentState(e); break;
+        case TJournalEntry::TagRegion: states[i] = TagRegionState(e); break;
         case TJournalEntry::Rename: {
             int oldError = 0, newError = 0;
             const TFolder *oldFolder = folders.Get(FolderPart(e.Path), oldError);
@@ -339,9 +328,7 @@ TUndoResult UndoLast(const TJournal &Journal)
             RestoreOwner(e.Path, e.Before);
             AddOnce(result.Rewritten, e.Path);
             break;
-        case TJournalEntry::Unkept:
-            AddOnce(result.NotReverted, e.Path);
-            break;
+        case TJournalEntry::Unkept: AddOnce(result.NotReverted, e.Path); break;
         case TJournalEntry::Folder:
             // Only while empty: a file put there since stays, and so does its folder.
             if (const TFolder *parent = folders.Get(FolderPart(e.Path), error))

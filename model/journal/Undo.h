@@ -29,10 +29,10 @@ public:
 // What an undo did, so that a list can follow its files back.
 struct TUndoResult {
     std::string Title;
-    std::vector<std::string> Folders;                         // of the operation
-    std::vector<std::pair<std::string, std::string>> Renamed; // from the new name to the old
-    std::vector<std::string> Rewritten;                       // files whose bytes came back
-    std::vector<std::string> NotReverted;                     // files written with nothing kept to revert them
+    std::vector<std::string> Folders;                          // of the operation
+    std::vector<std::pair<std::string, std::string>> Renamed;  // from the new name to the old
+    std::vector<std::string> Rewritten;                        // files whose bytes came back
+    std::vector<std::string> NotReverted;                      // files written with nothing kept to revert them
 };
 
 // Reverts the newest record of Journal whole and removes it. Every entry is checked

@@ -180,7 +180,8 @@ TFrameCount HeaderFrameCount(TByteSource &Source, std::int64_t Start, const TFra
         result.Variable = !info;
         return frames;
     };
-    std::int64_t frames = count(Start + static_cast<std::int64_t>(FrameHeader::XingOffset(First.Version, First.Mode)), 8, true);
+    std::int64_t frames =
+        count(Start + static_cast<std::int64_t>(FrameHeader::XingOffset(First.Version, First.Mode)), 8, true);
     if (frames < 0)
         frames = count(Start + static_cast<std::int64_t>(FrameHeader::VbriOffset), 14, false);
     result.Frames = frames;
@@ -197,8 +198,9 @@ TFigures Measure(TByteSource &Source, std::int64_t Start, std::int64_t End, cons
     if (counted > 0) {
         // The count leaves out the frame that holds it, which plays nothing.
         figures.Seconds = counted * samplesPerFrame / First.SampleRate;
-        figures.BitRate = variable ? AverageKbit(End - Start - First.FrameLength, counted * samplesPerFrame, First.SampleRate)
-                                   : SecondBitRate;
+        figures.BitRate =
+            variable ? AverageKbit(End - Start - First.FrameLength, counted * samplesPerFrame, First.SampleRate)
+                     : SecondBitRate;
         return figures;
     }
     if (First.BitRate == SecondBitRate && SampledRatesAgree(Source, Start, End, First, SecondBitRate)) {

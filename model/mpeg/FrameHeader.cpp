@@ -89,8 +89,8 @@ std::size_t XingOffset(std::uint8_t Version, std::uint8_t Mode)
 
 }  // namespace FrameHeader
 
-std::uint16_t CalcFrameLength(std::uint8_t Version, std::uint8_t Layer, std::int32_t BitRate,
-                              std::int32_t SampleRate, std::uint8_t Padding)
+std::uint16_t CalcFrameLength(std::uint8_t Version, std::uint8_t Layer, std::int32_t BitRate, std::int32_t SampleRate,
+                              std::uint8_t Padding)
 {
     if (SampleRate <= 0 || Layer == 0)
         return 0;

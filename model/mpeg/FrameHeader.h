@@ -44,5 +44,5 @@ std::size_t XingOffset(std::uint8_t Version, std::uint8_t Mode);
 }  // namespace FrameHeader
 
 // The frame length in bytes of a header with these fields; 0 without a layer or a rate.
-std::uint16_t CalcFrameLength(std::uint8_t Version, std::uint8_t Layer, std::int32_t BitRate,
-                              std::int32_t SampleRate, std::uint8_t Padding);
+std::uint16_t CalcFrameLength(std::uint8_t Version, std::uint8_t Layer, std::int32_t BitRate, std::int32_t SampleRate,
+                              std::uint8_t Padding);

@@ -14,7 +14,7 @@ namespace {
 // What iconv gave for each byte of a page other than Windows-1252.
 struct TTable {
     std::string Name;
-    std::array<std::string, 256> Decode;      // UTF-8 of each byte, empty where undefined
+    std::array<std::string, 256> Decode;          // UTF-8 of each byte, empty where undefined
     std::map<std::string, unsigned char> Encode;  // back from UTF-8
 };
 

@@ -24,7 +24,7 @@ std::vector<UChar> Utf16(std::string_view Text)
     return out;
 }
 
-} // namespace
+}  // namespace
 
 void SetTextOrder(TTextOrder Order)
 {

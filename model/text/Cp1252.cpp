@@ -21,7 +21,6 @@ std::uint32_t CodePoint(unsigned char c)
     return (c >= 0x80 && c < 0xA0) ? HighControls[c - 0x80] : c;
 }
 
-
 // The Windows-1252 code of a code point, or -1.
 int CodeOf(std::uint32_t cp)
 {

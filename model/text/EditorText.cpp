@@ -11,7 +11,8 @@ std::string FormatDayTime(double DateTime)
     std::string year = std::to_string(t.Year);
     if (year.size() < 4)
         year.insert(0, 4 - year.size(), '0');
-    return std::to_string(t.Day) + "." + std::to_string(t.Month) + "." + year + " " + ClockText(t, FormatSettings.TimeSeparator);
+    return std::to_string(t.Day) + "." + std::to_string(t.Month) + "." + year + " " +
+           ClockText(t, FormatSettings.TimeSeparator);
 }
 
 std::string FormatClockTime(double DateTime)

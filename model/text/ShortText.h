@@ -10,8 +10,7 @@
 // A text of at most Capacity bytes kept inside its owner, for fields that never grow:
 // a million entries carry it without a heap block or a pointer each. A longer text is
 // cut at the last whole UTF-8 character that fits.
-template <std::size_t Capacity>
-class TShortText {
+template <std::size_t Capacity> class TShortText {
     static_assert(Capacity < 256);
 
 public:
@@ -30,7 +29,10 @@ public:
     std::size_t size() const { return m_Size; }
     bool empty() const { return m_Size == 0; }
 
-    friend bool operator==(const TShortText &A, const TShortText &B) { return std::string_view(A) == std::string_view(B); }
+    friend bool operator==(const TShortText &A, const TShortText &B)
+    {
+        return std::string_view(A) == std::string_view(B);
+    }
     friend bool operator==(const TShortText &A, std::string_view B) { return std::string_view(A) == B; }
     friend bool operator==(const TShortText &A, const char *B) { return std::string_view(A) == B; }
     friend bool operator==(const TShortText &A, const std::string &B) { return std::string_view(A) == B; }

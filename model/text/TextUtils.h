@@ -57,7 +57,6 @@ std::size_t PosFrom(std::string_view Text, std::string_view Sub, std::size_t Sta
 
 std::string BoolToText(bool Flag, const std::string &YesText, const std::string &NoText);
 
-
 // Cut at the first NUL, then drop trailing NULs and spaces.
 std::string TrimRightText(std::string_view Text);
 // Drop leading spaces (code 32 only).
@@ -72,8 +71,8 @@ std::string ExtractField(std::string_view Text, int N, std::string_view Delimite
 std::string_view ExtractFieldView(std::string_view Text, int N, std::string_view Delimiters);
 // The first Fields.size() fields at once, in one pass that stops after the last of them;
 // a missing field is empty, as ExtractFieldView gives it. Returns how many of them begin
-// within Text (FieldCount's, but that a lone delimiter begins one empty field). Inline: the template items split on every expansion, and with the delimiters
-// known where it is called the compiler makes the test a compare or two.
+// within Text (FieldCount's, but that a lone delimiter begins one empty field). Inline: the template items split on
+// every expansion, and with the delimiters known where it is called the compiler makes the test a compare or two.
 inline std::size_t SplitFields(std::string_view Text, std::string_view Delimiters, std::span<std::string_view> Fields)
 {
     std::size_t start = 0, found = 0;
@@ -106,4 +105,3 @@ std::string LeftText(std::string_view Text, int N);
 std::string AlignLeft(std::string_view Text, int N, std::string_view Fill);
 std::string AlignRight(std::string_view Text, int N, std::string_view Fill);
 std::string AlignCenter(std::string_view Text, int N, std::string_view Fill);
-

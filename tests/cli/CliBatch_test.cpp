@@ -76,7 +76,8 @@ TEST_F(CliBatch, AConflictRenamesNothing)
     const kt::RunResult r = Cli({"rename", "%T,T%", a, b, c});
     EXPECT_EQ(r.Status, 1);
     EXPECT_EQ(r.Err, "kelvane-cli: rename: " + a + ": The same new name as " + b + "\n" + "kelvane-cli: rename: " + b +
-                         ": The same new name as " + a + "\n" + "kelvane-cli: rename: nothing was renamed: 2 of 3 names conflict\n");
+                         ": The same new name as " + a + "\n" +
+                         "kelvane-cli: rename: nothing was renamed: 2 of 3 names conflict\n");
     for (const std::string &f : {a, b, c})
         EXPECT_TRUE(std::filesystem::exists(f));
     EXPECT_EQ(Cli({"undo", "--list"}).Out, "");
@@ -91,7 +92,8 @@ TEST_F(CliBatch, TagsFromNamesAndNumbersAreUndoneOneAfterTheOther)
 
     kt::RunResult r = Cli({"tags-from-names", "%A% - %T%", a, c});
     EXPECT_EQ(r.Status, 1);
-    EXPECT_EQ(r.Err, "kelvane-cli: tags-from-names: " + c + ": The name does not match the pattern; its tag is left as it is\n");
+    EXPECT_EQ(r.Err, "kelvane-cli: tags-from-names: " + c +
+                         ": The name does not match the pattern; its tag is left as it is\n");
     r = Cli({"number", "--start", "5", "--per-folder", a, b, c});
     EXPECT_EQ(r.Status, 0) << r.Err;
     r = Cli({"format", "%A,T%|%T,T%|%TR,T%", a, b, c});
@@ -133,7 +135,8 @@ TEST_F(CliBatch, UndoRefusesAFileChangedSinceAndNamesIt)
     std::filesystem::resize_file(moved, 100);
     const kt::RunResult r = Cli({"undo"});
     EXPECT_EQ(r.Status, 1);
-    EXPECT_EQ(r.Err, "kelvane-cli: undo: " + moved + ": changed since the operation\nkelvane-cli: undo: nothing was undone\n");
+    EXPECT_EQ(r.Err,
+              "kelvane-cli: undo: " + moved + ": changed since the operation\nkelvane-cli: undo: nothing was undone\n");
     EXPECT_TRUE(std::filesystem::exists(m_Dir.File("One.mp3")));
     EXPECT_FALSE(std::filesystem::exists(a));
 }
@@ -228,7 +231,7 @@ TEST_F(CliBatch, ADamagedNewestRecordIsListedAndStopsUndoUntilDropped)
     EXPECT_EQ(r.Out, "undone: rename %T,T% (1 files) in " + m_Dir.File("d1") + "\n");
     EXPECT_TRUE(std::filesystem::exists(a));
     EXPECT_TRUE(std::filesystem::exists(m_Dir.File("d2/Two.mp3")));  // dropped: not undone
-    EXPECT_EQ(Cli({"undo", "--drop"}).Status, 1);                      // nothing left
+    EXPECT_EQ(Cli({"undo", "--drop"}).Status, 1);                    // nothing left
     EXPECT_EQ(Cli({"undo", "--list", "--drop"}).Status, 2);
 }
 

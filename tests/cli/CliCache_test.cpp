@@ -65,8 +65,15 @@ TEST_F(CliCache, InfoOverUnchangedFilesOpensNoneOfThem)
     ASSERT_EQ(first.Status, 0) << first.Err;
     const std::string trace = Dir.File("trace.txt");
     // The leak checker cannot run under a tracer (a sanitizer build's program).
-    std::vector<std::string> args = {"/usr/bin/env", "ASAN_OPTIONS=detect_leaks=0", "/usr/bin/strace", "-f", "-qq",
-                                     "-e",           "trace=open,openat,openat2",  "-o",              trace,
+    std::vector<std::string> args = {"/usr/bin/env",
+                                     "ASAN_OPTIONS=detect_leaks=0",
+                                     "/usr/bin/strace",
+                                     "-f",
+                                     "-qq",
+                                     "-e",
+                                     "trace=open,openat,openat2",
+                                     "-o",
+                                     trace,
                                      KELVANE_CLI};
     for (const std::string &a : Info())
         args.push_back(a);
@@ -212,7 +219,7 @@ TEST_F(CliCache, PlaylistShowOfAMillionEntriesStreamsInLittleMemory)
     EXPECT_EQ(lines.Out, "1000000\n");
 }
 
-} // namespace
+}  // namespace
 
 namespace {
 
@@ -270,4 +277,4 @@ TEST_F(CliCache, AFuseMountIsReadThroughTheCacheAndItsInodesNeedNotHold)
     EXPECT_EQ(Cli(Info()).Out, changed.Out);
 }
 
-} // namespace
+}  // namespace

@@ -45,14 +45,14 @@ std::size_t Count(const std::string &Text, const std::string &Word)
 
 const std::string Fixture = kt::DataPath("id3v1-mpeg1-32k-mono.mp3");
 
-} // namespace
+}  // namespace
 
 TEST(CliConventions, EachSubcommandsHelpIsItsOwnPart)
 {
     const std::string whole = Cli({"--help"}).Out;
     struct TCase {
         std::vector<std::string> Args;
-        std::vector<std::string> Usages; // the usage lines printed, in order
+        std::vector<std::string> Usages;  // the usage lines printed, in order
     };
     const std::vector<TCase> cases = {
         {{"info", "--help"}, {"info [--json] [--frames] FILE..."}},
@@ -86,11 +86,11 @@ TEST(CliConventions, EachSubcommandsHelpIsItsOwnPart)
             EXPECT_EQ(Count(part, "Example: kelvane-cli "), 1u) << part;
         }
         EXPECT_LT(r.Out.size(), whole.size() / 3);
-        EXPECT_NE(r.Out.find("--files-from"), std::string::npos); // the pointer to the global options
+        EXPECT_NE(r.Out.find("--files-from"), std::string::npos);  // the pointer to the global options
     }
     // The whole text keeps every part, the global options and the exit statuses.
-    for (const char *word : {"  info [--json] [--frames] FILE...", "  player status [--player NAME]", "  --files-from FILE",
-                             "  --version", "Exit status:"})
+    for (const char *word : {"  info [--json] [--frames] FILE...", "  player status [--player NAME]",
+                             "  --files-from FILE", "  --version", "Exit status:"})
         EXPECT_NE(whole.find(word), std::string::npos) << word;
     EXPECT_EQ(Cli({"help"}).Out, whole);
 
@@ -173,7 +173,7 @@ TEST(CliConventions, FilesFromGivesTheNamesOfAnySubcommand)
     EXPECT_EQ(r.Status, 0) << r.Err.substr(0, 500);
     EXPECT_EQ(r.Err, "");
     EXPECT_EQ(Count(r.Out, "\nFileName: "), static_cast<std::size_t>(Names));
-    EXPECT_NE(r.Out.find("n1007\\x0aline.mp3"), std::string::npos); // the line break is part of a name
+    EXPECT_NE(r.Out.find("n1007\\x0aline.mp3"), std::string::npos);  // the line break is part of a name
 
     // A list of lines, after the names of the command line, for a subcommand of two words
     // and with the options before it.

@@ -53,9 +53,9 @@ TEST(CliExportHtml, AFailedWriteOfThePageOrThePlaylistSaysWhy)
         for (const char *command : {"export-html", "playlist save"}) {
             SCOPED_TRACE(std::string(command) + " " + c.Target);
             kt::WriteText(old, "old");
-            std::vector<std::string> args =
-                command == std::string("export-html") ? std::vector<std::string>{"export-html", c.Target, a}
-                                                      : std::vector<std::string>{"playlist", "save", c.Target, a};
+            std::vector<std::string> args = command == std::string("export-html")
+                                                ? std::vector<std::string>{"export-html", c.Target, a}
+                                                : std::vector<std::string>{"playlist", "save", c.Target, a};
             kt::RunResult r;
             {
                 std::optional<kt::FileSizeLimit> limit;
@@ -121,9 +121,10 @@ TEST(CliExportHtml, MissingAndInvalidFilesAndWrongCommandLines)
               std::string::npos)
         << r.Err;
 
-    for (const std::vector<std::string> &args :
-         {std::vector<std::string>{"export-html"}, {"export-html", page}, {"export-html", "--bogus", page, a},
-          {"export-html", page, a, "--title"}}) {
+    for (const std::vector<std::string> &args : {std::vector<std::string>{"export-html"},
+                                                 {"export-html", page},
+                                                 {"export-html", "--bogus", page, a},
+                                                 {"export-html", page, a, "--title"}}) {
         r = Cli(args);
         EXPECT_EQ(r.Status, 2) << args.size() << " " << r.Err;
     }

@@ -305,7 +305,7 @@ TEST(CliFrames, BadImagesAreRefusedWithTheFileUnchanged)
     kt::WriteBytes(fx.File("cut.jpg"), kt::Bytes(jpeg.begin(), jpeg.begin() + jpeg.size() / 2));
     kt::WriteBytes(fx.File("text.jpg"), {'n', 'o', ' ', 'i', 'm', 'a', 'g', 'e', '\n'});
     kt::Bytes png = kt::ReadBytes(fx.Png());
-    png[20] ^= 1; // inside the header chunk: its check sum no longer holds
+    png[20] ^= 1;  // inside the header chunk: its check sum no longer holds
     kt::WriteBytes(fx.File("bad.png"), png);
     kt::Bytes big = jpeg;
     big.resize(50u << 20);

@@ -71,8 +71,8 @@ protected:
         // starts with "#" is a comment), a folder above the playlist's, one below it.
         fs::create_directories(m_Dir.File("Café Noël"));
         fs::create_directories(m_Dir.File("lists/deeper"));
-        for (const std::string name : {"Café Noël/01 #1 100%.mp3", "lists/#2 hash first.mp3",
-                                       "lists/deeper/three.mp3", "top level.mp3"}) {
+        for (const std::string name :
+             {"Café Noël/01 #1 100%.mp3", "lists/#2 hash first.mp3", "lists/deeper/three.mp3", "top level.mp3"}) {
             fs::copy_file(kt::DataPath("cbr-mpeg1-128k-stereo.mp3"), m_Dir.File(name));
             m_Files.push_back(m_Dir.File(name));
         }

@@ -89,7 +89,7 @@ TEST(CliTagLayouts, EveryLayoutIsWrittenReadByMutagenAndKeepsTheAudio)
         kt::TempDir dir;
         const std::string path = dir.File("song.mp3");
         kt::WriteBytes(path, kt::Concat({c.Tags, audio}));
-        ASSERT_EQ(MutagenView(path), std::string(c.Name).starts_with("v2.2") ? "2.2 Old|Kept"
+        ASSERT_EQ(MutagenView(path), std::string(c.Name).starts_with("v2.2")   ? "2.2 Old|Kept"
                                      : std::string(c.Name).starts_with("v2.4") ? "2.4 Old|Kept"
                                                                                : "2.3 Old|Kept");
         const kt::RunResult r = Cli({"tag", path, "--title", "New"});
@@ -97,10 +97,9 @@ TEST(CliTagLayouts, EveryLayoutIsWrittenReadByMutagenAndKeepsTheAudio)
         EXPECT_EQ(MutagenView(path), std::string(c.Version) + " New|Kept");
         // The audio, then at most the ID3v1 block a write may add.
         const kt::Bytes after = kt::ReadBytes(path);
-        const std::size_t tail = after.size() >= 128 && kt::Bytes(after.end() - 128, after.end() - 125) ==
-                                                             kt::Bytes{'T', 'A', 'G'}
-                                     ? 128
-                                     : 0;
+        const std::size_t tail =
+            after.size() >= 128 && kt::Bytes(after.end() - 128, after.end() - 125) == kt::Bytes{'T', 'A', 'G'} ? 128
+                                                                                                               : 0;
         ASSERT_GE(after.size(), audio.size() + tail);
         EXPECT_TRUE(kt::Bytes(after.end() - static_cast<std::ptrdiff_t>(audio.size() + tail),
                               after.end() - static_cast<std::ptrdiff_t>(tail)) == audio);

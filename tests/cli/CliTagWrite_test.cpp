@@ -154,15 +154,15 @@ TEST(CliTagWrite, EachFileIsWrittenAsItAsksAndUndoneByteForByte)
     const TUser nobody = Nobody();
     struct Case {
         const char *What;
-        bool AsNobody;     // the writer runs as nobody
-        bool NobodyOwns;   // the file belongs to nobody (else to root)
-        mode_t Mode;       // the file's
-        mode_t FolderMode; // its folder's, owned by root
-        bool Grow;         // a title past the tag's padding
-        bool HardLink;     // a second name for the file
-        bool EyeD3;        // the fixture by eyeD3 (v2.3), else mid3v2 (v2.4)
-        bool Refused;      // "Permission denied", the file as it was
-        bool SameInode;    // written in place
+        bool AsNobody;      // the writer runs as nobody
+        bool NobodyOwns;    // the file belongs to nobody (else to root)
+        mode_t Mode;        // the file's
+        mode_t FolderMode;  // its folder's, owned by root
+        bool Grow;          // a title past the tag's padding
+        bool HardLink;      // a second name for the file
+        bool EyeD3;         // the fixture by eyeD3 (v2.3), else mid3v2 (v2.4)
+        bool Refused;       // "Permission denied", the file as it was
+        bool SameInode;     // written in place
     } const cases[] = {
         {"a file of mode 444 of root's, to nobody", true, false, 0444, 0777, false, false, false, true, true},
         {"a file of mode 664 of root's, to nobody", true, false, 0664, 0777, false, false, false, true, true},
@@ -385,4 +385,4 @@ TEST(CliTagWrite, AWriterKilledAnywhereLeavesEachFileOldOrNewAndNoStrayFile)
     EXPECT_GT(killed, 0);
 }
 
-} // namespace
+}  // namespace

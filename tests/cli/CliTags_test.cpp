@@ -118,7 +118,7 @@ std::string MutagenTitle(const std::string &Path)
     return r.Out.empty() ? r.Out : r.Out.substr(0, r.Out.size() - 1);
 }
 
-} // namespace
+}  // namespace
 
 TEST(CliTags, TagsV1GivesTheOldRecordAndTheDefaultAddsTheTags)
 {
@@ -151,13 +151,13 @@ TEST(CliTags, TagKeepsId3v2InStepInItsVersionWithEveryOtherFrame)
         ASSERT_EQ(r.Status, 0) << r.Err;
         TTagLibView v = ReadWithTagLib(path);
         EXPECT_EQ(v.Version, static_cast<unsigned>(std::stoi(version)));
-        EXPECT_EQ(v.Title, LongTitle); // whole in ID3v2
+        EXPECT_EQ(v.Title, LongTitle);  // whole in ID3v2
         EXPECT_EQ(v.Artist, "New artist");
-        EXPECT_EQ(v.Album, "Old album"); // not given: as it was
+        EXPECT_EQ(v.Album, "Old album");  // not given: as it was
         EXPECT_EQ(v.Track, 4u);
         EXPECT_TRUE(v.Picture == Picture());
         EXPECT_TRUE(v.HasPrivate);
-        EXPECT_FALSE(v.HasV1); // an ID3v2-only file stays one
+        EXPECT_FALSE(v.HasV1);  // an ID3v2-only file stays one
         EXPECT_EQ(MutagenTitle(path), "2." + version + " " + LongTitle);
         // With both tags asked for, the new ID3v1 tag holds the title cut.
         ASSERT_EQ(Cli({"tag", "--write", "both", path, "--title", LongTitle}).Status, 0);
@@ -203,7 +203,7 @@ TEST(CliTags, MultitagWritesTheGivenFieldsIntoEachId3v2Tag)
     for (const std::string &path : {a, b}) {
         const TTagLibView v = ReadWithTagLib(path);
         EXPECT_EQ(v.Artist, "Both");
-        EXPECT_EQ(v.Title, "Old title"); // "Not empties": not given, kept
+        EXPECT_EQ(v.Title, "Old title");  // "Not empties": not given, kept
         EXPECT_TRUE(v.Picture == Picture());
     }
     TagLib::MPEG::File file(a.c_str(), false);
@@ -218,7 +218,7 @@ TEST(CliTags, SyncV1FillsId3v1FromId3v2)
     const kt::RunResult r = Cli({"sync-v1", path});
     ASSERT_EQ(r.Status, 0) << r.Err;
     const kt::Bytes after = kt::ReadBytes(path);
-    EXPECT_TRUE(std::equal(before.begin(), before.end(), after.begin())); // ID3v2 as it was
+    EXPECT_TRUE(std::equal(before.begin(), before.end(), after.begin()));  // ID3v2 as it was
     const kt::RunResult v1 = Cli({"info", "--tags", "v1", path});
     EXPECT_NE(v1.Out.find("\nTitle: Old title\nArtist: Old artist\nAlbum: Old album\n"), std::string::npos) << v1.Out;
     EXPECT_NE(v1.Out.find("\nTrack: 4\n"), std::string::npos) << v1.Out;
@@ -484,9 +484,8 @@ TEST(CliTags, WriteChoosesTheTagsOfEveryTagWritingSubcommand)
     EXPECT_TRUE(has(path).V1);
     const kt::RunResult bad = Cli({"number", "--write", "v3", path});
     EXPECT_EQ(bad.Status, 2);
-    EXPECT_EQ(
-        bad.Err,
-        "kelvane-cli: number: option '--write' needs existing, v1, v2 or both, not 'v3' (see kelvane-cli number --help)\n");
+    EXPECT_EQ(bad.Err, "kelvane-cli: number: option '--write' needs existing, v1, v2 or both, not 'v3' (see "
+                       "kelvane-cli number --help)\n");
     EXPECT_EQ(Cli({"tag", "--v1-only", "--write", "both", path, "--title", "x"}).Status, 2);
 }
 
@@ -548,7 +547,7 @@ TEST(CliTags, SyncV1OverManyFilesIsOneOperationUndoneInOneStep)
 TEST(CliTags, AWriteWhoseJournalCannotBeWrittenChangesNothing)
 {
     kt::TempDir dir;
-    fs::permissions(dir.Path(), fs::perms::all); // for nobody to reach its files
+    fs::permissions(dir.Path(), fs::perms::all);  // for nobody to reach its files
     const std::string journal = dir.File("state/kelvane");
     fs::create_directories(journal);
     // The journal folder is read-only to the writer, whether it runs as nobody or as its owner.
@@ -559,7 +558,7 @@ TEST(CliTags, AWriteWhoseJournalCannotBeWrittenChangesNothing)
     const kt::ScopedEnv state("XDG_STATE_HOME", dir.File("state").c_str());
     const std::string song = TaggedCopy(dir, "song.mp3");
     kt::WriteBytes(song, kt::Concat({kt::ReadBytes(song), kt::TagBlock("V1", "V1", "", "", "", 2, 3)}));
-    if (geteuid() == 0) { // the writes run as nobody: the file and its folder are given to it (renames too)
+    if (geteuid() == 0) {  // the writes run as nobody: the file and its folder are given to it (renames too)
         ASSERT_EQ(chown(song.c_str(), 65534, 65534), 0);
         ASSERT_EQ(chown(dir.Path().c_str(), 65534, 65534), 0);
     }

@@ -31,8 +31,8 @@ TEST(CliTape, WritesThePlannerOfTheFilesInTheirOrder)
     kt::TempDir dir;
     const std::string out = dir.File("tape.xlsx");
     kt::WriteText(out, "old");
-    const kt::RunResult r = Cli({"tape", out, Tagged(dir, "b.mp3", "Second"), Tagged(dir, "a.mp3", "First"),
-                                 dir.File("missing.mp3")});
+    const kt::RunResult r =
+        Cli({"tape", out, Tagged(dir, "b.mp3", "Second"), Tagged(dir, "a.mp3", "First"), dir.File("missing.mp3")});
     EXPECT_EQ(r.Status, 1);  // the missing file is reported and left out
     EXPECT_NE(r.Err.find("missing.mp3"), std::string::npos) << r.Err;
     const kt::XlsxSheet s = kt::ReadXlsx(out);

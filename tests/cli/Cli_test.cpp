@@ -28,10 +28,9 @@ namespace {
 using kt::Bytes;
 
 const std::vector<std::string> RecordKeys = {
-    "Header",     "Title",      "Artist",    "Album",       "Year",     "Comment",
-    "Genre",      "Track",      "Duration",  "FileLength",  "Version",  "Layer",
-    "SampleRate", "BitRate",    "Mode",      "Copyright",   "Original", "ErrorProt",
-    "Padding",    "FrameLength", "FileName", "FileDate",    "VolumeLabel", "Selected",
+    "Header",           "Title",        "Artist",  "Album",       "Year",       "Comment",  "Genre",       "Track",
+    "Duration",         "FileLength",   "Version", "Layer",       "SampleRate", "BitRate",  "Mode",        "Copyright",
+    "Original",         "ErrorProt",    "Padding", "FrameLength", "FileName",   "FileDate", "VolumeLabel", "Selected",
     "FirstValidHeader", "FileDateTime", "IsValid",
 };
 
@@ -127,7 +126,9 @@ public:
                 return std::nullopt;
             const char e = m_Text[m_Pos++];
             switch (e) {
-            case '"': case '\\': case '/': out += e; break;
+            case '"':
+            case '\\':
+            case '/': out += e; break;
             case 'b': out += '\b'; break;
             case 'f': out += '\f'; break;
             case 'n': out += '\n'; break;
@@ -149,8 +150,7 @@ public:
                 AppendUtf8(out, code);
                 break;
             }
-            default:
-                return std::nullopt;
+            default: return std::nullopt;
             }
         }
         return std::nullopt;
@@ -284,21 +284,31 @@ void ExpectRecordMatchesModel(const TJsonObject &Record, const std::string &Path
     a.SetFileName(Path);
     const TMPEGInfo &i = a.Info;
     const std::vector<std::pair<std::string, std::string>> texts = {
-        {"Header", i.Header}, {"Title", i.Title},       {"Artist", i.Artist},
-        {"Album", i.Album},   {"Year", i.Year},         {"Comment", i.Comment},
-        {"FileName", i.FileName}, {"VolumeLabel", i.VolumeLabel},
+        {"Header", i.Header}, {"Title", i.Title},     {"Artist", i.Artist},     {"Album", i.Album},
+        {"Year", i.Year},     {"Comment", i.Comment}, {"FileName", i.FileName}, {"VolumeLabel", i.VolumeLabel},
     };
     for (const auto &[key, value] : texts) {
         EXPECT_EQ(Field(Record, key).Kind, 's') << key;
         EXPECT_EQ(Field(Record, key).Text, value) << key;
     }
     const std::vector<std::pair<std::string, std::int64_t>> numbers = {
-        {"Genre", i.Genre},           {"Track", i.Track},         {"Duration", i.Duration},
-        {"FileLength", i.FileLength}, {"Version", i.Version},     {"Layer", i.Layer},
-        {"SampleRate", i.SampleRate}, {"BitRate", i.BitRate},     {"Mode", i.Mode},
-        {"Copyright", i.Copyright},   {"Original", i.Original},   {"ErrorProt", i.ErrorProt},
-        {"Padding", i.Padding},       {"FrameLength", i.FrameLength}, {"FileDate", i.FileDate},
-        {"Selected", i.Selected},     {"FirstValidHeader", a.FirstValidHeader},
+        {"Genre", i.Genre},
+        {"Track", i.Track},
+        {"Duration", i.Duration},
+        {"FileLength", i.FileLength},
+        {"Version", i.Version},
+        {"Layer", i.Layer},
+        {"SampleRate", i.SampleRate},
+        {"BitRate", i.BitRate},
+        {"Mode", i.Mode},
+        {"Copyright", i.Copyright},
+        {"Original", i.Original},
+        {"ErrorProt", i.ErrorProt},
+        {"Padding", i.Padding},
+        {"FrameLength", i.FrameLength},
+        {"FileDate", i.FileDate},
+        {"Selected", i.Selected},
+        {"FirstValidHeader", a.FirstValidHeader},
     };
     for (const auto &[key, value] : numbers) {
         EXPECT_EQ(Field(Record, key).Kind, 'n') << key;
@@ -344,7 +354,9 @@ TJsonObject InfoOf(const std::string &Path)
 TEST(CliInfo, JsonOfLameFilesMatchesTheModelKeyByKey)
 {
     const std::vector<std::string> fixtures = {
-        "id3v1-mpeg1-32k-mono.mp3", "id3v2-mpeg2-24k-dual.mp3", "cbr-mpeg25-8k-mono-crc.mp3",
+        "id3v1-mpeg1-32k-mono.mp3",
+        "id3v2-mpeg2-24k-dual.mp3",
+        "cbr-mpeg25-8k-mono-crc.mp3",
         "vbr-mpeg1-stereo.mp3",
     };
     std::vector<std::string> args = {"info", "--json"};
@@ -394,10 +406,9 @@ TEST(CliInfo, JsonEscapesControlCharactersNulQuotesAndBackslashes)
     kt::TempDir dir;
     // Raw Windows-1252 bytes: TAB, 0x01, quotes, a backslash, DEL, 0xE9 ("é"), a line
     // feed; the year is four NULs, which the model keeps as they are.
-    const std::string path = WriteSynthetic(
-        dir, "ctl.mp3",
-        kt::TagBlock("Tab\there \"q\" back\\slash\x01", "del\x7F", "caf\xE9", std::string(4, '\0'),
-                     "line\nbreak", 3, 17));
+    const std::string path = WriteSynthetic(dir, "ctl.mp3",
+                                            kt::TagBlock("Tab\there \"q\" back\\slash\x01", "del\x7F", "caf\xE9",
+                                                         std::string(4, '\0'), "line\nbreak", 3, 17));
     const auto r = Cli({"info", "--json", path});
     ASSERT_EQ(r.Status, 0) << r.Err;
     for (unsigned char c : r.Out.substr(0, r.Out.size() - 1))
@@ -429,8 +440,8 @@ TEST(CliInfo, JsonReplacesBytesThatAreNotUtf8InFileNamesWithU_FFFD)
 TEST(CliInfo, TextShowsNameValueLinesOneBlockPerFile)
 {
     kt::TempDir dir;
-    const std::string nuls = WriteSynthetic(
-        dir, "nul.mp3", kt::TagBlock("T", "A", "B", std::string(4, '\0'), "C", 0, 200));
+    const std::string nuls =
+        WriteSynthetic(dir, "nul.mp3", kt::TagBlock("T", "A", "B", std::string(4, '\0'), "C", 0, 200));
     // --tags v1: the record as it always was, no tag lines after it.
     const auto r = Cli({"info", "--tags", "v1", kt::DataPath("id3v1-mpeg1-32k-mono.mp3"), nuls});
     ASSERT_EQ(r.Status, 0) << r.Err;
@@ -442,10 +453,16 @@ TEST(CliInfo, TextShowsNameValueLinesOneBlockPerFile)
         EXPECT_EQ(lines[RecordKeys.size() + 1 + n].rfind(RecordKeys[n] + ": ", 0), 0u);
     }
     const std::vector<std::string> expected = {
-        "Header: TAG", "Title: Caf\xC3\xA9 Tone", "Genre: 8 (Jazz)", "Track: 7",
-        "Layer: 3 (III)", "Mode: 3 (Single-Channel)", "IsValid: Yes",
+        "Header: TAG",
+        "Title: Caf\xC3\xA9 Tone",
+        "Genre: 8 (Jazz)",
+        "Track: 7",
+        "Layer: 3 (III)",
+        "Mode: 3 (Single-Channel)",
+        "IsValid: Yes",
         // the second file: NULs shown, an unnamed genre
-        "Year: \\x00\\x00\\x00\\x00", "Genre: 200 (Unknown)",
+        "Year: \\x00\\x00\\x00\\x00",
+        "Genre: 200 (Unknown)",
         "FileName: " + nuls,
     };
     for (const auto &line : expected)
@@ -688,10 +705,8 @@ std::vector<TBadFile> BadFiles()
     for (auto &b : noise)
         b = static_cast<unsigned char>(random());
     return {
-        {"missing.mp3", {}, false, true},
-        {"folder.mp3", {}, true, false},
-        {"empty.mp3", {}, false, false},
-        {"three.mp3", {'I', 'D', '3'}, false, false},
+        {"missing.mp3", {}, false, true},   {"folder.mp3", {}, true, false},
+        {"empty.mp3", {}, false, false},    {"three.mp3", {'I', 'D', '3'}, false, false},
         {"noise.mp3", noise, false, false},
     };
 }
@@ -846,13 +861,27 @@ TEST(CliHelp, DescribesEverySubcommandAndOption)
         const auto r = Cli(args);
         EXPECT_EQ(r.Status, 0) << Describe(args);
         EXPECT_EQ(r.Err, "");
-        for (const char *word :
-             {"info [--json] [--frames] FILE", "format [--json] TEMPLATE FILE", "sort [--descending] TEMPLATE",
-              "playlist show [--null | --json] PLAYLIST", "playlist save [--plain] [--paths MODE] PLAYLIST FILE",
-              "playlist convert [--plain] [--paths MODE] IN OUT", "tag FILE", "untag FILE",
-              "multitag [--all-fields]", "--title", "--artist", "--album", "--year", "--comment",
-              "--genre", "--track", "U+FFFD", "Exit status", "picture [--add IMAGE", "--set KEY=TEXT",
-              "--remove KEY"})
+        for (const char *word : {"info [--json] [--frames] FILE",
+                                 "format [--json] TEMPLATE FILE",
+                                 "sort [--descending] TEMPLATE",
+                                 "playlist show [--null | --json] PLAYLIST",
+                                 "playlist save [--plain] [--paths MODE] PLAYLIST FILE",
+                                 "playlist convert [--plain] [--paths MODE] IN OUT",
+                                 "tag FILE",
+                                 "untag FILE",
+                                 "multitag [--all-fields]",
+                                 "--title",
+                                 "--artist",
+                                 "--album",
+                                 "--year",
+                                 "--comment",
+                                 "--genre",
+                                 "--track",
+                                 "U+FFFD",
+                                 "Exit status",
+                                 "picture [--add IMAGE",
+                                 "--set KEY=TEXT",
+                                 "--remove KEY"})
             EXPECT_NE(r.Out.find(word), std::string::npos) << word;
     }
     // A subcommand's --help is its own part.

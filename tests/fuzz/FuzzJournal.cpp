@@ -120,7 +120,7 @@ TJournalRecord RecordFrom(const std::uint8_t *Data, std::size_t Size)
     return r;
 }
 
-} // namespace
+}  // namespace
 
 void FuzzJournal(const std::uint8_t *Data, std::size_t Size)
 {
@@ -145,4 +145,4 @@ void FuzzJournal(const std::uint8_t *Data, std::size_t Size)
     Check(SameRecord(made, back), "an encoded record reads otherwise");
 }
 
-} // namespace kf
+}  // namespace kf

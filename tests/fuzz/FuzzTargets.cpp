@@ -143,15 +143,33 @@ private:
 std::string DifferentField(const TMPEGAudio &A, const TMPEGAudio &B)
 {
     const TMPEGInfo &a = A.Info, &b = B.Info;
-#define KF_FIELD(f) \
-    if (a.f != b.f) \
-        return #f;
-    KF_FIELD(Header) KF_FIELD(Title) KF_FIELD(Artist) KF_FIELD(Album) KF_FIELD(Year)
-    KF_FIELD(Comment) KF_FIELD(Genre) KF_FIELD(Track) KF_FIELD(Duration) KF_FIELD(FileLength)
-    KF_FIELD(Version) KF_FIELD(Layer) KF_FIELD(SampleRate) KF_FIELD(BitRate) KF_FIELD(Mode)
-    KF_FIELD(Copyright) KF_FIELD(Original) KF_FIELD(ErrorProt) KF_FIELD(Padding)
-    KF_FIELD(FrameLength) KF_FIELD(FileName) KF_FIELD(FileDate) KF_FIELD(VolumeLabel)
-    KF_FIELD(Selected)
+#define KF_FIELD(f)                                                                                                    \
+    if (a.f != b.f)                                                                                                    \
+    return #f
+    KF_FIELD(Header);
+    KF_FIELD(Title);
+    KF_FIELD(Artist);
+    KF_FIELD(Album);
+    KF_FIELD(Year);
+    KF_FIELD(Comment);
+    KF_FIELD(Genre);
+    KF_FIELD(Track);
+    KF_FIELD(Duration);
+    KF_FIELD(FileLength);
+    KF_FIELD(Version);
+    KF_FIELD(Layer);
+    KF_FIELD(SampleRate);
+    KF_FIELD(BitRate);
+    KF_FIELD(Mode);
+    KF_FIELD(Copyright);
+    KF_FIELD(Original);
+    KF_FIELD(ErrorProt);
+    KF_FIELD(Padding);
+    KF_FIELD(FrameLength);
+    KF_FIELD(FileName);
+    KF_FIELD(FileDate);
+    KF_FIELD(VolumeLabel);
+    KF_FIELD(Selected);
 #undef KF_FIELD
     if (A.FirstValidHeader != B.FirstValidHeader)
         return "FirstValidHeader";
@@ -203,8 +221,7 @@ void FuzzAnalysis(const std::uint8_t *Data, std::size_t Size)
     if (plain.IsValid()) {
         const TMPEGInfo &i = plain.Info;
         Check(i.SampleRate > 0 && i.BitRate > 0 && i.FrameLength > 0, "a valid record without rates");
-        Check(plain.FirstValidHeader >= 0 &&
-                  plain.FirstValidHeader + 4 <= static_cast<std::int64_t>(Size),
+        Check(plain.FirstValidHeader >= 0 && plain.FirstValidHeader + 4 <= static_cast<std::int64_t>(Size),
               "the first valid header lies outside the file");
     }
 }
@@ -437,12 +454,18 @@ void FuzzTagBlock(const std::uint8_t *Data, std::size_t Size)
             oldInFile[126] = 0;
         const TTagData current = BufferToTag(oldInFile);
         // "Not empties": a field given empty keeps the file's value.
-        if (given.Title.empty()) merged.Title = current.Title;
-        if (given.Artist.empty()) merged.Artist = current.Artist;
-        if (given.Album.empty()) merged.Album = current.Album;
-        if (given.Year.empty()) merged.Year = current.Year;
-        if (given.Comment.empty()) merged.Comment = current.Comment;
-        if (given.Genre == 255) merged.Genre = current.Genre;
+        if (given.Title.empty())
+            merged.Title = current.Title;
+        if (given.Artist.empty())
+            merged.Artist = current.Artist;
+        if (given.Album.empty())
+            merged.Album = current.Album;
+        if (given.Year.empty())
+            merged.Year = current.Year;
+        if (given.Comment.empty())
+            merged.Comment = current.Comment;
+        if (given.Genre == 255)
+            merged.Genre = current.Genre;
     }
     TTagBlock expected = TagToBuffer(merged);
     if (hadTrack)
@@ -529,8 +552,9 @@ void FuzzR1C1(const std::uint8_t *Data, std::size_t Size)
 
     // The same bytes as the recipe of a formula whose A1 form is known piece by piece.
     TInput recipe(reinterpret_cast<const std::uint8_t *>(rest.data()), rest.size());
-    static const char *const Names[] = {"ROUND(", "SUM(", "COUNTBLANK(", "RC2X", "R1C1.5", "CR1", "rc_1",
-                                        "R1C1\xc3\xa9", "TRUE", "RC(", "R2(", "C$3", "R_1", "12.5", "0"};
+    static const char *const Names[] = {"ROUND(", "SUM(", "COUNTBLANK(",  "RC2X", "R1C1.5",
+                                        "CR1",    "rc_1", "R1C1\xc3\xa9", "TRUE", "RC(",
+                                        "R2(",    "C$3",  "R_1",          "12.5", "0"};
     static const char Separators[] = "+-*/,;&=<>^ )!";
     std::string formula, want;
     for (int token = 0; token < 64 && !recipe.Empty(); ++token) {
@@ -568,9 +592,7 @@ void FuzzR1C1(const std::uint8_t *Data, std::size_t Size)
             a1 = text;
             break;
         }
-        default:
-            text = a1 = Names[recipe.Byte() % std::size(Names)];
-            break;
+        default: text = a1 = Names[recipe.Byte() % std::size(Names)]; break;
         }
         const char separator = Separators[recipe.Byte() % (sizeof Separators - 1)];
         formula += text + separator;
@@ -639,8 +661,8 @@ void FuzzId3v2(const std::uint8_t *Data, std::size_t Size)
     TId3v2Texts texts;
     const bool read = Id3v2::ReadTag(source, texts);
     Check(read == (Size >= Id3v2Header::Size && Id3v2Header::Parse(Data, header)), "read a tag without a header");
-    for (const std::string *text : {&texts.Title, &texts.Artist, &texts.Album, &texts.Year, &texts.Comment, &texts.Genre,
-                                    &texts.AlbumArtist, &texts.Disc, &texts.Composer})
+    for (const std::string *text : {&texts.Title, &texts.Artist, &texts.Album, &texts.Year, &texts.Comment,
+                                    &texts.Genre, &texts.AlbumArtist, &texts.Disc, &texts.Composer})
         Check(ValidUtf8(*text), "a text that is not UTF-8");
     // The full frame list walks the same frames, inside the same bounds.
     TBoundedSource again(Data, Size, std::max<std::int64_t>(end, static_cast<std::int64_t>(Id3v2::HeaderSize)));
@@ -685,7 +707,8 @@ std::vector<std::string> PictureFrames(const std::string &Tag)
 {
     std::vector<std::string> frames;
     Id3v2Header::THeader header;
-    if (Tag.size() < Id3v2Header::Size || !Id3v2Header::Parse(reinterpret_cast<const unsigned char *>(Tag.data()), header))
+    if (Tag.size() < Id3v2Header::Size ||
+        !Id3v2Header::Parse(reinterpret_cast<const unsigned char *>(Tag.data()), header))
         return frames;
     const std::size_t end = std::min<std::size_t>(Tag.size(), Id3v2Header::Size + header.TagSize);
     for (std::size_t at = Id3v2Header::Size; at + 10 <= end;) {
@@ -714,7 +737,7 @@ public:
     TTagCopyChange Last;
 };
 
-} // namespace
+}  // namespace
 
 void FuzzId3v2Write(const std::uint8_t *Data, std::size_t Size)
 {
@@ -753,15 +776,13 @@ void FuzzId3v2Write(const std::uint8_t *Data, std::size_t Size)
     // (v2.2's, or one of a tag unsynchronised whole) keeps its picture as TagLib reads it.
     const bool walkable = header.Major >= 3 && header.Major == written.Major &&
                           !(header.Flags & (Id3v2Header::FlagUnsynchronisation | Id3v2Header::FlagExtendedHeader));
-    if (hasTag && walkable)
-    {
+    if (hasTag && walkable) {
         // Every well-formed one is still there as it was; TagLib may add what it made of
         // one whose size it read past the format.
         const std::vector<std::string> was = PictureFrames(old.substr(0, oldEnd));
         const std::vector<std::string> is = PictureFrames(now.substr(0, newEnd));
         Check(std::includes(is.begin(), is.end(), was.begin(), was.end()), "a picture changed");
-    }
-    else if (hasTag)
+    } else if (hasTag)
         Check(Pictures(now.substr(0, newEnd)) == Pictures(old.substr(0, oldEnd)), "a picture changed");
     Check(capture.Last.HeadWritten, "the head write was not told");
     TFile file;

@@ -56,15 +56,9 @@ struct TFuzzTargetInfo {
     TFuzzTarget Run;
 };
 inline constexpr TFuzzTargetInfo FuzzTargets[] = {
-    {"analysis", FuzzAnalysis},
-    {"formattext", FuzzFormatText},
-    {"playlist", FuzzPlaylist},
-    {"settings", FuzzSettingsFile},
-    {"tagblock", FuzzTagBlock},
-    {"r1c1", FuzzR1C1},
-    {"id3v2", FuzzId3v2},
-    {"journal", FuzzJournal},
-    {"id3v2write", FuzzId3v2Write},
+    {"analysis", FuzzAnalysis},     {"formattext", FuzzFormatText}, {"playlist", FuzzPlaylist},
+    {"settings", FuzzSettingsFile}, {"tagblock", FuzzTagBlock},     {"r1c1", FuzzR1C1},
+    {"id3v2", FuzzId3v2},           {"journal", FuzzJournal},       {"id3v2write", FuzzId3v2Write},
 };
 
 }  // namespace kf

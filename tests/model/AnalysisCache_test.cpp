@@ -124,7 +124,7 @@ TEST_F(CacheRules, UnchangedFilesAreTakenWithoutAnOpenAndEveryChangeIsReadAgain)
         {"touched",
          [](CacheRules &, std::string &P) {
              timespec m = MTime(P);
-             m.tv_nsec = (m.tv_nsec + 1) % 1000000000; // one nanosecond is a change
+             m.tv_nsec = (m.tv_nsec + 1) % 1000000000;  // one nanosecond is a change
              SetTimes(P, m);
          },
          1},
@@ -133,7 +133,7 @@ TEST_F(CacheRules, UnchangedFilesAreTakenWithoutAnOpenAndEveryChangeIsReadAgain)
              const timespec m = MTime(P);
              const std::string other = F.Dir.File("other.mp3");
              kt::Bytes b = kt::ReadBytes(P);
-             b[b.size() - 100] ^= 0x55; // in the title of its ID3v1 tag
+             b[b.size() - 100] ^= 0x55;  // in the title of its ID3v1 tag
              kt::WriteBytes(other, b);
              SetTimes(other, m);
              fs::rename(other, P);
@@ -196,7 +196,7 @@ TEST_F(CacheRules, TheTagChoiceAndRefreshReadWhatTheCacheCannotGive)
     // Under "ID3v1 only" the ID3v2 texts were never read: another choice reads them.
     SetTagChoice(TTagChoice::V2First);
     EXPECT_EQ(Analyse(Paths, opens), Truth());
-    EXPECT_EQ(opens, 1u); // the one file with an ID3v2 tag
+    EXPECT_EQ(opens, 1u);  // the one file with an ID3v2 tag
     SetTagChoice(TTagChoice::V1Only);
     EXPECT_EQ(Analyse(Paths, opens), Truth());
     EXPECT_EQ(opens, 0u);
@@ -375,4 +375,4 @@ TEST(AnalysisCachePath, FollowsXdgCacheHomeWhenItIsAbsolute)
     EXPECT_EQ(TAnalysisCache::DefaultPath(), "/home/someone/.cache/kelvane/analysis.db");
 }
 
-} // namespace
+}  // namespace

@@ -156,10 +156,12 @@ TEST(PlanRenames, AFolderPartThatIsAFileAndAnOpenItemAreRefused)
     // A replacement that is itself refused counts as "_".
     TRenameOptions options;
     options.Replacement = "/";
-    EXPECT_EQ(PlanRenames(folder.Entries(), "%A,T%-%T,T%-%1%", options).Rows[0].NewPath, folder.File("Band-Song-\x01.mp3"));
+    EXPECT_EQ(PlanRenames(folder.Entries(), "%A,T%-%T,T%-%1%", options).Rows[0].NewPath,
+              folder.File("Band-Song-\x01.mp3"));
     options.WindowsSafe = true;
     options.Replacement = "?";
-    EXPECT_EQ(PlanRenames(folder.Entries(), "%A,T%-%T,T%-%1%", options).Rows[0].NewPath, folder.File("Band-Song-_.mp3"));
+    EXPECT_EQ(PlanRenames(folder.Entries(), "%A,T%-%T,T%-%1%", options).Rows[0].NewPath,
+              folder.File("Band-Song-_.mp3"));
 }
 
 TEST(RunRenames, RenamesIntoNewFoldersAndUndoBringsEveryNameAndByteBack)
@@ -198,7 +200,8 @@ TEST(RunRenames, ACancelledRunIsAnOperationOfTheFilesDone)
         folder.Add("f" + std::to_string(i) + ".mp3", Song("T" + std::to_string(i), "B"));
     TJournal journal(folder.File("journal"));
     const TRenamePlan plan = PlanRenames(folder.Entries(), "%T,T%", {});
-    const TBatchResult result = RunRenames(journal, plan, "cancelled", [](std::size_t Done, std::size_t) { return Done < 300; });
+    const TBatchResult result =
+        RunRenames(journal, plan, "cancelled", [](std::size_t Done, std::size_t) { return Done < 300; });
     EXPECT_TRUE(result.Cancelled);
     EXPECT_EQ(result.Done, 512u);  // told every 256 files
     EXPECT_TRUE(std::filesystem::exists(folder.File("T511.mp3")));
@@ -222,7 +225,8 @@ TEST(PlanRenames, AFolderOnAnotherFileSystemIsRefused)
 {
     TSongFolder folder;
     folder.Add("a.mp3", Song("Song", "Band"));
-    struct stat here {}, shm {};
+    struct stat here {
+    }, shm{};
     if (stat("/dev/shm", &shm) != 0 || stat(folder.Path().c_str(), &here) != 0 || here.st_dev == shm.st_dev)
         GTEST_SKIP() << "no second file system at /dev/shm";
     char other[] = "/dev/shm/kelvane-test-XXXXXX";

@@ -165,8 +165,8 @@ protected:
             picture[i] = static_cast<unsigned char>((i * 2654435761u) >> 13);
         const std::string cover = m_Dir.File(Name + ".jpg");
         kt::WriteBytes(cover, picture);
-        const kt::RunResult r = kt::RunProgram({"/usr/bin/env", "mid3v2", "-t", "Old title", "-a", "Old artist",
-                                                "-p", cover + ":Cover:3:image/jpeg", "--TXXX", "mood:calm", path});
+        const kt::RunResult r = kt::RunProgram({"/usr/bin/env", "mid3v2", "-t", "Old title", "-a", "Old artist", "-p",
+                                                cover + ":Cover:3:image/jpeg", "--TXXX", "mood:calm", path});
         EXPECT_EQ(r.Status, 0) << r.Err;
         std::filesystem::remove(cover);
         if (WithV1)

@@ -45,7 +45,8 @@ TEST(CodePage, TheAnalysisAndTheTagWriteUseIt)
     kt::TempDir dir;
     const std::string path = dir.File("ru.mp3");
     const std::uint32_t w = kt::HeaderWord({});
-    kt::WriteBytes(path, kt::Concat({kt::Frames(w, 417, 2), kt::TagBlock("Title", "\xCF\xF0\xE8\xE2\xE5\xF2", "", "", "", 0, 255)}));
+    kt::WriteBytes(path, kt::Concat({kt::Frames(w, 417, 2),
+                                     kt::TagBlock("Title", "\xCF\xF0\xE8\xE2\xE5\xF2", "", "", "", 0, 255)}));
     const kt::ScopedCodePage page("WINDOWS-1251");
     const kt::ScopedTagChoice v1(TTagChoice::V1Only);
     TMPEGAudio a;

@@ -77,7 +77,10 @@ TEST(Cp1252Test, CharactersOutsideBecomeQuestionMarks)
         bool Fits;
     };
     const Case cases[] = {
-        {"Café €5", "Caf\xE9 \x80" "5", true},
+        {"Café €5",
+         "Caf\xE9 \x80"
+         "5",
+         true},
         {"Ÿ", "\x9F", true},
         {"\xC2\x81", "\x81", true},
         // U+0080 and U+009F are not the codes 0x80 and 0x9F: those hold € and Ÿ.
@@ -116,7 +119,9 @@ TEST(Cp1252Test, CharsOutsideNamesEachForeignCharacterOnce)
         {{"Snow ☃"}, "☃"},
         {{"☃ and ★", "★☃ ✓"}, "☃ ★ ✓"},
         {{"", "日本"}, "日 本"},
-        {{"a\xFF" "b"}, "\xFF"},  // an invalid byte cannot be written either
+        {{"a\xFF"
+          "b"},
+         "\xFF"},  // an invalid byte cannot be written either
     };
     for (const Case &c : cases)
         EXPECT_EQ(CharsOutsideCp1252(c.Texts), c.Expected) << ::testing::PrintToString(c.Texts);

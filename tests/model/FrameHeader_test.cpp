@@ -38,35 +38,33 @@ TEST(DecodeHeader, FieldsOfEachVersionAndLayer)
     const Case cases[] = {
         {"MPEG-1 III 128k 44.1k", kMpeg1, true, 1, 3, 128, 44100, 0, 0, 0, 0, 0, 417, 250},
         {"MPEG-1 III padded", kMpeg1Padded, true, 1, 3, 128, 44100, 0, 0, 1, 0, 0, 418, 250},
-        {"MPEG-1 III 320k 48k joint, CRC",
-         Word({.Protected = true, .BitRateIndex = 14, .SampleIndex = 1, .Mode = 1}), true, 1, 3, 320,
-         48000, 1, 1, 0, 0, 0, 960, 100},
+        {"MPEG-1 III 320k 48k joint, CRC", Word({.Protected = true, .BitRateIndex = 14, .SampleIndex = 1, .Mode = 1}),
+         true, 1, 3, 320, 48000, 1, 1, 0, 0, 0, 960, 100},
         {"MPEG-1 III 32k 32k mono, copyright, original",
-         Word({.BitRateIndex = 1, .SampleIndex = 2, .Mode = 3, .Copyright = true, .Original = true}),
-         true, 1, 3, 32, 32000, 3, 0, 0, 1, 1, 144, 1000},
-        {"MPEG-1 II 160k 44.1k dual", Word({.LayerBits = 2, .BitRateIndex = 9, .Mode = 2}), true, 1, 2,
-         160, 44100, 2, 0, 0, 0, 0, 522, 200},
-        {"MPEG-1 I 448k 44.1k padded", Word({.LayerBits = 3, .BitRateIndex = 14, .Padding = true}), true,
-         1, 1, 448, 44100, 0, 0, 1, 0, 0, 488, 71},
-        {"MPEG-2 III 64k 22.05k mono", Word({.VersionBits = 2, .BitRateIndex = 8, .Mode = 3}), true, 2,
-         3, 64, 22050, 3, 0, 0, 0, 0, 208, 500},
-        {"MPEG-2 II 160k 24k", Word({.VersionBits = 2, .LayerBits = 2, .BitRateIndex = 14, .SampleIndex = 1}),
-         true, 2, 2, 160, 24000, 0, 0, 0, 0, 0, 960, 200},
-        {"MPEG-2 I 256k 16k", Word({.VersionBits = 2, .LayerBits = 3, .BitRateIndex = 14, .SampleIndex = 2}),
-         true, 2, 1, 256, 16000, 0, 0, 0, 0, 0, 768, 125},
+         Word({.BitRateIndex = 1, .SampleIndex = 2, .Mode = 3, .Copyright = true, .Original = true}), true, 1, 3, 32,
+         32000, 3, 0, 0, 1, 1, 144, 1000},
+        {"MPEG-1 II 160k 44.1k dual", Word({.LayerBits = 2, .BitRateIndex = 9, .Mode = 2}), true, 1, 2, 160, 44100, 2,
+         0, 0, 0, 0, 522, 200},
+        {"MPEG-1 I 448k 44.1k padded", Word({.LayerBits = 3, .BitRateIndex = 14, .Padding = true}), true, 1, 1, 448,
+         44100, 0, 0, 1, 0, 0, 488, 71},
+        {"MPEG-2 III 64k 22.05k mono", Word({.VersionBits = 2, .BitRateIndex = 8, .Mode = 3}), true, 2, 3, 64, 22050, 3,
+         0, 0, 0, 0, 208, 500},
+        {"MPEG-2 II 160k 24k", Word({.VersionBits = 2, .LayerBits = 2, .BitRateIndex = 14, .SampleIndex = 1}), true, 2,
+         2, 160, 24000, 0, 0, 0, 0, 0, 960, 200},
+        {"MPEG-2 I 256k 16k", Word({.VersionBits = 2, .LayerBits = 3, .BitRateIndex = 14, .SampleIndex = 2}), true, 2,
+         1, 256, 16000, 0, 0, 0, 0, 0, 768, 125},
         {"MPEG 2.5 III 8k 8k mono", kMpeg25Short, true, 3, 3, 8, 8000, 3, 0, 0, 0, 0, 72, 4000},
         {"MPEG 2.5 III 160k 11.025k padded",
-         Word({.VersionBits = 0, .BitRateIndex = 14, .SampleIndex = 0, .Padding = true}), true, 3, 3, 160,
-         11025, 0, 0, 1, 0, 0, 1045, 200},
-        {"MPEG 2.5 III 80k 12k", Word({.VersionBits = 0, .BitRateIndex = 9, .SampleIndex = 1}), true, 3, 3,
-         80, 12000, 0, 0, 0, 0, 0, 480, 400},
-        {"free format (bit-rate index 0)", Word({.BitRateIndex = 0}), false, 1, 3, 0, 44100, 0, 0, 0, 0, 0,
-         0, 0},
+         Word({.VersionBits = 0, .BitRateIndex = 14, .SampleIndex = 0, .Padding = true}), true, 3, 3, 160, 11025, 0, 0,
+         1, 0, 0, 1045, 200},
+        {"MPEG 2.5 III 80k 12k", Word({.VersionBits = 0, .BitRateIndex = 9, .SampleIndex = 1}), true, 3, 3, 80, 12000,
+         0, 0, 0, 0, 0, 480, 400},
+        {"free format (bit-rate index 0)", Word({.BitRateIndex = 0}), false, 1, 3, 0, 44100, 0, 0, 0, 0, 0, 0, 0},
         {"bit-rate index 15", Word({.BitRateIndex = 15}), false, 1, 3, 0, 44100, 0, 0, 0, 0, 0, 0, 0},
         {"sampling index 3", Word({.SampleIndex = 3}), false, 1, 3, 128, 0, 0, 0, 0, 0, 0, 0, 250},
         {"layer bits 00", Word({.LayerBits = 0}), false, 1, 0, 0, 44100, 0, 0, 0, 0, 0, 0, 0},
-        {"version bits 01", Word({.VersionBits = 1, .Mode = 3, .Copyright = true}), false, 0, 0, 0, 0, 0,
-         0, 0, 0, 0, 0, kUnchecked},
+        {"version bits 01", Word({.VersionBits = 1, .Mode = 3, .Copyright = true}), false, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+         kUnchecked},
         {"ten sync bits", kMpeg1 & ~0x00200000u, false, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, kUnchecked},
     };
     for (const auto &c : cases) {
@@ -151,25 +149,18 @@ TEST(CalcFrameLength, Formulas)
         int Length;
     };
     const Case cases[] = {
-        {1, 3, 128, 44100, 0, 417},
-        {1, 3, 128, 44100, 1, 418},
-        {1, 2, 128, 44100, 1, 418},
-        {2, 2, 160, 24000, 0, 960},  // layer II keeps 144 in MPEG-2
-        {2, 3, 64, 22050, 1, 209},
-        {3, 3, 8, 8000, 0, 72},
-        {1, 1, 448, 44100, 0, 484},
-        {1, 1, 448, 44100, 1, 488},  // layer I pads by one 4-byte slot
-        {2, 1, 32, 22050, 1, 72},
-        {1, 3, 128, 0, 0, 0},
-        {1, 3, 128, -1, 0, 0},
-        {1, 0, 128, 44100, 0, 0},
+        {1, 3, 128, 44100, 0, 417}, {1, 3, 128, 44100, 1, 418},
+        {1, 2, 128, 44100, 1, 418}, {2, 2, 160, 24000, 0, 960},  // layer II keeps 144 in MPEG-2
+        {2, 3, 64, 22050, 1, 209},  {3, 3, 8, 8000, 0, 72},
+        {1, 1, 448, 44100, 0, 484}, {1, 1, 448, 44100, 1, 488},  // layer I pads by one 4-byte slot
+        {2, 1, 32, 22050, 1, 72},   {1, 3, 128, 0, 0, 0},
+        {1, 3, 128, -1, 0, 0},      {1, 0, 128, 44100, 0, 0},
     };
     for (const auto &c : cases) {
-        SCOPED_TRACE(testing::Message() << "version " << c.Version << ", layer " << c.Layer << ", "
-                                        << c.BitRate << " kbit/s, " << c.SampleRate << " Hz, padding "
-                                        << c.Padding);
-        EXPECT_EQ(CalcFrameLength(static_cast<std::uint8_t>(c.Version), static_cast<std::uint8_t>(c.Layer),
-                                  c.BitRate, c.SampleRate, static_cast<std::uint8_t>(c.Padding)),
+        SCOPED_TRACE(testing::Message() << "version " << c.Version << ", layer " << c.Layer << ", " << c.BitRate
+                                        << " kbit/s, " << c.SampleRate << " Hz, padding " << c.Padding);
+        EXPECT_EQ(CalcFrameLength(static_cast<std::uint8_t>(c.Version), static_cast<std::uint8_t>(c.Layer), c.BitRate,
+                                  c.SampleRate, static_cast<std::uint8_t>(c.Padding)),
                   c.Length);
     }
 }

@@ -41,9 +41,12 @@ TEST(Id3v1, EachTrimTakesTheFieldItsOwnWay)
         T Trim;
         std::string Want;
     } cases[] = {
-        {" a\tb \0c"s, T::AtNul, " a\tb"},      // cut at the NUL, trailing blank dropped
-        {" a\tb \0c"s, T::Controls, "a\tb \0c"s}, // only the ends lose codes 0..32
-        {"\x01" "ab" "\x1F", T::Controls, "ab"},
+        {" a\tb \0c"s, T::AtNul, " a\tb"},         // cut at the NUL, trailing blank dropped
+        {" a\tb \0c"s, T::Controls, "a\tb \0c"s},  // only the ends lose codes 0..32
+        {"\x01"
+         "ab"
+         "\x1F",
+         T::Controls, "ab"},
         {"ab", T::Raw, "ab" + std::string(28, '\0')},
         {"caf\xE9 \x80", T::AtNul, "café €"},  // Windows-1252 to UTF-8
         {"", T::AtNul, ""},
@@ -64,8 +67,10 @@ TEST(Id3v1, WriteFieldCutsByCharactersEncodesAndPads)
         {"99", P::Nul, "99\0\0"s},
         {"99", P::Blank, "99  "},
         {"20245", P::Blank, "2024"},
-        {"é€ab!", P::Nul, "\xE9\x80" "ab"},  // four characters, four bytes
-        {"ж1", P::Blank, "?1  "},            // Windows-1252 has no Cyrillic
+        {"é€ab!", P::Nul,
+         "\xE9\x80"
+         "ab"},                    // four characters, four bytes
+        {"ж1", P::Blank, "?1  "},  // Windows-1252 has no Cyrillic
         {"", P::Blank, "    "},
     };
     for (const auto &c : cases) {

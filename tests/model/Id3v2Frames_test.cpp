@@ -14,7 +14,7 @@ std::string Text(const kt::Bytes &B)
     return std::string(B.begin(), B.end());
 }
 
-} // namespace
+}  // namespace
 
 // TagLib writes a v2.3 text without its terminator and a genre list where "(13)(RX)" was;
 // frames that say the same get their old bytes back, in a tag of the new length.
@@ -29,8 +29,8 @@ TEST(Id3v2Frames, KeepFrameBytesGivesBackWhatSaysTheSame)
     const kt::Bytes newTag = kt::Id3v2Tag(3, 0, kt::Concat({newTitle, newArtist}), 16);
     const std::string kept = KeepFrameBytes(Text(oldTag), Text(newTag));
     ASSERT_EQ(kept.size(), newTag.size());
-    EXPECT_EQ(kept.substr(10, title.size()), Text(title));                        // the old bytes, terminator and all
-    EXPECT_EQ(kept.substr(10 + title.size(), newArtist.size()), Text(newArtist)); // the edit as written
+    EXPECT_EQ(kept.substr(10, title.size()), Text(title));                         // the old bytes, terminator and all
+    EXPECT_EQ(kept.substr(10 + title.size(), newArtist.size()), Text(newArtist));  // the edit as written
     // No room for the old bytes, or another version: the new tag as it is.
     const kt::Bytes tight = kt::Id3v2Tag(3, 0, kt::Concat({newTitle, newArtist}), 0);
     EXPECT_EQ(KeepFrameBytes(Text(oldTag), Text(tight)), Text(tight));

@@ -40,11 +40,10 @@ Bytes Tag(unsigned char Major, std::uint32_t TagSize, unsigned char Flags = 0)
 
 std::int64_t TagsEndOf(const Bytes &File)
 {
-    return Id3v2Header::TagsEnd(static_cast<std::int64_t>(File.size()),
-                                [&](std::int64_t Pos, unsigned char *Out) {
-                                    std::memcpy(Out, File.data() + Pos, Id3v2Header::Size);
-                                    return true;
-                                });
+    return Id3v2Header::TagsEnd(static_cast<std::int64_t>(File.size()), [&](std::int64_t Pos, unsigned char *Out) {
+        std::memcpy(Out, File.data() + Pos, Id3v2Header::Size);
+        return true;
+    });
 }
 
 TEST(Id3v2Header, TellsATagHeaderFieldByField)
@@ -118,13 +117,14 @@ TEST(Id3v2Header, TagsEndStopsWhereTheReadFails)
     Bytes twice = file;
     twice.insert(twice.end(), file.begin(), file.end());
     std::vector<std::int64_t> asked;
-    auto end = Id3v2Header::TagsEnd(static_cast<std::int64_t>(twice.size() + 100), [&](std::int64_t Pos, unsigned char *Out) {
-        asked.push_back(Pos);
-        if (Pos > 0)
-            return false;
-        std::memcpy(Out, twice.data(), Id3v2Header::Size);
-        return true;
-    });
+    auto end =
+        Id3v2Header::TagsEnd(static_cast<std::int64_t>(twice.size() + 100), [&](std::int64_t Pos, unsigned char *Out) {
+            asked.push_back(Pos);
+            if (Pos > 0)
+                return false;
+            std::memcpy(Out, twice.data(), Id3v2Header::Size);
+            return true;
+        });
     EXPECT_EQ(end, 60);
     // Only the headers are read, never the tags' bodies.
     EXPECT_EQ(asked, (std::vector<std::int64_t>{0, 60}));

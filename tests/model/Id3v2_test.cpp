@@ -82,8 +82,8 @@ std::string Tagged(const kt::TempDir &Dir, const std::string &Name, std::vector<
 std::string FfmpegTagged(const kt::TempDir &Dir, const std::string &Name, std::vector<std::string> Options)
 {
     const std::string path = Dir.File(Name);
-    std::vector<std::string> command = {"/usr/bin/env", "ffmpeg", "-nostdin", "-loglevel", "error",
-                                        "-i", kt::DataPath(Audio), "-c", "copy"};
+    std::vector<std::string> command = {"/usr/bin/env",      "ffmpeg", "-nostdin", "-loglevel", "error", "-i",
+                                        kt::DataPath(Audio), "-c",     "copy"};
     command.insert(command.end(), Options.begin(), Options.end());
     command.push_back(path);
     const kt::RunResult r = kt::RunProgram(command);
@@ -104,22 +104,25 @@ TEST(Id3v2Fixtures, TextsOfRealTaggersAreTagLibs)
 {
     kt::TempDir dir;
     auto eyed3 = [](const char *version, const char *encoding) {
-        return std::vector<std::string>{"eyeD3", "--quiet", "--no-color", version, "--encoding", encoding,
-                                        "-t", LongTitle, "-a", "Artïst", "-A", "Albüm", "-Y", "1999",
-                                        "-c", "Ein Kommentar", "-G", "Jazz", "-n", "3", "-N", "12"};
+        return std::vector<std::string>{
+            "eyeD3", "--quiet", "--no-color", version, "--encoding", encoding, "-t", LongTitle,
+            "-a",    "Artïst",  "-A",         "Albüm", "-Y",         "1999",   "-c", "Ein Kommentar",
+            "-G",    "Jazz",    "-n",         "3",     "-N",         "12"};
     };
     const ToolCase cases[] = {
         // the four encodings of v2.4
-        {"eyed3-24-latin1.mp3", {"eyeD3", "--quiet", "--no-color", "--to-v2.4", "--encoding", "latin1", "-t",
-                                 "Café au lait", "-a", "Artïst", "-c", "Ç", "-G", "Pop", "-n", "7"}},
+        {"eyed3-24-latin1.mp3",
+         {"eyeD3", "--quiet", "--no-color", "--to-v2.4", "--encoding", "latin1", "-t", "Café au lait", "-a", "Artïst",
+          "-c", "Ç", "-G", "Pop", "-n", "7"}},
         {"eyed3-24-utf8.mp3", eyed3("--to-v2.4", "utf8")},
         {"eyed3-24-utf16.mp3", eyed3("--to-v2.4", "utf16")},
         {"eyed3-24-utf16be.mp3", eyed3("--to-v2.4", "utf16-be")},
         // v2.3: TYER, UTF-16 with byte-order marks
         {"eyed3-23-utf16.mp3", eyed3("--to-v2.3", "utf16")},
         // mutagen: a date, a numeric genre, a track with a total, a described comment first
-        {"mid3v2-24.mp3", {"mid3v2", "-t", LongTitle, "-a", "A", "-y", "2004-05-06", "-g", "13", "-T", "3/12",
-                           "--COMM", "iTunNORM:00000001:eng", "-c", ":Plain comment:eng"}},
+        {"mid3v2-24.mp3",
+         {"mid3v2", "-t", LongTitle, "-a", "A", "-y", "2004-05-06", "-g", "13", "-T", "3/12", "--COMM",
+          "iTunNORM:00000001:eng", "-c", ":Plain comment:eng"}},
         {"mid3v2-24-reference.mp3", {"mid3v2", "-t", "T", "--TCON", "(17)"}},
     };
     for (const ToolCase &c : cases) {
@@ -130,9 +133,8 @@ TEST(Id3v2Fixtures, TextsOfRealTaggersAreTagLibs)
         SCOPED_TRACE(std::string("ffmpeg v2.") + version);
         ExpectAsTagLib(FfmpegTagged(dir, std::string("ffmpeg-2") + version + ".mp3",
                                     {"-id3v2_version", version, "-metadata", "title=" + LongTitle, "-metadata",
-                                     "artist=Ärtist", "-metadata", "album=Älbum", "-metadata", "date=2001",
-                                     "-metadata", "genre=Rock", "-metadata", "track=5/9", "-metadata",
-                                     "comment=ffmpeg's comment"}));
+                                     "artist=Ärtist", "-metadata", "album=Älbum", "-metadata", "date=2001", "-metadata",
+                                     "genre=Rock", "-metadata", "track=5/9", "-metadata", "comment=ffmpeg's comment"}));
     }
 }
 
@@ -176,8 +178,9 @@ TEST(Id3v2Fixtures, APictureIsPassedOverByItsSize)
     for (std::size_t i = 0; i < picture.size(); ++i)
         picture[i] = static_cast<unsigned char>(i * 7919 >> 3);
     kt::WriteBytes(dir.File("cover.jpg"), picture);
-    const std::string path = Tagged(dir, "p.mp3", {"mid3v2", "-p", dir.File("cover.jpg") + ":Cover:3:image/jpeg",
-                                                   "-t", "With a picture", "-a", "After it"});
+    const std::string path = Tagged(
+        dir, "p.mp3",
+        {"mid3v2", "-p", dir.File("cover.jpg") + ":Cover:3:image/jpeg", "-t", "With a picture", "-a", "After it"});
     // mutagen writes the picture before the texts.
     ExpectAsTagLib(path);
     const kt::Bytes bytes = kt::ReadBytes(path);
@@ -197,7 +200,8 @@ TEST(Id3v2Fixtures, ATagWithoutTextsShowsTheFileName)
 {
     kt::TempDir dir;
     kt::WriteBytes(dir.File("cover.png"), kt::Bytes(2000, 0x42));
-    const std::string path = Tagged(dir, "only-picture.mp3", {"mid3v2", "-p", dir.File("cover.png") + ":c:3:image/png"});
+    const std::string path =
+        Tagged(dir, "only-picture.mp3", {"mid3v2", "-p", dir.File("cover.png") + ":c:3:image/png"});
     ExpectAsTagLib(path);
     const kt::ScopedTagChoice first(TTagChoice::V2First);
     const TMPEGAudio a = Analyse(path);
@@ -250,7 +254,8 @@ TEST(Id3v2Built, VersionsAndLayoutsReadAsTagLibReadsThem)
     const kt::Bytes frames24 = kt::Concat({
         Id3v2Frame(4, "TIT2", Id3v2TextBody(3, "Vier \xE2\x82\xAC")),
         // unsynchronised, with a data length indicator before the body
-        Id3v2Frame(4, "TPE1", kt::Concat({{0, 0, 0, 9}, kt::Unsynchronise(Id3v2TextBody(0, "Art\xFF\xE2st\xFF"))}), 0x03),
+        Id3v2Frame(4, "TPE1", kt::Concat({{0, 0, 0, 9}, kt::Unsynchronise(Id3v2TextBody(0, "Art\xFF\xE2st\xFF"))}),
+                   0x03),
         Id3v2Frame(4, "TDRC", Id3v2TextBody(3, "2011-02-03")),
         Id3v2Frame(4, "TCON", Id3v2TextBody(3, std::string("8\0Lo-Fi\0Jazz", 12))),
         Id3v2Frame(4, "TRCK", trackBody),
@@ -326,10 +331,19 @@ TEST(Id3v2Texts, EncodingsBecomeUtf8)
 TEST(Id3v2Texts, GenresAndTracks)
 {
     const std::pair<std::string, std::string> genres[] = {
-        {"(13)", "Pop"}, {"13", "Pop"}, {"(17)Rock", "Rock"}, {"(8)Bebop", "Jazz; Bebop"},
-        {"Trip-Hop", "Trip-Hop"}, {std::string("8\0Jazz\0Lo-Fi", 12), "Jazz; Lo-Fi"}, {"(250)", "250"},
-        {"(abc)", "(abc)"}, {"", ""}, {"(RX)(CR)", "Remix; Cover"}, {"(13)(RX)", "Pop; Remix"},
-        {"(RX)Dub", "Remix; Dub"}, {"RX", "RX"},
+        {"(13)", "Pop"},
+        {"13", "Pop"},
+        {"(17)Rock", "Rock"},
+        {"(8)Bebop", "Jazz; Bebop"},
+        {"Trip-Hop", "Trip-Hop"},
+        {std::string("8\0Jazz\0Lo-Fi", 12), "Jazz; Lo-Fi"},
+        {"(250)", "250"},
+        {"(abc)", "(abc)"},
+        {"", ""},
+        {"(RX)(CR)", "Remix; Cover"},
+        {"(13)(RX)", "Pop; Remix"},
+        {"(RX)Dub", "Remix; Dub"},
+        {"RX", "RX"},
     };
     for (const auto &[tcon, want] : genres)
         EXPECT_EQ(Id3v2::GenreText(tcon, 3), want) << tcon;

@@ -71,7 +71,7 @@ void ExpectSame(const TJournalRecord &Want, const TJournalRecord &Got)
 TEST(JournalRecord, DecodeGivesBackWhatWasEncoded)
 {
     TJournalEntry spaced = Entry(TJournalEntry::Rename, "/music/old name\n.mp3", "/music/new\t%20=name.mp3");
-    TJournalEntry empty = Entry(TJournalEntry::Content, "/music/x.mp3"); // no bytes on either side
+    TJournalEntry empty = Entry(TJournalEntry::Content, "/music/x.mp3");  // no bytes on either side
     TJournalEntry region = Entry(TJournalEntry::TagRegion, "/music/p.mp3");
     region.NewLength = 4096;
     region.OldBytes = std::string("\0\x01\x02 \n", 5);
@@ -102,7 +102,7 @@ TEST(JournalRecord, DecodeGivesBackWhatWasEncoded)
         text += EncodeAfter({{0, Stamp(99)}});
         record.Entries[0].HasAfter = true;
         record.Entries[0].After = Stamp(99);
-        record.Entries[0].After.Uid = record.Entries[0].After.Gid = -1; // an after stamp keeps no owner
+        record.Entries[0].After.Uid = record.Entries[0].After.Gid = -1;  // an after stamp keeps no owner
         text += EncodeEnd(1);
         record.Done = 1;
         record.Finished = true;
@@ -189,7 +189,7 @@ TEST(JournalRecord, AFirstVersionRecordReadsAsItWasWritten)
     EXPECT_EQ(got.Entries[0].Before.Inode, 0u);
     EXPECT_TRUE(got.Entries[0].HasAfter);
     EXPECT_EQ(got.Entries[0].After.Size, 130);
-    EXPECT_FALSE(RecordProblem(got)); // no inode to check in that version
+    EXPECT_FALSE(RecordProblem(got));  // no inode to check in that version
 }
 
 TEST(JournalRecord, ARecordNamingWhatNoOperationDoesIsRefused)
@@ -200,7 +200,7 @@ TEST(JournalRecord, ARecordNamingWhatNoOperationDoesIsRefused)
     const struct {
         const char *Name;
         std::vector<TJournalEntry> Entries;
-        const char *Names; // the name the refusal gives; null: none
+        const char *Names;  // the name the refusal gives; null: none
     } rows[] = {
         {"a rename in its folder", {Entry(E::Rename, "/music/a.mp3", "/music/b.mp3")}, nullptr},
         {"a rename into folders made below",
@@ -254,4 +254,4 @@ TEST(JournalRecord, TheFoldersOfAnOperationAreTheTopmostOfItsFiles)
               (std::vector<std::string>{"/m/a", "/m/a b"}));
 }
 
-} // namespace
+}  // namespace

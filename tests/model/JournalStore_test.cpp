@@ -210,4 +210,4 @@ TEST(JournalStore, TwoProcessesJournallingAtOnceKeepTheirRecordsApart)
     EXPECT_EQ(Temporaries(folder), 0u);
 }
 
-} // namespace
+}  // namespace

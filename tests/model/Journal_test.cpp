@@ -27,7 +27,8 @@ std::int64_t MTime(const std::string &Path)
 
 void SetMTime(const std::string &Path, std::int64_t Seconds)
 {
-    std::filesystem::last_write_time(Path, std::filesystem::file_time_type::clock::now() - std::chrono::seconds(Seconds));
+    std::filesystem::last_write_time(Path,
+                                     std::filesystem::file_time_type::clock::now() - std::chrono::seconds(Seconds));
 }
 
 // Writes tags from "%A% - %T%" into the files and returns the result.

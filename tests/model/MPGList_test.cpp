@@ -132,10 +132,9 @@ TEST(MPGListPlaylist, SavesPathsBelowThePlaylistFolderRelativeAndLoadsThemBackFr
     ASSERT_EQ(list.SaveToFile(lists + "/a.m3u", PlainRule), 0);
     const std::string expected = "Rock/x.mp3\r\n"
                                  "y.mp3\r\n" +
-                                 root + "/ListsX/w.mp3\r\n" +
-                                 root + "/lists/v.mp3\r\n" +
-                                 root + "/Other/z.mp3\r\n"
-                                        "Rock/Live/l.mp3\r\n";
+                                 root + "/ListsX/w.mp3\r\n" + root + "/lists/v.mp3\r\n" + root +
+                                 "/Other/z.mp3\r\n"
+                                 "Rock/Live/l.mp3\r\n";
     EXPECT_EQ(kt::ReadText(lists + "/a.m3u"), expected);
     // No temporary file is left next to the playlist.
     EXPECT_EQ(Listing(lists), (std::set<std::string>{"Rock", "y.mp3", "bad.mp3", "a.m3u"}));
@@ -155,8 +154,7 @@ TEST(MPGListPlaylist, SavesPathsBelowThePlaylistFolderRelativeAndLoadsThemBackFr
     }
     EXPECT_EQ(FileNames(loaded),
               (std::vector<std::string>{lists + "/Rock/x.mp3", lists + "/y.mp3", root + "/ListsX/w.mp3",
-                                        root + "/lists/v.mp3", root + "/Other/z.mp3",
-                                        lists + "/Rock/Live/l.mp3"}));
+                                        root + "/lists/v.mp3", root + "/Other/z.mp3", lists + "/Rock/Live/l.mp3"}));
     for (int i = 0; i < loaded.Count(); ++i)
         EXPECT_TRUE(loaded.GetItem(i)->IsValid()) << loaded.GetItem(i)->GetFileName();
 }
@@ -167,7 +165,7 @@ TEST(MPGListPlaylist, NamesWithLineBreaksOrLikeAUrlAreSavedAsUrlsAndReadBackAsTh
     const std::string dir = t.File("L");
     // "file:/y.mp3" below the playlist's folder would read back as the file /y.mp3.
     const std::vector<std::string> names = {
-        dir + "/two\nlines.mp3", dir + "/cr\r.mp3",      dir + "/Sub\r\n/x.mp3",
+        dir + "/two\nlines.mp3", dir + "/cr\r.mp3",   dir + "/Sub\r\n/x.mp3",
         dir + "/file:/y.mp3",    t.File("out\n.mp3"), dir + "/plain.mp3",
     };
     TMPEGAudioList list;
@@ -279,7 +277,7 @@ namespace {
 
 struct ReadCase {
     const char *Name;
-    std::string Content;  // "{DIR}" stands for the playlist's folder, "{URLDIR}" for it percent-encoded
+    std::string Content;               // "{DIR}" stands for the playlist's folder, "{URLDIR}" for it percent-encoded
     std::vector<std::string> Entries;  // names in the playlist's folder
 };
 
@@ -324,7 +322,8 @@ TEST(MPGListPlaylist, ReadsLinesOfAnyEndingAndSkipsDirectivesAndEmptyLines)
         {"a '#' line naming a file", "#1 hit.mp3\r\n#EXTINF:1,y\r\n", {"#1 hit.mp3"}},
         {"byte-order mark", bom + "a.mp3\r\nb.mp3\r\n", {"a.mp3", "b.mp3"}},
         {"byte-order mark before a directive", bom + "#EXTM3U\n#EXTINF:5,z\na.mp3\n", {"a.mp3"}},
-        {"file URLs", "file://{URLDIR}/x%20y%20%C3%A9.mp3\r\nfile://localhost{URLDIR}/b.mp3\r\n",
+        {"file URLs",
+         "file://{URLDIR}/x%20y%20%C3%A9.mp3\r\nfile://localhost{URLDIR}/b.mp3\r\n",
          {"x y \xC3\xA9.mp3", "b.mp3"}},
         {"full path and dot-dot", "{DIR}/a.mp3\n../L/b.mp3\n./a.mp3\n", {"a.mp3", "b.mp3", "a.mp3"}},
         {"missing file stays an entry", "missing.mp3\r\n", {"missing.mp3"}},
@@ -370,7 +369,7 @@ TEST(MPGListRefresh, AnEntryComesBackUnderItsNameUnlessItIsInvalidAndNotKept)
         {valid, false, valid},
         {invalid, true, invalid},
         {invalid, false, ""},
-        {hash, false, hash},           // a "#" name that is a file is no directive
+        {hash, false, hash},  // a "#" name that is a file is no directive
         {t.File("gone.mp3"), true, t.File("gone.mp3")},
     };
     for (const auto &c : cases) {
@@ -662,7 +661,9 @@ TEST(MPGListSort, TheNaturalOrderIsTheCollationsAndStable)
         std::vector<std::string> Sorted;
     };
     const Case cases[] = {
-        {"%A,T%", false, {"Gamma Ray", "\xC3\x89psilon", "beta Crew", "Zeta", "Alpha"},
+        {"%A,T%",
+         false,
+         {"Gamma Ray", "\xC3\x89psilon", "beta Crew", "Zeta", "Alpha"},
          {"Alpha", "beta Crew", "\xC3\x89psilon", "Gamma Ray", "Zeta"}},
         {"%A,T%", false, {"Track 10", "Track 9", "Track 2"}, {"Track 2", "Track 9", "Track 10"}},
         {"%A,T%", false, {"Cafe", "caf\xC3\xA9", "CAFE", "Cafes"}, {"Cafe", "CAFE", "caf\xC3\xA9", "Cafes"}},
@@ -742,8 +743,8 @@ TEST(MPGListSort, OrderOfEqualKeysIsTheQuicksortsOwn)
     kt::TempDir t;
     std::mt19937 random(20240601);
     for (const Case &c : cases) {
-        SCOPED_TRACE(::testing::Message() << c.Entries << " entries, " << c.DistinctKeys << " keys, "
-                                          << c.Format << (c.Descending ? ", descending" : ""));
+        SCOPED_TRACE(::testing::Message() << c.Entries << " entries, " << c.DistinctKeys << " keys, " << c.Format
+                                          << (c.Descending ? ", descending" : ""));
         TMPEGAudioList list;
         std::uniform_int_distribution<int> key(0, c.DistinctKeys - 1);
         std::uniform_int_distribution<int> track(0, 2);

@@ -131,9 +131,9 @@ TEST(GetGenreText, NamesAndUnknownCodes)
         int Genre;
         const char *Text;
     };
-    const Case cases[] = {{0, "Blues"},        {7, "Hip-Hop"},     {29, "Jazz+Funk"}, {40, "AlternRock"},
-                          {62, "Pop/Funk"},    {67, "Psychadelic"}, {78, "Rock & Roll"}, {79, "Hard Rock"},
-                          {80, "Unknown"},     {254, "Unknown"},   {255, "Unknown"}};
+    const Case cases[] = {{0, "Blues"},     {7, "Hip-Hop"},      {29, "Jazz+Funk"},   {40, "AlternRock"},
+                          {62, "Pop/Funk"}, {67, "Psychadelic"}, {78, "Rock & Roll"}, {79, "Hard Rock"},
+                          {80, "Unknown"},  {254, "Unknown"},    {255, "Unknown"}};
     for (const auto &c : cases) {
         TMPEGAudio a;
         a.Info.Genre = static_cast<std::uint8_t>(c.Genre);
@@ -201,8 +201,14 @@ TEST_F(ReadInfoTest, SearchForTheFirstFramePair)
 
 TEST_F(ReadInfoTest, FieldsAreThoseOfTheSecondHeader)
 {
-    const std::uint32_t second = Word({.VersionBits = 2, .LayerBits = 2, .Protected = true, .BitRateIndex = 14,
-                                       .SampleIndex = 1, .Padding = true, .Mode = 2, .Copyright = true,
+    const std::uint32_t second = Word({.VersionBits = 2,
+                                       .LayerBits = 2,
+                                       .Protected = true,
+                                       .BitRateIndex = 14,
+                                       .SampleIndex = 1,
+                                       .Padding = true,
+                                       .Mode = 2,
+                                       .Copyright = true,
                                        .Original = true});
     kt::Bytes data = kt::Frames(kMpeg1, 417, 1);
     kt::AppendFrame(data, second, 961);
@@ -462,18 +468,18 @@ TEST_F(ReadInfoTest, TagFields)
     PutText(blanks, 3, "  Lead");
     PutText(blanks, 33, "Artist  ");
     const Case cases[] = {
-        {"ID3v1.1 with a track", kt::TagBlock("Song", "Band", "Record", "1999", "Fine", 7, 17), "TAG", "Song",
-         "Band", "Record", "1999", "Fine", 7, 17},
+        {"ID3v1.1 with a track", kt::TagBlock("Song", "Band", "Record", "1999", "Fine", 7, 17), "TAG", "Song", "Band",
+         "Record", "1999", "Fine", 7, 17},
         {"ID3v1.0 comment of 30 characters: its last one is the track",
-         kt::TagBlock("Song", "Band", "Record", "1999", "abcdefghijklmnopqrstuvwxyz0123", 0, 0), "TAG", "Song",
-         "Band", "Record", "1999", "abcdefghijklmnopqrstuvwxyz0123", '3', 0},
+         kt::TagBlock("Song", "Band", "Record", "1999", "abcdefghijklmnopqrstuvwxyz0123", 0, 0), "TAG", "Song", "Band",
+         "Record", "1999", "abcdefghijklmnopqrstuvwxyz0123", '3', 0},
         {"trailing blanks dropped, leading ones kept", blanks, "TAG", "  Lead", "Artist", "", "1999", "", 0, 12},
-        {"field ends at its first NUL", kt::TagBlock(std::string("AB\0CD", 5), "", "", "2000", "", 0, 1), "TAG",
-         "AB", "", "", "2000", "", 0, 1},
-        {"year of NULs", kt::TagBlock("Song", "", "", "", "", 0, 80), "TAG", "Song", "", "", std::string(4, '\0'),
-         "", 0, 80},
-        {"Windows-1252 bytes", kt::TagBlock("Caf\xE9", "\x81", "\x80 \x9F", "1999", "", 0, 254), "TAG",
-         "Caf\xC3\xA9", "\xC2\x81", "\xE2\x82\xAC \xC5\xB8", "1999", "", 0, 254},
+        {"field ends at its first NUL", kt::TagBlock(std::string("AB\0CD", 5), "", "", "2000", "", 0, 1), "TAG", "AB",
+         "", "", "2000", "", 0, 1},
+        {"year of NULs", kt::TagBlock("Song", "", "", "", "", 0, 80), "TAG", "Song", "", "", std::string(4, '\0'), "",
+         0, 80},
+        {"Windows-1252 bytes", kt::TagBlock("Caf\xE9", "\x81", "\x80 \x9F", "1999", "", 0, 254), "TAG", "Caf\xC3\xA9",
+         "\xC2\x81", "\xE2\x82\xAC \xC5\xB8", "1999", "", 0, 254},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.Name);
@@ -570,7 +576,8 @@ TEST_F(ReadInfoTest, SparseFilesOfGigabytes)
         const std::string path = m_Dir.File("huge.mp3");
         // The stream's rate is sampled at a few places, so a file of one rate is measured
         // from its size without being read through.
-        const bool written = kt::WriteSparseStream(path, kt::Frames(c.W, c.FrameLength, 2), c.Size, static_cast<double>(c.FrameLength));
+        const bool written =
+            kt::WriteSparseStream(path, kt::Frames(c.W, c.FrameLength, 2), c.Size, static_cast<double>(c.FrameLength));
         if (!written)
             GTEST_SKIP() << "the temporary folder cannot hold a file of " << c.Size << " bytes";
         const TMPEGAudio a = ::Analyse(path);
@@ -648,8 +655,7 @@ TEST_F(ReadInfoTest, DurationFromTheFrameCountOfTheFirstFrame)
         {"layer I: 384 samples", VbrFile(mpeg1Layer1, {"Xing", 36, 0x0F, 10'000}), 87},
         {"MPEG-1 stereo: VBRI at 36", VbrFile(mpeg1Stereo, {"VBRI", 36, 0, 10'000}), 261},
         {"MPEG-2 mono: VBRI at 36 too", VbrFile(mpeg2MonoCrc, {"VBRI", 36, 0, 1'000}), 26},
-        {"sample count beyond 32 bits saturates", VbrFile(mpeg1Stereo48k, {"Xing", 36, 0x0F, 3'800'000}),
-         65'535},
+        {"sample count beyond 32 bits saturates", VbrFile(mpeg1Stereo48k, {"Xing", 36, 0x0F, 3'800'000}), 65'535},
         {"CBR Info header", VbrFile(mpeg1Stereo, {"Info", 36, 0x0F, 10'000}), 261},
         // Without a count the ten frames are what plays, not the zeros after them.
         {"no frame-count flag: the frames counted", VbrFile(mpeg1Stereo, {"Xing", 36, 0x0E, 10'000}), 0},
@@ -670,8 +676,8 @@ TEST_F(ReadInfoTest, AStreamMostlyOfOneRateIsCountedNotEstimated)
     // early on: the sampled frames stand off the grid of one rate, so the frames are
     // counted. 2,400 frames of 1,152 samples at 44,100 Hz play 62.7 s; the size at
     // 128 kbit/s would give 57.
-    const kt::Bytes data = kt::Concat({kt::Frames(kMpeg1, 417, 2), kt::Frames(Word({.BitRateIndex = 5}), 208, 400),
-                                       kt::Frames(kMpeg1, 417, 1998)});
+    const kt::Bytes data = kt::Concat(
+        {kt::Frames(kMpeg1, 417, 2), kt::Frames(Word({.BitRateIndex = 5}), 208, 400), kt::Frames(kMpeg1, 417, 1998)});
     const TMPEGAudio a = Analyse("mostly.mp3", data);
     ASSERT_TRUE(a.IsValid());
     EXPECT_EQ(a.Info.Duration, 62);

@@ -27,8 +27,8 @@ kt::Bytes ValidAudio()
 }
 
 // The block as written: raw Windows-1252 fields, byte 126 always the track.
-kt::Bytes Block(const std::string &Title, const std::string &Artist, const std::string &Album,
-                const std::string &Year, const std::string &Comment, unsigned char Track, unsigned char Genre)
+kt::Bytes Block(const std::string &Title, const std::string &Artist, const std::string &Album, const std::string &Year,
+                const std::string &Comment, unsigned char Track, unsigned char Genre)
 {
     kt::Bytes b = kt::TagBlock(Title, Artist, Album, Year, Comment, Track, Genre);
     b[126] = Track;
@@ -150,8 +150,8 @@ TEST_F(MPGTagWrite, BlockLayout)
     const std::string c30 = "abcdefghijklmnopqrstuvwxyz0123";
     const std::string t35 = kt::Repeat("t", 35);
     const std::vector<Case> cases = {
-        {"ID3v1.1 comment of 28 with track", "T", "A", "B", "1999", c28, 7, 1,
-         Block("T", "A", "B", "1999", c28, 7, 1), "T", "A", "1999", c28},
+        {"ID3v1.1 comment of 28 with track", "T", "A", "B", "1999", c28, 7, 1, Block("T", "A", "B", "1999", c28, 7, 1),
+         "T", "A", "1999", c28},
         {"30-character comment loses its last to the track", "T", "A", "B", "1999", c30, 7, 1,
          Block("T", "A", "B", "1999", c30.substr(0, 29), 7, 1), "T", "A", "1999", c30.substr(0, 29) + "\x07"},
         {"30-character comment without track", "T", "A", "B", "1999", c30, 0, 1,
@@ -212,8 +212,8 @@ TEST_F(MPGTagWrite, SettersCutAtTheFieldsCapacityInCharacters)
         std::string (*Field)(const TMPEGInfo &);
         std::string Value, Stored;
     };
-    const std::string e = "\xC3\xA9";               // two bytes
-    const std::string smile = "\xF0\x9F\x98\x80";   // four bytes
+    const std::string e = "\xC3\xA9";              // two bytes
+    const std::string smile = "\xF0\x9F\x98\x80";  // four bytes
     const std::string a40 = kt::Repeat("a", 40);
     auto artist = [](const TMPEGInfo &I) { return I.Artist; };
     auto album = [](const TMPEGInfo &I) { return I.Album; };
@@ -222,10 +222,9 @@ TEST_F(MPGTagWrite, SettersCutAtTheFieldsCapacityInCharacters)
     const std::vector<Case> cases = {
         {"artist of 40", &TMPEGAudio::SetArtist, artist, a40, a40.substr(0, 30)},
         {"artist of 30", &TMPEGAudio::SetArtist, artist, a40.substr(0, 30), a40.substr(0, 30)},
-        {"artist with four-byte characters", &TMPEGAudio::SetArtist, artist,
-         kt::Repeat("a", 28) + kt::Repeat(smile, 3), kt::Repeat("a", 28) + kt::Repeat(smile, 2)},
-        {"album of 35 two-byte characters", &TMPEGAudio::SetAlbum, album, kt::Repeat(e, 35),
-         kt::Repeat(e, 30)},
+        {"artist with four-byte characters", &TMPEGAudio::SetArtist, artist, kt::Repeat("a", 28) + kt::Repeat(smile, 3),
+         kt::Repeat("a", 28) + kt::Repeat(smile, 2)},
+        {"album of 35 two-byte characters", &TMPEGAudio::SetAlbum, album, kt::Repeat(e, 35), kt::Repeat(e, 30)},
         {"comment ending in three-byte characters", &TMPEGAudio::SetComment, comment,
          kt::Repeat("x", 29) + "\xE6\x97\xA5\xE6\x9C\xAC", kt::Repeat("x", 29) + "\xE6\x97\xA5"},
         {"comment of 31", &TMPEGAudio::SetComment, comment, kt::Repeat("k", 31), kt::Repeat("k", 30)},
@@ -427,12 +426,36 @@ TEST(Id3v1Copy, CutsToTheFieldsAndNamesWhatWasCut)
     const TRow rows[] = {
         {"short texts stay whole", {"T", "A", "B", "2004", "C", "Pop", 3}, "T", "C", false, false, false, false, 13, 3},
         {"a long title", {forty, "", "", "", "", "", 0}, forty.substr(0, 30), "", true, false, false, false, 255, 0},
-        {"a comment beside a track leaves it two bytes", {"", "", "", "", forty, "", 5}, "", forty.substr(0, 28), false, true,
-         false, false, 255, 5},
-        {"a comment without a track has all thirty", {"", "", "", "", forty, "", 0}, "", forty.substr(0, 30), false, true,
-         false, false, 255, 0},
-        {"a genre without a code, a track over 255", {"", "", "", "", "", "Shoegaze", 300}, "", "", false, false, true, true,
-         255, 0},
+        {"a comment beside a track leaves it two bytes",
+         {"", "", "", "", forty, "", 5},
+         "",
+         forty.substr(0, 28),
+         false,
+         true,
+         false,
+         false,
+         255,
+         5},
+        {"a comment without a track has all thirty",
+         {"", "", "", "", forty, "", 0},
+         "",
+         forty.substr(0, 30),
+         false,
+         true,
+         false,
+         false,
+         255,
+         0},
+        {"a genre without a code, a track over 255",
+         {"", "", "", "", "", "Shoegaze", 300},
+         "",
+         "",
+         false,
+         false,
+         true,
+         true,
+         255,
+         0},
     };
     for (const TRow &r : rows) {
         const TId3v1Copy copy = Id3v1CopyOf(r.V2, true);

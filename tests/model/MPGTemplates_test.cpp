@@ -133,8 +133,7 @@ struct ItemCase {
     void (*Change)(TMPEGAudio &) = nullptr;
 };
 
-template <std::size_t N>
-void ExpectExpansions(const ItemCase (&Cases)[N])
+template <std::size_t N> void ExpectExpansions(const ItemCase (&Cases)[N])
 {
     for (const ItemCase &c : Cases) {
         SCOPED_TRACE(testing::PrintToString(c.Template));
@@ -290,16 +289,19 @@ TEST_F(TemplateTest, ValuesOfOtherFiles)
         {"%G,T%", "Unknown", [](TMPEGAudio &a) { a.Info.Genre = 255; }},
         {"%G,T%", "Unknown", [](TMPEGAudio &a) { a.Info.Genre = 80; }},
         {"%G,T%|%GNR%", "Hard Rock| 79", [](TMPEGAudio &a) { a.Info.Genre = 79; }},
-        {"%V%|%LY%|%LYN%", "2.5|I  |1", [](TMPEGAudio &a) {
+        {"%V%|%LY%|%LYN%", "2.5|I  |1",
+         [](TMPEGAudio &a) {
              a.Info.Version = 3;
              a.Info.Layer = 1;
          }},
         {"%V,T%", "Unknown", [](TMPEGAudio &a) { a.Info.Version = 0; }},
-        {"%VD%|%VD*%|%SL%|%SL*%|%SLN%", "No |   |No |   |  0", [](TMPEGAudio &a) {
+        {"%VD%|%VD*%|%SL%|%SL*%|%SLN%", "No |   |No |   |  0",
+         [](TMPEGAudio &a) {
              a.Info.FileDate = 0;
              a.Info.Selected = 0;
          }},
-        {"%EP%|%EP*%|%C%|%C*%|%O%|%O*%", "No | |Yes|*|No | ", [](TMPEGAudio &a) {
+        {"%EP%|%EP*%|%C%|%C*%|%O%|%O*%", "No | |Yes|*|No | ",
+         [](TMPEGAudio &a) {
              a.Info.ErrorProt = 0;
              a.Info.Copyright = 1;
              a.Info.Original = 0;
@@ -309,8 +311,7 @@ TEST_F(TemplateTest, ValuesOfOtherFiles)
         {"%VL,T%", "DATA", [](TMPEGAudio &a) { a.Info.VolumeLabel = "C:DATA"; }},
         {"%VL,T%", "", [](TMPEGAudio &a) { a.Info.VolumeLabel = ""; }},
         {"[%FN,T%][%FP,T%]", "[Song.mp3][/]", [](TMPEGAudio &a) { a.Info.FileName = "/Song.mp3"; }},
-        {"%FN%", "Ünïcode name.mp3" + Spaces(24),
-         [](TMPEGAudio &a) { a.Info.FileName = "/music/Ünïcode name.mp3"; }},
+        {"%FN%", "Ünïcode name.mp3" + Spaces(24), [](TMPEGAudio &a) { a.Info.FileName = "/music/Ünïcode name.mp3"; }},
     };
     ExpectExpansions(cases);
 }

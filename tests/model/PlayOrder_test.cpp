@@ -13,14 +13,12 @@ TEST(NextPlayIndex, InOrderTheNextEntryAndAfterTheLastTheFirst)
         int Last, Count, Next;
     };
     const Row rows[] = {
-        {0, 3, 1},
-        {1, 3, 2},
-        {2, 3, 0},        // wraps
-        {0, 1, 0},        // one entry plays again
-        {7, 3, 2},        // a row left from a longer list: (7 + 1) mod 3
-        {-1, 3, 0},       // nothing played yet
-        {-5, 3, 2},       // a negative stored value still lands inside the list
-        {INT_MAX, 3, 2},  // no overflow: (2^31) mod 3
+        {0, 3, 1},       {1, 3, 2}, {2, 3, 0},  // wraps
+        {0, 1, 0},                              // one entry plays again
+        {7, 3, 2},                              // a row left from a longer list: (7 + 1) mod 3
+        {-1, 3, 0},                             // nothing played yet
+        {-5, 3, 2},                             // a negative stored value still lands inside the list
+        {INT_MAX, 3, 2},                        // no overflow: (2^31) mod 3
     };
     std::mt19937 generator(1);
     for (const Row &r : rows)

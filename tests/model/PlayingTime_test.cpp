@@ -51,8 +51,17 @@ Stream Encode(const kt::TempDir &Dir, const std::string &Name, int Rate, int Cha
 {
     const std::string pcm = Dir.File(Name + ".pcm"), mp3 = Dir.File(Name + ".mp3");
     kt::WriteBytes(pcm, Pcm(Rate, Channels));
-    std::vector<std::string> args = {"/usr/bin/lame", "-r", "--bitwidth", "16", "--signed", "--little-endian", "--quiet",
-                                     "-s", Rate == 44100 ? "44.1" : "22.05", "-m", Channels == 1 ? "m" : "j"};
+    std::vector<std::string> args = {"/usr/bin/lame",
+                                     "-r",
+                                     "--bitwidth",
+                                     "16",
+                                     "--signed",
+                                     "--little-endian",
+                                     "--quiet",
+                                     "-s",
+                                     Rate == 44100 ? "44.1" : "22.05",
+                                     "-m",
+                                     Channels == 1 ? "m" : "j"};
     args.insert(args.end(), Options.begin(), Options.end());
     args.push_back(pcm);
     args.push_back(mp3);
@@ -132,7 +141,8 @@ kt::Bytes Id3Tag(int Major, const kt::Bytes &Frames, std::size_t Padding = 0, bo
                  std::int64_t SizeField = -1)
 {
     const auto size = static_cast<std::uint32_t>(SizeField >= 0 ? SizeField : Frames.size() + Padding);
-    kt::Bytes header = {'I', 'D', '3', static_cast<unsigned char>(Major), 0, static_cast<unsigned char>(Footer ? 0x10 : 0)};
+    kt::Bytes header = {
+        'I', 'D', '3', static_cast<unsigned char>(Major), 0, static_cast<unsigned char>(Footer ? 0x10 : 0)};
     AppendBigEndian(header, size, true);
     kt::Bytes b = header;
     Append(b, Frames);
@@ -234,18 +244,34 @@ TEST_F(PlayingTime, FilesWithTagsAroundARealStream)
     const Case cases[] = {
         {"CBR with Info, no tags", "cbr-info", {}, {}, true},
         {"CBR with Info, a 250 kB cover", "cbr-info", {CoverTag(3, 250'000)}, {Id3v1()}, true},
-        {"CBR with Info, a 600 kB cover in version 4 with a footer", "cbr-info", {CoverTag(4, 600'000, true)}, {}, true},
+        {"CBR with Info, a 600 kB cover in version 4 with a footer",
+         "cbr-info",
+         {CoverTag(4, 600'000, true)},
+         {},
+         true},
         {"CBR without Info, a 30 kB cover", "cbr", {CoverTag(3, 30'000)}, {Id3v1()}, true},
-        {"CBR without Info, two tags in a row", "cbr", {Id3Tag(3, Id3Frame(3, "TIT2", Text("One"))), CoverTag(4, 300'000)}, {}, true},
-        {"CBR without Info, a tag whose size runs past the end", "cbr",
-         {Id3Tag(3, Id3Frame(3, "TIT2", Text("Cut")), 2000, false, 50'000'000)}, {Id3v1()}, true, true},
+        {"CBR without Info, two tags in a row",
+         "cbr",
+         {Id3Tag(3, Id3Frame(3, "TIT2", Text("One"))), CoverTag(4, 300'000)},
+         {},
+         true},
+        {"CBR without Info, a tag whose size runs past the end",
+         "cbr",
+         {Id3Tag(3, Id3Frame(3, "TIT2", Text("Cut")), 2000, false, 50'000'000)},
+         {Id3v1()},
+         true,
+         true},
         {"CBR without Info, a false pair inside a tag frame", "cbr", {Id3Tag(3, falsePairFrame, 100)}, {}, true},
         {"CBR with Info, APEv2 with its header before ID3v1", "cbr-info", {}, {ApeTag(100'000, true), Id3v1()}, true},
         {"CBR without Info, APEv2 without a header before ID3v1", "cbr", {}, {ApeTag(100'000, false), Id3v1()}, true},
         {"CBR without Info, APEv2 at the end", "cbr", {CoverTag(3, 20'000)}, {ApeTag(50'000, true)}, true},
         {"VBR with Xing, a 300 kB cover", "vbr-xing", {CoverTag(3, 300'000)}, {Id3v1()}, false},
         {"VBR with no header, a 300 kB cover", "vbr", {CoverTag(3, 300'000)}, {Id3v1()}, false},
-        {"VBR with no header, a false pair in the tag and APEv2", "vbr", {Id3Tag(4, falsePairFrame)}, {ApeTag(40'000, false)}, false},
+        {"VBR with no header, a false pair in the tag and APEv2",
+         "vbr",
+         {Id3Tag(4, falsePairFrame)},
+         {ApeTag(40'000, false)},
+         false},
         {"ABR with Xing, a 100 kB cover", "abr", {CoverTag(3, 100'000)}, {}, false},
         {"MPEG-2 VBR with no header, a cover", "vbr-mpeg2", {CoverTag(3, 200'000)}, {Id3v1()}, false},
     };

@@ -80,7 +80,8 @@ protected:
                                          "../Music/a b/c.mp3\n"
                                          "#EXTINF:61,Gone Artist - Gone Song\n"
                                          "../Music/gone.mp3\n"
-                                         "file://" + PercentEncodePath(m_Root) + "/Music/two%0Alines.mp3\n");
+                                         "file://" +
+                                             PercentEncodePath(m_Root) + "/Music/two%0Alines.mp3\n");
     }
 
     std::string Lists(const std::string &Name) const { return m_Root + "/Lists/" + Name; }
@@ -190,7 +191,7 @@ TEST_F(PlaylistFiles, SavedElsewhereTheMissingEntryFollowsAndRefreshFindsItOnceI
 TEST_F(PlaylistFiles, TitlesWrittenAreTheTagsOrThePlaylistsAndNeverTheListsStandIns)
 {
     const std::string music = m_Root + "/Music/";
-    const std::vector<unsigned char> untagged = kt::Frames(kt::HeaderWord({}), 417, 120, 0xAA); // 3 seconds
+    const std::vector<unsigned char> untagged = kt::Frames(kt::HeaderWord({}), 417, 120, 0xAA);  // 3 seconds
     kt::WriteBytes(music + "\xC3\x89psilon - Caf\xC3\xA9.mp3", untagged);
     kt::WriteBytes(music + "bare.mp3", untagged);
     MakeSong(music + "tagged.mp3", "Tag Title", "Tag Artist");
@@ -289,7 +290,8 @@ TEST_F(PlaylistFiles, ListsOfOtherWritersResolveToTheirFiles)
         {"foobar2000: BOM, CR LF, backslashes", "fb.m3u8",
          bom + "#EXTM3U\r\n#EXTINF:5,Artist - Song\r\n..\\Music\\a b\\c.mp3\r\n#EXTINF:5,Someone - Cafe\r\n"
                "..\\Music\\Caf\xC3\xA9.mp3\r\n"},
-        {"Windows Media Player: Windows-1252, no header", "wmp.m3u", "..\\Music\\a b\\c.mp3\r\n..\\Music\\Caf\xE9.mp3\r\n"},
+        {"Windows Media Player: Windows-1252, no header", "wmp.m3u",
+         "..\\Music\\a b\\c.mp3\r\n..\\Music\\Caf\xE9.mp3\r\n"},
         {"Winamp: extended M3U in Windows-1252", "winamp.m3u",
          "#EXTM3U\r\n#EXTINF:5,Artist - Song\r\n..\\Music\\a b\\c.mp3\r\n#EXTINF:5,Someone - Caf\xE9\r\n"
          "..\\Music\\Caf\xE9.mp3\r\n"},
@@ -312,7 +314,8 @@ TEST_F(PlaylistFiles, ListsOfOtherWritersResolveToTheirFiles)
         kt::WriteText(Lists(c.Name), Substitute(content, "{ROOT}", m_Root));
         TMPEGAudioList list;
         list.LoadFromFile(Lists(c.Name));
-        EXPECT_EQ(FileNames(list), (std::vector<std::string>{m_Root + "/Music/a b/c.mp3", m_Root + "/Music/Caf\xC3\xA9.mp3"}));
+        EXPECT_EQ(FileNames(list),
+                  (std::vector<std::string>{m_Root + "/Music/a b/c.mp3", m_Root + "/Music/Caf\xC3\xA9.mp3"}));
         for (int i = 0; i < list.Count(); ++i)
             EXPECT_TRUE(list.GetItem(i)->IsValid()) << list.GetItem(i)->GetFileName();
     }
@@ -338,8 +341,9 @@ TEST_F(PlaylistFiles, LinesNotInUtf8AreReadInTheChosenId3v1CodePage)
     kt::WriteText(Lists("ru.m3u"), "#EXTM3U\r\n#EXTINF:5,Artist - Song\r\n..\\Music\\" + privet +
                                        ".mp3\r\n#EXTINF:61,\xC8\xEC\xFF - \xCF\xE5\xF1\xED\xFF\r\n..\\Music\\" +
                                        privet + "2.mp3\r\n");
-    kt::WriteText(Lists("ru.pls"), "[playlist]\r\nFile1=..\\Music\\" + privet + "2.mp3\r\nTitle1=\xC8\xEC\xFF - \xCF\xE5\xF1\xED\xFF\r\n"
-                                   "NumberOfEntries=1\r\nVersion=2\r\n");
+    kt::WriteText(Lists("ru.pls"), "[playlist]\r\nFile1=..\\Music\\" + privet +
+                                       "2.mp3\r\nTitle1=\xC8\xEC\xFF - \xCF\xE5\xF1\xED\xFF\r\n"
+                                       "NumberOfEntries=1\r\nVersion=2\r\n");
     const struct {
         const char *Page;  // empty: the default
         std::string Name, Artist, Title;
@@ -374,8 +378,10 @@ TEST_F(PlaylistFiles, EntriesThatNameNoFileStayAndStreamsAreWrittenBackUnchanged
 {
     const std::string longLine(MaxPlaylistLine + 10, 'x');
     kt::WriteText(Lists("p.m3u"), "#EXTM3U\r\n#EXTINF:-1,Radio\r\nhttp://radio.example/live?x=1&y=2\r\n"
-                                  "nul" + std::string(1, '\0') + "cut.mp3\r\n" + longLine + "\r\n"
-                                  "../Music/a b/c.mp3\r\n");
+                                  "nul" +
+                                      std::string(1, '\0') + "cut.mp3\r\n" + longLine +
+                                      "\r\n"
+                                      "../Music/a b/c.mp3\r\n");
     TMPEGAudioList list;
     list.LoadFromFile(Lists("p.m3u"));
     ASSERT_EQ(list.Count(), 4);
@@ -386,7 +392,8 @@ TEST_F(PlaylistFiles, EntriesThatNameNoFileStayAndStreamsAreWrittenBackUnchanged
     EXPECT_EQ(list.GetItem(0)->Info.Title, "Radio");
     // A NUL is shown, and the name is not cut there (which would name another file).
     EXPECT_EQ(list.GetItem(1)->Listed->Kind, TKind::NoFile);
-    EXPECT_EQ(list.GetItem(1)->GetFileName(), "nul\xE2\x90\x80" "cut.mp3");
+    EXPECT_EQ(list.GetItem(1)->GetFileName(), "nul\xE2\x90\x80"
+                                              "cut.mp3");
     EXPECT_EQ(list.GetItem(2)->Listed->Kind, TKind::NoFile);
     EXPECT_LT(list.GetItem(2)->GetFileName().size(), 100u);
     EXPECT_TRUE(list.GetItem(3)->IsValid());
@@ -446,8 +453,8 @@ TEST_F(PlaylistFiles, MpvReadsOurM3u8AndPlsAndXmllintTakesOurXspf)
             const kt::RunResult r =
                 kt::RunProgram({mpv, "--no-config", "--ao=null", "--vo=null", "--frames=0", Lists(name)});
             const std::string out = r.Out + r.Err;
-            for (const std::string &entry : {Lists("../Music/a b/c.mp3"), Lists("../Music/gone.mp3"),
-                                             m_Root + "/Music/two\nlines.mp3"})
+            for (const std::string &entry :
+                 {Lists("../Music/a b/c.mp3"), Lists("../Music/gone.mp3"), m_Root + "/Music/two\nlines.mp3"})
                 EXPECT_NE(out.find("Playing: " + entry + "\n"), std::string::npos) << entry << "\n" << out;
         }
     } else {

@@ -6,8 +6,8 @@
 // a character would show as a replacement mark in every view of the entry.
 TEST(ShortText, KeepsWhatFitsAndNeverHalfACharacter)
 {
-    const std::string e = "\xC3\xA9";          // two bytes
-    const std::string euro = "\xE2\x82\xAC";   // three bytes
+    const std::string e = "\xC3\xA9";              // two bytes
+    const std::string euro = "\xE2\x82\xAC";       // three bytes
     const std::string smile = "\xF0\x9F\x98\x80";  // four bytes
     struct Case {
         std::string In, Out4;

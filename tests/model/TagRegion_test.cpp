@@ -72,7 +72,7 @@ TEST(TagRegion, AnInPlaceWriteCutAtAnyPageIsTakenBack)
         const char *What;
         bool EyeD3;
         std::string Title;
-        bool PictureMoves; // mid3v2 puts the picture after the title
+        bool PictureMoves;  // mid3v2 puts the picture after the title
     } const cases[] = {
         {"a shorter title: the picture moves towards the start", false, "New", true},
         {"a longer title that fits the padding", false, "A title that is longer than the old one", true},
@@ -196,7 +196,7 @@ TEST(TagRegion, UndoTakesBackAWriteStoppedHalfway)
         record.Written(path);
     }
     kt::Bytes now = kt::ReadBytes(path);
-    ASSERT_EQ(now.size(), old.size() + 128); // an ID3v1 block appended
+    ASSERT_EQ(now.size(), old.size() + 128);  // an ID3v1 block appended
     // The tag's write stopped at a page in the picture; the block was written before it.
     const std::size_t cut = 40 * 4096;
     std::copy(old.begin() + static_cast<std::ptrdiff_t>(cut), old.end(),
@@ -228,4 +228,4 @@ TEST(TagRegion, UndoTakesBackAWriteStoppedHalfway)
         EXPECT_TRUE(kt::ReadBytes(f) == old) << f;
 }
 
-} // namespace
+}  // namespace

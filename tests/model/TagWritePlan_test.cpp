@@ -62,7 +62,7 @@ TEST(PlanTagWrite, FollowsTheRuleAndFillingId3v1AlwaysWritesId3v1)
 // What mutagen reads of a file's ID3v2 tag ("-" when it has none), and the ID3v1 artist
 // and track from the block's bytes.
 struct TReadBack {
-    std::string V2; // "2.3 TPE1=...;TIT2=...;TRCK=..." or "-"
+    std::string V2;  // "2.3 TPE1=...;TIT2=...;TRCK=..." or "-"
     bool HasV1 = false;
     std::string V1Artist;
     int V1Track = 0;
@@ -288,7 +288,7 @@ TEST_F(TagWriters, NumberingKeepsCountsOrDropsTheTotal)
     EXPECT_EQ(shown.Info.Track, 3);
 }
 
-} // namespace
+}  // namespace
 
 namespace {
 

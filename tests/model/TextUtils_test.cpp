@@ -36,8 +36,14 @@ TEST(TrimTest, CutsAtNulAndDropsOnlySpacesAndNuls)
         {" \tAbc", " \tAbc", "\tAbc", "\tAbc"},
         {"Abc\r\n", "Abc\r\n", "Abc\r\n", "Abc\r\n"},
         // A no-break space (U+00A0) is not a space.
-        {"\xC2\xA0" "Abc\xC2\xA0", "\xC2\xA0" "Abc\xC2\xA0", "\xC2\xA0" "Abc\xC2\xA0",
-         "\xC2\xA0" "Abc\xC2\xA0"},
+        {"\xC2\xA0"
+         "Abc\xC2\xA0",
+         "\xC2\xA0"
+         "Abc\xC2\xA0",
+         "\xC2\xA0"
+         "Abc\xC2\xA0",
+         "\xC2\xA0"
+         "Abc\xC2\xA0"},
         {"  Élan  ", "  Élan", "Élan  ", "Élan"},
         {"", "", "", ""},
         {"   ", "", "", ""},
@@ -105,9 +111,9 @@ TEST(RepeatCharTest, CopiesOneCharacter)
 TEST(IsNumberTextTest, DigitsAndPointsOnly)
 {
     const std::pair<std::string_view, bool> cases[] = {
-        {"123", true},  {"0", true},    {"1.2.3", true}, {"...", true}, {".", true},
-        {"", false},    {"12a", false}, {" 1", false},   {"1 ", false}, {"-1", false},
-        {"+1", false},  {"1,2", false}, {"1e3", false},  {"٣", false},  {"１", false},
+        {"123", true}, {"0", true},    {"1.2.3", true}, {"...", true}, {".", true},
+        {"", false},   {"12a", false}, {" 1", false},   {"1 ", false}, {"-1", false},
+        {"+1", false}, {"1,2", false}, {"1e3", false},  {"٣", false},  {"１", false},
     };
     for (const auto &[text, expected] : cases)
         EXPECT_EQ(IsNumberText(text), expected) << text;
@@ -131,21 +137,12 @@ TEST(PosFromTest, FindsFromStart)
         std::size_t Start, Expected;
     };
     const Case cases[] = {
-        {"a%b%c", "%", 3, 4},
-        {"a%b%c", "%", 1, 2},
-        {"a%b%c", "%", 2, 2},
-        {"a%b%c", "%", 5, 0},
-        {"a%b%c", "%", 10, 0},
-        {"abc", "%", 1, 0},
-        {"abcabc", "bc", 3, 5},
-        {"abcab", "bc", 3, 0},
-        {"aBc", "b", 1, 0},
-        {"%", "%", 1, 1},
-        {"", "%", 1, 0},
+        {"a%b%c", "%", 3, 4},  {"a%b%c", "%", 1, 2}, {"a%b%c", "%", 2, 2},   {"a%b%c", "%", 5, 0},
+        {"a%b%c", "%", 10, 0}, {"abc", "%", 1, 0},   {"abcabc", "bc", 3, 5}, {"abcab", "bc", 3, 0},
+        {"aBc", "b", 1, 0},    {"%", "%", 1, 1},     {"", "%", 1, 0},
     };
     for (const Case &c : cases)
-        EXPECT_EQ(PosFrom(c.Text, c.Sub, c.Start), c.Expected)
-            << c.Text << " / " << c.Sub << " from " << c.Start;
+        EXPECT_EQ(PosFrom(c.Text, c.Sub, c.Start), c.Expected) << c.Text << " / " << c.Sub << " from " << c.Start;
 }
 
 TEST(BoolToTextTest, PicksText)
@@ -231,8 +228,8 @@ TEST(AlignTest, CutsAndFillsByCharacter)
         case Side::Right: got = AlignRight(c.Text, c.N, c.Fill); break;
         case Side::Center: got = AlignCenter(c.Text, c.N, c.Fill); break;
         }
-        EXPECT_EQ(got, c.Expected) << "side " << static_cast<int>(c.S) << " of '" << c.Text
-                                   << "' to " << c.N << " with '" << c.Fill << "'";
+        EXPECT_EQ(got, c.Expected) << "side " << static_cast<int>(c.S) << " of '" << c.Text << "' to " << c.N
+                                   << " with '" << c.Fill << "'";
     }
 }
 

@@ -82,7 +82,7 @@ struct THandEdited {
     const char *Name;
     // Makes the files in the folder given and returns the record's entries.
     std::function<std::vector<TJournalEntry>(const std::string &)> Make;
-    std::string Named; // a name the refusal gives, below the folder
+    std::string Named;  // a name the refusal gives, below the folder
 };
 
 TEST(Undo, AHandEditedRecordIsRefusedBeforeAnythingMoves)
@@ -143,7 +143,7 @@ TEST(Undo, AHandEditedRecordIsRefusedBeforeAnythingMoves)
              Put(D + "/ops/other", "xyz");
              Put(b, "bbb");
              fs::last_write_time(b, time);
-             EXPECT_TRUE(StampOf(b) == e.Before); // the same size and time, another inode
+             EXPECT_TRUE(StampOf(b) == e.Before);  // the same size and time, another inode
              return std::vector{e};
          },
          "/ops/b.mp3"},
@@ -183,7 +183,7 @@ TEST(Undo, AHandEditedRecordIsRefusedBeforeAnythingMoves)
         }
         fs::current_path(cwd);
         EXPECT_EQ(Tree(files), before);
-        EXPECT_EQ(journal.Records().size(), 1u); // kept, for the user to look at or drop
+        EXPECT_EQ(journal.Records().size(), 1u);  // kept, for the user to look at or drop
     }
 }
 
@@ -283,4 +283,4 @@ TEST(Undo, TheOwnerComesBackWhereTheProcessMayGiveIt)
     EXPECT_EQ(kt::LastBlock(path), kt::TagBlock("Old", "A", "", "", "", 0, 1));
 }
 
-} // namespace
+}  // namespace

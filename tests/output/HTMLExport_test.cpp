@@ -35,8 +35,8 @@ struct TTitle {
 std::string WriteTitle(const std::string &Path, const TTitle &T)
 {
     kt::Bytes data = kt::ReadBytes(kt::DataPath("cbr-mpeg1-128k-stereo.mp3"));
-    const kt::Bytes tag = kt::TagBlock(Utf8ToCp1252(T.Title), Utf8ToCp1252(T.Artist), Utf8ToCp1252(T.Album), "2024",
-                                       "", T.Track, 255);
+    const kt::Bytes tag =
+        kt::TagBlock(Utf8ToCp1252(T.Title), Utf8ToCp1252(T.Artist), Utf8ToCp1252(T.Album), "2024", "", T.Track, 255);
     data.insert(data.end(), tag.begin(), tag.end());
     kt::WriteBytes(Path, data);
     return Path;
@@ -200,16 +200,16 @@ TEST_F(HTMLExport, SectionsTablesAndSummariesFollowTheRunsOfArtistAndAlbum)
     // Already in page order: "B" before "b" (case-sensitive), and empty texts first.
     FillList(list, Dir,
              {
-                 {"", "", 0, "Nobody"},                 // 0: section of an empty artist
-                 {"B", "One", 1, "B1"},                 // 1: section "B", album "One" of two titles
+                 {"", "", 0, "Nobody"},  // 0: section of an empty artist
+                 {"B", "One", 1, "B1"},  // 1: section "B", album "One" of two titles
                  {"B", "One", 2, "B2"},
-                 {"B", "Two", 1, "B3"},                 //    album "Two" of one title
-                 {"b", "One", 1, "small b"},            // 4: another artist, same album text
+                 {"B", "Two", 1, "B3"},       //    album "Two" of one title
+                 {"b", "One", 1, "small b"},  // 4: another artist, same album text
              });
     const std::string page = HTMLPageText(list, "x", "");
     // A link needs a text: the empty artist's is the page's own.
     EXPECT_EQ(IndexEntries(page), (std::vector<std::string>{"0:(no artist)", "1:B", "4:b"}));
-    EXPECT_EQ(Count(page, "<a name=\""), 4u); // Index and three sections
+    EXPECT_EQ(Count(page, "<a name=\""), 4u);  // Index and three sections
     EXPECT_NE(page.find("<p><a name=\"0\"><font size=\"4\"><b></b></font></a></p>"), std::string::npos);
     EXPECT_NE(page.find("<em><b></b></em>"), std::string::npos);  // the empty album heading
     EXPECT_EQ(Count(page, "<table "), 4u);
@@ -304,10 +304,10 @@ TEST_F(HTMLExport, FixedTextsComeFromTheGivenTable)
     t.Bytes = "Size: %1";
     t.Footer = "Made by Kelvane";
     const std::string page = HTMLPageText(list, "", "LP & CD", t);
-    for (const char *part : {"<title>Untitled</title>", "<font size=\"3\">From &lt;LP &amp; CD&gt;</font>",
-                             "<b>Contents &amp; more</b>", "<em>Contents &amp; more</em>", "&nbsp;Album total<",
-                             ">Artist total:<", "Songs: <b>2</b><br>", "\r\n1 artist(s)<br>\r\nSongs: 2<br>",
-                             "Size: <b>", "Length: <b>", "<em>Made by Kelvane</em>"})
+    for (const char *part :
+         {"<title>Untitled</title>", "<font size=\"3\">From &lt;LP &amp; CD&gt;</font>", "<b>Contents &amp; more</b>",
+          "<em>Contents &amp; more</em>", "&nbsp;Album total<", ">Artist total:<", "Songs: <b>2</b><br>",
+          "\r\n1 artist(s)<br>\r\nSongs: 2<br>", "Size: <b>", "Length: <b>", "<em>Made by Kelvane</em>"})
         EXPECT_NE(page.find(part), std::string::npos) << part;
     EXPECT_EQ(page.find("<font size=\"6\">"), std::string::npos);
     for (const char *source : {"Noname", "Index<", "summary", "Titles:", "Bytes:", "List by"})
@@ -359,16 +359,21 @@ TEST(HTMLExportText, PageBytesAreWindows1252WithCharacterReferencesForTheRest)
         std::string Bytes;
     } const cases[] = {
         {"plain <b>&amp;", "plain <b>&amp;"},
-        {"Caf\xC3\xA9 \xE2\x82\xAC", "Caf\xE9 \x80"},                  // é and € are Windows-1252
-        {"\xCE\xA9mega", "&#937;mega"},                                  // Ω is not
-        {"\xF0\x9F\x98\x80", "&#128512;"},                               // nor a four-byte one
-        {"a\xFF" "b\xC3", "a&#65533;b&#65533;"},                         // bytes that are not UTF-8
+        {"Caf\xC3\xA9 \xE2\x82\xAC", "Caf\xE9 \x80"},  // é and € are Windows-1252
+        {"\xCE\xA9mega", "&#937;mega"},                // Ω is not
+        {"\xF0\x9F\x98\x80", "&#128512;"},             // nor a four-byte one
+        {"a\xFF"
+         "b\xC3",
+         "a&#65533;b&#65533;"},  // bytes that are not UTF-8
         // A reference to U+0080 would show as the euro sign, and the bytes Windows-1252
         // leaves undefined (0x81, 0x8D, 0x8F, 0x90, 0x9D) are no Windows-1252 text.
         {"\xC2\x80|\xC2\x81|\xC2\x8D|\xC2\x8F|\xC2\x90|\xC2\x9D|\xC2\x9F",
          "&#65533;|&#65533;|&#65533;|&#65533;|&#65533;|&#65533;|&#65533;"},
         // No control is text in HTML, a line break of a tag included.
-        {"a\x01" "b\tc\nd\re\x1F" "f\x7F", "a&#65533;b&#65533;c&#65533;d&#65533;e&#65533;f&#65533;"},
+        {"a\x01"
+         "b\tc\nd\re\x1F"
+         "f\x7F",
+         "a&#65533;b&#65533;c&#65533;d&#65533;e&#65533;f&#65533;"},
     };
     for (const auto &c : cases)
         EXPECT_EQ(HTMLPageBytes(c.Utf8), c.Bytes) << c.Utf8;
@@ -403,8 +408,13 @@ TEST_F(HTMLExport, AUtf8FileNameWithoutTagShowsAsReferencesAndLinksByItsBytes)
     kt::WriteBytes(name, kt::ReadBytes(kt::DataPath("cbr-mpeg1-128k-stereo.mp3")));
     TMPEGAudioList list;
     list.AddFile(name);
-    const std::string page = HTMLPageText(list, "\xC3\x9C" "bersicht", "");
-    EXPECT_NE(page.find("<title>\xDC" "bersicht</title>"), std::string::npos);
+    const std::string page = HTMLPageText(list,
+                                          "\xC3\x9C"
+                                          "bersicht",
+                                          "");
+    EXPECT_NE(page.find("<title>\xDC"
+                        "bersicht</title>"),
+              std::string::npos);
     EXPECT_NE(page.find("%CE%A9mega%20%C3%BC.mp3\">&#937;mega \xFC.mp3</a>"), std::string::npos);
     EXPECT_NE(page.find("<a href=\"#0\">(no artist)</a>"), std::string::npos);
     EXPECT_NE(page.find("<em><b></b></em>"), std::string::npos);
@@ -427,8 +437,7 @@ TEST_F(HTMLExport, SumsAreWideAndTimesKeepTheirHours)
     FormatSettings.LongTimeFormat = "h.nn.ss am/pm";
     const std::string page = HTMLPageText(list, "x", "");
     // 131,070 s are 36 hours and more: no time of day, so no "pm" either.
-    EXPECT_NE(page.find("<td align=\"right\" width=\"7%\"><font size=\"2\">36.24.30</font></td>"),
-              std::string::npos);
+    EXPECT_NE(page.find("<td align=\"right\" width=\"7%\"><font size=\"2\">36.24.30</font></td>"), std::string::npos);
     EXPECT_NE(page.find("<td align=\"right\" width=\"16%\"><font size=\"2\">6.442.450.944</font></td>"),
               std::string::npos);
     EXPECT_NE(page.find("Bytes: 6.442.450.944<br>\r\nTime: 36.24.30\r\n"), std::string::npos);
@@ -442,7 +451,10 @@ TEST_F(HTMLExport, EveryTextIsStrictWindows1252AndShowsTheUnreadableAsU_FFFD)
     TMPEGAudioList list;
     // The tag holds the undefined byte 0x81 in its title, a control in the artist and a
     // line break in the album.
-    FillList(list, Dir, {{"x\x01y", "one\ntwo", 1, "a\xC2\x81" "b"}});
+    FillList(list, Dir,
+             {{"x\x01y", "one\ntwo", 1,
+               "a\xC2\x81"
+               "b"}});
     // Without a tag the file's name is the title: a byte that is not UTF-8, U+009D and a tab.
     const std::string name = Dir.File("n\x81m\xC2\x9Do\tp.mp3");
     kt::WriteBytes(name, kt::ReadBytes(kt::DataPath("cbr-mpeg1-128k-stereo.mp3")));
@@ -455,10 +467,10 @@ TEST_F(HTMLExport, EveryTextIsStrictWindows1252AndShowsTheUnreadableAsU_FFFD)
     const std::string page = kt::ReadText(path);
     for (std::size_t i = 0; i < page.size(); ++i) {
         const auto c = static_cast<unsigned char>(page[i]);
-        const bool lineEnd = (c == '\r' && i + 1 < page.size() && page[i + 1] == '\n') ||
-                             (c == '\n' && i > 0 && page[i - 1] == '\r');
-        EXPECT_TRUE(lineEnd || (c >= 0x20 && c != 0x7F && c != 0x81 && c != 0x8D && c != 0x8F && c != 0x90 &&
-                                c != 0x9D))
+        const bool lineEnd =
+            (c == '\r' && i + 1 < page.size() && page[i + 1] == '\n') || (c == '\n' && i > 0 && page[i - 1] == '\r');
+        EXPECT_TRUE(lineEnd ||
+                    (c >= 0x20 && c != 0x7F && c != 0x81 && c != 0x8D && c != 0x8F && c != 0x90 && c != 0x9D))
             << "byte " << int(c) << " at " << i;
     }
     EXPECT_NE(page.find("\">a&#65533;b</a>"), std::string::npos);
@@ -469,8 +481,8 @@ TEST_F(HTMLExport, EveryTextIsStrictWindows1252AndShowsTheUnreadableAsU_FFFD)
     EXPECT_NE(page.find("Source: S&#65533;s</font>"), std::string::npos);
 
     // A strict decoder takes the page as the Windows-1252 it declares.
-    const kt::RunResult strict = kt::RunProgram(
-        {"/usr/bin/python3", "-c", "import sys; open(sys.argv[1], 'rb').read().decode('cp1252')", path});
+    const kt::RunResult strict =
+        kt::RunProgram({"/usr/bin/python3", "-c", "import sys; open(sys.argv[1], 'rb').read().decode('cp1252')", path});
     EXPECT_EQ(strict.Status, 0) << strict.Err;
 
     const std::optional<std::string> dom = ChromiumDom(path, Dir);
@@ -503,8 +515,9 @@ TEST_F(HTMLExport, AFailedSaveNamesTheFileAndLeavesTheOldPage)
         ADD_FAILURE() << "no error";
     } catch (const Exception &e) {
         // With the system's reason, which used to be left out.
-        EXPECT_STREQ(e.what(),
-                     ("TMP3FileList.SaveToHTMFile(): Unable to save to " + missing + ": No such file or directory").c_str());
+        EXPECT_STREQ(
+            e.what(),
+            ("TMP3FileList.SaveToHTMFile(): Unable to save to " + missing + ": No such file or directory").c_str());
     }
 
     // A write that fails part way (the file-size limit stands in for a full disk).

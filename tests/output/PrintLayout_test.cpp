@@ -21,8 +21,8 @@ std::string Describe(const std::vector<TText> &Texts)
 {
     std::string out;
     for (const TText &t : Texts)
-        out += "  job " + std::to_string(t.Job) + " page " + std::to_string(t.Page) + " (" + std::to_string(t.X) +
-               "," + std::to_string(t.Y) + ") '" + t.Text + "' " + t.Font + "\n";
+        out += "  job " + std::to_string(t.Job) + " page " + std::to_string(t.Page) + " (" + std::to_string(t.X) + "," +
+               std::to_string(t.Y) + ") '" + t.Text + "' " + t.Font + "\n";
     return out;
 }
 
@@ -72,8 +72,8 @@ TEST(PrintLayout, ColumnsAreSixthsOfTheWidthPast20TruncatedTowardZero)
 TEST(PrintLayout, ThePathGetsTheRoomTheNumbersDoNotNeed)
 {
     kt::TempDir dir;
-    const std::string file = WriteTagged(dir.File(std::string(60, 'f') + "/B49364Y.mp3"), "cbr-mpeg1-128k-stereo.mp3",
-                                         0, "A", "T");
+    const std::string file =
+        WriteTagged(dir.File(std::string(60, 'f') + "/B49364Y.mp3"), "cbr-mpeg1-128k-stereo.mp3", 0, "A", "T");
     TMPEGAudioList list;
     list.AddFile(file);
     kt::TRecordingCanvas canvas(2400, 3300);
@@ -127,8 +127,8 @@ TEST(PrintLayout, FixedTextsComeFromTheGivenTable)
     std::vector<std::string> texts;
     for (const TText &text : canvas.Texts)
         texts.push_back(text.Text);
-    EXPECT_EQ(texts, (std::vector<std::string>{"List /l.m3u of songs", "A", "T", "Tm", "kbps", "Size", "Path",
-                                               "page 1"}));
+    EXPECT_EQ(texts,
+              (std::vector<std::string>{"List /l.m3u of songs", "A", "T", "Tm", "kbps", "Size", "Path", "page 1"}));
 }
 
 // A long title used to print over the Time column and a path ran off the page: each
@@ -231,11 +231,11 @@ TEST(PrintLayout, LinesStep60AndBreakBeforeALineBelowHeightLess160)
         int Titles;
         std::vector<std::vector<int>> Ys;  // the line positions of each page
     } const cases[] = {
-        {700, 5, {{300, 360, 420, 480, 540}}},           // 540 = H - 160 still fits
+        {700, 5, {{300, 360, 420, 480, 540}}},  // 540 = H - 160 still fits
         {700, 6, {{300, 360, 420, 480, 540}, {300}}},
         {699, 5, {{300, 360, 420, 480}, {300}}},
-        {460, 3, {{300}, {300}, {300}}},                 // one line per page
-        {459, 2, {{}, {300}, {300}}},                    // not even the first line fits page 1
+        {460, 3, {{300}, {300}, {300}}},  // one line per page
+        {459, 2, {{}, {300}, {300}}},     // not even the first line fits page 1
     };
     for (const auto &c : cases) {
         TMPEGAudioList list;
@@ -251,7 +251,8 @@ TEST(PrintLayout, LinesStep60AndBreakBeforeALineBelowHeightLess160)
             const std::vector<TText> header(page.begin(), page.begin() + 8);
             EXPECT_EQ(header, ExpectedHeader(1, pageNo, 2400, c.H, "MP3 List \"/l.m3u\"", canvas.CharWidth,
                                              PrintListColumns(2400, canvas, list)))
-                << "H " << c.H << "\n" << Describe(header);
+                << "H " << c.H << "\n"
+                << Describe(header);
             std::vector<int> ys;
             for (std::size_t i = 8; i < page.size(); i += 6)
                 ys.push_back(page[i].Y);

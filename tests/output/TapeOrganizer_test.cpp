@@ -25,7 +25,7 @@ protected:
             a->Info.Title = "Title " + std::to_string(i + 1);
             a->Info.Artist = "Artist " + std::to_string(i + 1);
             a->Info.Duration = static_cast<std::uint16_t>(60 + i);
-            a->Info.Header = "TAG"; // as a tag written by the editor leaves it
+            a->Info.Header = "TAG";  // as a tag written by the editor leaves it
         }
     }
     kt::XlsxSheet Build(std::vector<int> Rows)
@@ -144,9 +144,9 @@ TEST_F(TapeTest, GivenFixedTextsTakeThePlacesOfTheSourceTexts)
     ASSERT_EQ(Program.Opened.size(), 1u);
     const kt::XlsxSheet s = kt::ReadXlsx(Program.Opened.back());
     const std::pair<const char *, const char *> cells[] = {
-        {"A1", "A"},      {"B1", "B"},      {"C1", "Title"},  {"D1", "Artist"},       {"E1", "Time"},
-        {"G2", "Side A"}, {"K2", "Side B"}, {"D26", "total"}, {"I18", "total"},       {"M18", "total"},
-        {"L26", "Tape planner"}};
+        {"A1", "A"},      {"B1", "B"},      {"C1", "Title"},        {"D1", "Artist"},
+        {"E1", "Time"},   {"G2", "Side A"}, {"K2", "Side B"},       {"D26", "total"},
+        {"I18", "total"}, {"M18", "total"}, {"L26", "Tape planner"}};
     for (const auto &[cell, text] : cells) {
         EXPECT_EQ(s.Cell(cell).Value, text) << cell;
         EXPECT_EQ(s.Cell(cell).Kind, "s") << cell;

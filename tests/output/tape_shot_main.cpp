@@ -33,9 +33,9 @@ int main(int argc, char *argv[])
         const char *SideA, *SideB;
     };
     const TSong songs[] = {
-        {"Headlights", "Aurora Lane", 254, "1", ""},   {"Overpass", "Aurora Lane", 221, "2", ""},
-        {"Low Tide", "Aurora Lane", 312, "", "1"},     {"Static Hymn", "The Marrow Set", 198, "3", ""},
-        {"Dial Tone", "The Marrow Set", 167, "", "2"}, {"Encore \"two\"", "Véra & Co", 405, "", "3"},
+        {"Headlights", "Aurora Lane", 254, "1", ""},      {"Overpass", "Aurora Lane", 221, "2", ""},
+        {"Low Tide", "Aurora Lane", 312, "", "1"},        {"Static Hymn", "The Marrow Set", 198, "3", ""},
+        {"Dial Tone", "The Marrow Set", 167, "", "2"},    {"Encore \"two\"", "Véra & Co", 405, "", "3"},
         {"Paper Moon Motel", "Juno Reyes", 236, "4", ""}, {"Northbound", "Juno Reyes", 289, "", ""},
     };
     try {

@@ -22,11 +22,11 @@ std::size_t FolderCount(const std::string &Folder)
 // The new head and tail around the bytes between, whichever way the file is rewritten.
 TEST(TFileRewrite, GivesTheNewHeadAndTailAroundTheSameMiddle)
 {
-    const std::string middle = kt::Repeat("audio-", 200000); // past one chunk of the move
+    const std::string middle = kt::Repeat("audio-", 200000);  // past one chunk of the move
     struct Case {
         const char *What;
         std::string OldHead, NewHead, OldTail, NewTail;
-        bool HardLink; // a second name: rewritten in place
+        bool HardLink;  // a second name: rewritten in place
     } const cases[] = {
         {"a longer head, by a copy", "ID3-old", std::string(5000, 'H'), "", "", false},
         {"a shorter head, by a copy", std::string(5000, 'h'), "ID3", "", "", false},
@@ -99,4 +99,4 @@ TEST(RemoveStaleCopies, RemovesOnlyTheCopiesNoWriterHolds)
         EXPECT_TRUE(fs::exists(dir.File(name))) << name;
 }
 
-} // namespace
+}  // namespace

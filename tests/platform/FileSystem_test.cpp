@@ -35,10 +35,10 @@ TEST(TSafeFileWriter, ALinkedTargetHasTheFileAtTheLinksEndReplaced)
 {
     struct Case {
         const char *Name;
-        std::string LinkText;   // what the link "list" holds, "{D}" for the dotfiles folder
-        std::string End;        // the file at the end, in the dotfiles folder
+        std::string LinkText;  // what the link "list" holds, "{D}" for the dotfiles folder
+        std::string End;       // the file at the end, in the dotfiles folder
         bool EndExists;
-        std::string Hop;        // a link between them ("" for none)
+        std::string Hop;  // a link between them ("" for none)
     } const cases[] = {
         {"absolute link", "{D}/real.m3u", "real.m3u", true, ""},
         {"relative link", "../dots/real.m3u", "real.m3u", true, ""},

@@ -40,12 +40,12 @@ TEST(TFile, OpenTakesOnlyWhatItIsAskedFor)
         int Expected;
     } const cases[] = {
         {"plain", TFile::TKinds::Regular, 0},
-        {"link", TFile::TKinds::Regular, 0}, // a link to a file is that file
+        {"link", TFile::TKinds::Regular, 0},  // a link to a file is that file
         {"missing", TFile::TKinds::Regular, ENOENT},
         {"plain/under", TFile::TKinds::Regular, ENOTDIR},
         {"folder", TFile::TKinds::Regular, EISDIR},
         {"folder", TFile::TKinds::Any, EISDIR},
-        {"fifo", TFile::TKinds::Regular, ENotRegularFile}, // without a writer: no wait
+        {"fifo", TFile::TKinds::Regular, ENotRegularFile},  // without a writer: no wait
         {"zero", TFile::TKinds::Regular, ENotRegularFile},
         {"fifo", TFile::TKinds::Any, 0},
         {"zero", TFile::TKinds::Any, 0},
@@ -76,7 +76,7 @@ TEST(TFile, ReadsAndWritesAtPositionsToTheEnd)
     std::size_t got = 99;
     EXPECT_EQ(file.ReadAt(buf, 4, 3, got), 0);
     EXPECT_EQ(std::string(buf, got), "3456");
-    EXPECT_EQ(file.ReadAt(buf, 8, 7, got), 0); // short only where the file ends
+    EXPECT_EQ(file.ReadAt(buf, 8, 7, got), 0);  // short only where the file ends
     EXPECT_EQ(std::string(buf, got), "789");
     EXPECT_EQ(file.ReadAt(buf, 8, 20, got), 0);
     EXPECT_EQ(got, 0u);
@@ -85,7 +85,7 @@ TEST(TFile, ReadsAndWritesAtPositionsToTheEnd)
     EXPECT_EQ(file.WriteAt("CD", 2, 10), 0);
     EXPECT_EQ(file.Size(size), 0);
     EXPECT_EQ(size, 12);
-    EXPECT_EQ(file.OpenStatus().st_size, 10); // taken once, at the open
+    EXPECT_EQ(file.OpenStatus().st_size, 10);  // taken once, at the open
     EXPECT_TRUE(S_ISREG(file.OpenStatus().st_mode));
     EXPECT_EQ(file.Truncate(11), 0);
     EXPECT_EQ(file.Close(), 0);
@@ -155,7 +155,7 @@ TEST(TFile, ReadAllStopsAtItsLimit)
     // A FIFO asked for is read as a stream to its writer's end, going on where Read stopped.
     const std::string fifo = dir.File("fifo");
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
-    const int writer = ::open(fifo.c_str(), O_RDWR | O_CLOEXEC); // opens without a reader
+    const int writer = ::open(fifo.c_str(), O_RDWR | O_CLOEXEC);  // opens without a reader
     ASSERT_GE(writer, 0);
     TFile stream;
     ASSERT_EQ(stream.Open(fifo, TFile::TAccess::Read, TFile::TKinds::Any), 0);
@@ -203,7 +203,7 @@ TEST(WriteTailBlock, AFailedAppendLeavesNoHalfBlock)
     const std::string name = dir.File("f");
     const std::string audio(1000, 'a');
     kt::WriteText(name, audio);
-    kt::FileSizeLimit limit(1064); // half a 128-byte block fits
+    kt::FileSizeLimit limit(1064);  // half a 128-byte block fits
     if (!limit.Set())
         GTEST_SKIP() << "RLIMIT_FSIZE cannot be set";
     TFile file;
@@ -330,4 +330,4 @@ TEST(TFile, ACopyTakesTheExtendedAttributesItsOriginalHas)
     EXPECT_EQ(to.WriteRefusal(), 0);
 }
 
-} // namespace
+}  // namespace

@@ -75,7 +75,7 @@ TEST(LocaleTest, CLocaleAndUnknownLocalesGiveCConventions)
         {"LC_ALL", "POSIX"},
         {"LC_ALL", "C.UTF-8"},
         {"LANG", "C"},
-        {nullptr, nullptr},  // nothing set at all
+        {nullptr, nullptr},         // nothing set at all
         {"LC_ALL", "xx_YY.UTF-8"},  // not installed
         {"LANG", "no-such-locale"},
     };

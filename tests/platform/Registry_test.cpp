@@ -153,8 +153,16 @@ TEST_F(RegistryTest, WritesTheFileTextTheRegistryEditorWrites)
 TEST_F(RegistryTest, EveryTypeReadsBackWhatWasWritten)
 {
     const std::vector<std::string> texts = {
-        "", "/home/ann/Music/", "C:\\Music\\", "\\", "\"", "say \"hi\"\\", "two\r\nlines",
-        "M\xC3\xBCsik \xE2\x99\xAB", "tab\there", std::string("nul\0inside", 10),
+        "",
+        "/home/ann/Music/",
+        "C:\\Music\\",
+        "\\",
+        "\"",
+        "say \"hi\"\\",
+        "two\r\nlines",
+        "M\xC3\xBCsik \xE2\x99\xAB",
+        "tab\there",
+        std::string("nul\0inside", 10),
     };
     const std::vector<std::int32_t> numbers = {0, 1, 10, -1, -8, INT32_MIN, INT32_MAX};
     std::vector<unsigned char> longBytes(300);
@@ -224,34 +232,36 @@ TEST_F(RegistryTest, ReadsTheFormsOfHandWrittenFiles)
         std::string Expected;
     } const cases[] = {
         {"LF line ends", "REGEDIT4\n\n[HKEY_CURRENT_USER\\Dorvik\\Kelvane]\n\"A\"=\"x\"\n", "A", 's', "x"},
-        {"no blank lines, no final line end", "REGEDIT4\r\n[HKEY_CURRENT_USER\\Dorvik\\Kelvane]\r\n\"A\"=dword:a",
-         "A", 'i', "10"},
-        {"byte-order mark", "\xEF\xBB\xBFREGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\Dorvik\\Kelvane]\r\n\"A\"=\"x\"\r\n",
-         "A", 's', "x"},
-        {"comments and blanks", "REGEDIT4\r\n; kept by hand\r\n\r\n[HKEY_CURRENT_USER\\Dorvik\\Kelvane]\r\n"
+        {"no blank lines, no final line end", "REGEDIT4\r\n[HKEY_CURRENT_USER\\Dorvik\\Kelvane]\r\n\"A\"=dword:a", "A",
+         'i', "10"},
+        {"byte-order mark", "\xEF\xBB\xBFREGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\Dorvik\\Kelvane]\r\n\"A\"=\"x\"\r\n", "A",
+         's', "x"},
+        {"comments and blanks",
+         "REGEDIT4\r\n; kept by hand\r\n\r\n[HKEY_CURRENT_USER\\Dorvik\\Kelvane]\r\n"
          "  ; note\r\n\"A\"=\"x\"  \r\n",
          "A", 's', "x"},
-        {"key and value names in another case", "REGEDIT4\r\n\r\n[hkey_current_user\\DORVIK\\kelvane]\r\n\"a\"=\"x\"\r\n",
-         "A", 's', "x"},
-        {"upper-case DWORD and hex digits", "REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\Dorvik\\Kelvane]\r\n\"A\"=DWORD:FFFFFFF8\r\n",
-         "A", 'i', "-8"},
+        {"key and value names in another case",
+         "REGEDIT4\r\n\r\n[hkey_current_user\\DORVIK\\kelvane]\r\n\"a\"=\"x\"\r\n", "A", 's', "x"},
+        {"upper-case DWORD and hex digits",
+         "REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\Dorvik\\Kelvane]\r\n\"A\"=DWORD:FFFFFFF8\r\n", "A", 'i', "-8"},
         {"blanks around =", "REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\Dorvik\\Kelvane]\r\n\"A\" = \"x\"\r\n", "A", 's', "x"},
         {"hex continued over lines",
-         "REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\Dorvik\\Kelvane]\r\n\"A\"=hex:01,02,\\\r\n  03, 04,\\\r\n  05\r\n", "A", 'b',
-         "0102030405"},
-        {"hex directly after the colon continued", "REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\Dorvik\\Kelvane]\r\n\"A\"=hex:\\\r\n  0a\r\n",
-         "A", 'b', "0a"},
+         "REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\Dorvik\\Kelvane]\r\n\"A\"=hex:01,02,\\\r\n  03, 04,\\\r\n  05\r\n", "A",
+         'b', "0102030405"},
+        {"hex directly after the colon continued",
+         "REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\Dorvik\\Kelvane]\r\n\"A\"=hex:\\\r\n  0a\r\n", "A", 'b', "0a"},
         {"empty hex", "REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\Dorvik\\Kelvane]\r\n\"A\"=hex:\r\n", "A", 'b', ""},
-        {"expandable string", "REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\Dorvik\\Kelvane]\r\n\"A\"=hex(2):61,62,00\r\n", "A", 's',
-         "ab"},
-        {"a key given twice is one key", "REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\Dorvik\\Kelvane]\r\n\"A\"=\"x\"\r\n\r\n"
+        {"expandable string", "REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\Dorvik\\Kelvane]\r\n\"A\"=hex(2):61,62,00\r\n", "A",
+         's', "ab"},
+        {"a key given twice is one key",
+         "REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\Dorvik\\Kelvane]\r\n\"A\"=\"x\"\r\n\r\n"
          "[HKEY_CURRENT_USER\\Other]\r\n\"B\"=\"y\"\r\n\r\n[HKEY_CURRENT_USER\\Dorvik\\Kelvane]\r\n\"C\"=\"z\"\r\n",
          "C", 's', "z"},
-        {"the last of two values counts", "REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\Dorvik\\Kelvane]\r\n\"A\"=\"x\"\r\n\"a\"=dword:2\r\n",
-         "A", 'i', "2"},
+        {"the last of two values counts",
+         "REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\Dorvik\\Kelvane]\r\n\"A\"=\"x\"\r\n\"a\"=dword:2\r\n", "A", 'i', "2"},
         {"default value", "REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\Dorvik\\Kelvane]\r\n@=\"d\"\r\n", "", 's', "d"},
-        {"escaped quote in a name", "REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\Dorvik\\Kelvane]\r\n\"a\\\"b\"=\"x\"\r\n", "a\"b", 's',
-         "x"},
+        {"escaped quote in a name", "REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\Dorvik\\Kelvane]\r\n\"a\\\"b\"=\"x\"\r\n",
+         "a\"b", 's', "x"},
     };
     for (const auto &c : cases) {
         Store(c.Text);
@@ -281,12 +291,12 @@ TEST_F(RegistryTest, ReadingAnotherTypeOrAMissingValueRaisesTheReadError)
         char Kind;
         const char *Message;
     } const cases[] = {
-        {"S", 'i', "Invalid data type for 'S'"},        {"S", 'b', "Invalid data type for 'S'"},
-        {"D", 's', "Invalid data type for 'D'"},        {"D", 'b', "Invalid data type for 'D'"},
-        {"B", 's', "Invalid data type for 'B'"},        {"B", 'i', "Invalid data type for 'B'"},
-        {"Odd", 'i', "Invalid data type for 'Odd'"},    {"Nine", 'b', "Invalid data type for 'Nine'"},
+        {"S", 'i', "Invalid data type for 'S'"},         {"S", 'b', "Invalid data type for 'S'"},
+        {"D", 's', "Invalid data type for 'D'"},         {"D", 'b', "Invalid data type for 'D'"},
+        {"B", 's', "Invalid data type for 'B'"},         {"B", 'i', "Invalid data type for 'B'"},
+        {"Odd", 'i', "Invalid data type for 'Odd'"},     {"Nine", 'b', "Invalid data type for 'Nine'"},
         {"Multi", 's', "Invalid data type for 'Multi'"}, {"Gone", 's', "Failed to get data for 'Gone'"},
-        {"Gone", 'i', "Failed to get data for 'Gone'"}, {"Gone", 'b', "Failed to get data for 'Gone'"},
+        {"Gone", 'i', "Failed to get data for 'Gone'"},  {"Gone", 'b', "Failed to get data for 'Gone'"},
     };
     TRegistry reg;
     ASSERT_TRUE(reg.OpenKey(Key, false));
@@ -447,12 +457,11 @@ TEST_F(RegistryTest, AnUnparsableFileIsKeptAsBadReportedOnceAndTheHiveStartsEmpt
 
         EXPECT_FALSE(TRegistry().OpenKey(Key, false)) << c.Label;
         ASSERT_EQ(shown.size(), 1u) << c.Label;
-        EXPECT_EQ(shown[0].find("The settings file " + File() + " could not be read (line " +
-                                std::to_string(c.Line) + ": "),
-                  0u)
+        EXPECT_EQ(
+            shown[0].find("The settings file " + File() + " could not be read (line " + std::to_string(c.Line) + ": "),
+            0u)
             << shown[0];
-        EXPECT_NE(shown[0].find("It was kept as " + File() + ".bad and the default settings apply."),
-                  std::string::npos)
+        EXPECT_NE(shown[0].find("It was kept as " + File() + ".bad and the default settings apply."), std::string::npos)
             << shown[0];
         EXPECT_EQ(TakeRegistryFileError(), shown[0]) << c.Label;
         EXPECT_EQ(kt::ReadText(File() + ".bad"), c.Text) << c.Label;
@@ -485,8 +494,10 @@ TEST_F(RegistryTest, AFileOverAMegabyteIsKeptAsBad)
 
     Store(text + "\r\n");
     EXPECT_FALSE(TRegistry().OpenKey(Key, false));
-    EXPECT_EQ(TakeRegistryFileError(), "The settings file " + File() + " could not be read (File too large). It was "
-                                         "kept as " + File() + ".bad and the default settings apply.");
+    EXPECT_EQ(TakeRegistryFileError(), "The settings file " + File() +
+                                           " could not be read (File too large). It was "
+                                           "kept as " +
+                                           File() + ".bad and the default settings apply.");
     EXPECT_EQ(kt::ReadText(File() + ".bad"), text + "\r\n");
     ASSERT_TRUE(TRegistry().OpenKey(Key, true));
     EXPECT_EQ(kt::ReadText(File()), EmptyKeyFile);

@@ -12,12 +12,12 @@ TEST(VolumeLabel, LinkNamesDecodeToTheirLabels)
         const char *Name, *Label;
     } cases[] = {
         {"MUSIC", "MUSIC"},
-        {"My\\x20Disk", "My Disk"},         // blanks are written as escapes
-        {"A\\x2fB", "A/B"},                 // so is the separator
-        {"Caf\\xc3\\xa9", "Caf\xc3\xa9"},   // UTF-8 bytes one by one
-        {"\\x5cx41", "\\x41"},              // an escaped backslash is not read again
-        {"end\\x4", "end\\x4"},             // cut short
-        {"bad\\x4G", "bad\\x4G"},           // not two hex digits
+        {"My\\x20Disk", "My Disk"},        // blanks are written as escapes
+        {"A\\x2fB", "A/B"},                // so is the separator
+        {"Caf\\xc3\\xa9", "Caf\xc3\xa9"},  // UTF-8 bytes one by one
+        {"\\x5cx41", "\\x41"},             // an escaped backslash is not read again
+        {"end\\x4", "end\\x4"},            // cut short
+        {"bad\\x4G", "bad\\x4G"},          // not two hex digits
         {"tail\\x", "tail\\x"},
         {"lower\\x2F", "lower/"},
         {"", ""},

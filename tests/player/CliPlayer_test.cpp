@@ -64,14 +64,15 @@ TEST(CliPlayer, NoPlayerARefusedFileAndWrongCommandLines)
     EXPECT_EQ(none.Err, "kelvane-cli: player pause: no player (mpv) on the session bus\n");
 
     kt::TempDir dir;
-    kt::TFakePlayer fake(QStringLiteral("org.mpris.MediaPlayer2.kelvane_refusing"), QString::fromStdString(dir.File("calls.log")),
-                         kt::TFakePlayer::RefusesOpen);
+    kt::TFakePlayer fake(QStringLiteral("org.mpris.MediaPlayer2.kelvane_refusing"),
+                         QString::fromStdString(dir.File("calls.log")), kt::TFakePlayer::RefusesOpen);
     ASSERT_TRUE(fake.Started());
     const std::string file = kt::DataPath("cbr-mpeg1-128k-stereo.mp3");
     const kt::RunResult refused = Cli({"play", "--player", "mpris", file});
     EXPECT_EQ(refused.Status, 1);
     EXPECT_EQ(refused.Err, "kelvane-cli: player play: the player org.mpris.MediaPlayer2.kelvane_refusing did not "
-                           "take " + file + ": No such method \u201cOpenUri\u201d\n");
+                           "take " +
+                               file + ": No such method \u201cOpenUri\u201d\n");
     EXPECT_EQ(Cli({"status", "--player", "mpris"}).Out, "Stopped\n");
 
     for (const std::vector<std::string> &args : std::vector<std::vector<std::string>>{

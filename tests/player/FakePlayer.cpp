@@ -40,7 +40,8 @@ public:
             xml += QStringLiteral(
                 "<interface name=\"org.mpris.MediaPlayer2.TrackList\"><method name=\"RemoveTrack\">"
                 "<arg type=\"o\" direction=\"in\"/></method><method name=\"AddTrack\"><arg type=\"s\" "
-                "direction=\"in\"/><arg type=\"o\" direction=\"in\"/><arg type=\"b\" direction=\"in\"/></method><property name=\"Tracks\" type=\"ao\" "
+                "direction=\"in\"/><arg type=\"o\" direction=\"in\"/><arg type=\"b\" "
+                "direction=\"in\"/></method><property name=\"Tracks\" type=\"ao\" "
                 "access=\"read\"/><property name=\"CanEditTracks\" type=\"b\" access=\"read\"/></interface>");
         return xml;
     }
@@ -51,8 +52,8 @@ public:
         const QVariantList args = Message.arguments();
         auto reply = [&](const QVariantList &Out = {}) { Connection.send(Message.createReply(Out)); };
         auto refuse = [&] {
-            Connection.send(Message.createErrorReply(QStringLiteral("org.freedesktop.DBus.Error.UnknownMethod"),
-                                                     member));
+            Connection.send(
+                Message.createErrorReply(QStringLiteral("org.freedesktop.DBus.Error.UnknownMethod"), member));
         };
         const QString iface = Message.interface();
         // Answered after every message queued before it: the tests' proof that nothing more came.
@@ -97,9 +98,8 @@ public:
         if (iface == QStringLiteral("org.mpris.MediaPlayer2.Player")) {
             Log(args.isEmpty() ? member : member + QLatin1Char(' ') + args.value(0).toString());
             if (member == QStringLiteral("OpenUri") && m_RefuseOpen) {
-                Connection.send(Message.createErrorReply(
-                    QStringLiteral("org.freedesktop.DBus.Error.UnknownMethod"),
-                    QStringLiteral("No such method \u201cOpenUri\u201d")));
+                Connection.send(Message.createErrorReply(QStringLiteral("org.freedesktop.DBus.Error.UnknownMethod"),
+                                                         QStringLiteral("No such method \u201cOpenUri\u201d")));
                 return true;
             }
             if (member == QStringLiteral("OpenUri")) {
@@ -134,10 +134,7 @@ private:
         return {};
     }
 
-    void Log(const QString &Line)
-    {
-        m_Log.write((Line + QLatin1Char('\n')).toUtf8());
-    }
+    void Log(const QString &Line) { m_Log.write((Line + QLatin1Char('\n')).toUtf8()); }
 
     QFile m_Log;
     bool m_TrackList;

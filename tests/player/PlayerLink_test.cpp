@@ -2,7 +2,6 @@
 // own interface, mpv with its MPRIS plugin), all on the private bus the test runs on.
 #include "player/PlayerLink.h"
 
-
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
@@ -229,9 +228,9 @@ const char *const MpvPlugin = "/usr/lib/mpv-mpris/mpris.so";
 // The address of the track a player says it plays (MPRIS 2 Metadata, xesam:url).
 QString PlayingUrl(const QString &BusName)
 {
-    QDBusMessage get = QDBusMessage::createMethodCall(BusName, QStringLiteral("/org/mpris/MediaPlayer2"),
-                                                      QStringLiteral("org.freedesktop.DBus.Properties"),
-                                                      QStringLiteral("Get"));
+    QDBusMessage get =
+        QDBusMessage::createMethodCall(BusName, QStringLiteral("/org/mpris/MediaPlayer2"),
+                                       QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"));
     get << QStringLiteral("org.mpris.MediaPlayer2.Player") << QStringLiteral("Metadata");
     const QDBusMessage reply = QDBusConnection::sessionBus().call(get);
     if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
@@ -255,8 +254,7 @@ TEST(WAIPCMpv, PlaysAFileAnswersTheStatePausesAndStops)
     // may go on answering "Stopped" for a file that plays.
     player.start(mpv, {QStringLiteral("--no-config"), QStringLiteral("--script=") + QString::fromLatin1(MpvPlugin),
                        QStringLiteral("--idle"), QStringLiteral("--ao=null"), QStringLiteral("--vo=null"),
-                       QStringLiteral("--loop-file=inf"), QStringLiteral("--pause"),
-                       QStringLiteral("--no-terminal")});
+                       QStringLiteral("--loop-file=inf"), QStringLiteral("--pause"), QStringLiteral("--no-terminal")});
     ASSERT_TRUE(player.waitForStarted());
     ASSERT_TRUE(kt::WaitForName(name, true));
 

@@ -105,9 +105,9 @@ public:
     // "Playing", "Paused", "Stopped" or any other text.
     void SetStatus(const QString &Status)
     {
-        QDBusMessage m = QDBusMessage::createMethodCall(m_BusName, QStringLiteral("/org/mpris/MediaPlayer2"),
-                                                        QStringLiteral("org.kelvane.FakePlayer"),
-                                                        QStringLiteral("SetStatus"));
+        QDBusMessage m =
+            QDBusMessage::createMethodCall(m_BusName, QStringLiteral("/org/mpris/MediaPlayer2"),
+                                           QStringLiteral("org.kelvane.FakePlayer"), QStringLiteral("SetStatus"));
         m << Status;
         QDBusConnection::sessionBus().call(m);
     }
@@ -116,9 +116,9 @@ public:
     // every call this process sent before it has been received and logged.
     bool Sync()
     {
-        const QDBusMessage m = QDBusMessage::createMethodCall(m_BusName, QStringLiteral("/org/mpris/MediaPlayer2"),
-                                                              QStringLiteral("org.kelvane.FakePlayer"),
-                                                              QStringLiteral("Sync"));
+        const QDBusMessage m =
+            QDBusMessage::createMethodCall(m_BusName, QStringLiteral("/org/mpris/MediaPlayer2"),
+                                           QStringLiteral("org.kelvane.FakePlayer"), QStringLiteral("Sync"));
         return QDBusConnection::sessionBus().call(m, QDBus::Block, 60000).type() == QDBusMessage::ReplyMessage;
     }
 
@@ -154,7 +154,7 @@ private:
         for (const QString &tid : threads) {
             QFile stat(tasks + QLatin1Char('/') + tid + QStringLiteral("/stat"));
             if (!stat.open(QIODevice::ReadOnly))
-                continue; // a thread that ended
+                continue;  // a thread that ended
             // "pid (name) S ...": the state follows the last closing parenthesis.
             const QByteArray line = stat.readAll();
             const qsizetype close = line.lastIndexOf(')');
@@ -200,11 +200,12 @@ public:
     static void MakeHome(const QString &Home)
     {
         QDir().mkpath(Home + QStringLiteral("/run"));
-        QFile::setPermissions(Home + QStringLiteral("/run"), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                                                 QFileDevice::ExeOwner);
+        QFile::setPermissions(Home + QStringLiteral("/run"),
+                              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     }
     // A program that starts the player as above, for Launch to find in Folder under Name.
-    static void WriteLauncher(const QString &Folder, const QString &Home, const QString &Name = QStringLiteral("audacious"))
+    static void WriteLauncher(const QString &Folder, const QString &Home,
+                              const QString &Name = QStringLiteral("audacious"))
     {
         MakeHome(Home);
         QString script = QStringLiteral("#!/bin/sh\nexec env");
@@ -297,7 +298,8 @@ public:
             QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"));
         m << QStringLiteral("org.mpris.MediaPlayer2.Player") << Name;
         const QDBusMessage reply = QDBusConnection::sessionBus().call(m, QDBus::Block, 5000);
-        return reply.arguments().isEmpty() ? QVariant() : reply.arguments().constFirst().value<QDBusVariant>().variant();
+        return reply.arguments().isEmpty() ? QVariant()
+                                           : reply.arguments().constFirst().value<QDBusVariant>().variant();
     }
     static QString MprisUrl()
     {

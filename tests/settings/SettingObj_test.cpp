@@ -277,13 +277,25 @@ TEST_F(SettingObjTest, AValueOfTheWrongTypeKeepsItsDefaultAndTheOthersAreRead)
         bool SavNotVal;
         int LastPlayed;
     } const cases[] = {
-        {"\"MP3Path\"=\"/new\"\r\n\"M3UPath\"=dword:00000001\r\n\"TmpPath\"=\"/t\"", {"M3UPath"}, "/new/", "/t/",
-         false, 42},
+        {"\"MP3Path\"=\"/new\"\r\n\"M3UPath\"=dword:00000001\r\n\"TmpPath\"=\"/t\"",
+         {"M3UPath"},
+         "/new/",
+         "/t/",
+         false,
+         42},
         {"\"MP3Path\"=hex:2f", {"MP3Path"}, "/old/mp3/", "/old/tmp/", false, 42},
-        {"\"TmpPath\"=\"/t\"\r\n\"SavNotVal\"=\"1\"\r\n\"LastPlayed\"=dword:1", {"SavNotVal"}, "/old/mp3/", "/t/",
-         false, 1},
-        {"\"SavNotVal\"=dword:1\r\n\"LastPlayed\"=hex:01,00,00,00\r\n\"Tags\"=\"2\"", {"LastPlayed", "Tags"},
-         "/old/mp3/", "/old/tmp/", true, 42},
+        {"\"TmpPath\"=\"/t\"\r\n\"SavNotVal\"=\"1\"\r\n\"LastPlayed\"=dword:1",
+         {"SavNotVal"},
+         "/old/mp3/",
+         "/t/",
+         false,
+         1},
+        {"\"SavNotVal\"=dword:1\r\n\"LastPlayed\"=hex:01,00,00,00\r\n\"Tags\"=\"2\"",
+         {"LastPlayed", "Tags"},
+         "/old/mp3/",
+         "/old/tmp/",
+         true,
+         42},
     };
     for (const auto &c : cases) {
         StoreValues(c.Values);

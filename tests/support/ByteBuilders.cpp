@@ -83,9 +83,8 @@ void AppendFrame(Bytes &Out, std::uint32_t W, std::size_t Length, unsigned char 
     Out.insert(Out.end(), Length > 4 ? Length - 4 : 0, Fill);
 }
 
-Bytes TagBlock(const std::string &Title, const std::string &Artist, const std::string &Album,
-               const std::string &Year, const std::string &Comment, unsigned char Track,
-               unsigned char Genre)
+Bytes TagBlock(const std::string &Title, const std::string &Artist, const std::string &Album, const std::string &Year,
+               const std::string &Comment, unsigned char Track, unsigned char Genre)
 {
     Bytes b(128, 0);
     auto put = [&](std::size_t at, const std::string &s, std::size_t cap) {

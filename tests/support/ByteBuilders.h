@@ -38,7 +38,7 @@ void WriteText(const std::string &Path, const std::string &Text);
 struct HeaderFields {
     unsigned VersionBits = 3;
     unsigned LayerBits = 1;
-    bool Protected = false;  // protection bit 0: a CRC follows
+    bool Protected = false;     // protection bit 0: a CRC follows
     unsigned BitRateIndex = 9;  // 128 kbit/s for MPEG-1 layer III
     unsigned SampleIndex = 0;   // 44100 Hz for MPEG-1
     bool Padding = false;
@@ -51,9 +51,8 @@ void AppendWord(Bytes &Out, std::uint32_t W);
 // A frame of Length bytes starting with header W, the rest filled with Fill.
 void AppendFrame(Bytes &Out, std::uint32_t W, std::size_t Length, unsigned char Fill = 0);
 // A 128-byte ID3v1.1 block from raw Windows-1252 field bytes.
-Bytes TagBlock(const std::string &Title, const std::string &Artist, const std::string &Album,
-               const std::string &Year, const std::string &Comment, unsigned char Track,
-               unsigned char Genre);
+Bytes TagBlock(const std::string &Title, const std::string &Artist, const std::string &Album, const std::string &Year,
+               const std::string &Comment, unsigned char Track, unsigned char Genre);
 
 // Count frames of Length bytes with header W, each filled after its header with Fill.
 Bytes Frames(std::uint32_t W, std::size_t Length, int Count, unsigned char Fill = 0);

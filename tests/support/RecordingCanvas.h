@@ -27,8 +27,8 @@ public:
 
     int CharWidth = 20;
     std::vector<TText> Texts;
-    int Jobs = 0;           // started
-    int FinishedJobs = 0;   // ended by EndDoc
+    int Jobs = 0;          // started
+    int FinishedJobs = 0;  // ended by EndDoc
     std::vector<int> PagesPerJob;
 
     int PageWidth() const override { return m_Width; }

@@ -254,8 +254,8 @@ void OpenToOthers(const std::string &Path)
     const fs::path top = fs::temp_directory_path();
     for (fs::path p = Path; !p.empty() && p != top && p != p.root_path(); p = p.parent_path()) {
         std::error_code ec;
-        const auto perms = fs::is_directory(p, ec) ? fs::perms::others_read | fs::perms::others_exec
-                                                    : fs::perms::others_read;
+        const auto perms =
+            fs::is_directory(p, ec) ? fs::perms::others_read | fs::perms::others_exec : fs::perms::others_read;
         fs::permissions(p, perms | fs::perms::group_read, fs::perm_options::add, ec);
     }
 }

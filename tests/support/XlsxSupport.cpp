@@ -81,7 +81,8 @@ XlsxSheet ReadXlsx(const std::string &Path)
     while (std::getline(lines, line)) {
         const std::vector<std::string> f = SplitTabs(line);
         if (f[0] == "cell" && f.size() == 13)
-            sheet.Cells[f[1]] = XlsxCell{f[2], f[3], f[4], f[5], f[6] == "bold", f[7], {f[8], f[9], f[10], f[11]}, f[12]};
+            sheet.Cells[f[1]] =
+                XlsxCell{f[2], f[3], f[4], f[5], f[6] == "bold", f[7], {f[8], f[9], f[10], f[11]}, f[12]};
         else if (f[0] == "merge")
             sheet.Merges.push_back(f.at(1));
         else if (f[0] == "width")
@@ -106,9 +107,9 @@ ShownSheet ShowInLibreOffice(const std::string &Path, const std::string &WorkDir
     const std::string profile = WorkDir + "/office-profile";
     const std::string outDir = WorkDir + "/office-out";
     // Comma, double quote, UTF-8, and the cells' texts as shown (the last option).
-    const RunResult r = RunProgram({"/usr/bin/soffice", "-env:UserInstallation=file://" + profile, "--headless",
-                                    "--norestore", "--convert-to", "csv:Text - txt - csv (StarCalc):44,34,76,1,,0,false,true,true",
-                                    "--outdir", outDir, Path});
+    const RunResult r = RunProgram(
+        {"/usr/bin/soffice", "-env:UserInstallation=file://" + profile, "--headless", "--norestore", "--convert-to",
+         "csv:Text - txt - csv (StarCalc):44,34,76,1,,0,false,true,true", "--outdir", outDir, Path});
     const std::string csv = outDir + "/" + std::filesystem::path(Path).stem().string() + ".csv";
     if (r.Status != 0 || !std::filesystem::exists(csv))
         throw std::runtime_error("LibreOffice did not convert " + Path + ": " + r.Out + r.Err);

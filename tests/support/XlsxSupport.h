@@ -12,12 +12,12 @@
 namespace kt {
 
 struct XlsxCell {
-    std::string Kind;     // "n", "s", "f" or "-" (blank)
+    std::string Kind;  // "n", "s", "f" or "-" (blank)
     std::string Value;
     std::string Formula;  // A1 notation, without "="
     std::string NumberFormat;
     bool Bold = false;
-    std::string Align;    // "general", "center", ...
+    std::string Align;                  // "general", "center", ...
     std::array<std::string, 4> Border;  // left, top, right, bottom: "thin" or "-"
     std::string Diagonal;
 };

@@ -38,9 +38,13 @@ TEST(PadRight, CountsCharactersNotBytes)
         {"abcdef", 3, " ", "abcdef"},  // longer texts are not cut
         {"abc", 0, " ", "abc"},
         {"abc", -2, " ", "abc"},
-        {"Café", 6, ".", "Café.."},      // "é" is one character of two bytes
-        {"a", 3, "·", "a··"},            // a two-byte fill character
-        {"\xFF" "b", 3, "-", "\xFF" "b-"},  // an invalid byte counts as one character
+        {"Café", 6, ".", "Café.."},  // "é" is one character of two bytes
+        {"a", 3, "·", "a··"},        // a two-byte fill character
+        {"\xFF"
+         "b",
+         3, "-",
+         "\xFF"
+         "b-"},  // an invalid byte counts as one character
     };
     for (const auto &c : cases)
         EXPECT_EQ(PadRight(c.Text, c.Length, c.Ch), c.Want) << c.Text << " to " << c.Length;
@@ -79,7 +83,9 @@ TEST(BufferToTag, TrimsControlCodesAtBothEndsOnly)
 
 TEST(BufferToTag, ReadsEveryFieldAtItsOffset)
 {
-    kt::Bytes b = kt::TagBlock("T" + std::string(28, '.') + "t", " Artist", "Album ", "\0" "99"s,
+    kt::Bytes b = kt::TagBlock("T" + std::string(28, '.') + "t", " Artist", "Album ",
+                               "\0"
+                               "99"s,
                                "Comment", 0, 80);
     TTagData want;
     want.Header = "TAG";
@@ -126,12 +132,14 @@ TEST(TagToBuffer, CutsAndEncodesCharacters)
     } cases[] = {
         {std::string(31, 'a') + "b", std::string(30, 'a')},
         {"Café Ω", "Caf\xE9 ?"},  // omega has no Windows-1252 code
-        {"日本", "??"},            // one "?" per character, not per byte
+        {"日本", "??"},           // one "?" per character, not per byte
         {"€ Ÿ œ", "\x80 \x9F \x9C"},
         {std::string(29, 'a') + "éz", std::string(29, 'a') + "\xE9"},  // cut after 30 characters
         {std::string(29, 'a') + "Ωz", std::string(29, 'a') + "?"},
-        {"a\xFF" "b", "a?b"},      // an invalid byte is one character
-        {"Ab\0c"s, "Ab\0c"s},      // an inner NUL is kept
+        {"a\xFF"
+         "b",
+         "a?b"},               // an invalid byte is one character
+        {"Ab\0c"s, "Ab\0c"s},  // an inner NUL is kept
     };
     for (const auto &c : cases) {
         TTagData t;

@@ -32,8 +32,8 @@ kt::Bytes AudioBytes()
     return b;
 }
 
-TTagData Fields(const std::string &Title, const std::string &Artist, const std::string &Album,
-                const std::string &Year, const std::string &Comment, std::uint8_t Genre)
+TTagData Fields(const std::string &Title, const std::string &Artist, const std::string &Album, const std::string &Year,
+                const std::string &Comment, std::uint8_t Genre)
 {
     TTagData t;
     t.Title = Title;
@@ -116,10 +116,10 @@ TEST(TTagObj, LowerCaseMarkerIsNoTag)
 
 struct MergeCase {
     const char *Name;
-    kt::Bytes Old;     // the file's tag block
+    kt::Bytes Old;  // the file's tag block
     TTagData Given;
     bool AllFields;
-    kt::Bytes Want;    // the block after the write
+    kt::Bytes Want;  // the block after the write
 };
 
 void PrintTo(const MergeCase &c, std::ostream *os)
@@ -187,8 +187,7 @@ INSTANTIATE_TEST_SUITE_P(
                   WithTrack(kt::BlankTagBlock("T", "", "", "", Comment30.substr(0, 28), 255), 200)},
         // A comment that fills its 30 bytes holds no track number: it stays whole.
         MergeCase{"NotEmptiesKeepsA30CharacterComment", kt::TagBlock("", "", "", "", Comment30, 0, 2),
-                  Fields("New", "", "", "", "", 255), false,
-                  kt::BlankTagBlock("New", "", "", "", Comment30, 2)},
+                  Fields("New", "", "", "", "", 255), false, kt::BlankTagBlock("New", "", "", "", Comment30, 2)},
         // Windows-1252 bytes of the file survive the decoding and encoding of a merge.
         MergeCase{"NotEmptiesKeepsCp1252Bytes", kt::TagBlock("Caf\xE9 \x80\x9F", "", "", "\0\0\0\0"s, "", 0, 255),
                   Fields("", "Ærø", "", "", "", 255), false,
@@ -211,7 +210,8 @@ TEST(MergeNotEmpties, TakesTheFilesValueForEveryEmptyField)
          Fields("T", "Old artist", "Old album", "1999", "Old comment", 17)},
         {"artist and year", Fields("", "A", "", "2024", "", 255),
          Fields("Old title", "A", "Old album", "2024", "Old comment", 17)},
-        {"album and comment", Fields("", "", "B", "", "C", 255), Fields("Old title", "Old artist", "B", "1999", "C", 17)},
+        {"album and comment", Fields("", "", "B", "", "C", 255),
+         Fields("Old title", "Old artist", "B", "1999", "C", 17)},
         {"a blank is a value", Fields(" ", "", "", "", " ", 255),
          Fields(" ", "Old artist", "Old album", "1999", " ", 17)},
         {"genre 0 is a genre", Fields("", "", "", "", "", 0),
@@ -243,10 +243,17 @@ TEST(TTagObj, KeepsTheTrackNumberOfAnEncodedFileInBothModes)
         kt::Bytes Want;
     } const cases[] = {
         {false, Fields("", "Ünïcode Ω", "", "", "", 255),
-         WithTrack(kt::BlankTagBlock("Caf\xE9 Tone", "\xDCn\xEF" "code ?", "Encoder Samples", "2024",
-                                     "made by lame", 8), 7)},
+         WithTrack(kt::BlankTagBlock("Caf\xE9 Tone",
+                                     "\xDCn\xEF"
+                                     "code ?",
+                                     "Encoder Samples", "2024", "made by lame", 8),
+                   7)},
         {true, Fields("", "Ünïcode Ω", "", "", Comment30, 255),
-         WithTrack(kt::BlankTagBlock("", "\xDCn\xEF" "code ?", "", "", Comment30.substr(0, 28), 255), 7)},
+         WithTrack(kt::BlankTagBlock("",
+                                     "\xDCn\xEF"
+                                     "code ?",
+                                     "", "", Comment30.substr(0, 28), 255),
+                   7)},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.AllFields ? "all fields" : "not empties");

@@ -85,4 +85,4 @@ inline std::string Sha256OfFile(const std::string &Path)
     return r.Out.substr(0, 64);
 }
 
-} // namespace kt
+}  // namespace kt

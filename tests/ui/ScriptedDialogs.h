@@ -13,7 +13,8 @@
 class TScriptedDialogs : public TDialogs {
 public:
     struct TCall {
-        std::string Kind;  // "Information", "Warning", "Error", "YesNo", "OkCancel", "YesNoCancel", "Open", "Save", "Folder", "Input", "CheckList"
+        std::string Kind;  // "Information", "Warning", "Error", "YesNo", "OkCancel", "YesNoCancel", "Open", "Save",
+                           // "Folder", "Input", "CheckList"
         std::string Text;  // the message, or the title of a file dialog or folder browser
         TFileDialogOptions Options;
     };
@@ -101,8 +102,7 @@ public:
 private:
     // The front answer when it has the asked type; an answer of another type is a test
     // mistake and stays queued so that the test sees it left over.
-    template <class T>
-    std::optional<T> Pop()
+    template <class T> std::optional<T> Pop()
     {
         if (Answers.empty() || !std::holds_alternative<T>(Answers.front()))
             return std::nullopt;

@@ -15,7 +15,7 @@ struct TTsMessage {
     QString Context;
     QString Source;
     QString Translation;
-    QString Type; // "", "unfinished", "vanished" or "obsolete"
+    QString Type;  // "", "unfinished", "vanished" or "obsolete"
 };
 
 inline QList<TTsMessage> ReadTsFile(const QString &Path, QString *Error = nullptr)
@@ -102,4 +102,4 @@ private:
     QList<QRegularExpression> m_Patterns;
 };
 
-} // namespace kt
+}  // namespace kt

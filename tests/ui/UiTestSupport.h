@@ -23,10 +23,7 @@ namespace kt {
 // A settings folder of the test's own: XDG_CONFIG_HOME points at it while it lives.
 class ScopedConfigHome {
 public:
-    ScopedConfigHome() : m_Old(qgetenv("XDG_CONFIG_HOME"))
-    {
-        qputenv("XDG_CONFIG_HOME", m_Dir.path().toUtf8());
-    }
+    ScopedConfigHome() : m_Old(qgetenv("XDG_CONFIG_HOME")) { qputenv("XDG_CONFIG_HOME", m_Dir.path().toUtf8()); }
     ~ScopedConfigHome() { qputenv("XDG_CONFIG_HOME", m_Old); }
     std::string Path() const { return m_Dir.path().toStdString(); }
     std::string SettingsFile() const { return Path() + "/Dorvik/Kelvane.reg"; }

@@ -41,21 +41,36 @@ int main(int argc, char *argv[])
         int Frames;
     };
     static const Song songs[] = {
-        {"Aldo Ferri", "Notte di luglio", 5200}, {"Aldo Ferri", "Il treno delle sei", 4800},
-        {"Brina", "Glass Harbour", 6100},         {"Brina", "Low Tide", 5700},
-        {"Brina", "Lanterns", 4300},              {"Cobalt Avenue", "Signal Fires", 7200},
-        {"Cobalt Avenue", "Undertow", 6500},      {"Dario Velluti", "Primavera", 3900},
-        {"Eastbound Choir", "Hymn for Rain", 8100}, {"Eastbound Choir", "Morning Song", 5000},
-        {"Fennel & Tar", "Crooked Mile", 4600},   {"Fennel & Tar", "Salt Road", 5300},
-        {"Gita Ramen", "Paper Moons", 6000},      {"Harbour Lights", "Old Pier", 4400},
-        {"Harbour Lights", "Fog Horn", 5900},     {"Iris Valen", "Small Hours", 6600},
-        {"Iris Valen", "Seventeen", 4100},        {"Juniper", "Echo Valley", 7000},
-        {"Kasimir Trio", "Blue Room", 9000},      {"Kasimir Trio", "Late Set", 8400},
-        {"Lumen", "Northern Line", 5500},         {"Lumen", "Static", 3700},
-        {"Marta Solis", "Cancion del mar", 6200}, {"Nightjar", "Wings", 4900},
-        {"Orla Quinn", "Shoreline", 5100},        {"Orla Quinn", "Kestrel", 4700},
-        {"Pale Fires", "Ember", 6800},            {"Quartz", "Prism", 4000},
-        {"Rivermouth", "Delta", 7600},            {"Rivermouth", "Silt", 5800},
+        {"Aldo Ferri", "Notte di luglio", 5200},
+        {"Aldo Ferri", "Il treno delle sei", 4800},
+        {"Brina", "Glass Harbour", 6100},
+        {"Brina", "Low Tide", 5700},
+        {"Brina", "Lanterns", 4300},
+        {"Cobalt Avenue", "Signal Fires", 7200},
+        {"Cobalt Avenue", "Undertow", 6500},
+        {"Dario Velluti", "Primavera", 3900},
+        {"Eastbound Choir", "Hymn for Rain", 8100},
+        {"Eastbound Choir", "Morning Song", 5000},
+        {"Fennel & Tar", "Crooked Mile", 4600},
+        {"Fennel & Tar", "Salt Road", 5300},
+        {"Gita Ramen", "Paper Moons", 6000},
+        {"Harbour Lights", "Old Pier", 4400},
+        {"Harbour Lights", "Fog Horn", 5900},
+        {"Iris Valen", "Small Hours", 6600},
+        {"Iris Valen", "Seventeen", 4100},
+        {"Juniper", "Echo Valley", 7000},
+        {"Kasimir Trio", "Blue Room", 9000},
+        {"Kasimir Trio", "Late Set", 8400},
+        {"Lumen", "Northern Line", 5500},
+        {"Lumen", "Static", 3700},
+        {"Marta Solis", "Cancion del mar", 6200},
+        {"Nightjar", "Wings", 4900},
+        {"Orla Quinn", "Shoreline", 5100},
+        {"Orla Quinn", "Kestrel", 4700},
+        {"Pale Fires", "Ember", 6800},
+        {"Quartz", "Prism", 4000},
+        {"Rivermouth", "Delta", 7600},
+        {"Rivermouth", "Silt", 5800},
     };
     kt::TempDir dir;
     TMainForm form;
@@ -82,8 +97,8 @@ int main(int argc, char *argv[])
         TReqPrint print(PrintSetup(), &form);
         print.show();
         QApplication::processEvents();
-        const bool saved = form.grab().save(QString::fromLocal8Bit(argv[1])) &&
-                           print.grab().save(QString::fromLocal8Bit(argv[2]));
+        const bool saved =
+            form.grab().save(QString::fromLocal8Bit(argv[1])) && print.grab().save(QString::fromLocal8Bit(argv[2]));
         status = saved ? 0 : 1;
         // Nothing of this run is kept in the settings.
         form.Options1->setChecked(false);

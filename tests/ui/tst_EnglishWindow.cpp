@@ -195,7 +195,8 @@ private:
                         continue;
                     const QString caption = h->model()->headerData(s, Qt::Horizontal).toString();
                     Known(at, caption);
-                    Fits(at, h, caption, h->sectionSize(s) - 2 * style->pixelMetric(QStyle::PM_HeaderMargin, nullptr, h));
+                    Fits(at, h, caption,
+                         h->sectionSize(s) - 2 * style->pixelMetric(QStyle::PM_HeaderMargin, nullptr, h));
                 }
             } else if (auto *m = qobject_cast<QPlainTextEdit *>(w)) {
                 for (const QString &line : m->toPlainText().split(QLatin1Char('\n'), Qt::SkipEmptyParts))
@@ -280,8 +281,8 @@ private slots:
     {
         QCoreApplication::removeTranslator(&m_Translator);
         const QStringList misses(m_Translator.Misses.begin(), m_Translator.Misses.end());
-        QVERIFY2(misses.isEmpty(), qPrintable(QStringLiteral("asked for without a translation:\n") +
-                                              misses.join(QLatin1Char('\n'))));
+        QVERIFY2(misses.isEmpty(),
+                 qPrintable(QStringLiteral("asked for without a translation:\n") + misses.join(QLatin1Char('\n'))));
     }
 
     void init()
@@ -425,8 +426,8 @@ private slots:
         QCOMPARE(m_Dlg->CallsOf("Input").size(), 2u);
         CheckDialogCalls();
         const std::string text = kt::ReadText(page);
-        for (const char *english : {"Source: CD", "<b>Contents</b>", "Artist total:", "Songs: <b>2</b>",
-                                    "List made with Kelvane"})
+        for (const char *english :
+             {"Source: CD", "<b>Contents</b>", "Artist total:", "Songs: <b>2</b>", "List made with Kelvane"})
             QVERIFY2(text.find(english) != std::string::npos, english);
         QVERIFY(text.find("Titles:") == std::string::npos);
         ExpectNoProblems();
@@ -494,7 +495,8 @@ private slots:
         m_Form->ListModel().SetCount();
         m_Form->SetSelectedRows(rows);
         m_Form->MakeTape->trigger();
-        QCOMPARE(m_Dlg->Messages(), std::vector<std::string>{"Information: At most 24 songs can be laid out at a time"});
+        QCOMPARE(m_Dlg->Messages(),
+                 std::vector<std::string>{"Information: At most 24 songs can be laid out at a time"});
         CheckDialogCalls();
         m_Form->SetSelectedRows({0, 1});
         m_Form->MakeTape->trigger();
@@ -515,9 +517,8 @@ private slots:
             auto *first = w->findChild<QComboBox *>(QStringLiteral("Index1"));
             first->setCurrentIndex(0);
         });
-        WithModal(m_Form->Settings, [](QWidget *w) {
-            w->findChild<QAction *>(QStringLiteral("DEwapathButton"))->trigger();
-        });
+        WithModal(m_Form->Settings,
+                  [](QWidget *w) { w->findChild<QAction *>(QStringLiteral("DEwapathButton"))->trigger(); });
         WithModal(m_Form->about1, [](QWidget *) {});
         CheckDialogCalls();
         ExpectNoProblems();

@@ -19,8 +19,8 @@ std::string WriteTagged(const std::string &Path, const std::string &Artist, cons
                         const std::string &Title, unsigned char Track)
 {
     kt::Bytes data = kt::ReadBytes(kt::DataPath("cbr-mpeg1-128k-stereo.mp3"));
-    const kt::Bytes tag = kt::TagBlock(Utf8ToCp1252(Title), Utf8ToCp1252(Artist), Utf8ToCp1252(Album), "", "",
-                                       Track, 255);
+    const kt::Bytes tag =
+        kt::TagBlock(Utf8ToCp1252(Title), Utf8ToCp1252(Artist), Utf8ToCp1252(Album), "", "", Track, 255);
     data.insert(data.end(), tag.begin(), tag.end());
     kt::WriteBytes(Path, data);
     return Path;
@@ -158,9 +158,8 @@ private slots:
         dlg.Answer(std::string("t"));
         dlg.Answer(std::string(""));
         form.ExportHTML->trigger();
-        QCOMPARE(dlg.Messages(),
-                 std::vector<std::string>{"Error: TMP3FileList.SaveToHTMFile(): Unable to save to " + page +
-                                          ": No such file or directory"});
+        QCOMPARE(dlg.Messages(), std::vector<std::string>{"Error: TMP3FileList.SaveToHTMFile(): Unable to save to " +
+                                                          page + ": No such file or directory"});
         QCOMPARE(form.SettingObj->HTMPath(), m_Base + "/");
         QCOMPARE(form.AudioList->Count(), 1);
     }

@@ -43,7 +43,7 @@ void Choose(TMainForm &Form, const char *Action)
     menu->close();
 }
 
-} // namespace
+}  // namespace
 
 class tst_ListColumns : public QObject {
     Q_OBJECT

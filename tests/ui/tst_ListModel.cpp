@@ -102,8 +102,10 @@ private slots:
         TListModel model;
         model.SetList(&list);
         QCOMPARE(model.index(1, colFileName).data().toString(), QStringLiteral("D:\\Gone\\Missing Song.mp3"));
-        QVERIFY(model.index(1, colFileName).data(Qt::ToolTipRole).toString().startsWith(
-            QStringLiteral("D:\\Gone\\Missing Song.mp3\n")));
+        QVERIFY(model.index(1, colFileName)
+                    .data(Qt::ToolTipRole)
+                    .toString()
+                    .startsWith(QStringLiteral("D:\\Gone\\Missing Song.mp3\n")));
         QCOMPARE(model.index(1, colTitle).data().toString(), QStringLiteral("Gone"));
         std::filesystem::remove(song);
         TMPEGAudioList fresh;
@@ -151,7 +153,8 @@ private slots:
                 continue;
             ++cut;
             QCOMPARE(shown.count(ellipsis), 1);
-            QVERIFY2(exact.horizontalAdvance(shown) <= room, qPrintable(QString::number(room) + QLatin1Char(' ') + shown));
+            QVERIFY2(exact.horizontalAdvance(shown) <= room,
+                     qPrintable(QString::number(room) + QLatin1Char(' ') + shown));
         }
         QVERIFY(cut > 100);
     }

@@ -303,14 +303,16 @@ private slots:
         TScriptedDialogs dlg;
         TMainForm form(&dlg);
         const QList<QAction *> top = form.menuBar()->actions();
-        QCOMPARE(Captions(top), (QStringList{QStringLiteral("&File"), QStringLiteral("&Edit"), QStringLiteral("&Add"),
-                                             QStringLiteral("&Selected"), QStringLiteral("A&rrange List"),
-                                             QStringLiteral("&Player"), QStringLiteral("Se&tup"), QStringLiteral("&?")}));
+        QCOMPARE(Captions(top),
+                 (QStringList{QStringLiteral("&File"), QStringLiteral("&Edit"), QStringLiteral("&Add"),
+                              QStringLiteral("&Selected"), QStringLiteral("A&rrange List"), QStringLiteral("&Player"),
+                              QStringLiteral("Se&tup"), QStringLiteral("&?")}));
         const char *expected[] = {
             "New|Open|Save|Save As…|-|Export List to HTML Format|Print|-|&Exit",
             "Undo|Redo|-|Select &All|&Invert Selection|&Delete All|-|&Find String",
             "File|Directory",
-            "Edit Tag|Refresh|Find Moved Files…|-|Move First|Move Up|Move Down|Move Last|-|Duplicate|-|Delete|-|Organize Tape in Excel|-|"
+            "Edit Tag|Refresh|Find Moved Files…|-|Move First|Move Up|Move Down|Move "
+            "Last|-|Duplicate|-|Delete|-|Organize Tape in Excel|-|"
             "Rename Files…|Tags from File Names…|Number Tracks…",
             "Sort by Artist|Sort by Title|Sort by Path/FileName|Adavanced Sort|Randomized",
             "Launch|Play|Pause|Stop|-|ContPlay|RandPlay",
@@ -505,7 +507,8 @@ private slots:
             auto *panel = form.findChild<QLabel *>(QString::fromLatin1(name));
             QVERIFY2(panel->contentsRect().width() >= panel->fontMetrics().horizontalAdvance(panel->text()), name);
         }
-        const int margin = form.ListView->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, form.ListView) + 1;
+        const int margin =
+            form.ListView->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, form.ListView) + 1;
         QVERIFY(form.ListView->horizontalHeader()->sectionSize(colPos) >=
                 form.ListView->fontMetrics().horizontalAdvance(QStringLiteral("100000")) + 2 * margin);
     }
@@ -524,7 +527,8 @@ private slots:
         form.ListModel().SetCount();
         QCOMPARE(form.ListModel().index(0, colLength).data().toString(), QStringLiteral("0.4 MB"));
         QCOMPARE(form.ListModel().index(1, colLength).data().toString(), QStringLiteral("4,096 MB"));
-        const int margin = form.ListView->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, form.ListView) + 1;
+        const int margin =
+            form.ListView->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, form.ListView) + 1;
         QVERIFY(form.ListView->horizontalHeader()->sectionSize(colLength) >=
                 form.ListView->fontMetrics().horizontalAdvance(QStringLiteral("4,096 MB")) + 2 * margin);
         form.SetSelectedRows({0});

@@ -29,7 +29,8 @@ namespace {
 
 using Names = std::vector<std::string>;
 
-const char *const PlaylistFilter = "Playlists (*.m3u, *.m3u8, *.pls, *.xspf)|*.m3u;*.M3U;*.m3u8;*.M3U8;*.pls;*.PLS;*.xspf;*.XSPF|All files (*.*)|*.*";
+const char *const PlaylistFilter =
+    "Playlists (*.m3u, *.m3u8, *.pls, *.xspf)|*.m3u;*.M3U;*.m3u8;*.M3U8;*.pls;*.PLS;*.xspf;*.XSPF|All files (*.*)|*.*";
 const char *const Mp3Filter = "MP3 Files (*.MP3)|*.MP3;*.mp3|All Files (*.*)|*.*";
 
 // Names of entries that need no file: the list holds them all the same.
@@ -97,17 +98,26 @@ private slots:
         QTest::addColumn<QString>("command");
         QTest::addColumn<QString>("files");
         QTest::addColumn<QString>("selected");
-        QTest::newRow("select all") << QStringLiteral("SelectAll1") << QStringLiteral("4 files") << QStringLiteral("4 selected");
-        QTest::newRow("invert") << QStringLiteral("InvertSelection2") << QStringLiteral("4 files") << QStringLiteral("3 selected");
-        QTest::newRow("invert, pop-up") << QStringLiteral("InvertSelection") << QStringLiteral("4 files") << QStringLiteral("3 selected");
-        QTest::newRow("refresh") << QStringLiteral("Refresh") << QStringLiteral("4 files") << QStringLiteral("0 selected");
-        QTest::newRow("sort") << QStringLiteral("SortTitle") << QStringLiteral("4 files") << QStringLiteral("0 selected");
-        QTest::newRow("random order") << QStringLiteral("Randomized") << QStringLiteral("4 files") << QStringLiteral("0 selected");
+        QTest::newRow("select all") << QStringLiteral("SelectAll1") << QStringLiteral("4 files")
+                                    << QStringLiteral("4 selected");
+        QTest::newRow("invert") << QStringLiteral("InvertSelection2") << QStringLiteral("4 files")
+                                << QStringLiteral("3 selected");
+        QTest::newRow("invert, pop-up") << QStringLiteral("InvertSelection") << QStringLiteral("4 files")
+                                        << QStringLiteral("3 selected");
+        QTest::newRow("refresh") << QStringLiteral("Refresh") << QStringLiteral("4 files")
+                                 << QStringLiteral("0 selected");
+        QTest::newRow("sort") << QStringLiteral("SortTitle") << QStringLiteral("4 files")
+                              << QStringLiteral("0 selected");
+        QTest::newRow("random order") << QStringLiteral("Randomized") << QStringLiteral("4 files")
+                                      << QStringLiteral("0 selected");
         QTest::newRow("find") << QStringLiteral("find") << QStringLiteral("4 files") << QStringLiteral("1 selected");
         QTest::newRow("new") << QStringLiteral("New") << QStringLiteral("0 files") << QStringLiteral("0 selected");
-        QTest::newRow("delete all") << QStringLiteral("DeleteAll1") << QStringLiteral("0 files") << QStringLiteral("0 selected");
-        QTest::newRow("key Down") << QStringLiteral("Key_Down") << QStringLiteral("4 files") << QStringLiteral("1 selected");
-        QTest::newRow("key Shift+End") << QStringLiteral("Key_End") << QStringLiteral("4 files") << QStringLiteral("3 selected");
+        QTest::newRow("delete all") << QStringLiteral("DeleteAll1") << QStringLiteral("0 files")
+                                    << QStringLiteral("0 selected");
+        QTest::newRow("key Down") << QStringLiteral("Key_Down") << QStringLiteral("4 files")
+                                  << QStringLiteral("1 selected");
+        QTest::newRow("key Shift+End") << QStringLiteral("Key_End") << QStringLiteral("4 files")
+                                       << QStringLiteral("3 selected");
     }
 
     void statusBarFollowsEveryChange()
@@ -118,7 +128,8 @@ private slots:
         m_Form->show();
         AddMissing(*m_Form, 4);
         m_Form->SetSelectedRows({1});
-        m_Form->ListView->selectionModel()->setCurrentIndex(m_Form->ListModel().index(1, 0), QItemSelectionModel::NoUpdate);
+        m_Form->ListView->selectionModel()->setCurrentIndex(m_Form->ListModel().index(1, 0),
+                                                            QItemSelectionModel::NoUpdate);
         m_Form->AggiornaStatusBar();
         QCOMPARE(kt::PanelText(*m_Form, 2), QStringLiteral("1 selected"));
         MarkStale(*m_Form);
@@ -190,7 +201,8 @@ private slots:
                 W->findChild<QPushButton *>(QStringLiteral("Button1"))->click();
             });
         m_Form->SetSelectedRows({0, 1});
-        m_Form->ListView->selectionModel()->setCurrentIndex(m_Form->ListModel().index(1, 0), QItemSelectionModel::NoUpdate);
+        m_Form->ListView->selectionModel()->setCurrentIndex(m_Form->ListModel().index(1, 0),
+                                                            QItemSelectionModel::NoUpdate);
         m_Form->findChild<QAction *>(command)->trigger();
         QVERIFY(m_Form->SelectedRows().empty());
         QVERIFY(!m_Form->ListView->currentIndex().isValid());
@@ -209,7 +221,8 @@ private slots:
         QTest::newRow("New, Cancel") << QStringLiteral("New") << cancel << QString() << false;
         QTest::newRow("New, Yes") << QStringLiteral("New") << yes << QStringLiteral("kept.m3u") << true;
         QTest::newRow("New, Yes, Save cancelled") << QStringLiteral("New") << yes << QString() << false;
-        QTest::newRow("New, Yes, not saved") << QStringLiteral("New") << yes << QStringLiteral("no/such/dir/x.m3u") << false;
+        QTest::newRow("New, Yes, not saved")
+            << QStringLiteral("New") << yes << QStringLiteral("no/such/dir/x.m3u") << false;
         QTest::newRow("Delete All, Cancel") << QStringLiteral("DeleteAll1") << cancel << QString() << false;
         QTest::newRow("Open, Cancel") << QStringLiteral("Open") << cancel << QString() << false;
         QTest::newRow("Open, Yes") << QStringLiteral("Open") << yes << QStringLiteral("kept.m3u") << true;
@@ -241,7 +254,8 @@ private slots:
 
         QCOMPARE(m_Dlg->CallsOf("YesNoCancel").size(), std::size_t(1));
         QCOMPARE(m_Dlg->CallsOf("YesNoCancel")[0].Text, std::string("Save changes to the list?"));
-        const bool saved = !saveAs.isEmpty() && QFile::exists(QString::fromStdString(m_Dir->File(saveAs.toStdString())));
+        const bool saved =
+            !saveAs.isEmpty() && QFile::exists(QString::fromStdString(m_Dir->File(saveAs.toStdString())));
         if (saved)
             QCOMPARE(kt::ReadText(m_Dir->File(saveAs.toStdString())), a + "\r\n");
         bool wentOn = false;
@@ -389,8 +403,10 @@ private slots:
         m_Form->Save->trigger();
         const auto save = m_Dlg->CallsOf("Save");
         QCOMPARE(save.size(), std::size_t(1));
-        QCOMPARE(save[0].Options.Filter,
-                 std::string("M3U playlist (*.m3u)|*.m3u|M3U playlist in UTF-8 (*.m3u8)|*.m3u8|PLS playlist (*.pls)|*.pls|XSPF playlist (*.xspf)|*.xspf|Text file (*.TXT)|*.TXT|All files (*.*)|*.*"));
+        QCOMPARE(
+            save[0].Options.Filter,
+            std::string("M3U playlist (*.m3u)|*.m3u|M3U playlist in UTF-8 (*.m3u8)|*.m3u8|PLS playlist "
+                        "(*.pls)|*.pls|XSPF playlist (*.xspf)|*.xspf|Text file (*.TXT)|*.TXT|All files (*.*)|*.*"));
         // A name typed without an extension gets ".m3u", the extension playlists have here.
         QCOMPARE(save[0].Options.DefaultExt, std::string("m3u"));
         QVERIFY(!save[0].Options.OverwritePrompt);
@@ -422,7 +438,8 @@ private slots:
         m_Form->SaveExecute();
         const auto asked = m_Dlg->CallsOf("YesNoCancel");
         QCOMPARE(asked.size(), std::size_t(1));
-        QVERIFY2(asked[0].Text.find("Entries missing or not MPEG audio files: 1. Keep them") == 0, asked[0].Text.c_str());
+        QVERIFY2(asked[0].Text.find("Entries missing or not MPEG audio files: 1. Keep them") == 0,
+                 asked[0].Text.c_str());
         QCOMPARE(kt::ReadText(m_Dir->File("out.m3u")), std::string("a.mp3\r\n"));
 
         // Yes keeps it; Cancel saves nothing.
@@ -641,8 +658,8 @@ private slots:
         const std::string root = m_Dir->File("music");
         fs::create_directories(root + "/sub/deeper");
         fs::create_directories(root + "/album.mp3");
-        for (const char *name : {"/one.mp3", "/TWO.MP3", "/Banana.mp3", "/sub/three.mp3", "/sub/08.mp3",
-                                 "/sub/01.mp3", "/sub/deeper/four.Mp3", "/album.mp3/five.mp3"})
+        for (const char *name : {"/one.mp3", "/TWO.MP3", "/Banana.mp3", "/sub/three.mp3", "/sub/08.mp3", "/sub/01.mp3",
+                                 "/sub/deeper/four.Mp3", "/album.mp3/five.mp3"})
             kt::WriteMp3(root + name);
         kt::WriteText(root + "/notes.txt", "x");
         Names expected;
@@ -702,8 +719,8 @@ private slots:
                                  << QStringList{};
         QTest::newRow("one M3U") << QStringList{QStringLiteral("list.M3U")}
                                  << QStringList{QStringLiteral("a.mp3"), QStringLiteral("B.MP3")} << QStringList{};
-        QTest::newRow("one TXT playlist") << QStringList{QStringLiteral("list.TXT")} << QStringList{}
-                                          << QStringList{notSupported};
+        QTest::newRow("one TXT playlist")
+            << QStringList{QStringLiteral("list.TXT")} << QStringList{} << QStringList{notSupported};
         QTest::newRow("three, one not mp3")
             << QStringList{QStringLiteral("a.mp3"), QStringLiteral("list.m3u"), QStringLiteral("B.MP3")}
             << QStringList{QStringLiteral("a.mp3"), QStringLiteral("B.MP3")} << QStringList{mp3Only};
@@ -747,7 +764,8 @@ private slots:
     {
         const std::string a = kt::WriteMp3(m_Dir->File("a b.mp3"));
         QMimeData mime;
-        mime.setUrls({QUrl::fromLocalFile(QString::fromStdString(a)), QUrl(QStringLiteral("https://example.org/x.mp3"))});
+        mime.setUrls(
+            {QUrl::fromLocalFile(QString::fromStdString(a)), QUrl(QStringLiteral("https://example.org/x.mp3"))});
         QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
         QCoreApplication::sendEvent(m_Form.get(), &enter);
         QVERIFY(enter.isAccepted());
@@ -803,19 +821,30 @@ private slots:
         QTest::addColumn<int>("selected");
         const QString top = QStringLiteral("It's just at Top of the List");
         const QString block = QStringLiteral("It's not possible to move a block of rows");
-        QTest::newRow("first") << QStringLiteral("MoveTop") << QList<int>{3} << QString() << QStringLiteral("3 0 1 2 4") << 0;
-        QTest::newRow("first at top") << QStringLiteral("MoveTop") << QList<int>{0} << top << QStringLiteral("0 1 2 3 4") << 0;
-        QTest::newRow("up") << QStringLiteral("MoveUp") << QList<int>{3} << QString() << QStringLiteral("0 1 3 2 4") << 2;
-        QTest::newRow("up, rows 0 and 3") << QStringLiteral("MoveUp") << QList<int>{0, 3} << top << QStringLiteral("0 1 2 3 4") << -1;
-        QTest::newRow("up, rows 2 and 3") << QStringLiteral("MoveUp") << QList<int>{2, 3} << block << QStringLiteral("0 1 2 3 4") << -1;
-        QTest::newRow("down") << QStringLiteral("MoveDown") << QList<int>{1} << QString() << QStringLiteral("0 2 1 3 4") << 2;
-        QTest::newRow("down at end") << QStringLiteral("MoveDown") << QList<int>{4} << QStringLiteral("It's just at the End of list")
-                                     << QStringLiteral("0 1 2 3 4") << 4;
-        QTest::newRow("last") << QStringLiteral("MoveBottom") << QList<int>{1} << QString() << QStringLiteral("0 2 3 4 1") << 4;
-        QTest::newRow("last at end") << QStringLiteral("MoveBottom") << QList<int>{4} << QStringLiteral("It's just at the End of List")
-                                     << QStringLiteral("0 1 2 3 4") << 4;
-        QTest::newRow("last, block") << QStringLiteral("MoveBottom") << QList<int>{1, 2} << block << QStringLiteral("0 1 2 3 4") << -1;
-        QTest::newRow("nothing selected") << QStringLiteral("MoveDown") << QList<int>{} << QString() << QStringLiteral("0 1 2 3 4") << -1;
+        QTest::newRow("first") << QStringLiteral("MoveTop") << QList<int>{3} << QString() << QStringLiteral("3 0 1 2 4")
+                               << 0;
+        QTest::newRow("first at top") << QStringLiteral("MoveTop") << QList<int>{0} << top
+                                      << QStringLiteral("0 1 2 3 4") << 0;
+        QTest::newRow("up") << QStringLiteral("MoveUp") << QList<int>{3} << QString() << QStringLiteral("0 1 3 2 4")
+                            << 2;
+        QTest::newRow("up, rows 0 and 3")
+            << QStringLiteral("MoveUp") << QList<int>{0, 3} << top << QStringLiteral("0 1 2 3 4") << -1;
+        QTest::newRow("up, rows 2 and 3")
+            << QStringLiteral("MoveUp") << QList<int>{2, 3} << block << QStringLiteral("0 1 2 3 4") << -1;
+        QTest::newRow("down") << QStringLiteral("MoveDown") << QList<int>{1} << QString() << QStringLiteral("0 2 1 3 4")
+                              << 2;
+        QTest::newRow("down at end") << QStringLiteral("MoveDown") << QList<int>{4}
+                                     << QStringLiteral("It's just at the End of list") << QStringLiteral("0 1 2 3 4")
+                                     << 4;
+        QTest::newRow("last") << QStringLiteral("MoveBottom") << QList<int>{1} << QString()
+                              << QStringLiteral("0 2 3 4 1") << 4;
+        QTest::newRow("last at end") << QStringLiteral("MoveBottom") << QList<int>{4}
+                                     << QStringLiteral("It's just at the End of List") << QStringLiteral("0 1 2 3 4")
+                                     << 4;
+        QTest::newRow("last, block") << QStringLiteral("MoveBottom") << QList<int>{1, 2} << block
+                                     << QStringLiteral("0 1 2 3 4") << -1;
+        QTest::newRow("nothing selected")
+            << QStringLiteral("MoveDown") << QList<int>{} << QString() << QStringLiteral("0 1 2 3 4") << -1;
     }
 
     void moves()

@@ -79,17 +79,26 @@ private slots:
         QTest::addColumn<QString>("where");
         QTest::addColumn<QString>("program");  // the settings' program; "$BIN" stands for the folder
         QTest::addColumn<QString>("message");  // "" when it starts; "$DIR" stands for the test's folder
-        QTest::newRow("from the player folder") << "folder"_q << ""_q << ""_q;
-        QTest::newRow("from PATH when the folder is empty") << "PATH"_q << ""_q << ""_q;
-        QTest::newRow("the program of the settings, by its full path") << "missing"_q << "$BIN/mpv"_q << ""_q;
+        QTest::newRow("from the player folder") << "folder"_q
+                                                << ""_q
+                                                << ""_q;
+        QTest::newRow("from PATH when the folder is empty") << "PATH"_q
+                                                            << ""_q
+                                                            << ""_q;
+        QTest::newRow("the program of the settings, by its full path") << "missing"_q
+                                                                       << "$BIN/mpv"_q
+                                                                       << ""_q;
         QTest::newRow("from a folder without it")
-            << "missing"_q << ""_q
+            << "missing"_q
+            << ""_q
             << "TMain.LaunchExecute(): Unable to execute mpv in the folder $DIR/none/: No such file or directory"_q;
         QTest::newRow("not on PATH")
-            << "PATH"_q << "no-such-player"_q
+            << "PATH"_q
+            << "no-such-player"_q
             << "TMain.LaunchExecute(): Unable to execute no-such-player from the PATH: No such file or directory"_q;
         QTest::newRow("a full path without it")
-            << "folder"_q << "$DIR/gone/mpv"_q
+            << "folder"_q
+            << "$DIR/gone/mpv"_q
             << "TMain.LaunchExecute(): Unable to execute $DIR/gone/mpv: No such file or directory"_q;
     }
 

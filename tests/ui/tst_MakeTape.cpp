@@ -240,7 +240,7 @@ private slots:
 private:
     struct TProcess {
         const char *Pid, *Comm;
-        bool Ours; // else nobody's, for a test run by root
+        bool Ours;  // else nobody's, for a test run by root
     };
     // A process table like /proc's, one folder with its comm for each process.
     static void ProcessTable(const std::string &Proc, std::initializer_list<TProcess> Processes)

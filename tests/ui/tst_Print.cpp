@@ -57,8 +57,8 @@ std::string WriteTagged(const std::string &Path, const char *Fixture, const std:
                         const std::string &Album, const std::string &Title, unsigned char Track = 0)
 {
     kt::Bytes data = kt::ReadBytes(kt::DataPath(Fixture));
-    const kt::Bytes tag = kt::TagBlock(Utf8ToCp1252(Title), Utf8ToCp1252(Artist), Utf8ToCp1252(Album), "2024", "",
-                                       Track, 255);
+    const kt::Bytes tag =
+        kt::TagBlock(Utf8ToCp1252(Title), Utf8ToCp1252(Artist), Utf8ToCp1252(Album), "2024", "", Track, 255);
     data.insert(data.end(), tag.begin(), tag.end());
     kt::WriteBytes(Path, data);
     return Path;
@@ -124,8 +124,7 @@ std::vector<TWord> PdfWords(const std::string &Pdf)
             ++page;
         std::smatch m;
         if (std::regex_search(line, m, word))
-            words.push_back({page, std::stod(m[1]), std::stod(m[2]), std::stod(m[3]), std::stod(m[4]),
-                             XmlText(m[5])});
+            words.push_back({page, std::stod(m[1]), std::stod(m[2]), std::stod(m[3]), std::stod(m[4]), XmlText(m[5])});
     }
     return words;
 }

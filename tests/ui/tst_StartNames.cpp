@@ -43,11 +43,14 @@ private slots:
         QTest::addColumn<QString>("given");
         QTest::addColumn<QString>("listed");
         const QString album = "album/A.MP3,album/b.mp3,album/disc 2/c.mp3"_q;
-        QTest::newRow("a file, then a tree") << "single.mp3,album"_q << "single.mp3,"_q + album;
+        QTest::newRow("a file, then a tree") << "single.mp3,album"_q
+                                             << "single.mp3,"_q + album;
         QTest::newRow("a tree with a slash, then a file") << "album/,single.mp3"_q << album + ",single.mp3"_q;
-        QTest::newRow("a file URL") << "file://DIR/album/disc%202"_q << "album/disc 2/c.mp3"_q;
+        QTest::newRow("a file URL") << "file://DIR/album/disc%202"_q
+                                    << "album/disc 2/c.mp3"_q;
         // Named by the user, a file comes in whatever it holds, as with Add File.
-        QTest::newRow("a file that is no MP3") << "album/cover.txt"_q << "album/cover.txt"_q;
+        QTest::newRow("a file that is no MP3") << "album/cover.txt"_q
+                                               << "album/cover.txt"_q;
     }
     void filesAndFolderTreesAreAdded()
     {

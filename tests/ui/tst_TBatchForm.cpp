@@ -271,8 +271,8 @@ private slots:
         const std::string newA = m_Base + "/Morning x.mp3", newB = m_Base + "/Evening x.mp3";
         form.SetSelectedRows({0});
         form.Delete->trigger();
-        form.Undo->trigger(); // the Delete
-        form.Undo->trigger(); // the rename
+        form.Undo->trigger();  // the Delete
+        form.Undo->trigger();  // the rename
         QCOMPARE(kt::FileNames(form), (std::vector<std::string>{a, b}));
         form.UpdateUndoCaptions();
         QVERIFY(form.Redo->isEnabled());

@@ -38,7 +38,7 @@ struct TTyped {
     bool Ok = true;
 };
 
-} // namespace
+}  // namespace
 
 class tst_TEditTAG : public QObject, protected kt::TWindowFixture {
     Q_OBJECT
@@ -60,8 +60,8 @@ private slots:
         // "Fill ID3v1 from ID3v2" was drawn cut at its end: the caption has room beside it.
         QPushButton *fill = d.findChild<QPushButton *>(QStringLiteral("BFillV1"));
         QVERIFY(fill);
-        QVERIFY(fill->width() >= fill->fontMetrics().horizontalAdvance(fill->text()) +
-                                     2 * fill->fontMetrics().averageCharWidth());
+        QVERIFY(fill->width() >=
+                fill->fontMetrics().horizontalAdvance(fill->text()) + 2 * fill->fontMetrics().averageCharWidth());
         QVERIFY(!d.EditTitle->isEnabled());
         QCOMPARE(d.EditTitle->palette().color(QPalette::Base), d.palette().color(QPalette::Button));
         QCOMPARE(d.CBGenre->count(), 0);
@@ -378,7 +378,7 @@ private slots:
         const std::vector<TJournalRecord> records = TJournal().Records();
         QCOMPARE(records.size(), std::size_t(1));
         QCOMPARE(records[0].Title, std::string("Fill ID3v1 from ID3v2"));
-        QCOMPARE(kt::LastBlock(names[1]), kt::TagBlock("Two", "Band", "", "", "", 0, 255)); // no genre in ID3v2
+        QCOMPARE(kt::LastBlock(names[1]), kt::TagBlock("Two", "Band", "", "", "", 0, 255));  // no genre in ID3v2
 
         m_Form->Undo->trigger();
         for (std::size_t i = 0; i < names.size(); ++i)
@@ -440,7 +440,7 @@ private slots:
                 w->close();
             },
             10);
-        m_Form->EditTagA->trigger(); // empty list
+        m_Form->EditTagA->trigger();  // empty list
         AddRows({Tagged("a.mp3"), Tagged("b.mp3")});
         m_Form->EditTagA->trigger();  // rows, none selected
         // An editor would be open by now: a modal one inside trigger(), a shown one once the

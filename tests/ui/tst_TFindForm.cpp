@@ -79,12 +79,18 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::addColumn<bool>("caseSensitive");
         QTest::addColumn<bool>("matches");
-        QTest::newRow("folded") << "/music/ABC/x.mp3" << "abc" << false << true;
-        QTest::newRow("exact") << "/music/ABC/x.mp3" << "abc" << true << false;
-        QTest::newRow("exact hit") << "/music/ABC/x.mp3" << "ABC" << true << true;
-        QTest::newRow("accented capital") << "/music/CAFÉ.mp3" << "café" << false << false;
-        QTest::newRow("accent kept") << "/music/CAFÉ.mp3" << "cafÉ" << false << true;
-        QTest::newRow("empty text") << "/music/x.mp3" << "" << false << false;
+        QTest::newRow("folded") << "/music/ABC/x.mp3"
+                                << "abc" << false << true;
+        QTest::newRow("exact") << "/music/ABC/x.mp3"
+                               << "abc" << true << false;
+        QTest::newRow("exact hit") << "/music/ABC/x.mp3"
+                                   << "ABC" << true << true;
+        QTest::newRow("accented capital") << "/music/CAFÉ.mp3"
+                                          << "café" << false << false;
+        QTest::newRow("accent kept") << "/music/CAFÉ.mp3"
+                                     << "cafÉ" << false << true;
+        QTest::newRow("empty text") << "/music/x.mp3"
+                                    << "" << false << false;
     }
     void matchFoldsOnlyAToZ()
     {

@@ -72,7 +72,7 @@ int RowWithName(const TFramesPanel &Panel, const QString &Name)
     return -1;
 }
 
-} // namespace
+}  // namespace
 
 class tst_TFramesPanel : public QObject, protected kt::TWindowFixture {
     Q_OBJECT

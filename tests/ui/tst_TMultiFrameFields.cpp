@@ -29,7 +29,7 @@ void Run(std::vector<std::string> Args)
     QVERIFY2(r.Status == 0, r.Err.c_str());
 }
 
-} // namespace
+}  // namespace
 
 class tst_TMultiFrameFields : public QObject, protected kt::TWindowFixture {
     Q_OBJECT

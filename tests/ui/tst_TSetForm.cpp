@@ -29,8 +29,7 @@ namespace {
 
 // Runs Drive on the modal dialog of type T once a command has shown it; *Shown tells
 // whether one came.
-template <class T>
-void WhenShown(const std::function<void(T &)> &Drive, bool *Shown)
+template <class T> void WhenShown(const std::function<void(T &)> &Drive, bool *Shown)
 {
     *Shown = false;
     QTimer::singleShot(0, [Drive, Shown] {
@@ -97,18 +96,26 @@ private slots:
 
     void settingsStoresOnlyAnExistingFolder_data()
     {
-        QTest::addColumn<QString>("text");     // "$DIR" stands for an existing folder
-        QTest::addColumn<QString>("close");    // "Apply", "Cancel", "close box", "browse" (then Apply)
-        QTest::addColumn<bool>("refused");     // Apply said that the folder does not exist
-        QTest::addColumn<QString>("stored");   // "$DIR/" or the old value
-        QTest::newRow("empty: the PATH") << "" << "Apply" << false << "/";
-        QTest::newRow("missing folder") << "$DIR/nope" << "Apply" << true << "/old/player/";
-        QTest::newRow("a file") << "$DIR/file.mp3" << "Apply" << true << "/old/player/";
-        QTest::newRow("existing folder") << "$DIR" << "Apply" << false << "$DIR/";
-        QTest::newRow("with its delimiter") << "$DIR/" << "Apply" << false << "$DIR/";
-        QTest::newRow("chosen in the browser") << "" << "browse" << false << "$DIR/";
-        QTest::newRow("Cancel") << "$DIR" << "Cancel" << false << "/old/player/";
-        QTest::newRow("close box") << "$DIR" << "close box" << false << "/old/player/";
+        QTest::addColumn<QString>("text");    // "$DIR" stands for an existing folder
+        QTest::addColumn<QString>("close");   // "Apply", "Cancel", "close box", "browse" (then Apply)
+        QTest::addColumn<bool>("refused");    // Apply said that the folder does not exist
+        QTest::addColumn<QString>("stored");  // "$DIR/" or the old value
+        QTest::newRow("empty: the PATH") << ""
+                                         << "Apply" << false << "/";
+        QTest::newRow("missing folder") << "$DIR/nope"
+                                        << "Apply" << true << "/old/player/";
+        QTest::newRow("a file") << "$DIR/file.mp3"
+                                << "Apply" << true << "/old/player/";
+        QTest::newRow("existing folder") << "$DIR"
+                                         << "Apply" << false << "$DIR/";
+        QTest::newRow("with its delimiter") << "$DIR/"
+                                            << "Apply" << false << "$DIR/";
+        QTest::newRow("chosen in the browser") << ""
+                                               << "browse" << false << "$DIR/";
+        QTest::newRow("Cancel") << "$DIR"
+                                << "Cancel" << false << "/old/player/";
+        QTest::newRow("close box") << "$DIR"
+                                   << "close box" << false << "/old/player/";
     }
     void settingsStoresOnlyAnExistingFolder()
     {
@@ -148,8 +155,8 @@ private slots:
         QCOMPARE(stayed, refused);
         QCOMPARE(QString::fromStdString(m_Form->SettingObj->WAmPath()), stored);
         if (refused)
-            QCOMPARE(m_Dlg->Messages(), std::vector<std::string>{"Warning: The folder " + text.toStdString() +
-                                                                 " does not exist."});
+            QCOMPARE(m_Dlg->Messages(),
+                     std::vector<std::string>{"Warning: The folder " + text.toStdString() + " does not exist."});
         else
             QVERIFY(m_Dlg->Messages().empty());
         QVERIFY(m_Form->findChildren<TSetForm *>().isEmpty());
@@ -261,7 +268,8 @@ private slots:
         TSetForm f(*m_Dlg);
         f.show();
         QVERIFY(QTest::qWaitForWindowExposed(&f));
-        const QList<QWidget *> wanted{static_cast<QWidget *>(f.DEwapath), f.cbPlayer, f.ebPlayerProgram, f.CBTags, static_cast<QWidget *>(f.CBWriteTags), f.CBCodePage, f.CBOrder};
+        const QList<QWidget *> wanted{static_cast<QWidget *>(f.DEwapath),    f.cbPlayer,   f.ebPlayerProgram, f.CBTags,
+                                      static_cast<QWidget *>(f.CBWriteTags), f.CBCodePage, f.CBOrder};
         QWidget *w = f.DEwapath;
         for (int i = 1; i < wanted.size(); ++i) {
             do
@@ -290,10 +298,9 @@ private slots:
         QVERIFY2(text.contains(m_Form->FindString1->shortcut().toString(QKeySequence::NativeText)), qPrintable(text));
         QVERIFY2(text.contains(QString::fromStdString(RegistryFileName())), qPrintable(text));
         // Every command of every menu, submenus too, is on the page: it is made from them.
-        for (const char *command :
-             {"Edit → Undo", "Selected → Rename Files", "Selected → Tags from File Names", "Selected → Number Tracks",
-              "Selected → Find Moved Files", "Player → ContPlay", "Player → RandPlay", "Setup → Playlist Files → Full Paths",
-              "? → About"})
+        for (const char *command : {"Edit → Undo", "Selected → Rename Files", "Selected → Tags from File Names",
+                                    "Selected → Number Tracks", "Selected → Find Moved Files", "Player → ContPlay",
+                                    "Player → RandPlay", "Setup → Playlist Files → Full Paths", "? → About"})
             QVERIFY2(text.contains(QString::fromUtf8(command)), command);
         int commands = 0;
         for (QAction *top : m_Form->menuBar()->actions())

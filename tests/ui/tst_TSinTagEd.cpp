@@ -97,9 +97,28 @@ std::string WriteBothTags(const std::string &Path, const std::string &Cover)
     std::filesystem::copy_file(kt::DataPath("cbr-mpeg1-128k-stereo.mp3"), Path);
     const std::string picture = Picture();
     kt::WriteBytes(Cover, Bytes(picture.begin(), picture.end()));
-    Run({"mid3v2", "-t", LongTitle, "-a", "V2 artist", "-A", "V2 album", "-y", "2004-05-06", "-g", "13", "-T", "3/12",
-         "-c", LongComment, "-p", Cover + ":Cover:3:image/jpeg", "--TXXX", "mood:calm", Path});
-    Run({"eyeD3", "--quiet", "--no-color", "-1", "-t", "V1 title", "-a", "V1 artist", "-A", "V1 album", "-n", "7", Path});
+    Run({"mid3v2",
+         "-t",
+         LongTitle,
+         "-a",
+         "V2 artist",
+         "-A",
+         "V2 album",
+         "-y",
+         "2004-05-06",
+         "-g",
+         "13",
+         "-T",
+         "3/12",
+         "-c",
+         LongComment,
+         "-p",
+         Cover + ":Cover:3:image/jpeg",
+         "--TXXX",
+         "mood:calm",
+         Path});
+    Run({"eyeD3", "--quiet", "--no-color", "-1", "-t", "V1 title", "-a", "V1 artist", "-A", "V1 album", "-n", "7",
+         Path});
     return Path;
 }
 
@@ -178,9 +197,12 @@ private slots:
         const struct {
             const char *Name, *Caption, *Hint;
         } buttons[] = {
-            {"Ok", "&Apply", "Apply modifi to TAG"},   {"BtnClose", "&Cancel", "Ignore Modify"},
-            {"BtnReload", "&Reload", "Reload TAG"},    {"BtnRemove", "Clear", "Remove TAG"},
-            {"Prior", "Prior", "Move Prior File"},     {"Next", "Next", "Move next file"},
+            {"Ok", "&Apply", "Apply modifi to TAG"},
+            {"BtnClose", "&Cancel", "Ignore Modify"},
+            {"BtnReload", "&Reload", "Reload TAG"},
+            {"BtnRemove", "Clear", "Remove TAG"},
+            {"Prior", "Prior", "Move Prior File"},
+            {"Next", "Next", "Move next file"},
             {"AddOtInf", "Click to Obtain Other Information", ""},
         };
         for (const auto &b : buttons) {
@@ -192,9 +214,15 @@ private slots:
         const struct {
             const char *Edit, *Label;
         } labels[] = {
-            {"ebFileName", "File Name and path"}, {"ebArtist", "Artist::"}, {"ebTitle", "Title:"},
-            {"ebAlbum", "Album:"},                {"ebYear", "Year:"},      {"cbGenre", "Genre:"},
-            {"ebTrack", "Track:"},                {"ebComment", "Comment:"}, {"ebMacro", "Macro definition:"},
+            {"ebFileName", "File Name and path"},
+            {"ebArtist", "Artist::"},
+            {"ebTitle", "Title:"},
+            {"ebAlbum", "Album:"},
+            {"ebYear", "Year:"},
+            {"cbGenre", "Genre:"},
+            {"ebTrack", "Track:"},
+            {"ebComment", "Comment:"},
+            {"ebMacro", "Macro definition:"},
             {"ebMacroResult", "Converted macro:"},
         };
         for (const auto &l : labels) {
@@ -241,26 +269,34 @@ private slots:
         QTest::addColumn<int>("trackByte");
         QTest::addColumn<int>("genreByte");
         const QString forty = QStringLiteral("0123456789ABCDEFGHIJabcdefghijKLMNOPQRST");
-        QTest::newRow("plain") << "Title"_q << "Artist"_q << "9"_q << 12 << QByteArray("Title") << QByteArray("Artist")
-                               << 9 << 12;
-        QTest::newRow("title of 40 characters") << forty << forty << "1"_q << 0
-                                                << QByteArray("0123456789ABCDEFGHIJabcdefghij")
-                                                << QByteArray("0123456789ABCDEFGHIJabcdefghij") << 1 << 0;
-        QTest::newRow("track 300") << "T"_q << "A"_q << "300"_q << 1 << QByteArray("T") << QByteArray("A") << 44 << 1;
-        QTest::newRow("track not a number") << "T"_q << "A"_q << "7th"_q << 1 << QByteArray("T") << QByteArray("A") << 0
-                                            << 1;
-        QTest::newRow("track -1") << "T"_q << "A"_q << "-1"_q << 1 << QByteArray("T") << QByteArray("A") << 255 << 1;
-        QTest::newRow("Unknown selected") << "T"_q << "A"_q << "2"_q << 80 << QByteArray("T") << QByteArray("A") << 2
-                                          << 255;
-        QTest::newRow("no genre selected") << "T"_q << "A"_q << "2"_q << -1 << QByteArray("T") << QByteArray("A") << 2
-                                           << 255;
+        QTest::newRow("plain") << "Title"_q
+                               << "Artist"_q
+                               << "9"_q << 12 << QByteArray("Title") << QByteArray("Artist") << 9 << 12;
+        QTest::newRow("title of 40 characters")
+            << forty << forty << "1"_q << 0 << QByteArray("0123456789ABCDEFGHIJabcdefghij")
+            << QByteArray("0123456789ABCDEFGHIJabcdefghij") << 1 << 0;
+        QTest::newRow("track 300") << "T"_q
+                                   << "A"_q
+                                   << "300"_q << 1 << QByteArray("T") << QByteArray("A") << 44 << 1;
+        QTest::newRow("track not a number") << "T"_q
+                                            << "A"_q
+                                            << "7th"_q << 1 << QByteArray("T") << QByteArray("A") << 0 << 1;
+        QTest::newRow("track -1") << "T"_q
+                                  << "A"_q
+                                  << "-1"_q << 1 << QByteArray("T") << QByteArray("A") << 255 << 1;
+        QTest::newRow("Unknown selected") << "T"_q
+                                          << "A"_q
+                                          << "2"_q << 80 << QByteArray("T") << QByteArray("A") << 2 << 255;
+        QTest::newRow("no genre selected") << "T"_q
+                                           << "A"_q
+                                           << "2"_q << -1 << QByteArray("T") << QByteArray("A") << 2 << 255;
         // UTF-8 in the window, Windows-1252 in the file; "?" for what it cannot hold.
-        QTest::newRow("Windows-1252") << QString::fromUtf8("Café ☃ €") << QString::fromUtf8("Ærø")
-                                      << "3"_q << 5 << QByteArray("Caf\xE9 ? \x80") << QByteArray("\xC6r\xF8") << 3
-                                      << 5;
+        QTest::newRow("Windows-1252") << QString::fromUtf8("Café ☃ €") << QString::fromUtf8("Ærø") << "3"_q << 5
+                                      << QByteArray("Caf\xE9 ? \x80") << QByteArray("\xC6r\xF8") << 3 << 5;
         // Thirty characters, not thirty bytes, of a title in UTF-8.
-        QTest::newRow("30 characters of two bytes") << QString(40, QChar(0xE9)) << "A"_q << "1"_q << 0
-                                                    << QByteArray(30, '\xE9') << QByteArray("A") << 1 << 0;
+        QTest::newRow("30 characters of two bytes")
+            << QString(40, QChar(0xE9)) << "A"_q
+            << "1"_q << 0 << QByteArray(30, '\xE9') << QByteArray("A") << 1 << 0;
     }
 
     void applyStoresFields()
@@ -395,17 +431,17 @@ private slots:
     {
         QTest::addColumn<QString>("fixture");
         QTest::addColumn<QStringList>("lines");  // without the volume line
-        QTest::newRow("padded second frame") << "cbr-mpeg1-128k-stereo.mp3"_q
-                                             << QStringList{"Version: 1.0"_q, "Layer: III"_q, "Padding: 1"_q,
-                                                            "Selected: 0"_q, "FirstValidHeader: 0"_q,
-                                                            "Frame size: 418"_q};
-        QTest::newRow("behind an ID3v2 block") << "id3v2-mpeg2-24k-dual.mp3"_q
-                                               << QStringList{"Version: 2.0"_q, "Layer: III"_q, "Padding: 0"_q,
-                                                              "Selected: 0"_q, "FirstValidHeader: 143"_q,
-                                                              "Frame size: 192"_q};
+        QTest::newRow("padded second frame")
+            << "cbr-mpeg1-128k-stereo.mp3"_q
+            << QStringList{"Version: 1.0"_q, "Layer: III"_q,          "Padding: 1"_q,
+                           "Selected: 0"_q,  "FirstValidHeader: 0"_q, "Frame size: 418"_q};
+        QTest::newRow("behind an ID3v2 block")
+            << "id3v2-mpeg2-24k-dual.mp3"_q
+            << QStringList{"Version: 2.0"_q,          "Layer: III"_q,     "Padding: 0"_q, "Selected: 0"_q,
+                           "FirstValidHeader: 143"_q, "Frame size: 192"_q};
         QTest::newRow("MPEG 2.5") << "cbr-mpeg25-8k-mono-crc.mp3"_q
-                                  << QStringList{"Version: 2.5"_q, "Layer: III"_q, "Padding: 0"_q, "Selected: 0"_q,
-                                                 "FirstValidHeader: 0"_q, "Frame size: 72"_q};
+                                  << QStringList{"Version: 2.5"_q, "Layer: III"_q,          "Padding: 0"_q,
+                                                 "Selected: 0"_q,  "FirstValidHeader: 0"_q, "Frame size: 72"_q};
     }
 
     void otherInformationAppendsSeven()
@@ -438,9 +474,9 @@ private slots:
         QCOMPARE(e->ebArtist->text(), QStringLiteral("[notag]"));
         QCOMPARE(e->cbGenre->currentText(), QStringLiteral("Unknown"));
         for (QWidget *w : std::initializer_list<QWidget *>{
-                 e->ebArtist, e->ebTitle, e->ebAlbum, e->ebYear, e->cbGenre, e->ebTrack, e->ebComment, e->ebMacro,
-                 e->ebMacroResult, e->Memo1, e->lbArtist, e->lbTitle, e->lbAlbum, e->lbYear, e->lbGenre, e->lbTrack,
-                 e->lbComment, e->lbMacro, e->lbMacroResult, e->BtnRemove})
+                 e->ebArtist, e->ebTitle,       e->ebAlbum,   e->ebYear,   e->cbGenre,       e->ebTrack,  e->ebComment,
+                 e->ebMacro,  e->ebMacroResult, e->Memo1,     e->lbArtist, e->lbTitle,       e->lbAlbum,  e->lbYear,
+                 e->lbGenre,  e->lbTrack,       e->lbComment, e->lbMacro,  e->lbMacroResult, e->BtnRemove})
             QVERIFY2(!w->isEnabled(), qPrintable(w->objectName()));
         for (QWidget *w : std::initializer_list<QWidget *>{e->Ok, e->BtnClose, e->BtnReload, e->Prior, e->Next,
                                                            e->AddOtInf, e->ebFileName})
@@ -469,8 +505,8 @@ private slots:
         QVERIFY(!e->ebArtist->isEnabled());
         e->SetFileName(WriteTagged(File("second.mp3"), "A", 1));
         e->BtnReload->click();
-        for (QWidget *w : std::initializer_list<QWidget *>{e->ebArtist, e->cbGenre, e->ebMacro, e->Memo1,
-                                                           e->lbComment, e->lbMacroResult, e->BtnRemove})
+        for (QWidget *w : std::initializer_list<QWidget *>{e->ebArtist, e->cbGenre, e->ebMacro, e->Memo1, e->lbComment,
+                                                           e->lbMacroResult, e->BtnRemove})
             QVERIFY2(w->isEnabled(), qPrintable(w->objectName()));
     }
 
@@ -563,8 +599,7 @@ private slots:
         QCOMPARE(m_Form->SelectedRows(), std::vector<int>{1});
         QCOMPARE(e->ebArtist->text(), QStringLiteral("One"));
         // The status bar follows the step.
-        const QString one = QString::fromStdString(
-            ComputeStatusTexts(*m_Form->AudioList, {1}, FormatSettings).Summary);
+        const QString one = QString::fromStdString(ComputeStatusTexts(*m_Form->AudioList, {1}, FormatSettings).Summary);
         QTRY_COMPARE(kt::PanelText(*m_Form, 3), one);
         // Edits not applied are dropped by the step; the file was never written.
         QCOMPARE(Field(kt::LastBlock(names[0]), 33, 30), std::string("Zero"));
@@ -572,8 +607,7 @@ private slots:
 
     void nextFromABlockStartsAtItsFirstRow()
     {
-        const std::vector<std::string> names = {WriteTagged(File("a.mp3"), "A", 1),
-                                                WriteTagged(File("b.mp3"), "B", 1),
+        const std::vector<std::string> names = {WriteTagged(File("a.mp3"), "A", 1), WriteTagged(File("b.mp3"), "B", 1),
                                                 WriteTagged(File("c.mp3"), "C", 1)};
         AddRows(names);
         m_Form->SetSelectedRows({0, 2});
@@ -727,8 +761,8 @@ private slots:
         QTest::keyClick(view, Qt::Key_F10, Qt::ShiftModifier);
         QTRY_VERIFY(m_Form->PopupMenu1->isVisible());
         const QRect row = view->visualRect(m_Form->ListModel().index(1, 0));
-        QVERIFY(m_Form->PopupMenu1->geometry().contains(view->viewport()->mapToGlobal(row.bottomLeft()) +
-                                                        QPoint(1, 1)));
+        QVERIFY(
+            m_Form->PopupMenu1->geometry().contains(view->viewport()->mapToGlobal(row.bottomLeft()) + QPoint(1, 1)));
         m_Form->PopupMenu1->close();
     }
 
@@ -768,9 +802,12 @@ private slots:
             QLineEdit *V1, *V2;
             const char *Text1, *Text2;
         } rows[] = {
-            {e->ebTitle, e->ebTitle2, "V1 title", LongTitle.c_str()}, {e->ebArtist, e->ebArtist2, "V1 artist", "V2 artist"},
-            {e->ebAlbum, e->ebAlbum2, "V1 album", "V2 album"},        {e->ebYear, e->ebYear2, "", "2004"},
-            {e->ebTrack, e->ebTrack2, "7", "3"},                      {e->ebComment, e->ebComment2, "", LongComment.c_str()},
+            {e->ebTitle, e->ebTitle2, "V1 title", LongTitle.c_str()},
+            {e->ebArtist, e->ebArtist2, "V1 artist", "V2 artist"},
+            {e->ebAlbum, e->ebAlbum2, "V1 album", "V2 album"},
+            {e->ebYear, e->ebYear2, "", "2004"},
+            {e->ebTrack, e->ebTrack2, "7", "3"},
+            {e->ebComment, e->ebComment2, "", LongComment.c_str()},
         };
         for (const auto &r : rows) {
             QCOMPARE(r.V1->text(), QString::fromUtf8(r.Text1));

@@ -166,10 +166,13 @@ private slots:
         QTest::addColumn<QString>("action");
         QTest::addColumn<QString>("format");
         QTest::addColumn<QStringList>("order");
-        QTest::newRow("artist") << "SortArtist" << "%Artist%" << L({"c", "b", "a"});
-        QTest::newRow("title") << "SortTitle" << "%Title%" << L({"a", "c", "b"});
+        QTest::newRow("artist") << "SortArtist"
+                                << "%Artist%" << L({"c", "b", "a"});
+        QTest::newRow("title") << "SortTitle"
+                               << "%Title%" << L({"a", "c", "b"});
         // By the name alone: the folder B entry comes between those of folder A.
-        QTest::newRow("file name") << "SortPatName" << "%Filename%" << L({"a", "b", "c"});
+        QTest::newRow("file name") << "SortPatName"
+                                   << "%Filename%" << L({"a", "b", "c"});
     }
     void oneClickSortsChooseTheTemplateBySender()
     {
@@ -240,20 +243,17 @@ private slots:
         QTest::addColumn<bool>("descending");
         QTest::addColumn<QString>("format");
         QTest::addColumn<QStringList>("order");  // empty: equal keys, order not fixed
-        QTest::newRow("three keys") << L({"Artist", "Album", "Year"}) << false
-                                    << "%Artist%+%Album%+%Year%" << L({"c", "b", "a"});
+        QTest::newRow("three keys") << L({"Artist", "Album", "Year"}) << false << "%Artist%+%Album%+%Year%"
+                                    << L({"c", "b", "a"});
         // As the dialog starts: the first three keys.
         QTest::newRow("as it starts") << L({"=", "=", "="}) << false << "%Artist%+%Album%+%Year%" << L({"c", "b", "a"});
-        QTest::newRow("album, then year") << L({"Album", "Year", ""}) << false << "%Album%+%Year%"
-                                          << L({"b", "a", "c"});
-        QTest::newRow("descending") << L({"Album", "Year", ""}) << true << "%Album%+%Year%"
-                                    << L({"c", "a", "b"});
+        QTest::newRow("album, then year")
+            << L({"Album", "Year", ""}) << false << "%Album%+%Year%" << L({"b", "a", "c"});
+        QTest::newRow("descending") << L({"Album", "Year", ""}) << true << "%Album%+%Year%" << L({"c", "a", "b"});
         // Right-aligned sizes compare by value: 3,296 < 7,808 < 18,518 bytes.
-        QTest::newRow("file length") << L({"FileLength", "", ""}) << false << "%Length%"
-                                     << L({"b", "a", "c"});
+        QTest::newRow("file length") << L({"FileLength", "", ""}) << false << "%Length%" << L({"b", "a", "c"});
         QTest::newRow("only second") << L({"", "Album", ""}) << false << "+%Album%" << L({});
-        QTest::newRow("first and tird") << L({"Year", "", "Genre"}) << false << "%Year%+%Genre%"
-                                        << L({"b", "c", "a"});
+        QTest::newRow("first and tird") << L({"Year", "", "Genre"}) << false << "%Year%+%Genre%" << L({"b", "c", "a"});
         // No key: no "%", so the order stays.
         QTest::newRow("no key") << L({"", "", ""}) << true << "" << L({"c", "a", "b"});
     }

@@ -26,7 +26,7 @@ void RemoveTranslators()
     }
 }
 
-} // namespace
+}  // namespace
 
 class TestTranslations : public QObject {
     Q_OBJECT
