@@ -84,6 +84,20 @@ inline Bytes TagBlock(const TSong &Song)
 }
 
 // A small MP3 file: a few frames, then the tag of Song when it has one.
+// The body of an APIC frame: Latin-1, "image/jpeg", a front cover (type 3) without a
+// description, and Size random bytes from Seed as the picture.
+inline Bytes CoverFrameBody(std::size_t Size, unsigned Seed)
+{
+    Bytes picture{0};
+    const std::string mime = "image/jpeg";
+    picture.insert(picture.end(), mime.begin(), mime.end());
+    picture.insert(picture.end(), {0, 3, 0});
+    std::mt19937 rng(Seed);
+    for (std::size_t i = 0; i < Size; ++i)
+        picture.push_back(static_cast<unsigned char>(rng() >> 24));
+    return picture;
+}
+
 inline Bytes SmallMp3(const TSong &Song, int Frames, std::mt19937 &Rng)
 {
     Bytes out;

@@ -26,13 +26,7 @@ using kb::TFileSet;
 std::unique_ptr<TFileSet> MakeTaggedSet()
 {
     const kt::Bytes audio = kt::ReadBytes(std::string(KELVANE_TEST_DATA) + "/cbr-mpeg1-128k-stereo.mp3");
-    kt::Bytes picture{0};
-    const std::string mime = "image/jpeg";
-    picture.insert(picture.end(), mime.begin(), mime.end());
-    picture.insert(picture.end(), {0, 3, 0});
-    std::mt19937 rng(11);
-    for (std::size_t i = 0; i < CoverSize; ++i)
-        picture.push_back(static_cast<unsigned char>(rng() >> 24));
+    const kt::Bytes picture = kb::CoverFrameBody(CoverSize, 11);
     const std::string utf16 = std::string("\xFF\xFE", 2) + std::string("A\0l\0b\0\xFC\0m\0", 10);
     auto set = std::make_unique<TFileSet>();
     set->Name = "id3v2";

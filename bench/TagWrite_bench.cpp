@@ -21,13 +21,7 @@ using kb::TFileSet;
 std::unique_ptr<TFileSet> MakeTaggedSet()
 {
     const kt::Bytes audio = kt::ReadBytes(std::string(KELVANE_TEST_DATA) + "/cbr-mpeg1-128k-stereo.mp3");
-    kt::Bytes picture{0};
-    const std::string mime = "image/jpeg";
-    picture.insert(picture.end(), mime.begin(), mime.end());
-    picture.insert(picture.end(), {0, 3, 0});
-    std::mt19937 rng(29);
-    for (std::size_t i = 0; i < CoverSize; ++i)
-        picture.push_back(static_cast<unsigned char>(rng() >> 24));
+    const kt::Bytes picture = kb::CoverFrameBody(CoverSize, 29);
     auto set = std::make_unique<TFileSet>();
     set->Name = "tagwrite";
     set->Source = "ID3v2.4 with a 300 kB cover + cbr-mpeg1-128k-stereo.mp3";
