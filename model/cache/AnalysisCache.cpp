@@ -254,9 +254,11 @@ bool TAnalysisCache::Setup(std::string &Why)
     if (sqlite3_db_readonly(m_Db, "main") == 1)
         return fail("the database is read-only");
     // The header tells a file that is no database, or a foreign one, before anything is written.
+    // Both read in one transaction: another program may be making the tables just now, and
+    // its tables without its version would look like a foreign layout.
     std::int64_t version = 0, tables = 0;
-    if (!Scalar(m_Db, "PRAGMA user_version", version, Why) ||
-        !Scalar(m_Db, "SELECT count(*) FROM sqlite_master", tables, Why))
+    if (!Exec(m_Db, "BEGIN", Why) || !Scalar(m_Db, "PRAGMA user_version", version, Why) ||
+        !Scalar(m_Db, "SELECT count(*) FROM sqlite_master", tables, Why) || !Exec(m_Db, "COMMIT", Why))
         return fail(Why);
     if (tables > 0 && version != SchemaVersion)
         return fail("a database of another layout (" + std::to_string(version) + ")");
