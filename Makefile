@@ -58,7 +58,7 @@ coverage:
 	cmake -S . -B $(COVERAGE_BUILD) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Debug -DKELVANE_COVERAGE=ON -DKELVANE_BENCH=OFF
 	cmake --build $(COVERAGE_BUILD) -j $(JOBS)
 	find $(COVERAGE_BUILD) -name '*.gcda' -delete
-	-ctest --test-dir $(COVERAGE_BUILD) -j $(JOBS) -LE package
+	-ctest --test-dir $(COVERAGE_BUILD) -j $(JOBS) -LE package -E OfAMillionEntries
 	python3 scripts/coverage-table.py $(COVERAGE_BUILD)
 
 # libFuzzer programs (clang, ASan + UBSan), each run FUZZ_SECONDS (60) from tests/fuzz/corpus.
