@@ -366,7 +366,10 @@ TEST(CliTagWrite, AWriterKilledAnywhereLeavesEachFileOldOrNewAndNoStrayFile)
             }
             const std::string spare = folder + "/spare.mp3";
             fs::copy_file(names[0], spare, fs::copy_options::overwrite_existing);
-            EXPECT_EQ(Cli({"tag", "--title", HugeTitle, spare}, false, dir.File("spare-state")).Status, 0);
+            // A title longer than any the rounds write, so that the spare's tag never fits
+            // where it was: its write is a rewrite, which sweeps the folder.
+            const std::string longer(2 * HugeTitle.size(), 'z');
+            EXPECT_EQ(Cli({"tag", "--title", longer, spare}, false, dir.File("spare-state")).Status, 0);
             fs::remove(spare);
         }
         EXPECT_EQ(FolderCount(folder), names.size());
