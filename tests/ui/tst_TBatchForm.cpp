@@ -206,20 +206,7 @@ private slots:
         TScriptedDialogs dlg;
         TMainForm form(&dlg);
         form.show();
-        const std::string a = kt::WriteMp3(m_Base + "/a.mp3", 3, "Band", "Morning");
-        const std::string b = kt::WriteMp3(m_Base + "/b.mp3", 3, "Band", "Evening");
-        form.AudioList->AddFile(a);
-        form.AudioList->AddFile(b);
-        form.ListModel().SetCount();
-        form.SelectAll1->trigger();
-        QTimer::singleShot(0, &form, [] {
-            auto *batch = qobject_cast<TBatchForm *>(QApplication::activeModalWidget());
-            QVERIFY(batch);
-            batch->ebTemplate->setText(QStringLiteral("%T,T% x"));
-            batch->UpdatePreview();
-            QTest::mouseClick(batch->BOK, Qt::LeftButton);
-        });
-        form.RenameFiles->trigger();
+        const auto [a, b] = RenameTwoSongs(form);
         const std::string newA = m_Base + "/Morning x.mp3", newB = m_Base + "/Evening x.mp3";
         QCOMPARE(kt::FileNames(form), (std::vector<std::string>{newA, newB}));
         form.UpdateUndoCaptions();
@@ -254,20 +241,7 @@ private slots:
         TScriptedDialogs dlg;
         TMainForm form(&dlg);
         form.show();
-        const std::string a = kt::WriteMp3(m_Base + "/a.mp3", 3, "Band", "Morning");
-        const std::string b = kt::WriteMp3(m_Base + "/b.mp3", 3, "Band", "Evening");
-        form.AudioList->AddFile(a);
-        form.AudioList->AddFile(b);
-        form.ListModel().SetCount();
-        form.SelectAll1->trigger();
-        QTimer::singleShot(0, &form, [] {
-            auto *batch = qobject_cast<TBatchForm *>(QApplication::activeModalWidget());
-            QVERIFY(batch);
-            batch->ebTemplate->setText(QStringLiteral("%T,T% x"));
-            batch->UpdatePreview();
-            QTest::mouseClick(batch->BOK, Qt::LeftButton);
-        });
-        form.RenameFiles->trigger();
+        const auto [a, b] = RenameTwoSongs(form);
         const std::string newA = m_Base + "/Morning x.mp3", newB = m_Base + "/Evening x.mp3";
         form.SetSelectedRows({0});
         form.Delete->trigger();
@@ -449,6 +423,27 @@ private slots:
     }
 
 private:
+    // Two songs in the list, "Morning" and "Evening", renamed by Rename Files to
+    // "Morning x.mp3" and "Evening x.mp3"; their old names.
+    std::pair<std::string, std::string> RenameTwoSongs(TMainForm &Form)
+    {
+        const std::string a = kt::WriteMp3(m_Base + "/a.mp3", 3, "Band", "Morning");
+        const std::string b = kt::WriteMp3(m_Base + "/b.mp3", 3, "Band", "Evening");
+        Form.AudioList->AddFile(a);
+        Form.AudioList->AddFile(b);
+        Form.ListModel().SetCount();
+        Form.SelectAll1->trigger();
+        QTimer::singleShot(0, &Form, [] {
+            auto *batch = qobject_cast<TBatchForm *>(QApplication::activeModalWidget());
+            QVERIFY(batch);
+            batch->ebTemplate->setText(QStringLiteral("%T,T% x"));
+            batch->UpdatePreview();
+            QTest::mouseClick(batch->BOK, Qt::LeftButton);
+        });
+        Form.RenameFiles->trigger();
+        return {a, b};
+    }
+
     std::unique_ptr<kt::ScopedConfigHome> m_Config;
     std::unique_ptr<QTemporaryDir> m_Dir;
     std::string m_Base;
