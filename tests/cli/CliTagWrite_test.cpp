@@ -86,17 +86,6 @@ TMutagenView ReadWithMutagen(const std::string &Path)
     return v;
 }
 
-// The audio: after the first ID3v2 tag, up to the ID3v1 block if any.
-kt::Bytes AudioOf(const std::string &Path)
-{
-    const kt::Bytes b = kt::ReadBytes(Path);
-    const std::size_t start = 10 + ((b[6] << 21) | (b[7] << 14) | (b[8] << 7) | b[9]);
-    std::size_t end = b.size();
-    if (end >= 128 && b[end - 128] == 'T' && b[end - 127] == 'A' && b[end - 126] == 'G')
-        end -= 128;
-    return kt::Bytes(b.begin() + static_cast<std::ptrdiff_t>(start), b.begin() + static_cast<std::ptrdiff_t>(end));
-}
-
 struct TUser {
     uid_t Uid = 0;
     gid_t Gid = 0;
@@ -194,7 +183,7 @@ TEST(CliTagWrite, EachFileIsWrittenAsItAsksAndUndoneByteForByte)
         const bool attribute = setxattr(path.c_str(), "user.kelvane", "kept", 4, 0) == 0;
         ASSERT_EQ(chmod(folder.c_str(), c.FolderMode), 0);
         const kt::Bytes before = kt::ReadBytes(path);
-        const kt::Bytes audio = AudioOf(path);
+        const kt::Bytes audio = kt::AudioOf(path);
         const TMutagenView old = ReadWithMutagen(path);
         const struct stat was = StatOf(path);
         const std::string title = c.Grow ? HugeTitle : "New title";
@@ -213,7 +202,7 @@ TEST(CliTagWrite, EachFileIsWrittenAsItAsksAndUndoneByteForByte)
         EXPECT_EQ(written.Title, title);
         EXPECT_EQ(written.Artist, old.Artist);
         EXPECT_EQ(written.PictureHash, old.PictureHash);
-        EXPECT_TRUE(AudioOf(path) == audio);
+        EXPECT_TRUE(kt::AudioOf(path) == audio);
         EXPECT_EQ(now.st_ino == was.st_ino, c.SameInode);
         EXPECT_EQ(now.st_uid, was.st_uid);
         EXPECT_EQ(now.st_gid, was.st_gid);

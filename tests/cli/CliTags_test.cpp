@@ -62,17 +62,6 @@ std::string TaggedCopy(const kt::TempDir &Dir, const std::string &Name, const st
     return path;
 }
 
-// The audio: from the first frame, after the ID3v2 tag, to the ID3v1 block if any.
-kt::Bytes AudioOf(const std::string &Path)
-{
-    const kt::Bytes b = kt::ReadBytes(Path);
-    const std::size_t start = 10 + ((b[6] << 21) | (b[7] << 14) | (b[8] << 7) | b[9]);
-    std::size_t end = b.size();
-    if (end >= 128 && b[end - 128] == 'T' && b[end - 127] == 'A' && b[end - 126] == 'G')
-        end -= 128;
-    return kt::Bytes(b.begin() + static_cast<std::ptrdiff_t>(start), b.begin() + static_cast<std::ptrdiff_t>(end));
-}
-
 struct TTagLibView {
     std::string Title, Artist, Album;
     unsigned Track = 0, Version = 0;
@@ -146,7 +135,7 @@ TEST(CliTags, TagKeepsId3v2InStepInItsVersionWithEveryOtherFrame)
         kt::TempDir dir;
         const std::string path = TaggedCopy(dir, "song.mp3", version);
         ASSERT_EQ(chmod(path.c_str(), 0640), 0);
-        const kt::Bytes audio = AudioOf(path);
+        const kt::Bytes audio = kt::AudioOf(path);
         const kt::RunResult r = Cli({"tag", path, "--title", LongTitle, "--artist", "New artist"});
         ASSERT_EQ(r.Status, 0) << r.Err;
         TTagLibView v = ReadWithTagLib(path);
@@ -166,7 +155,7 @@ TEST(CliTags, TagKeepsId3v2InStepInItsVersionWithEveryOtherFrame)
         EXPECT_EQ(v.V1Title, "A title with ünïcödé, far long");  // cut to ID3v1's 30
         EXPECT_EQ(v.Artist, "New artist");
         EXPECT_EQ(MutagenTitle(path), "2." + version + " " + LongTitle);
-        EXPECT_TRUE(AudioOf(path) == audio);
+        EXPECT_TRUE(kt::AudioOf(path) == audio);
         struct stat st {};
         ASSERT_EQ(stat(path.c_str(), &st), 0);
         EXPECT_EQ(st.st_mode & 07777, 0640u);

@@ -195,6 +195,16 @@ Bytes LastBlock(const std::string &Path)
     return Bytes(all.end() - 128, all.end());
 }
 
+Bytes AudioOf(const std::string &Path)
+{
+    const Bytes b = ReadBytes(Path);
+    const std::size_t start = 10 + ((b[6] << 21) | (b[7] << 14) | (b[8] << 7) | b[9]);
+    std::size_t end = b.size();
+    if (end >= 128 && b[end - 128] == 'T' && b[end - 127] == 'A' && b[end - 126] == 'G')
+        end -= 128;
+    return Bytes(b.begin() + static_cast<std::ptrdiff_t>(start), b.begin() + static_cast<std::ptrdiff_t>(end));
+}
+
 void ExpectSameTag(const TTagData &Got, const TTagData &Want)
 {
     EXPECT_EQ(Got.Header, Want.Header);

@@ -132,6 +132,10 @@ std::string Repeat(const std::string &Text, int N);
 // The last 128 bytes of a file: its ID3v1 block when it has one.
 Bytes LastBlock(const std::string &Path);
 
+// The audio of a file that starts with an ID3v2 tag: the bytes after that tag, up to the
+// ID3v1 block if there is one.
+Bytes AudioOf(const std::string &Path);
+
 // Expects every field of the tag data, the marker included, to be Want's.
 void ExpectSameTag(const TTagData &Got, const TTagData &Want);
 
