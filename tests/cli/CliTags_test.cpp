@@ -350,6 +350,10 @@ TEST(CliTags, AKilledMultipleFileWriteLeavesEachFileOldOrNew)
             half = half || !(now == old || now == written);
             newer += now == written;
         }
+        // A round killed after some files and before the last counts, also one killed
+        // within a file's write.
+        if (WIFSIGNALED(status) && newer > 0 && newer < Files)
+            ++killedMidway;
         // Written in place, a file killed between its ID3v1 block and its tag, or within
         // the tag's one write, is neither: undo brings every file back.
         if (half) {
@@ -359,8 +363,6 @@ TEST(CliTags, AKilledMultipleFileWriteLeavesEachFileOldOrNew)
                 EXPECT_TRUE(kt::ReadBytes(name) == old) << name << " in round " << round;
             continue;
         }
-        if (WIFSIGNALED(status) && newer > 0 && newer < Files)
-            ++killedMidway;
     }
     // At least one round ended between two files (the others before the first or after the last).
     EXPECT_GT(killedMidway, 0);
