@@ -1,4 +1,5 @@
 #include <csignal>
+#include <cstdlib>
 #include <string_view>
 
 #include <QApplication>
@@ -86,6 +87,14 @@ int main(int argc, char *argv[])
         QIcon::fromTheme(QStringLiteral("kelvane"), QIcon(QStringLiteral(":/icons/kelvane.svg"))));
     form.show();
     // Once the window shows, so that a long folder tree shows its progress.
-    QTimer::singleShot(0, &form, [&form, names] { form.OpenStartNames(names); });
+    // KELVANE_QUIT_AFTER_OPEN=1 ends the program once they are open: the benchmarks measure
+    // the window's memory so.
+    const char *quit = std::getenv("KELVANE_QUIT_AFTER_OPEN");
+    const bool quitAfterOpen = quit && std::string_view(quit) == "1";
+    QTimer::singleShot(0, &form, [&form, names, quitAfterOpen] {
+        form.OpenStartNames(names);
+        if (quitAfterOpen)
+            QCoreApplication::exit(0);
+    });
     return app.exec();
 }

@@ -1,9 +1,10 @@
 // TMPEGAudioList::LoadFromFile of a 10,000-entry playlist of small MP3 files, warm cache:
 // one analysis per line. The plain list has relative paths with CR LF endings, as
 // SaveToFile writes them; the extended one has the directive lines other players write.
-// Then a playlist of 1,000,000 entries (3,000 lame files over and over), plain and extended:
-// its load time against the bare reading of as many files on one thread, and the memory per
-// entry, once loaded and at the peak of the load. Last a playlist of one 1 GiB line.
+// Then a playlist of 1,000,000 entries (3,000 lame files over and over, in a tree of artist
+// and album folders), plain and extended: its load time against the bare reading of as many
+// files on one thread, and the memory per entry, once loaded and at the peak of the load, in
+// this program and in the window's. Last a playlist of one 1 GiB line.
 
 #include <chrono>
 #include <fcntl.h>
@@ -61,11 +62,40 @@ constexpr int BigCount = 1000000;
 constexpr int LameCount = 3000;
 std::unique_ptr<kb::TFileSet> g_Lame;
 
+// The lame files moved into a tree as a music collection has it, artist, album and title
+// in the names: paths of about 96 bytes.
+void MakeTree(kb::TFileSet &Set)
+{
+    kb::TLibraryGenerator gen(4242);
+    const std::vector<kb::TSong> songs = gen.Make(Set.Paths.size());
+    for (std::size_t i = 0; i < Set.Paths.size(); ++i) {
+        const kb::TSong &s = songs[i];
+        const std::string folder = Set.Dir.File("Music/" + s.Artist + "/" + s.Year + " - " + s.Album);
+        std::filesystem::create_directories(folder);
+        char num[16];
+        std::snprintf(num, sizeof num, "%02d ", s.Track);
+        std::string path = folder + "/" + num + s.Title + ".mp3";
+        if (std::filesystem::exists(path))
+            path = folder + "/" + num + s.Title + " (" + std::to_string(i) + ").mp3";
+        std::filesystem::rename(Set.Paths[i], path);
+        Set.Paths[i] = std::move(path);
+    }
+}
+
+double MeanPathBytes(const std::vector<std::string> &Paths)
+{
+    double sum = 0;
+    for (const std::string &p : Paths)
+        sum += static_cast<double>(p.size());
+    return Paths.empty() ? 0 : sum / static_cast<double>(Paths.size());
+}
+
 void MakeBigPlaylist()
 {
     g_Lame = kb::MakeLameSet(LameCount);
     if (!g_Lame)
         throw std::runtime_error("no lame fixture in tests/data");
+    MakeTree(*g_Lame);
     std::string text;
     std::string extended = "#EXTM3U\r\n";
     for (int i = 0; i < BigCount; ++i) {
@@ -136,6 +166,62 @@ std::vector<double> ChildFigures(const char *Option, const std::string &Playlist
     for (double &f : figures)
         ok = ok && std::fscanf(child, "%lf", &f) == 1;
     return pclose(child) == 0 && ok ? figures : std::vector<double>{};
+}
+
+// The peak resident size in MB of the window (the real program, on the offscreen platform)
+// opening Args and ending once they are open, with its settings and cache under Home;
+// -1 on failure.
+double WindowPeakMb(const std::vector<std::string> &Args, const std::string &Home)
+{
+    std::vector<std::string> args{KELVANE_APP};
+    args.insert(args.end(), Args.begin(), Args.end());
+    std::vector<char *> argv;
+    for (std::string &a : args)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    std::vector<std::string> vars{"QT_QPA_PLATFORM=offscreen",
+                                  "KELVANE_QUIT_AFTER_OPEN=1",
+                                  "HOME=" + Home,
+                                  "XDG_CONFIG_HOME=" + Home + "/config",
+                                  "XDG_CACHE_HOME=" + Home + "/cache",
+                                  "XDG_DATA_HOME=" + Home + "/data",
+                                  "XDG_RUNTIME_DIR=" + Home};
+    for (char **e = environ; *e; ++e) {
+        const std::string_view var = *e;
+        if (!var.starts_with("QT_QPA_PLATFORM=") && !var.starts_with("HOME=") && !var.starts_with("XDG_") &&
+            !var.starts_with("KELVANE_") && !var.starts_with("DISPLAY=") && !var.starts_with("WAYLAND_"))
+            vars.emplace_back(var);
+    }
+    std::vector<char *> envp;
+    for (std::string &v : vars)
+        envp.push_back(v.data());
+    envp.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    pid_t pid = 0;
+    const int rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    if (rc != 0)
+        return -1;
+    int status = 0;
+    struct rusage usage {};
+    if (wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return -1;
+    return static_cast<double>(usage.ru_maxrss) / 1024;
+}
+
+// The window's bytes per entry of Playlist (Count entries) at its peak, less the empty
+// window's peak: the cache filling, then from the cache; -1 on failure.
+std::pair<double, double> WindowBytesPerEntry(const std::string &Playlist, int Count)
+{
+    kb::TempDir home;
+    const double empty = WindowPeakMb({}, home.Path());
+    const double filling = WindowPeakMb({Playlist}, home.Path());
+    const double cached = WindowPeakMb({Playlist}, home.Path());
+    auto perEntry = [&](double Mb) { return empty < 0 || Mb < 0 ? -1 : (Mb - empty) * 1024 * 1024 / Count; };
+    return {perEntry(filling), perEntry(cached)};
 }
 
 // One line of 1 GiB, no line break: the reader must not hold it.
@@ -329,6 +415,14 @@ void Targets(const kb::TResults &Results)
         kb::PrintTarget("Peak memory of loading 1,000,000 entries",
                         kb::Fixed(peak, 0) + " bytes per entry at the maximum resident size, paths included",
                         "<= 400 bytes", peak > 0 && peak <= 400);
+        // In a small child, as the peak of playlist show below.
+        const std::vector<double> window = ChildFigures("--window-bytes", g_Lame->Dir.File("big.m3u"), 2);
+        const double filling = window.empty() ? -1 : window[0], cached = window.empty() ? -1 : window[1];
+        kb::PrintTarget("The window holding 1,000,000 entries, peak resident size less the empty window's",
+                        kb::Fixed(filling, 0) + " bytes per entry the cache filling, " + kb::Fixed(cached, 0) +
+                            " from the cache, paths of " + kb::Fixed(MeanPathBytes(g_Lame->Paths), 1) +
+                            " bytes on average included",
+                        "<= 250 bytes", filling > 0 && filling <= 250 && cached > 0 && cached <= 250);
     }
     const kb::TResult *warmCache = Results.Find("Cache/LoadFromFile/1000000/warm");
     const kb::TResult *coldCache = Results.Find("Cache/LoadFromFile/1000000/cold");
@@ -376,6 +470,11 @@ int main(int argc, char **argv)
 {
     if (argc == 3 && std::string_view(argv[1]) == "--entry-bytes")
         return PrintBytesPerEntry(argv[2]);
+    if (argc == 3 && std::string_view(argv[1]) == "--window-bytes") {
+        const auto [filling, cached] = WindowBytesPerEntry(argv[2], BigCount);
+        std::cout << filling << " " << cached << std::endl;
+        return 0;
+    }
     if (argc == 3 && std::string_view(argv[1]) == "--one-line")
         return PrintOneLine(argv[2]);
     if (argc == 3 && std::string_view(argv[1]) == "--show-peak") {
