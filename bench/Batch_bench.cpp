@@ -30,15 +30,15 @@ std::unique_ptr<TSet> MakeSet(int Count, std::uint32_t Seed)
     const std::vector<kb::TSong> songs = gen.Make(static_cast<std::size_t>(Count));
     for (int i = 0; i < Count; ++i) {
         auto item = std::make_unique<TMPEGAudio>();
-        item->Info.FileName = set->Dir.File("f" + std::to_string(i) + ".mp3");
-        const int fd = open(item->Info.FileName.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        item->Info.SetFileName(set->Dir.File("f" + std::to_string(i) + ".mp3"));
+        const int fd = open(item->Info.FileName().c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
         if (fd < 0)
-            throw std::runtime_error("cannot create " + item->Info.FileName);
+            throw std::runtime_error("cannot create " + item->Info.FileName());
         close(fd);
         kb::FillInfo(item->Info, songs[static_cast<std::size_t>(i)], 200, 192);
         // Numbered by the list, so no two share a name.
         item->Info.Track = static_cast<std::uint8_t>(1 + i % 255);
-        item->Info.Title += " " + std::to_string(i);
+        item->Info.SetTitle(item->Info.Title() + " " + std::to_string(i));
         set->Entries.push_back(item.get());
         set->Items.push_back(std::move(item));
     }

@@ -183,11 +183,11 @@ private:
 inline void FillInfo(TMPEGInfo &Info, const TSong &Song, int Seconds, int BitRate)
 {
     Info.Header = Song.Tagged ? "TAG" : "BAD";
-    Info.Artist = Song.Tagged ? Song.Artist : "[notag]";
-    Info.Album = Song.Tagged ? Song.Album : "[notag]";
-    Info.Title = Song.Tagged ? Song.Title : "Track" + std::to_string(Song.Track) + ".mp3";
+    Info.SetArtist(Song.Tagged ? Song.Artist : "[notag]");
+    Info.SetAlbum(Song.Tagged ? Song.Album : "[notag]");
+    Info.SetTitle(Song.Tagged ? Song.Title : "Track" + std::to_string(Song.Track) + ".mp3");
     Info.Year = Song.Tagged ? Song.Year : "    ";
-    Info.Comment = Song.Tagged ? "" : "[notag]";
+    Info.SetComment(Song.Tagged ? "" : "[notag]");
     Info.Track = Song.Tagged ? Song.Track : 0;
     Info.Genre = Song.Tagged ? Song.Genre : 255;
     Info.Version = 1;

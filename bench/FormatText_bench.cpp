@@ -16,7 +16,7 @@ std::vector<TMPEGAudio> &Entries()
         for (std::size_t i = 0; i < songs.size(); ++i) {
             kb::FillInfo(out[i].Info, songs[i], gen.Between(90, 600),
                          rates[static_cast<std::size_t>(gen.Between(0, static_cast<int>(rates.size()) - 1))]);
-            out[i].Info.FileName =
+            out[i].Info.FileName() =
                 "/home/user/Music/" + songs[i].Artist + "/" + songs[i].Album + "/" + songs[i].Title + ".mp3";
         }
         return out;

@@ -78,7 +78,7 @@ void BM_Analysis(benchmark::State &State, TTagChoice Choice)
             TMPEGAudio a;
             a.SetFileName(p);
             shown += a.ShowsId3v2();
-            benchmark::DoNotOptimize(a.Info.Title.data());
+            benchmark::DoNotOptimize(a.Info.Title().data());
         }
     }
     State.SetItemsProcessed(State.iterations() * FileCount);

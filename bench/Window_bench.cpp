@@ -43,7 +43,7 @@ TWindow &WindowOf(int Rows)
         auto item = std::make_unique<TMPEGAudio>();
         const kb::TSong &song = songs[static_cast<std::size_t>(i % 1000)];
         kb::FillInfo(item->Info, song, 120 + i % 300, 192);
-        item->Info.FileName = "/music/" + song.Artist + "/" + std::to_string(i) + ".mp3";
+        item->Info.SetFileName("/music/" + song.Artist + "/" + std::to_string(i) + ".mp3");
         list.Append(std::move(item));
     }
     w.Form->ListModel().SetCount();

@@ -193,8 +193,8 @@ int PlaylistShowCommand(const TParsedArgs &Args)
             WriteOut(std::string_view("\0", 1));
         } else if (json) {
             std::string line = "{\"name\": " + JsonString(item.GetFileName()) + ", \"kind\": \"" + EntryKind(item) +
-                               "\", \"artist\": " + JsonString(item.Info.Artist) +
-                               ", \"title\": " + JsonString(item.Info.Title) +
+                               "\", \"artist\": " + JsonString(item.Info.Artist()) +
+                               ", \"title\": " + JsonString(item.Info.Title()) +
                                ", \"seconds\": " + std::to_string(item.Info.Duration) + "}\n";
             WriteOut(line);
         } else {

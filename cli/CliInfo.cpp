@@ -128,11 +128,11 @@ std::string Record(const TMPEGAudio &Audio, bool Json, bool Frames = false)
     const TMPEGInfo &i = Audio.Info;
     TRecordWriter w(Json);
     w.Text("Header", i.Header);
-    w.Text("Title", i.Title);
-    w.Text("Artist", i.Artist);
-    w.Text("Album", i.Album);
+    w.Text("Title", i.Title());
+    w.Text("Artist", i.Artist());
+    w.Text("Album", i.Album());
     w.Text("Year", i.Year);
-    w.Text("Comment", i.Comment);
+    w.Text("Comment", i.Comment());
     w.Number("Genre", i.Genre, Audio.GetGenreText());
     w.Number("Track", i.Track);
     w.Number("Duration", i.Duration, Audio.FormatText("%DF,T%"));
@@ -147,9 +147,9 @@ std::string Record(const TMPEGAudio &Audio, bool Json, bool Frames = false)
     w.Number("ErrorProt", i.ErrorProt);
     w.Number("Padding", i.Padding);
     w.Number("FrameLength", i.FrameLength);
-    w.Text("FileName", i.FileName);
+    w.Text("FileName", i.FileName());
     w.Number("FileDate", i.FileDate);
-    w.Text("VolumeLabel", i.VolumeLabel);
+    w.Text("VolumeLabel", i.VolumeLabel());
     w.Number("Selected", i.Selected);
     w.Number("FirstValidHeader", Audio.FirstValidHeader);
     w.Real("FileDateTime", Audio.FileDateTime, Audio.FormatText("%FD,T% %FT,T%"));

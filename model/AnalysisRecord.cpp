@@ -88,14 +88,14 @@ void TMPEGAudio::SaveRecord(std::string &Out) const
     o.Text(CodePage::Id3v1Name());
     o.Number(static_cast<std::uint8_t>((second ? HasSecondTag : 0) | (second && m_Tag2->Shown ? SecondShown : 0) |
                                        (second && m_Tag2->TextsRead ? SecondTextsRead : 0)));
-    o.Text(second ? m_Tag2->V1.Title : i.Title);
-    o.Text(second ? m_Tag2->V1.Artist : i.Artist);
-    o.Text(second ? m_Tag2->V1.Album : i.Album);
-    o.Text(second ? m_Tag2->V1.Comment : i.Comment);
+    o.Text(second ? std::string_view(m_Tag2->V1.Title) : i.Title());
+    o.Text(second ? std::string_view(m_Tag2->V1.Artist) : i.Artist());
+    o.Text(second ? std::string_view(m_Tag2->V1.Album) : i.Album());
+    o.Text(second ? std::string_view(m_Tag2->V1.Comment) : i.Comment());
     o.Text(std::string_view(second ? m_Tag2->V1.Year : i.Year));
     o.Number(second ? m_Tag2->V1.Genre : i.Genre);
     o.Number(second ? m_Tag2->V1.Track : i.Track);
-    o.Text(i.VolumeLabel);
+    o.Text(i.VolumeLabel());
     o.Number(i.FileLength);
     o.Number(i.FileDate);
     o.Number(i.SampleRate);
@@ -139,14 +139,14 @@ bool TMPEGAudio::LoadRecord(std::string_view Record, const std::string &FullName
     if (in.Text() != CodePage::Id3v1Name())
         return false;
     const auto flags = in.Number<std::uint8_t>();
-    i.Title = in.Text();
-    i.Artist = in.Text();
-    i.Album = in.Text();
-    i.Comment = in.Text();
+    i.SetTitle(in.Text());
+    i.SetArtist(in.Text());
+    i.SetAlbum(in.Text());
+    i.SetComment(in.Text());
     i.Year = in.Text();
     i.Genre = in.Number<std::uint8_t>();
     i.Track = in.Number<std::uint8_t>();
-    i.VolumeLabel = in.Text();
+    i.SetVolumeLabel(in.Text());
     i.FileLength = in.Number<std::int64_t>();
     i.FileDate = in.Number<std::int64_t>();
     i.SampleRate = in.Number<std::int32_t>();
@@ -180,7 +180,13 @@ bool TMPEGAudio::LoadRecord(std::string_view Record, const std::string &FullName
         v2.Composer = in.Text();
         v2.HasCover = in.Number<std::uint8_t>() != 0;
         e.m_Tag2->TextsRead = (flags & SecondTextsRead) != 0;
-        e.m_Tag2->V1 = {i.Title, i.Artist, i.Album, i.Comment, i.Year, i.Genre, i.Track};
+        e.m_Tag2->V1 = {std::string(i.Title()),
+                        std::string(i.Artist()),
+                        std::string(i.Album()),
+                        std::string(i.Comment()),
+                        i.Year,
+                        i.Genre,
+                        i.Track};
     }
     if (!in.Good() || i.Found != TFileFound::Read)
         return false;
@@ -195,7 +201,7 @@ bool TMPEGAudio::LoadRecord(std::string_view Record, const std::string &FullName
         e.m_Tag2->TextsRead = false;
     }
     e.ChooseTags(GetTagChoice());
-    i.FileName = FullName;
+    i.SetFileName(FullName);
     e.FileDateTime = FileDateToDateTime(i.FileDate);
     Info = std::move(e.Info);
     FirstValidHeader = e.FirstValidHeader;

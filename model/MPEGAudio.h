@@ -15,6 +15,7 @@
 #include "model/id3/Id3v2.h"
 #include "model/id3/Id3v2Edit.h"
 #include "model/Playlist.h"
+#include "model/text/EntryTexts.h"
 #include "model/text/ShortText.h"
 #include "model/text/TextUtils.h"
 #include "platform/Errors.h"
@@ -31,19 +32,38 @@ enum class TFileFound : std::uint8_t {
 enum class TTagWriteFor : std::uint8_t;
 
 // One audio file's analysed data: its decoded frame header, its ID3v1 tag fields and
-// its file attributes. Texts are UTF-8.
+// its file attributes. Texts are UTF-8, kept in one block (TEntryTexts); the file's name
+// is kept as its folder's number (EntryFolders) and the name within that folder.
 struct TMPEGInfo {
+    TTextView Title() const { return m_Texts.Get(TEntryTexts::Title); }              // at most 30 characters
+    TTextView Artist() const { return m_Texts.Get(TEntryTexts::Artist); }            // at most 30 characters
+    TTextView Album() const { return m_Texts.Get(TEntryTexts::Album); }              // at most 30 characters
+    TTextView Comment() const { return m_Texts.Get(TEntryTexts::Comment); }          // at most 30 characters
+    TTextView VolumeLabel() const { return m_Texts.Get(TEntryTexts::VolumeLabel); }  // at most 20 characters
+    // The texts as given, not cut (TMPEGAudio's setters cut them).
+    void SetTitle(std::string_view Value) { m_Texts.Set(TEntryTexts::Title, Value); }
+    void SetArtist(std::string_view Value) { m_Texts.Set(TEntryTexts::Artist, Value); }
+    void SetAlbum(std::string_view Value) { m_Texts.Set(TEntryTexts::Album, Value); }
+    void SetComment(std::string_view Value) { m_Texts.Set(TEntryTexts::Comment, Value); }
+    void SetVolumeLabel(std::string_view Value) { m_Texts.Set(TEntryTexts::VolumeLabel, Value); }
+    // The full path, never cut, made of the folder (with its "/") and the name in it.
+    std::string FileName() const;
+    void SetFileName(std::string_view Name);
+    TTextView FileFolder() const { return EntryFolders::Name(m_Folder); }
+    TTextView FileLeaf() const { return m_Texts.Get(TEntryTexts::Leaf); }
+    const void *TextBlock() const { return m_Texts.Block(); }
+
     // Kept in the order of their sizes: a million entries lose nothing to padding.
-    std::string Title;        // at most 30 characters
-    std::string Artist;       // at most 30 characters
-    std::string Album;        // at most 30 characters
-    std::string Comment;      // at most 30 characters
-    std::string FileName;     // full path, never cut
-    std::string VolumeLabel;  // at most 20 characters
     std::int64_t FileLength = 0;
     // Last-change stamp: seconds since 1970 (UTC), shifted by one when not negative so
     // that 0 means only "not examined"; see EncodeFileDate.
     std::int64_t FileDate = 0;
+
+private:
+    TEntryTexts m_Texts;
+    std::uint32_t m_Folder = 0;
+
+public:
     std::int32_t SampleRate = 0;  // Hz
     std::int32_t BitRate = 0;     // kbit/s
     std::uint16_t Duration = 0;   // whole seconds, saturated at 65,535
@@ -141,7 +161,8 @@ public:
     std::unique_ptr<TPlaylistEntry> Listed;
 
     void SetFileName(const std::string &Name);
-    const std::string &GetFileName() const { return Info.FileName; }
+    // Made afresh on every call.
+    std::string GetFileName() const { return Info.FileName(); }
     // Reads the file; with the analysis cache on, the result is stored there.
     void ReadInfo();
     // The entry of Name from the analysis cache, when the cache is on and the file is as

@@ -81,9 +81,26 @@ bool IsValidInfo(const TMPEGInfo &Info)
            Info.SampleRate > 0;
 }
 
+std::string TMPEGInfo::FileName() const
+{
+    const std::string_view folder = FileFolder(), leaf = FileLeaf();
+    std::string name;
+    name.reserve(folder.size() + leaf.size());
+    name.append(folder).append(leaf);
+    return name;
+}
+
+void TMPEGInfo::SetFileName(std::string_view Name)
+{
+    const std::size_t slash = Name.rfind('/');
+    const std::size_t leaf = slash == std::string_view::npos ? 0 : slash + 1;
+    m_Folder = EntryFolders::Intern(Name.substr(0, leaf));
+    m_Texts.Set(TEntryTexts::Leaf, Name.substr(leaf));
+}
+
 void TMPEGAudio::SetFileName(const std::string &Name)
 {
-    Info.FileName = Name;
+    Info.SetFileName(Name);
     ReadInfo();
 }
 
@@ -91,7 +108,8 @@ void TMPEGAudio::ResetInfo()
 {
     Info = TMPEGInfo{};
     Info.Header = "BAD";
-    Info.Title = Info.Artist = Info.Album = Info.Comment = "[notag]";
+    for (auto set : {&TMPEGInfo::SetTitle, &TMPEGInfo::SetArtist, &TMPEGInfo::SetAlbum, &TMPEGInfo::SetComment})
+        (Info.*set)("[notag]");
     Info.Year = "    ";
     Info.Genre = 255;
     RefreshMacro();
@@ -153,19 +171,19 @@ std::string TMPEGAudio::FieldText(const std::string &Value, std::size_t Size) co
 
 void TMPEGAudio::SetTitle(const std::string &Value)
 {
-    Info.Title = FieldText(Value, Id3v1::Title.Size);
+    Info.SetTitle(FieldText(Value, Id3v1::Title.Size));
     RefreshMacro();
 }
 
 void TMPEGAudio::SetArtist(const std::string &Value)
 {
-    Info.Artist = FieldText(Value, Id3v1::Artist.Size);
+    Info.SetArtist(FieldText(Value, Id3v1::Artist.Size));
     RefreshMacro();
 }
 
 void TMPEGAudio::SetAlbum(const std::string &Value)
 {
-    Info.Album = FieldText(Value, Id3v1::Album.Size);
+    Info.SetAlbum(FieldText(Value, Id3v1::Album.Size));
     RefreshMacro();
 }
 
@@ -177,7 +195,7 @@ void TMPEGAudio::SetYear(const std::string &Value)
 
 void TMPEGAudio::SetComment(const std::string &Value)
 {
-    Info.Comment = FieldText(Value, Id3v1::Comment.Size);
+    Info.SetComment(FieldText(Value, Id3v1::Comment.Size));
     RefreshMacro();
 }
 
@@ -242,7 +260,8 @@ TMPEGAudio::~TMPEGAudio() = default;
 
 TId3v1Block TMPEGAudio::BuildTagBlock() const
 {
-    return Id3v1::WriteFields({Info.Title, Info.Artist, Info.Album, Info.Year, Info.Comment, Info.Track, Info.Genre},
+    return Id3v1::WriteFields({std::string(Info.Title()), std::string(Info.Artist()), std::string(Info.Album()),
+                               Info.Year, std::string(Info.Comment()), Info.Track, Info.Genre},
                               Id3v1::TPad::Nul, true);
 }
 
@@ -287,20 +306,20 @@ void TMPEGAudio::ChooseTags(TTagChoice Choice)
     if (show) {
         // Whole texts: a write cuts them to the ID3v1 fields.
         Id3v1::TFields shown = Id3v1CopyOf(v2, false).Fields;
-        Info.Title = std::move(shown.Title);
-        Info.Artist = std::move(shown.Artist);
-        Info.Album = std::move(shown.Album);
+        Info.SetTitle(std::move(shown.Title));
+        Info.SetArtist(std::move(shown.Artist));
+        Info.SetAlbum(std::move(shown.Album));
         Info.Year = shown.Year;
-        Info.Comment = std::move(shown.Comment);
+        Info.SetComment(std::move(shown.Comment));
         Info.Genre = shown.Genre;
         Info.Track = shown.Track;
     } else {
         const TV1Texts &v1 = m_Tag2->V1;
-        Info.Title = v1.Title;
-        Info.Artist = v1.Artist;
-        Info.Album = v1.Album;
+        Info.SetTitle(v1.Title);
+        Info.SetArtist(v1.Artist);
+        Info.SetAlbum(v1.Album);
         Info.Year = v1.Year;
-        Info.Comment = v1.Comment;
+        Info.SetComment(v1.Comment);
         Info.Genre = v1.Genre;
         Info.Track = v1.Track;
     }
@@ -332,6 +351,12 @@ void TMPEGAudio::ReadId3v2(TId3v2Source &Source)
     m_Tag2 = std::make_unique<TSecondTag>();
     m_Tag2->TextsRead = textsWanted;
     m_Tag2->V2 = std::move(texts);
-    m_Tag2->V1 = {Info.Title, Info.Artist, Info.Album, Info.Comment, Info.Year, Info.Genre, Info.Track};
+    m_Tag2->V1 = {std::string(Info.Title()),
+                  std::string(Info.Artist()),
+                  std::string(Info.Album()),
+                  std::string(Info.Comment()),
+                  Info.Year,
+                  Info.Genre,
+                  Info.Track};
     ChooseTags(GetTagChoice());
 }

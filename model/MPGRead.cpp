@@ -195,9 +195,17 @@ void ReadTag(TFileReader &reader, TMPEGInfo &Info)
     const unsigned char *p = reader.At(reader.Size() - blockSize, Id3v1::BlockSize, avail);
     if (avail >= Id3v1::BlockSize && Id3v1::HasMarker(p)) {
         Info.Header = "TAG";
-        Id3v1::ReadFields(p, Info, Id3v1::TTrim::AtNul, Id3v1::TTrim::Raw);
+        Id3v1::TFields fields;
+        Id3v1::ReadFields(p, fields, Id3v1::TTrim::AtNul, Id3v1::TTrim::Raw);
+        Info.SetTitle(fields.Title);
+        Info.SetArtist(fields.Artist);
+        Info.SetAlbum(fields.Album);
+        Info.Year = fields.Year;
+        Info.SetComment(fields.Comment);
+        Info.Track = fields.Track;
+        Info.Genre = fields.Genre;
     } else {
-        Info.Title = LeftText(ExtractFileName(Info.FileName), Id3v1::Title.Size);
+        Info.SetTitle(LeftText(ExtractFileName(Info.FileName()), Id3v1::Title.Size));
     }
 }
 
@@ -224,12 +232,12 @@ bool DecodeHeader(std::uint32_t W, TMPEGInfo &Info)
 
 void TMPEGAudio::ReadInfo()
 {
-    const std::string name = Info.FileName;
+    const std::string name = Info.FileName();
     FirstValidHeader = 0;
     FileDateTime = 0;
     ResetInfo();
     m_Tag2.reset();
-    Info.FileName = ExpandFileName(name);
+    Info.SetFileName(ExpandFileName(name));
 
     struct stat st {};
     auto finish = [&] {
@@ -239,22 +247,22 @@ void TMPEGAudio::ReadInfo()
             if (TAnalysisCache *cache = AnalysisCache()) {
                 std::string record;
                 SaveRecord(record);
-                cache->Store(Info.FileName, FileIdentityOf(st), std::move(record));
+                cache->Store(Info.FileName(), FileIdentityOf(st), std::move(record));
             }
     };
 
     TFile file;
-    const int openError = file.Open(Info.FileName);
+    const int openError = file.Open(Info.FileName());
     bool exists;
     if (openError == 0) {
         st = file.OpenStatus();
         exists = true;
     } else {
-        exists =
-            openError != ENOENT && openError != ENOTDIR && stat(Info.FileName.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+        exists = openError != ENOENT && openError != ENOTDIR && stat(Info.FileName().c_str(), &st) == 0 &&
+                 S_ISREG(st.st_mode);
     }
     if (!exists) {
-        Info.Title = LeftText("[not found: " + ExtractFileName(name) + "]", 30);
+        Info.SetTitle(LeftText("[not found: " + ExtractFileName(name) + "]", 30));
         Info.Found = TFileFound::Missing;
         return finish();
     }
@@ -272,7 +280,7 @@ void TMPEGAudio::ReadInfo()
     auto restore = [&] {
         Info.Found = TFileFound::Read;
         Info.FileDate = fileDate;
-        Info.VolumeLabel = volume;
+        Info.SetVolumeLabel(volume);
         Info.FileLength = fileLength;
     };
     restore();
@@ -282,7 +290,7 @@ void TMPEGAudio::ReadInfo()
     // A rejected candidate leaves nothing of its fields behind.
     auto restart = [&] {
         ResetInfo();
-        Info.FileName = ExpandFileName(name);
+        Info.SetFileName(ExpandFileName(name));
         restore();
     };
     // Whether a frame pair is found at Start or later; then Info holds the second header's

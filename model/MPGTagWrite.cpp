@@ -33,9 +33,15 @@ TId3v2Change ChangeBetween(const TId3v2Texts &Was, const TId3v2Texts &Now)
 // only", where the block has always taken it, it becomes blank.
 Id3v1::TFields FieldsToWrite(const TMPEGInfo &Info, bool StandIns)
 {
-    Id3v1::TFields fields{Info.Title, Info.Artist, Info.Album, Info.Year.str(), Info.Comment, Info.Track, Info.Genre};
+    Id3v1::TFields fields{std::string(Info.Title()),
+                          std::string(Info.Artist()),
+                          std::string(Info.Album()),
+                          Info.Year.str(),
+                          std::string(Info.Comment()),
+                          Info.Track,
+                          Info.Genre};
     if (StandIns && GetTagWrite() != TTagWrite::V1) {
-        if (fields.Title == LeftText(ExtractFileName(Info.FileName), static_cast<int>(Id3v1::Title.Size)))
+        if (fields.Title == LeftText(ExtractFileName(Info.FileName()), static_cast<int>(Id3v1::Title.Size)))
             fields.Title.clear();
         for (std::string *text : {&fields.Artist, &fields.Album, &fields.Comment})
             if (*text == "[notag]")
@@ -67,16 +73,16 @@ TId3v2Change TMPEGAudio::Id3v2ChangeOf() const
     const TId3v2Texts &v2 = m_Tag2->V2;
     const TV1Texts &v1 = m_Tag2->V1;
     const bool fromV2 = m_Tag2->Shown;
-    auto field = [&](std::optional<std::string> &into, const std::string &now, const std::string &shown1,
-                     const std::string &shown2) {
+    auto field = [&](std::optional<std::string> &into, std::string_view now, std::string_view shown1,
+                     std::string_view shown2) {
         if (now != (fromV2 ? shown2 : shown1))
-            into = now;
+            into = std::string(now);
     };
-    field(change.Title, Info.Title, v1.Title, v2.Title);
-    field(change.Artist, Info.Artist, v1.Artist, v2.Artist);
-    field(change.Album, Info.Album, v1.Album, v2.Album);
+    field(change.Title, Info.Title(), v1.Title, v2.Title);
+    field(change.Artist, Info.Artist(), v1.Artist, v2.Artist);
+    field(change.Album, Info.Album(), v1.Album, v2.Album);
     field(change.Year, TrimText(Info.Year.str()), TrimText(v1.Year.str()), v2.Year);
-    field(change.Comment, Info.Comment, v1.Comment, v2.Comment);
+    field(change.Comment, Info.Comment(), v1.Comment, v2.Comment);
     const std::uint8_t genre = fromV2 ? GenreCode(v2.Genre) : v1.Genre;
     if (Info.Genre != genre)
         change.Genre = Info.Genre < GenreNames.size() ? GenreNames[Info.Genre] : "";
@@ -88,13 +94,13 @@ TId3v2Change TMPEGAudio::Id3v2ChangeOf() const
 
 int TMPEGAudio::WriteWith(TTagWriteFor For, const TId3v2Change &Change)
 {
-    if (!FileExists(Info.FileName))
+    if (!FileExists(Info.FileName()))
         return -1;
     // What the file carries now decides, as it does for the journal of the write.
-    const TTagWritePlan plan = PlanTagWrite(TagsPresent(Info.FileName), GetTagWrite(), For);
+    const TTagWritePlan plan = PlanTagWrite(TagsPresent(Info.FileName()), GetTagWrite(), For);
     const TId3v1Block block =
         Id3v1::WriteFields(FieldsToWrite(Info, !HasId3v1() && !ShowsId3v2()), Id3v1::TPad::Nul, true);
-    const int result = WritePlannedTags(Info.FileName, plan, Change, block);
+    const int result = WritePlannedTags(Info.FileName(), plan, Change, block);
     ReadInfo();
     return result;
 }
@@ -118,19 +124,19 @@ int TMPEGAudio::WriteBothTags(const TId3v2Texts &V2, const std::vector<TFrameEdi
 
 int TMPEGAudio::RemoveTag()
 {
-    if (!FileExists(Info.FileName))
+    if (!FileExists(Info.FileName()))
         return -1;
     int result = 0;
     {
         TFile file;
-        result = file.Open(Info.FileName, TFile::TAccess::ReadWrite);
+        result = file.Open(Info.FileName(), TFile::TAccess::ReadWrite);
         std::int64_t size = 0;
         if (result == 0)
             if (const int err = file.Size(size))
-                throw FileError(TFileAction::Read, Info.FileName, err);
+                throw FileError(TFileAction::Read, Info.FileName(), err);
         if (result == 0 && EndsInId3v1(file, size))
             if (const int err = file.Truncate(size - static_cast<std::int64_t>(Id3v1::BlockSize)))
-                throw FileError(TFileAction::Cut, Info.FileName, err);
+                throw FileError(TFileAction::Cut, Info.FileName(), err);
     }
     ReadInfo();
     return result;
@@ -140,9 +146,9 @@ std::optional<int> TMPEGAudio::FillId3v1FromId3v2()
 {
     if (m_Tag2 && !m_Tag2->TextsRead) {
         // Read under "ID3v1 only": the tag's texts are read now, from its bytes.
-        const std::int64_t head = Id3v2HeadLength(Info.FileName);
+        const std::int64_t head = Id3v2HeadLength(Info.FileName());
         TFile file;
-        if (head > 0 && file.Open(Info.FileName) == 0) {
+        if (head > 0 && file.Open(Info.FileName()) == 0) {
             std::vector<unsigned char> tag(static_cast<std::size_t>(head));
             std::size_t got = 0;
             if (file.ReadAt(tag.data(), tag.size(), 0, got) == 0) {

@@ -371,25 +371,18 @@ std::string_view TMPEGAudio::KeyValue(int KeyIndex, std::string &Storage) const
     case TKey::NewLine: return "\r\n";
     case TKey::SoftNewLine: return "";
     case TKey::Tab: return "\t";
-    case TKey::FileName: {
-        std::string_view name(I.FileName);
-        return name.substr(name.rfind('/') + 1);
-    }
-    case TKey::FilePath: {
-        std::string_view name(I.FileName);
-        std::size_t slash = name.rfind('/');
-        return slash == std::string_view::npos ? std::string_view{} : name.substr(0, slash + 1);
-    }
+    case TKey::FileName: return I.FileLeaf();
+    case TKey::FilePath: return I.FileFolder();
     case TKey::VolumeLabel: {
-        std::string_view label(I.VolumeLabel);
+        std::string_view label(I.VolumeLabel());
         std::size_t cut = label.find_last_of("\\:");
         return cut == std::string_view::npos ? label : label.substr(cut + 1);
     }
-    case TKey::Title: return TrimTextView(I.Title);
-    case TKey::Artist: return TrimTextView(I.Artist);
-    case TKey::Album: return TrimTextView(I.Album);
+    case TKey::Title: return TrimTextView(I.Title());
+    case TKey::Artist: return TrimTextView(I.Artist());
+    case TKey::Album: return TrimTextView(I.Album());
     case TKey::Year: return TrimTextView(I.Year);
-    case TKey::Comment: return TrimTextView(I.Comment);
+    case TKey::Comment: return TrimTextView(I.Comment());
     case TKey::Genre: return I.Genre < GenreNames.size() ? GenreNames[I.Genre] : "Unknown";
     case TKey::GenreNr: return own(std::to_string(I.Genre));
     case TKey::Track: return own(std::to_string(I.Track));
@@ -436,7 +429,7 @@ std::string_view TMPEGAudio::KeyValue(int KeyIndex, std::string &Storage) const
     // The album artist is the artist where the file names none, as players group.
     case TKey::AlbumArtist: {
         const TId3v2Texts *v2 = m_Tag2 && m_Tag2->TextsRead ? &m_Tag2->V2 : nullptr;
-        return TrimTextView(v2 && !v2->AlbumArtist.empty() ? v2->AlbumArtist : I.Artist);
+        return TrimTextView(v2 && !v2->AlbumArtist.empty() ? std::string_view(v2->AlbumArtist) : I.Artist());
     }
     case TKey::Disc: return m_Tag2 && m_Tag2->TextsRead ? TrimTextView(m_Tag2->V2.Disc) : "";
     case TKey::Composer: return m_Tag2 && m_Tag2->TextsRead ? TrimTextView(m_Tag2->V2.Composer) : "";

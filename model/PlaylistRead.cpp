@@ -210,11 +210,11 @@ private:
         } else {
             audio = std::make_unique<TMPEGAudio>();
             audio->ResetInfo();
-            audio->Info.FileName = ShownName(entry);
+            audio->Info.SetFileName(ShownName(entry));
             // A stream is named by its URL; a line that names no file as a missing file is.
-            audio->Info.Title = entry.Kind == TPlaylistEntry::TKind::Url
-                                    ? LeftText(entry.Line, 30)
-                                    : LeftText("[not found: " + ExtractFileName(audio->Info.FileName) + "]", 30);
+            audio->Info.SetTitle(entry.Kind == TPlaylistEntry::TKind::Url
+                                     ? LeftText(entry.Line, 30)
+                                     : LeftText("[not found: " + std::string(audio->Info.FileLeaf()) + "]", 30));
             audio->Info.Found = TFileFound::Missing;
         }
         entry.Folder = m_Folder;

@@ -146,10 +146,10 @@ void ShowListedTexts(TMPEGAudio &Audio, const TPlaylistEntry &Entry)
     if (!Entry.Title.empty()) {
         const std::size_t dash = Entry.Title.find(" - ");
         if (dash == std::string::npos) {
-            Audio.Info.Title = LeftText(Entry.Title, 30);
+            Audio.Info.SetTitle(LeftText(Entry.Title, 30));
         } else {
-            Audio.Info.Artist = LeftText(Entry.Title.substr(0, dash), 30);
-            Audio.Info.Title = LeftText(Entry.Title.substr(dash + 3), 30);
+            Audio.Info.SetArtist(LeftText(Entry.Title.substr(0, dash), 30));
+            Audio.Info.SetTitle(LeftText(Entry.Title.substr(dash + 3), 30));
         }
     }
     if (Entry.Seconds > 0)
@@ -176,9 +176,9 @@ TWrittenTexts WrittenTexts(const TMPEGAudio &Item)
 {
     TWrittenTexts texts;
     if (Item.HasOwnTexts()) {
-        texts.Artist = Item.Info.Artist;
-        texts.Title = Item.Info.Title;
-        texts.Album = Item.Info.Album;
+        texts.Artist = Item.Info.Artist();
+        texts.Title = Item.Info.Title();
+        texts.Album = Item.Info.Album();
     } else if (Item.Listed) {
         SplitListedTitle(Item.Listed->Title, texts.Artist, texts.Title);
     }
@@ -189,8 +189,8 @@ std::string WrittenTitleLine(const TMPEGAudio &Item)
 {
     if (!Item.HasOwnTexts())
         return Item.Listed ? Item.Listed->Title : std::string();
-    const std::string &artist = Item.Info.Artist;
-    const std::string &title = Item.Info.Title;
+    const std::string artist(Item.Info.Artist());
+    const std::string title(Item.Info.Title());
     if (artist.empty() || title.empty())
         return artist + title;
     return artist + " - " + title;

@@ -122,8 +122,8 @@ bool DescribeEntry(const TMPEGAudio &Item, TPlaylistFormat Format, const std::st
     // The file's own texts, else the title its playlist gave, else none: "#EXTINF:3," and
     // the player shows the file's name.
     if (Item.HasOwnTexts()) {
-        Out.Artist = Item.Info.Artist;
-        Out.TrackTitle = Item.Info.Title;
+        Out.Artist = Item.Info.Artist();
+        Out.TrackTitle = Item.Info.Title();
     }
     Out.Title = WrittenTitleLine(Item);
     Out.Seconds = Item.Info.Duration;

@@ -41,10 +41,7 @@ void TSortKeys::BuildFrom(const TTemplate &Template, const std::vector<const TMP
                 // entry a few ahead, so that their reads overlap.
                 if (i + PrefetchAhead < last) {
                     const TMPEGInfo &ahead = Entries[i + PrefetchAhead]->Info;
-                    __builtin_prefetch(ahead.Artist.data());
-                    __builtin_prefetch(ahead.Album.data());
-                    __builtin_prefetch(ahead.Title.data());
-                    __builtin_prefetch(ahead.FileName.data());
+                    __builtin_prefetch(ahead.TextBlock());
                 }
                 if (i + 2 * PrefetchAhead < last)
                     __builtin_prefetch(Entries[i + 2 * PrefetchAhead]);

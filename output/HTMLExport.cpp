@@ -270,7 +270,7 @@ std::string HTMLPageText(const TMPEGAudioList &List, const std::string &Title, c
     for (int i = 0; i < List.Count(); ++i) {
         const TMPEGAudio &audio = *List.GetItem(i);
         std::string group = Group == THTMLGroup::AlbumArtist ? albumArtist.Format(audio) : at(i).Artist;
-        if (Group == THTMLGroup::AlbumArtist && group == audio.Info.Artist)
+        if (Group == THTMLGroup::AlbumArtist && group == audio.Info.Artist())
             group = at(i).Artist;
         groups.push_back(std::move(group));
     }

@@ -56,8 +56,8 @@ std::array<int, 6> PrintColumns(int W)
 
 std::array<std::string, 6> PrintCells(const TMPEGAudio &Audio)
 {
-    return {Audio.Info.Artist,
-            Audio.Info.Title,
+    return {std::string(Audio.Info.Artist()),
+            std::string(Audio.Info.Title()),
             PlayingTimeText(Audio.Info.Duration, FormatSettings.TimeSeparator),
             Audio.FormatText("%BR%"),
             FormatMegabytes(Audio.Info.FileLength, FormatSettings) + " MB",

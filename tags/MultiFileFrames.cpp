@@ -207,10 +207,10 @@ std::vector<std::pair<QString, int>> TMultiFrameFields::ChangedCounts() const
     };
     count(
         tr("Artist"), Typed(m_Editor.EditArtist),
-        [](const TMPEGAudio &e) { return Current(e, &TId3v2Texts::Artist, NulCut(e.Info.Artist)); }, false);
+        [](const TMPEGAudio &e) { return Current(e, &TId3v2Texts::Artist, NulCut(e.Info.Artist())); }, false);
     count(
         tr("Album"), Typed(m_Editor.EditAlbum),
-        [](const TMPEGAudio &e) { return Current(e, &TId3v2Texts::Album, NulCut(e.Info.Album)); }, false);
+        [](const TMPEGAudio &e) { return Current(e, &TId3v2Texts::Album, NulCut(e.Info.Album())); }, false);
     count(
         tr("Year"), Typed(m_Editor.EditYear),
         [](const TMPEGAudio &e) { return Current(e, &TId3v2Texts::Year, NulCut(e.Info.Year.str())); }, false);
@@ -222,7 +222,7 @@ std::vector<std::pair<QString, int>> TMultiFrameFields::ChangedCounts() const
         false);
     count(
         tr("Comment"), Typed(m_Editor.EditComment),
-        [](const TMPEGAudio &e) { return Current(e, &TId3v2Texts::Comment, NulCut(e.Info.Comment)); }, false);
+        [](const TMPEGAudio &e) { return Current(e, &TId3v2Texts::Comment, NulCut(e.Info.Comment())); }, false);
     count(
         tr("Album artist"), Typed(EditAlbumArtist), [](const TMPEGAudio &e) { return e.GetId3v2()->AlbumArtist; },
         true);

@@ -373,24 +373,24 @@ void TSinTagEd::FillFields()
     // list's stand-ins ("[notag]", the file's name) are no texts to write into it.
     if (m_ShowsId3v2 && !TagAudio->HasId3v1() && TagAudio->GetId3v2() && TagAudio->IsValid()) {
         TMPEGInfo &i = TagAudio->Info;
-        i.Title.clear();
-        i.Artist.clear();
-        i.Album.clear();
-        i.Comment.clear();
+        i.SetTitle("");
+        i.SetArtist("");
+        i.SetAlbum("");
+        i.SetComment("");
         i.Year = "";
         i.Genre = 255;
         i.Track = 0;
         TagAudio->SetMacro(Utf8(ebMacro->text()));
     }
     const TMPEGInfo &i = TagAudio->Info;
-    ebArtist->setText(FieldText(i.Artist));
-    ebTitle->setText(FieldText(i.Title));
-    ebAlbum->setText(FieldText(i.Album));
+    ebArtist->setText(FieldText(i.Artist()));
+    ebTitle->setText(FieldText(i.Title()));
+    ebAlbum->setText(FieldText(i.Album()));
     ebYear->setText(FieldText(i.Year));
     // Genres without a name all show the last item.
     cbGenre->setCurrentIndex(i.Genre <= 79 ? i.Genre : cbGenre->count() - 1);
     ebTrack->setText(QString::number(i.Track));
-    ebComment->setText(FieldText(i.Comment));
+    ebComment->setText(FieldText(i.Comment()));
     ebMacroResult->setText(Text(TagAudio->MacroResult()));
 }
 
@@ -537,7 +537,7 @@ void TSinTagEd::AddOtInfClick()
     const std::string lines[] = {
         FormatUtf8(tr("Version: %1"), {TranslatedUtf8("TMPEGAudio", VersionNames[i.Version & 3])}),
         FormatUtf8(tr("Layer: %1"), {TranslatedUtf8("TMPEGAudio", a.GetLayerText())}),
-        FormatUtf8(tr("Volume: %1"), {i.VolumeLabel}),
+        FormatUtf8(tr("Volume: %1"), {i.VolumeLabel()}),
         FormatUtf8(tr("Padding: %1"), {std::to_string(i.Padding)}),
         FormatUtf8(tr("Selected: %1"), {std::to_string(i.Selected)}),
         FormatUtf8(tr("FirstValidHeader: %1"), {std::to_string(a.FirstValidHeader)}),

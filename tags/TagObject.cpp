@@ -68,17 +68,17 @@ std::vector<TBlankedField> FieldsBlanked(const TTagData &Given, const TTagFields
     };
     const TField fields[] = {
         {QT_TRANSLATE_NOOP("TEditTAG", "Title"), Offered.Title, Given.Title.empty(),
-         [](const TMPEGAudio &A) { return !A.Info.Title.empty(); }},
+         [](const TMPEGAudio &A) { return !A.Info.Title().empty(); }},
         {QT_TRANSLATE_NOOP("TEditTAG", "Artist"), true, Given.Artist.empty(),
-         [](const TMPEGAudio &A) { return !A.Info.Artist.empty(); }},
+         [](const TMPEGAudio &A) { return !A.Info.Artist().empty(); }},
         {QT_TRANSLATE_NOOP("TEditTAG", "Album"), true, Given.Album.empty(),
-         [](const TMPEGAudio &A) { return !A.Info.Album.empty(); }},
+         [](const TMPEGAudio &A) { return !A.Info.Album().empty(); }},
         {QT_TRANSLATE_NOOP("TEditTAG", "Year"), true, Given.Year.empty(),
          [](const TMPEGAudio &A) { return !TrimText(A.Info.Year.str()).empty(); }},
         {QT_TRANSLATE_NOOP("TEditTAG", "Genre"), Offered.Genre, Given.Genre == 255,
          [](const TMPEGAudio &A) { return A.Info.Genre != 255; }},
         {QT_TRANSLATE_NOOP("TEditTAG", "Comment"), true, Given.Comment.empty(),
-         [](const TMPEGAudio &A) { return !A.Info.Comment.empty(); }},
+         [](const TMPEGAudio &A) { return !A.Info.Comment().empty(); }},
     };
     // An entry that shows no tag holds stand-ins ("[notag]"), no texts to lose.
     auto loses = [](const TMPEGAudio &A, const TField &F) { return (A.HasId3v1() || A.ShowsId3v2()) && F.Has(A); };

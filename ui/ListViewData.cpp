@@ -12,8 +12,8 @@ std::string ListViewData(const TMPEGAudioList &List, int Row, int Column)
     const TMPEGAudio &item = *List.GetItem(Row);
     switch (Column) {
     case colPos: return std::to_string(Row + 1);
-    case colArtist: return item.Info.Artist;
-    case colTitle: return item.Info.Title;
+    case colArtist: return item.Info.Artist();
+    case colTitle: return item.Info.Title();
     case colTime: return PlayingTimeText(item.Info.Duration, FormatSettings.TimeSeparator);
     case colBps: return item.FormatText("%BR%");
     case colLength: return FormatMegabytes(item.Info.FileLength, FormatSettings) + " MB";

@@ -60,7 +60,7 @@ void TMainForm::FollowFiles(const std::vector<std::pair<std::string, std::string
         const auto to = newNames.find(entry.GetFileName());
         if (to != newNames.end()) {
             // The same file under its new name: its analysis still holds.
-            entry.Info.FileName = to->second;
+            entry.Info.SetFileName(to->second);
             m_Model->RowsChanged(i, i);
             changed = true;
         }

@@ -164,11 +164,11 @@ Id3v1::TFields CurrentTag(const TMPEGAudio &Entry)
     // Under "ID3v1 only" the block of a file without one starts blank, as it always did.
     if (!Entry.HasId3v1() && !(Entry.ShowsId3v2() && GetTagWrite() != TTagWrite::V1))
         return fields;
-    fields.Title = Entry.Info.Title;
-    fields.Artist = Entry.Info.Artist;
-    fields.Album = Entry.Info.Album;
+    fields.Title = Entry.Info.Title();
+    fields.Artist = Entry.Info.Artist();
+    fields.Album = Entry.Info.Album();
     fields.Year = Entry.Info.Year.str();
-    fields.Comment = Entry.Info.Comment;
+    fields.Comment = Entry.Info.Comment();
     fields.Track = Entry.Info.Track;
     fields.Genre = Entry.Info.Genre;
     return fields;

@@ -155,7 +155,7 @@ TEST_F(CliBatch, AKilledRenameLeavesOldOrNewNamesAndIsUndone)
     }
     auto newName = [&](int i) {
         TMPEGAudio a;
-        a.Info.FileName = m_Dir.File("many/f" + std::to_string(i) + ".mp3");
+        a.Info.SetFileName(m_Dir.File("many/f" + std::to_string(i) + ".mp3"));
         return m_Dir.File("many/" + a.FormatText("moved %FN,T%") + ".mp3");
     };
     std::vector<char *> argv;

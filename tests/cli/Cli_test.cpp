@@ -284,8 +284,8 @@ void ExpectRecordMatchesModel(const TJsonObject &Record, const std::string &Path
     a.SetFileName(Path);
     const TMPEGInfo &i = a.Info;
     const std::vector<std::pair<std::string, std::string>> texts = {
-        {"Header", i.Header}, {"Title", i.Title},     {"Artist", i.Artist},     {"Album", i.Album},
-        {"Year", i.Year},     {"Comment", i.Comment}, {"FileName", i.FileName}, {"VolumeLabel", i.VolumeLabel},
+        {"Header", i.Header}, {"Title", i.Title()},     {"Artist", i.Artist()},     {"Album", i.Album()},
+        {"Year", i.Year},     {"Comment", i.Comment()}, {"FileName", i.FileName()}, {"VolumeLabel", i.VolumeLabel()},
     };
     for (const auto &[key, value] : texts) {
         EXPECT_EQ(Field(Record, key).Kind, 's') << key;

@@ -146,12 +146,15 @@ std::string DifferentField(const TMPEGAudio &A, const TMPEGAudio &B)
 #define KF_FIELD(f)                                                                                                    \
     if (a.f != b.f)                                                                                                    \
     return #f
+#define KF_TEXT(f)                                                                                                     \
+    if (a.f() != b.f())                                                                                                \
+    return #f
     KF_FIELD(Header);
-    KF_FIELD(Title);
-    KF_FIELD(Artist);
-    KF_FIELD(Album);
+    KF_TEXT(Title);
+    KF_TEXT(Artist);
+    KF_TEXT(Album);
     KF_FIELD(Year);
-    KF_FIELD(Comment);
+    KF_TEXT(Comment);
     KF_FIELD(Genre);
     KF_FIELD(Track);
     KF_FIELD(Duration);
@@ -166,11 +169,12 @@ std::string DifferentField(const TMPEGAudio &A, const TMPEGAudio &B)
     KF_FIELD(ErrorProt);
     KF_FIELD(Padding);
     KF_FIELD(FrameLength);
-    KF_FIELD(FileName);
+    KF_TEXT(FileName);
     KF_FIELD(FileDate);
-    KF_FIELD(VolumeLabel);
+    KF_TEXT(VolumeLabel);
     KF_FIELD(Selected);
 #undef KF_FIELD
+#undef KF_TEXT
     if (A.FirstValidHeader != B.FirstValidHeader)
         return "FirstValidHeader";
     if (A.MacroResult() != B.MacroResult())
@@ -252,11 +256,11 @@ void FuzzFormatText(const std::uint8_t *Data, std::size_t Size)
     i.Selected = static_cast<std::uint16_t>(in.Number(2));
     i.FileDate = EncodeFileDate(static_cast<std::int32_t>(in.Number(4)));
     audio.FileDateTime = FileDateToDateTime(i.FileDate);
-    for (std::string *text : {&i.Title, &i.Artist, &i.Album})
-        *text = std::string(in.UpToNul());
+    for (auto set : {&TMPEGInfo::SetTitle, &TMPEGInfo::SetArtist, &TMPEGInfo::SetAlbum})
+        (i.*set)(in.UpToNul());
     i.Year = in.UpToNul();
-    for (std::string *text : {&i.Comment, &i.FileName, &i.VolumeLabel})
-        *text = std::string(in.UpToNul());
+    for (auto set : {&TMPEGInfo::SetComment, &TMPEGInfo::SetFileName, &TMPEGInfo::SetVolumeLabel})
+        (i.*set)(in.UpToNul());
 
     const std::string direct = audio.FormatText(tmpl);
     // Every item, at least two characters of the template, is at most as wide as the widest

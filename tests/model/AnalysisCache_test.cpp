@@ -30,7 +30,7 @@ const char *const Fixtures[] = {"cbr-mpeg1-128k-stereo.mp3", "id3v1-mpeg1-32k-mo
 std::string Describe(const TMPEGAudio &A)
 {
     std::string d = A.FormatText("%FN%|%T%|%A%|%ALB%|%Y%|%D%|%L%|%BR%|%SR%|%VD%|%FD% %FT%|%G%|%TR%") + "|" +
-                    std::to_string(A.FirstValidHeader) + "|" + A.GetTagsText() + "|" + A.Info.FileName + "|" +
+                    std::to_string(A.FirstValidHeader) + "|" + A.GetTagsText() + "|" + A.Info.FileName() + "|" +
                     std::to_string(A.Info.FileDate) + "|" + std::to_string(A.FileDateTime);
     if (const TId3v2Texts *v2 = A.GetId3v2())
         d += "|" + v2->Title + "|" + v2->Artist + "|" + v2->Genre + "|" + std::to_string(v2->Track) + "|" +

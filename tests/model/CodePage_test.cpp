@@ -51,7 +51,7 @@ TEST(CodePage, TheAnalysisAndTheTagWriteUseIt)
     const kt::ScopedTagChoice v1(TTagChoice::V1Only);
     TMPEGAudio a;
     a.SetFileName(path);
-    EXPECT_EQ(a.Info.Artist, "Привет");
+    EXPECT_EQ(a.Info.Artist(), "Привет");
     a.SetArtist("Мир");
     ASSERT_EQ(a.WriteTag(), 0);
     const kt::Bytes block = kt::LastBlock(path);

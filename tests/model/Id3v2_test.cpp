@@ -62,8 +62,8 @@ void ExpectAsTagLib(const std::string &Path)
     EXPECT_EQ(v2.Year, tag.year() ? std::to_string(tag.year()) : "");
     EXPECT_EQ(v2.Track, tag.track());
     if (v2.HasText) {
-        EXPECT_EQ(a.Info.Title, v2.Title);
-        EXPECT_EQ(a.Info.Artist, v2.Artist);
+        EXPECT_EQ(a.Info.Title(), v2.Title);
+        EXPECT_EQ(a.Info.Artist(), v2.Artist);
     }
 }
 
@@ -143,7 +143,7 @@ TEST(Id3v2Fixtures, LongTextsAreShownWholeAndGenreNumbersByName)
     kt::TempDir dir;
     const kt::ScopedTagChoice fallback(TTagChoice::V2Fallback);
     const TMPEGAudio a = Analyse(Tagged(dir, "m.mp3", {"mid3v2", "-t", LongTitle, "-g", "13", "-T", "3/12"}));
-    EXPECT_EQ(a.Info.Title, LongTitle);
+    EXPECT_EQ(a.Info.Title(), LongTitle);
     EXPECT_EQ(a.GetGenreText(), "Pop");
     EXPECT_EQ(a.Info.Genre, 13);
     EXPECT_EQ(a.Info.Track, 3);
@@ -205,8 +205,8 @@ TEST(Id3v2Fixtures, ATagWithoutTextsShowsTheFileName)
     ExpectAsTagLib(path);
     const kt::ScopedTagChoice first(TTagChoice::V2First);
     const TMPEGAudio a = Analyse(path);
-    EXPECT_EQ(a.Info.Title, "only-picture.mp3");
-    EXPECT_EQ(a.Info.Artist, "[notag]");
+    EXPECT_EQ(a.Info.Title(), "only-picture.mp3");
+    EXPECT_EQ(a.Info.Artist(), "[notag]");
     EXPECT_EQ(a.GetTagsText(), "V2");
     EXPECT_FALSE(a.ShowsId3v2());
 }
@@ -378,19 +378,19 @@ TEST(Id3v2Choice, TheSettingPicksTheTagAndV1OnlyIsTheOldRead)
         const kt::ScopedTagChoice choice(c.Choice);
         const TMPEGAudio b = Analyse(both);
         const TMPEGAudio v2 = Analyse(onlyV2);
-        EXPECT_EQ(b.Info.Title, c.BothTitle);
+        EXPECT_EQ(b.Info.Title(), c.BothTitle);
         EXPECT_EQ(b.GetTagsText(), "V1 V2");
-        EXPECT_EQ(v2.Info.Title, c.OnlyV2Title);
+        EXPECT_EQ(v2.Info.Title(), c.OnlyV2Title);
         EXPECT_EQ(v2.GetTagsText(), "V2");
     }
     // The choice changes without a read, and comes back to what ID3v1 gave.
     const kt::ScopedTagChoice fallback(TTagChoice::V2Fallback);
     TMPEGAudio v2 = Analyse(onlyV2);
     v2.ChooseTags(TTagChoice::V1Only);
-    EXPECT_EQ(v2.Info.Title, "v2.mp3");
-    EXPECT_EQ(v2.Info.Artist, "[notag]");
+    EXPECT_EQ(v2.Info.Title(), "v2.mp3");
+    EXPECT_EQ(v2.Info.Artist(), "[notag]");
     v2.ChooseTags(TTagChoice::V2First);
-    EXPECT_EQ(v2.Info.Artist, "Two");
+    EXPECT_EQ(v2.Info.Artist(), "Two");
     const TMPEGAudio copy(v2);
     EXPECT_EQ(copy.GetId3v2()->Artist, "Two");
 }
@@ -423,7 +423,7 @@ TEST(Id3v2Write, AFailedWriteLeavesTheFileAsItWasAndSaysWhy)
     a.WriteTag();
     EXPECT_EQ(a.GetId3v2()->Title, LongTitle);
     EXPECT_EQ(a.GetTagsText(), "V1 V2");
-    EXPECT_EQ(a.Info.Title, "?????, ünïcödé and ???: a titl");
+    EXPECT_EQ(a.Info.Title(), "?????, ünïcödé and ???: a titl");
 }
 
 TEST(Id3v2Write, FillId3v1FromId3v2CutsTheTextsAndLeavesId3v2)

@@ -347,7 +347,7 @@ TEST(MPGListPlaylist, ReadsLinesOfAnyEndingAndSkipsDirectivesAndEmptyLines)
         for (std::size_t i = 0; i < c.Entries.size() && static_cast<int>(i) < list.Count(); ++i) {
             const TMPEGAudio *item = list.GetItem(static_cast<int>(i));
             if (c.Entries[i] == "missing.mp3")
-                EXPECT_EQ(item->Info.Title, "[not found: missing.mp3]");
+                EXPECT_EQ(item->Info.Title(), "[not found: missing.mp3]");
             else
                 EXPECT_TRUE(item->IsValid()) << item->GetFileName();
         }
@@ -582,7 +582,7 @@ std::vector<std::string> Artists(const TMPEGAudioList &List)
 {
     std::vector<std::string> v;
     for (int i = 0; i < List.Count(); ++i)
-        v.push_back(List.GetItem(i)->Info.Artist);
+        v.push_back(List.GetItem(i)->Info.Artist());
     return v;
 }
 

@@ -68,9 +68,9 @@ TMPEGAudio Analyse(const kt::TempDir &Dir, const std::string &Name, const kt::By
 void ExpectNoTagFields(const TMPEGAudio &A)
 {
     EXPECT_EQ(A.Info.Header, "BAD");
-    EXPECT_EQ(A.Info.Artist, "[notag]");
-    EXPECT_EQ(A.Info.Album, "[notag]");
-    EXPECT_EQ(A.Info.Comment, "[notag]");
+    EXPECT_EQ(A.Info.Artist(), "[notag]");
+    EXPECT_EQ(A.Info.Album(), "[notag]");
+    EXPECT_EQ(A.Info.Comment(), "[notag]");
     EXPECT_EQ(A.Info.Year, "    ");
     EXPECT_EQ(A.Info.Genre, 255);
     EXPECT_EQ(A.Info.Track, 0);
@@ -185,16 +185,16 @@ TEST_F(ReadInfoTest, SearchForTheFirstFramePair)
         EXPECT_EQ(a.Info.FileLength, size);
         EXPECT_NE(a.Info.FileDate, 0);
         EXPECT_NE(a.FileDateTime, 0);
-        EXPECT_EQ(a.Info.FileName, m_Dir.File("search.mp3"));
+        EXPECT_EQ(a.Info.FileName(), m_Dir.File("search.mp3"));
         if (c.FirstValidHeader == kNone) {
             EXPECT_EQ(a.FirstValidHeader, size + 1);
             ExpectNoHeaderFields(a);
             ExpectNoTagFields(a);
-            EXPECT_EQ(a.Info.Title, "[notag]");
+            EXPECT_EQ(a.Info.Title(), "[notag]");
         } else {
             EXPECT_EQ(a.FirstValidHeader, c.FirstValidHeader);
             EXPECT_TRUE(a.IsValid());
-            EXPECT_EQ(a.Info.Title, "search.mp3");
+            EXPECT_EQ(a.Info.Title(), "search.mp3");
         }
     }
 }
@@ -244,7 +244,7 @@ TEST_F(ReadInfoTest, FramesFromTheStartWithoutTag)
     EXPECT_EQ(a.Info.FrameLength, 418);
     EXPECT_EQ(a.Info.Padding, 1);
     EXPECT_EQ(a.Info.Duration, 50'041 * 8 / 128'000);
-    EXPECT_EQ(a.Info.Title, "frames.mp3");
+    EXPECT_EQ(a.Info.Title(), "frames.mp3");
     ExpectNoTagFields(a);
 }
 
@@ -263,8 +263,8 @@ TEST_F(ReadInfoTest, TitleOfAFileWithoutTagIsItsNameCutTo30Characters)
         SCOPED_TRACE(c.Name);
         const TMPEGAudio a = Analyse(c.Name, kt::Frames(kMpeg1, 417, 2));
         EXPECT_TRUE(a.IsValid());
-        EXPECT_EQ(a.Info.Title, c.Title);
-        EXPECT_EQ(a.Info.FileName, m_Dir.File(c.Name));
+        EXPECT_EQ(a.Info.Title(), c.Title);
+        EXPECT_EQ(a.Info.FileName(), m_Dir.File(c.Name));
     }
 }
 
@@ -281,7 +281,7 @@ TEST_F(ReadInfoTest, TagIsLookedForOnlyInFilesOfMoreThan128Bytes)
         data.resize(c.Size);
         const TMPEGAudio a = Analyse("small.mp3", data);
         EXPECT_TRUE(a.IsValid());
-        EXPECT_EQ(a.Info.Title, c.Title);
+        EXPECT_EQ(a.Info.Title(), c.Title);
         ExpectNoTagFields(a);
     }
 }
@@ -302,10 +302,10 @@ TEST_F(ReadInfoTest, ShortAndTagOnlyFiles)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.Name);
         const TMPEGAudio a = Analyse("short.mp3", c.Data);
-        EXPECT_EQ(a.Info.FileName, m_Dir.File("short.mp3"));
+        EXPECT_EQ(a.Info.FileName(), m_Dir.File("short.mp3"));
         ExpectNoHeaderFields(a);
         ExpectNoTagFields(a);
-        EXPECT_EQ(a.Info.Title, "[notag]");
+        EXPECT_EQ(a.Info.Title(), "[notag]");
         if (c.Examined) {
             EXPECT_EQ(a.Info.FileLength, static_cast<std::int64_t>(c.Data.size()));
             EXPECT_NE(a.Info.FileDate, 0);
@@ -335,8 +335,8 @@ TEST_F(ReadInfoTest, MissingFileGetsANotFoundTitle)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.Name);
         const TMPEGAudio a = ::Analyse(m_Dir.File(c.Name));
-        EXPECT_EQ(a.Info.Title, c.Title);
-        EXPECT_EQ(a.Info.FileName, m_Dir.File(c.Name));
+        EXPECT_EQ(a.Info.Title(), c.Title);
+        EXPECT_EQ(a.Info.FileName(), m_Dir.File(c.Name));
         ExpectNoHeaderFields(a);
         ExpectNoTagFields(a);
         ExpectNeverExamined(a);
@@ -357,12 +357,12 @@ TEST_F(ReadInfoTest, RelativeNameBecomesTheFullPath)
     dotted.SetFileName("./sub/../rel.mp3");
     missing.SetFileName("sub/gone.mp3");
     fs::current_path(old);
-    EXPECT_EQ(plain.Info.FileName, cwd + "/rel.mp3");
+    EXPECT_EQ(plain.Info.FileName(), cwd + "/rel.mp3");
     EXPECT_TRUE(plain.IsValid());
-    EXPECT_EQ(dotted.Info.FileName, cwd + "/rel.mp3");
+    EXPECT_EQ(dotted.Info.FileName(), cwd + "/rel.mp3");
     EXPECT_TRUE(dotted.IsValid());
-    EXPECT_EQ(missing.Info.FileName, cwd + "/sub/gone.mp3");
-    EXPECT_EQ(missing.Info.Title, "[not found: gone.mp3]");
+    EXPECT_EQ(missing.Info.FileName(), cwd + "/sub/gone.mp3");
+    EXPECT_EQ(missing.Info.Title(), "[not found: gone.mp3]");
 }
 
 // Analysed as an ordinary user, whom the file's mode keeps out.
@@ -375,7 +375,7 @@ TEST_F(ReadInfoTest, UnreadableFileKeepsTheDefaults)
         const TMPEGAudio a = ::Analyse(m_Dir.File("locked.mp3"));
         ExpectNoHeaderFields(a);
         ExpectNoTagFields(a);
-        EXPECT_EQ(a.Info.Title, "[notag]");
+        EXPECT_EQ(a.Info.Title(), "[notag]");
         EXPECT_EQ(a.Info.FileLength, 0);
         EXPECT_EQ(a.Info.FileDate, 0);
         return HasFailure() ? 1 : 0;
@@ -486,11 +486,11 @@ TEST_F(ReadInfoTest, TagFields)
         const TMPEGAudio a = Analyse("tagged.mp3", kt::Concat({kt::Frames(kMpeg1, 417, 2), c.Tag}));
         ASSERT_TRUE(a.IsValid());
         EXPECT_EQ(a.Info.Header, c.Header);
-        EXPECT_EQ(a.Info.Title, c.Title);
-        EXPECT_EQ(a.Info.Artist, c.Artist);
-        EXPECT_EQ(a.Info.Album, c.Album);
+        EXPECT_EQ(a.Info.Title(), c.Title);
+        EXPECT_EQ(a.Info.Artist(), c.Artist);
+        EXPECT_EQ(a.Info.Album(), c.Album);
         EXPECT_EQ(a.Info.Year, c.Year);
-        EXPECT_EQ(a.Info.Comment, c.Comment);
+        EXPECT_EQ(a.Info.Comment(), c.Comment);
         EXPECT_EQ(a.Info.Track, c.Track);
         EXPECT_EQ(a.Info.Genre, c.Genre);
     }
@@ -502,10 +502,10 @@ TEST_F(ReadInfoTest, ThirtyWindows1252BytesAreThirtyCharacters)
     const std::string e = kt::Repeat("\xC3\xA9", 30);
     const TMPEGAudio a =
         Analyse("tagged.mp3", kt::Concat({kt::Frames(kMpeg1, 417, 2), kt::TagBlock(e9, e9, e9, "", e9, 0, 0)}));
-    EXPECT_EQ(a.Info.Title, e);
-    EXPECT_EQ(a.Info.Artist, e);
-    EXPECT_EQ(a.Info.Album, e);
-    EXPECT_EQ(a.Info.Comment, e);
+    EXPECT_EQ(a.Info.Title(), e);
+    EXPECT_EQ(a.Info.Artist(), e);
+    EXPECT_EQ(a.Info.Album(), e);
+    EXPECT_EQ(a.Info.Comment(), e);
     EXPECT_EQ(a.Info.Track, 0xE9);
 }
 
@@ -515,7 +515,7 @@ TEST_F(ReadInfoTest, MarkerIsCaseSensitive)
     PutText(tag, 0, "tag");
     const TMPEGAudio a = Analyse("lower.mp3", kt::Concat({kt::Frames(kMpeg1, 417, 2), tag}));
     ASSERT_TRUE(a.IsValid());
-    EXPECT_EQ(a.Info.Title, "lower.mp3");
+    EXPECT_EQ(a.Info.Title(), "lower.mp3");
     ExpectNoTagFields(a);
 }
 
@@ -552,10 +552,10 @@ TEST_F(ReadInfoTest, PathLongerThan255CharactersIsKeptWhole)
     ASSERT_GT(path.size(), 300u);
     kt::WriteBytes(path, kt::Frames(kMpeg1, 417, 2));
     const TMPEGAudio a = ::Analyse(path);
-    EXPECT_EQ(a.Info.FileName, path);
+    EXPECT_EQ(a.Info.FileName(), path);
     EXPECT_EQ(a.GetFileName(), path);
     EXPECT_TRUE(a.IsValid());
-    EXPECT_EQ(a.Info.Title, "long.mp3");
+    EXPECT_EQ(a.Info.Title(), "long.mp3");
 }
 
 TEST_F(ReadInfoTest, SparseFilesOfGigabytes)
@@ -584,7 +584,7 @@ TEST_F(ReadInfoTest, SparseFilesOfGigabytes)
         EXPECT_TRUE(a.IsValid());
         EXPECT_EQ(a.Info.FileLength, c.Size);
         EXPECT_EQ(a.Info.Duration, c.Duration);
-        EXPECT_EQ(a.Info.Title, "huge.mp3");
+        EXPECT_EQ(a.Info.Title(), "huge.mp3");
         fs::remove(path);
     }
 }
@@ -781,7 +781,7 @@ TEST(ReadInfoFixtures, LameFiles)
         EXPECT_EQ(a.Info.Duration, c.Duration);
         if (std::string(c.File).starts_with("id3v1"))
             continue;
-        EXPECT_EQ(a.Info.Title, c.File);
+        EXPECT_EQ(a.Info.Title(), c.File);
         ExpectNoTagFields(a);
     }
 }
@@ -790,11 +790,11 @@ TEST(ReadInfoFixtures, LameId3v1Tag)
 {
     const TMPEGAudio a = Analyse(kt::DataPath("id3v1-mpeg1-32k-mono.mp3"));
     EXPECT_EQ(a.Info.Header, "TAG");
-    EXPECT_EQ(a.Info.Title, "Caf\xC3\xA9 Tone");
-    EXPECT_EQ(a.Info.Artist, "Kelvane Fixtures");
-    EXPECT_EQ(a.Info.Album, "Encoder Samples");
+    EXPECT_EQ(a.Info.Title(), "Caf\xC3\xA9 Tone");
+    EXPECT_EQ(a.Info.Artist(), "Kelvane Fixtures");
+    EXPECT_EQ(a.Info.Album(), "Encoder Samples");
     EXPECT_EQ(a.Info.Year, "2024");
-    EXPECT_EQ(a.Info.Comment, "made by lame");
+    EXPECT_EQ(a.Info.Comment(), "made by lame");
     EXPECT_EQ(a.Info.Track, 7);
     EXPECT_EQ(a.Info.Genre, 8);
     EXPECT_EQ(a.GetGenreText(), "Jazz");

@@ -85,7 +85,7 @@ TEST_F(MPGTagWrite, AppendsOneBlockInPlaceAndRewritingReplacesIt)
     ASSERT_TRUE(m_Audio.IsValid());
     const ino_t inode = Inode(path);
 
-    m_Audio.Info.Title = "Title";
+    m_Audio.Info.SetTitle("Title");
     m_Audio.SetArtist("Artist");
     m_Audio.SetAlbum("Album");
     m_Audio.SetYear("2001");
@@ -99,14 +99,14 @@ TEST_F(MPGTagWrite, AppendsOneBlockInPlaceAndRewritingReplacesIt)
     // Re-analysed from the file.
     EXPECT_EQ(m_Audio.Info.Header, "TAG");
     EXPECT_EQ(m_Audio.Info.FileLength, static_cast<std::int64_t>(audio.size() + 128));
-    EXPECT_EQ(m_Audio.Info.Title, "Title");
+    EXPECT_EQ(m_Audio.Info.Title(), "Title");
     EXPECT_EQ(m_Audio.Info.Genre, 17);
     EXPECT_TRUE(m_Audio.IsValid());
 
     m_Audio.SetArtist("Other");
     ASSERT_EQ(m_Audio.WriteTag(), 0);
     EXPECT_EQ(kt::ReadBytes(path), kt::Concat({audio, Block("Title", "Other", "Album", "2001", "Comment", 3, 17)}));
-    EXPECT_EQ(m_Audio.Info.Artist, "Other");
+    EXPECT_EQ(m_Audio.Info.Artist(), "Other");
     EXPECT_EQ(Inode(path), inode) << "the tag is written into the file itself";
 }
 
@@ -118,8 +118,8 @@ TEST_F(MPGTagWrite, WritingRightAfterAnalysingAFileWithoutTagStoresTheDefaults)
     EXPECT_EQ(kt::ReadBytes(path),
               kt::Concat({audio, Block("no tag here.mp3", "[notag]", "[notag]", "    ", "[notag]", 0, 255)}));
     EXPECT_EQ(m_Audio.Info.Header, "TAG");
-    EXPECT_EQ(m_Audio.Info.Title, "no tag here.mp3");
-    EXPECT_EQ(m_Audio.Info.Artist, "[notag]");
+    EXPECT_EQ(m_Audio.Info.Title(), "no tag here.mp3");
+    EXPECT_EQ(m_Audio.Info.Artist(), "[notag]");
     EXPECT_EQ(m_Audio.Info.Year, "    ");
     EXPECT_EQ(m_Audio.Info.Genre, 255);
 }
@@ -133,7 +133,7 @@ TEST_F(MPGTagWrite, FileWithoutFramePairGetsTheBlockButShowsTheDefaults)
     ASSERT_EQ(m_Audio.WriteTag(), 0);
     EXPECT_EQ(kt::ReadBytes(path), kt::Concat({junk, Block("[notag]", "X", "[notag]", "    ", "[notag]", 0, 255)}));
     EXPECT_EQ(m_Audio.Info.Header, "BAD");
-    EXPECT_EQ(m_Audio.Info.Artist, "[notag]");
+    EXPECT_EQ(m_Audio.Info.Artist(), "[notag]");
 }
 
 TEST_F(MPGTagWrite, BlockLayout)
@@ -172,7 +172,7 @@ TEST_F(MPGTagWrite, BlockLayout)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.Name);
         const std::string path = Analyse(audio);
-        m_Audio.Info.Title = c.Title;
+        m_Audio.Info.SetTitle(c.Title);
         m_Audio.SetArtist(c.Artist);
         m_Audio.SetAlbum(c.Album);
         m_Audio.SetYear(c.Year);
@@ -182,10 +182,10 @@ TEST_F(MPGTagWrite, BlockLayout)
         EXPECT_EQ(ToBytes(m_Audio.BuildTagBlock()), c.Expected);
         ASSERT_EQ(m_Audio.WriteTag(), 0);
         EXPECT_EQ(kt::ReadBytes(path), kt::Concat({audio, c.Expected}));
-        EXPECT_EQ(m_Audio.Info.Title, c.ReadTitle);
-        EXPECT_EQ(m_Audio.Info.Artist, c.ReadArtist);
+        EXPECT_EQ(m_Audio.Info.Title(), c.ReadTitle);
+        EXPECT_EQ(m_Audio.Info.Artist(), c.ReadArtist);
         EXPECT_EQ(m_Audio.Info.Year, c.ReadYear);
-        EXPECT_EQ(m_Audio.Info.Comment, c.ReadComment);
+        EXPECT_EQ(m_Audio.Info.Comment(), c.ReadComment);
         EXPECT_EQ(m_Audio.Info.Track, c.Track);
         EXPECT_EQ(m_Audio.Info.Genre, c.Genre);
     }
@@ -215,9 +215,9 @@ TEST_F(MPGTagWrite, SettersCutAtTheFieldsCapacityInCharacters)
     const std::string e = "\xC3\xA9";              // two bytes
     const std::string smile = "\xF0\x9F\x98\x80";  // four bytes
     const std::string a40 = kt::Repeat("a", 40);
-    auto artist = [](const TMPEGInfo &I) { return I.Artist; };
-    auto album = [](const TMPEGInfo &I) { return I.Album; };
-    auto comment = [](const TMPEGInfo &I) { return I.Comment; };
+    auto artist = [](const TMPEGInfo &I) -> std::string { return I.Artist(); };
+    auto album = [](const TMPEGInfo &I) -> std::string { return I.Album(); };
+    auto comment = [](const TMPEGInfo &I) -> std::string { return I.Comment(); };
     auto year = [](const TMPEGInfo &I) { return I.Year.str(); };
     const std::vector<Case> cases = {
         {"artist of 40", &TMPEGAudio::SetArtist, artist, a40, a40.substr(0, 30)},
@@ -257,7 +257,7 @@ TEST_F(MPGTagWrite, MissingFileOrFolderIsNotWritten)
     EXPECT_EQ(m_Audio.WriteTag(), -1);
     EXPECT_EQ(m_Audio.RemoveTag(), -1);
     EXPECT_FALSE(fs::exists(path));
-    EXPECT_EQ(m_Audio.Info.Artist, "Kept") << "not re-analysed";
+    EXPECT_EQ(m_Audio.Info.Artist(), "Kept") << "not re-analysed";
 
     const std::string folder = m_Dir.File("folder.mp3");
     fs::create_directories(folder);
@@ -280,7 +280,7 @@ TEST_F(MPGTagWrite, ReadOnlyFileReturnsTheOpenErrorAndStaysAsItWas)
         m_Audio.SetArtist("New");
         EXPECT_EQ(m_Audio.WriteTag(), EACCES);
         EXPECT_EQ(kt::ReadBytes(path), file);
-        EXPECT_EQ(m_Audio.Info.Artist, "Old") << "re-analysed";
+        EXPECT_EQ(m_Audio.Info.Artist(), "Old") << "re-analysed";
         EXPECT_EQ(m_Audio.RemoveTag(), EACCES);
         EXPECT_EQ(kt::ReadBytes(path), file);
         return HasFailure() ? 1 : 0;
@@ -346,10 +346,10 @@ TEST_F(MPGTagWrite, RemoveTagCutsExactlyOneBlock)
 
     // Re-analysed: the file's name is the title again.
     Analyse(kt::Concat({audio, tag}));
-    ASSERT_EQ(m_Audio.Info.Title, "T");
+    ASSERT_EQ(m_Audio.Info.Title(), "T");
     m_Audio.RemoveTag();
     EXPECT_EQ(m_Audio.Info.Header, "BAD");
-    EXPECT_EQ(m_Audio.Info.Title, "song.mp3");
+    EXPECT_EQ(m_Audio.Info.Title(), "song.mp3");
 }
 
 TEST_F(MPGTagWrite, FileEndingInTwoBlocks)
@@ -362,10 +362,10 @@ TEST_F(MPGTagWrite, FileEndingInTwoBlocks)
     std::string path = Analyse(file);
     ASSERT_EQ(m_Audio.RemoveTag(), 0);
     EXPECT_EQ(kt::ReadBytes(path), kt::Concat({audio, first}));
-    EXPECT_EQ(m_Audio.Info.Title, "First");
+    EXPECT_EQ(m_Audio.Info.Title(), "First");
 
     path = Analyse(file);
-    ASSERT_EQ(m_Audio.Info.Title, "Last");
+    ASSERT_EQ(m_Audio.Info.Title(), "Last");
     m_Audio.SetArtist("New");
     ASSERT_EQ(m_Audio.WriteTag(), 0);
     EXPECT_EQ(kt::ReadBytes(path), kt::Concat({audio, first, Block("Last", "New", "Album", "2002", "", 4, 2)}));
@@ -400,14 +400,14 @@ TEST_F(MPGTagWrite, RewritingNeverLeavesTheFileWithoutTag)
     g_WatchedSize = file.size();
     g_Pumps = 0;
     g_PumpsWithoutTag = 0;
-    m_Audio.Info.Title = "New";
+    m_Audio.Info.SetTitle("New");
     SetPumpMessagesHook(WatchFile);
     const int result = m_Audio.WriteTag();
     SetPumpMessagesHook(nullptr);
     EXPECT_EQ(result, 0);
     EXPECT_GT(g_Pumps, 0);
     EXPECT_EQ(g_PumpsWithoutTag, 0);
-    EXPECT_EQ(m_Audio.Info.Title, "New");
+    EXPECT_EQ(m_Audio.Info.Title(), "New");
     EXPECT_EQ(kt::ReadBytes(path).size(), file.size());
 }
 

@@ -25,11 +25,11 @@ TMPEGAudio SampleAudio()
     TMPEGAudio a;
     TMPEGInfo &i = a.Info;
     i.Header = "TAG";
-    i.Title = "Song Title";
-    i.Artist = "Artist Name";
-    i.Album = "Album Name";
+    i.SetTitle("Song Title");
+    i.SetArtist("Artist Name");
+    i.SetAlbum("Album Name");
     i.Year = "1999";
-    i.Comment = "Comment";
+    i.SetComment("Comment");
     i.Genre = 17;  // "Rock"
     i.Track = 5;
     i.Duration = 3725;
@@ -44,9 +44,9 @@ TMPEGAudio SampleAudio()
     i.ErrorProt = 1;
     i.Padding = 0;
     i.FrameLength = 417;
-    i.FileName = "/music/Some Artist/Song.mp3";
+    i.SetFileName("/music/Some Artist/Song.mp3");
     i.FileDate = EncodeFileDate(981173107);
-    i.VolumeLabel = "MUSIC";
+    i.SetVolumeLabel("MUSIC");
     i.Selected = 2;
     a.FileDateTime = SampleDateTime;
     return a;
@@ -168,14 +168,14 @@ TEST_F(TemplateTest, AlignmentWidthAndFill)
         {"%a%", "Artist Name" + Spaces(19)},
         {"% a %", "Artist Name" + Spaces(19)},
         {"%A%", "Thirty-five characters of artist"s.substr(0, 30),
-         [](TMPEGAudio &a) { a.Info.Artist = "Thirty-five characters of artist"; }},
+         [](TMPEGAudio &a) { a.Info.SetArtist("Thirty-five characters of artist"); }},
         {"%A,T%", "Artist Name"},
         {"%A,L%", "Artist Name"},
         {"%A,t,10%", "Artist Name"},
         {"%A,R,10,.%", "Artist Nam"},
-        {"%A,R,10,.%", ".......Abc", [](TMPEGAudio &a) { a.Info.Artist = "Abc"; }},
-        {"%A,R,12,.%", "..Ève Müller", [](TMPEGAudio &a) { a.Info.Artist = "Ève Müller"; }},
-        {"%A,L,12,.%", "Ève Müller..", [](TMPEGAudio &a) { a.Info.Artist = "Ève Müller"; }},
+        {"%A,R,10,.%", ".......Abc", [](TMPEGAudio &a) { a.Info.SetArtist("Abc"); }},
+        {"%A,R,12,.%", "..Ève Müller", [](TMPEGAudio &a) { a.Info.SetArtist("Ève Müller"); }},
+        {"%A,L,12,.%", "Ève Müller..", [](TMPEGAudio &a) { a.Info.SetArtist("Ève Müller"); }},
         {"%A,C,15,*%", "**Artist Name**"},
         {"%A,c,14,*%", "*Artist Name**"},
         {"%A,Right,13%", "  Artist Name"},
@@ -222,9 +222,9 @@ TEST_F(TemplateTest, TagFieldsAreTrimmed)
         // Year keeps its raw bytes, NULs included.
         {"%Y%", "99  ", [](TMPEGAudio &a) { a.Info.Year = "99\0\0"s; }},
         {"%Y%", "    ", [](TMPEGAudio &a) { a.Info.Year = "\0\0\0\0"s; }},
-        {"[%T,T%]", "[Song]", [](TMPEGAudio &a) { a.Info.Title = "  Song  "; }},
-        {"[%CMNT,T%]", "[Note]", [](TMPEGAudio &a) { a.Info.Comment = "Note\0junk"s; }},
-        {"[%A,T%]", "[\tA]", [](TMPEGAudio &a) { a.Info.Artist = " \tA "; }},
+        {"[%T,T%]", "[Song]", [](TMPEGAudio &a) { a.Info.SetTitle("  Song  "); }},
+        {"[%CMNT,T%]", "[Note]", [](TMPEGAudio &a) { a.Info.SetComment("Note\0junk"s); }},
+        {"[%A,T%]", "[\tA]", [](TMPEGAudio &a) { a.Info.SetArtist(" \tA "); }},
     };
     ExpectExpansions(cases);
 }
@@ -307,11 +307,11 @@ TEST_F(TemplateTest, ValuesOfOtherFiles)
              a.Info.Original = 0;
          }},
         // A label holding a device path shows its last part.
-        {"%VL,T%", "Music", [](TMPEGAudio &a) { a.Info.VolumeLabel = "\\\\srv\\Music"; }},
-        {"%VL,T%", "DATA", [](TMPEGAudio &a) { a.Info.VolumeLabel = "C:DATA"; }},
-        {"%VL,T%", "", [](TMPEGAudio &a) { a.Info.VolumeLabel = ""; }},
-        {"[%FN,T%][%FP,T%]", "[Song.mp3][/]", [](TMPEGAudio &a) { a.Info.FileName = "/Song.mp3"; }},
-        {"%FN%", "Ünïcode name.mp3" + Spaces(24), [](TMPEGAudio &a) { a.Info.FileName = "/music/Ünïcode name.mp3"; }},
+        {"%VL,T%", "Music", [](TMPEGAudio &a) { a.Info.SetVolumeLabel("\\\\srv\\Music"); }},
+        {"%VL,T%", "DATA", [](TMPEGAudio &a) { a.Info.SetVolumeLabel("C:DATA"); }},
+        {"%VL,T%", "", [](TMPEGAudio &a) { a.Info.SetVolumeLabel(""); }},
+        {"[%FN,T%][%FP,T%]", "[Song.mp3][/]", [](TMPEGAudio &a) { a.Info.SetFileName("/Song.mp3"); }},
+        {"%FN%", "Ünïcode name.mp3" + Spaces(24), [](TMPEGAudio &a) { a.Info.SetFileName("/music/Ünïcode name.mp3"); }},
     };
     ExpectExpansions(cases);
 }
@@ -385,7 +385,7 @@ TEST_F(TemplateTest, MacroResultFollowsTheData)
     EXPECT_EQ(a.MacroResult(), "Artist Name/Song Title/  5");
 
     // Assigning Title directly does not recompute; the setters do.
-    a.Info.Title = "New Title";
+    a.Info.SetTitle("New Title");
     EXPECT_EQ(a.MacroResult(), "Artist Name/Song Title/  5");
     a.SetArtist("Other");
     EXPECT_EQ(a.MacroResult(), "Other/New Title/  5");

@@ -29,7 +29,7 @@ namespace {
 std::string Describe(const TMPEGAudio &A)
 {
     return A.FormatText("%FN%|%T%|%A%|%D%|%L%|%BR%|%SR%|%VD%|%FD% %FT%") + "|" + std::to_string(A.FirstValidHeader) +
-           "|" + A.Info.FileName;
+           "|" + A.Info.FileName();
 }
 
 std::vector<std::string> Describe(const TMPEGAudioList &List)

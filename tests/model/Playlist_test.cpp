@@ -122,7 +122,7 @@ TEST_F(PlaylistFiles, EachFormatWritesItsGoldenFileAndReadsBackToTheSameEntries)
         EXPECT_FALSE(gone.IsValid());
         ASSERT_TRUE(gone.Listed);
         EXPECT_EQ(gone.Listed->Kind, TPlaylistEntry::TKind::Missing);
-        EXPECT_EQ(gone.Info.Title, "Gone Song");
+        EXPECT_EQ(gone.Info.Title(), "Gone Song");
         EXPECT_EQ(gone.Info.Duration, 61);
         // Written again, the same bytes.
         const std::string again = Lists(std::string("again") + ExtractFileExt(name));
@@ -178,7 +178,7 @@ TEST_F(PlaylistFiles, SavedElsewhereTheMissingEntryFollowsAndRefreshFindsItOnceI
     RefreshInto(moved, fresh, false);
     ASSERT_EQ(fresh.Count(), 3);
     EXPECT_TRUE(fresh.GetItem(1)->IsValid());
-    EXPECT_EQ(fresh.GetItem(1)->Info.Title, "Back");
+    EXPECT_EQ(fresh.GetItem(1)->Info.Title(), "Back");
     // Its tag speaks for it now; the playlist's title stays for the day it goes again.
     ASSERT_TRUE(fresh.GetItem(1)->Listed);
     EXPECT_EQ(fresh.GetItem(1)->Listed->Title, "Gone Artist - Gone Song");
@@ -208,7 +208,7 @@ TEST_F(PlaylistFiles, TitlesWrittenAreTheTagsOrThePlaylistsAndNeverTheListsStand
     ASSERT_EQ(list.Count(), 4);
     EXPECT_EQ(ShownEntryName(*list.GetItem(3)), "D:\\Gone\\Missing Song.mp3");
     EXPECT_EQ(ShownEntryName(*list.GetItem(2)), music + "bare.mp3");
-    EXPECT_EQ(list.GetItem(3)->Info.Title, "Missing Song");
+    EXPECT_EQ(list.GetItem(3)->Info.Title(), "Missing Song");
 
     const std::string kept = "#EXTINF:9,Missing Song\nD:\\Gone\\Missing Song.mp3\n";
     const TPlaylistOptions keep{TPlaylistPaths::Relative, false, true};
@@ -254,8 +254,8 @@ TEST_F(PlaylistFiles, TitlesWrittenAreTheTagsOrThePlaylistsAndNeverTheListsStand
         SCOPED_TRACE(g.Row);
         const TMPEGAudio &item = *fresh.GetItem(g.Row);
         EXPECT_TRUE(item.IsMissing());
-        EXPECT_EQ(item.Info.Artist, g.Artist);
-        EXPECT_EQ(item.Info.Title, g.Title);
+        EXPECT_EQ(item.Info.Artist(), g.Artist);
+        EXPECT_EQ(item.Info.Title(), g.Title);
         EXPECT_EQ(item.Info.Duration, g.Seconds);
     }
     EXPECT_EQ(ShownEntryName(*fresh.GetItem(3)), "D:\\Gone\\Missing Song.mp3");
@@ -364,13 +364,13 @@ TEST_F(PlaylistFiles, LinesNotInUtf8AreReadInTheChosenId3v1CodePage)
                                                              m_Root + "/Music/" + c.Name + "2.mp3"}));
         ASSERT_EQ(list.Count(), 2);
         EXPECT_EQ(list.GetItem(0)->IsValid(), *c.Page != 0);
-        EXPECT_EQ(list.GetItem(1)->Info.Artist, c.Artist);
-        EXPECT_EQ(list.GetItem(1)->Info.Title, c.Title);
+        EXPECT_EQ(list.GetItem(1)->Info.Artist(), c.Artist);
+        EXPECT_EQ(list.GetItem(1)->Info.Title(), c.Title);
         TMPEGAudioList pls;
         pls.LoadFromFile(Lists("ru.pls"));
         ASSERT_EQ(pls.Count(), 1);
         EXPECT_EQ(pls.GetItem(0)->GetFileName(), m_Root + "/Music/" + c.Name + "2.mp3");
-        EXPECT_EQ(pls.GetItem(0)->Info.Title, c.Title);
+        EXPECT_EQ(pls.GetItem(0)->Info.Title(), c.Title);
     }
 }
 
@@ -389,7 +389,7 @@ TEST_F(PlaylistFiles, EntriesThatNameNoFileStayAndStreamsAreWrittenBackUnchanged
     ASSERT_TRUE(list.GetItem(0)->Listed && list.GetItem(1)->Listed && list.GetItem(2)->Listed);
     EXPECT_EQ(list.GetItem(0)->Listed->Kind, TKind::Url);
     EXPECT_EQ(list.GetItem(0)->GetFileName(), "http://radio.example/live?x=1&y=2");
-    EXPECT_EQ(list.GetItem(0)->Info.Title, "Radio");
+    EXPECT_EQ(list.GetItem(0)->Info.Title(), "Radio");
     // A NUL is shown, and the name is not cut there (which would name another file).
     EXPECT_EQ(list.GetItem(1)->Listed->Kind, TKind::NoFile);
     EXPECT_EQ(list.GetItem(1)->GetFileName(), "nul\xE2\x90\x80"
@@ -475,7 +475,7 @@ TEST_F(PlaylistFiles, FindMovedFilesLooksByNameAndKnownSizeAndRelinks)
     const std::int64_t size = list.GetItem(3)->Info.FileLength;
     fs::rename(m_Root + "/Music/sized.mp3", m_Root + "/sized-away.mp3");
     list.GetItem(3)->Info = TMPEGInfo{};  // as Refresh leaves a file that went
-    list.GetItem(3)->Info.FileName = m_Root + "/Music/sized.mp3";
+    list.GetItem(3)->Info.SetFileName(m_Root + "/Music/sized.mp3");
     list.GetItem(3)->Info.FileLength = size;
     list.Append(std::make_unique<TMPEGAudio>());  // an entry of no name is never looked for
     fs::create_directories(m_Root + "/New/a");
@@ -493,7 +493,7 @@ TEST_F(PlaylistFiles, FindMovedFilesLooksByNameAndKnownSizeAndRelinks)
 
     RelinkMovedFiles(list, found);
     EXPECT_TRUE(list.GetItem(1)->IsValid());
-    EXPECT_EQ(list.GetItem(1)->Info.Title, "Found");
+    EXPECT_EQ(list.GetItem(1)->Info.Title(), "Found");
     EXPECT_FALSE(list.GetItem(1)->Listed);
     EXPECT_TRUE(list.GetItem(3)->IsValid());
     EXPECT_TRUE(FindMovedFiles(list, m_Root).empty());

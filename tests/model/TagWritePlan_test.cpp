@@ -284,7 +284,7 @@ TEST_F(TagWriters, NumberingKeepsCountsOrDropsTheTotal)
     // The list shows the ID3v2 texts still, and the track it now holds.
     const TMPEGAudio shown = Analysed(paths.front());
     EXPECT_EQ(shown.GetTagsText(), "V2");
-    EXPECT_EQ(shown.Info.Artist, "Old artist");
+    EXPECT_EQ(shown.Info.Artist(), "Old artist");
     EXPECT_EQ(shown.Info.Track, 3);
 }
 

@@ -22,8 +22,8 @@ protected:
     {
         for (int i = 0; i < N; ++i) {
             TMPEGAudio *a = List.GetItem(List.AddFile(kt::DataPath("cbr-mpeg1-128k-stereo.mp3")));
-            a->Info.Title = "Title " + std::to_string(i + 1);
-            a->Info.Artist = "Artist " + std::to_string(i + 1);
+            a->Info.SetTitle("Title " + std::to_string(i + 1));
+            a->Info.SetArtist("Artist " + std::to_string(i + 1));
             a->Info.Duration = static_cast<std::uint16_t>(60 + i);
             a->Info.Header = "TAG";  // as a tag written by the editor leaves it
         }
@@ -183,7 +183,7 @@ TEST_F(TapeTest, AnUntaggedSongHasEmptyCellsNotTheListsStandIns)
 {
     // The file itself carries no tag: the list shows "[notag]" and its name as a title.
     List.AddFile(kt::DataPath("cbr-mpeg1-128k-stereo.mp3"));
-    ASSERT_EQ(List.GetItem(0)->Info.Artist, "[notag]");
+    ASSERT_EQ(List.GetItem(0)->Info.Artist(), "[notag]");
     const kt::XlsxSheet s = Build({0});
     EXPECT_EQ(s.Cell("C2").Value, "");
     EXPECT_EQ(s.Cell("D2").Value, "");
@@ -193,9 +193,9 @@ TEST_F(TapeTest, AnUntaggedSongHasEmptyCellsNotTheListsStandIns)
 TEST_F(TapeTest, TwentyFourRowsFillTheTableAndTagsStayTexts)
 {
     MakeList(30);
-    List.GetItem(0)->Info.Title = "=HYPERLINK(\"http://example.invalid\")";
-    List.GetItem(1)->Info.Title = "1979";
-    List.GetItem(2)->Info.Artist = "12:30";
+    List.GetItem(0)->Info.SetTitle("=HYPERLINK(\"http://example.invalid\")");
+    List.GetItem(1)->Info.SetTitle("1979");
+    List.GetItem(2)->Info.SetArtist("12:30");
     std::vector<int> rows;
     for (int i = 0; i < 30; ++i)
         rows.push_back(i);

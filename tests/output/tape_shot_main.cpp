@@ -43,8 +43,8 @@ int main(int argc, char *argv[])
         std::vector<int> rows;
         for (const TSong &s : songs) {
             TMPEGAudio *a = list.GetItem(list.AddFile(kt::DataPath("cbr-mpeg1-128k-stereo.mp3")));
-            a->Info.Title = s.Title;
-            a->Info.Artist = s.Artist;
+            a->Info.SetTitle(s.Title);
+            a->Info.SetArtist(s.Artist);
             a->Info.Duration = static_cast<std::uint16_t>(s.Seconds);
             rows.push_back(static_cast<int>(rows.size()));
         }

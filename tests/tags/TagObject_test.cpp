@@ -275,8 +275,8 @@ TEST(TTagObj, KeepsTheTrackNumberOfAnEncodedFileInBothModes)
         TMPEGAudio audio;
         audio.SetFileName(copy.Path());
         EXPECT_TRUE(audio.IsValid());
-        EXPECT_EQ(audio.Info.Artist, "Ünïcode ?");
-        EXPECT_EQ(audio.Info.Comment, c.AllFields ? Comment30.substr(0, 28) : "made by lame");
+        EXPECT_EQ(audio.Info.Artist(), "Ünïcode ?");
+        EXPECT_EQ(audio.Info.Comment(), c.AllFields ? Comment30.substr(0, 28) : "made by lame");
         EXPECT_EQ(audio.Info.Track, 7);
     }
 }
@@ -298,8 +298,8 @@ TEST(TTagObj, AppendsToAnEncodedFileWithoutTag)
     TMPEGAudio audio;
     audio.SetFileName(copy.Path());
     EXPECT_TRUE(audio.IsValid());
-    EXPECT_EQ(audio.Info.Title, "Tone");
-    EXPECT_EQ(audio.Info.Artist, "Kelvane");
+    EXPECT_EQ(audio.Info.Title(), "Tone");
+    EXPECT_EQ(audio.Info.Artist(), "Kelvane");
     EXPECT_EQ(audio.Info.Year, "1999");
     EXPECT_EQ(audio.Info.Genre, 255);
 }

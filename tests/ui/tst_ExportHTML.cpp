@@ -89,7 +89,7 @@ private slots:
         QCOMPARE(form.SettingObj->HTMPath(), m_Base + "/pages/");
         // The window's list keeps its order and its old texts.
         QCOMPARE(kt::FileNames(form), m_Files);
-        QCOMPARE(form.AudioList->GetItem(0)->Info.Title, std::string("Last"));
+        QCOMPARE(form.AudioList->GetItem(0)->Info.Title(), std::string("Last"));
     }
 
     void anExistingPageIsReplacedOnlyAfterOk_data()

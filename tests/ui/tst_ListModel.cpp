@@ -41,9 +41,9 @@ private slots:
         // No tag: the texts of an entry without one.
         const TMPEGAudio &m = *list.GetItem(1);
         QCOMPARE(model.index(1, colPos).data().toString(), QStringLiteral("2"));
-        QCOMPARE(model.index(1, colArtist).data().toString(), QString::fromStdString(m.Info.Artist));
-        QCOMPARE(model.index(1, colTitle).data().toString(), QString::fromStdString(m.Info.Title));
-        QVERIFY(!m.Info.Title.empty());
+        QCOMPARE(model.index(1, colArtist).data().toString(), QString::fromStdString(m.Info.Artist()));
+        QCOMPARE(model.index(1, colTitle).data().toString(), QString::fromStdString(m.Info.Title()));
+        QVERIFY(!m.Info.Title().empty());
 
         // Texts are made afresh: a changed field shows at once.
         list.GetItem(0)->SetArtist("Changed");

@@ -331,7 +331,7 @@ private slots:
         for (const auto &t : rec.Texts)
             newArtist |= t.X == x[0] && t.Y == 300 && t.Text == "New";
         QVERIFY(newArtist);
-        QCOMPARE(form.AudioList->GetItem(0)->Info.Artist, std::string("Old"));
+        QCOMPARE(form.AudioList->GetItem(0)->Info.Artist(), std::string("Old"));
     }
 
     void nothingIsPrintedWithoutConfirmedCopies_data()

@@ -116,7 +116,7 @@ private slots:
         // would have hidden its ID3v2 title.
         QCOMPARE(m_Form->AudioList->GetItem(7)->GetId3v2()->AlbumArtist, std::string("The Band"));
         QCOMPARE(m_Form->AudioList->GetItem(7)->GetTagsText(), std::string("V2"));
-        QCOMPARE(m_Form->AudioList->GetItem(7)->Info.Title, std::string("Song 7"));
+        QCOMPARE(m_Form->AudioList->GetItem(7)->Info.Title(), std::string("Song 7"));
         QVERIFY(m_Form->AudioList->GetItem(7)->GetId3v2()->HasCover);
         // Undo gives all twenty files back as they were.
         m_Form->Undo->trigger();

@@ -450,7 +450,7 @@ private slots:
         QFETCH(QStringList, lines);
         kt::ScopedFileCopy copy(fixture.toStdString());
         auto e = Open(copy.Path());
-        lines.insert(2, QStringLiteral("Volume: ") + kt::Q(e->TagAudio->Info.VolumeLabel));
+        lines.insert(2, QStringLiteral("Volume: ") + kt::Q(e->TagAudio->Info.VolumeLabel()));
         const QStringList ten = MemoLines(*e);
         e->AddOtInf->click();
         e->AddOtInf->click();
@@ -660,8 +660,8 @@ private slots:
         e->BtnRemove->click();
         TMPEGAudio untagged;
         untagged.SetFileName(path);
-        QVERIFY(untagged.Info.Artist != "After");
-        QCOMPARE(m_Form->ListViewData(0, colArtist), untagged.Info.Artist);
+        QVERIFY(untagged.Info.Artist() != "After");
+        QCOMPARE(m_Form->ListViewData(0, colArtist), untagged.Info.Artist());
         e->close();
     }
 
@@ -786,7 +786,7 @@ private slots:
         QCOMPARE(list.Reread, std::vector<std::string>{b});
         TMPEGAudio written;
         written.SetFileName(b);
-        QCOMPARE(written.Info.Artist, std::string("Changed"));
+        QCOMPARE(written.Info.Artist(), std::string("Changed"));
         e.Next->click();
         QCOMPARE(list.Scripted().Messages(), std::vector<std::string>{"Information: This is Last File in the List"});
     }

@@ -473,7 +473,7 @@ private slots:
             if (item->GetFileName() == gone) {
                 ++found;
                 QVERIFY(!item->IsValid());
-                QVERIFY(QString::fromStdString(item->Info.Title).startsWith(QStringLiteral("[not found: ")));
+                QVERIFY(QString::fromStdString(item->Info.Title()).startsWith(QStringLiteral("[not found: ")));
             }
         }
         QCOMPARE(found, 1);

@@ -1,0 +1,207 @@
+#include "model/text/EntryTexts.h"
+
+#include <array>
+#include <atomic>
+#include <cstring>
+#include <memory>
+#include <mutex>
+#include <new>
+#include <stdexcept>
+#include <unordered_map>
+
+namespace {
+
+constexpr unsigned char LongMark = 255;
+
+std::size_t HeaderBytes(std::size_t Length)
+{
+    return Length < LongMark ? 1 : 5;
+}
+
+// The lengths of the texts of Block, and where the first text starts.
+std::size_t ReadLengths(const unsigned char *Block, std::array<std::size_t, TEntryTexts::Count> &Lengths)
+{
+    std::size_t at = 0;
+    for (std::size_t &length : Lengths) {
+        if (Block[at] != LongMark) {
+            length = Block[at++];
+        } else {
+            std::uint32_t n = 0;
+            std::memcpy(&n, Block + at + 1, sizeof n);
+            length = n;
+            at += 5;
+        }
+    }
+    return at;
+}
+
+std::size_t BlockBytes(const unsigned char *Block)
+{
+    if (!Block)
+        return 0;
+    std::array<std::size_t, TEntryTexts::Count> lengths{};
+    std::size_t bytes = ReadLengths(Block, lengths);
+    for (std::size_t length : lengths)
+        bytes += length;
+    return bytes;
+}
+
+unsigned char *CopyBlock(const unsigned char *Block)
+{
+    if (!Block)
+        return nullptr;
+    const std::size_t bytes = BlockBytes(Block);
+    auto *copy = static_cast<unsigned char *>(::operator new(bytes));
+    std::memcpy(copy, Block, bytes);
+    return copy;
+}
+
+}  // namespace
+
+TEntryTexts::TEntryTexts(const TEntryTexts &Other) : m_Block(CopyBlock(Other.m_Block)) {}
+
+TEntryTexts &TEntryTexts::operator=(const TEntryTexts &Other)
+{
+    if (this != &Other) {
+        unsigned char *copy = CopyBlock(Other.m_Block);
+        ::operator delete(m_Block);
+        m_Block = copy;
+    }
+    return *this;
+}
+
+TEntryTexts &TEntryTexts::operator=(TEntryTexts &&Other) noexcept
+{
+    if (this != &Other) {
+        ::operator delete(m_Block);
+        m_Block = Other.m_Block;
+        Other.m_Block = nullptr;
+    }
+    return *this;
+}
+
+TEntryTexts::~TEntryTexts()
+{
+    ::operator delete(m_Block);
+}
+
+std::string_view TEntryTexts::Get(TIndex Index) const
+{
+    if (!m_Block)
+        return {};
+    std::array<std::size_t, Count> lengths{};
+    std::size_t at = ReadLengths(m_Block, lengths);
+    for (std::size_t i = 0; i < Index; ++i)
+        at += lengths[i];
+    return {reinterpret_cast<const char *>(m_Block) + at, lengths[Index]};
+}
+
+void TEntryTexts::Set(TIndex Index, std::string_view Value)
+{
+    std::array<std::string_view, Count> texts;
+    for (std::size_t i = 0; i < Count; ++i)
+        texts[i] = Get(static_cast<TIndex>(i));
+    if (texts[Index] == Value)
+        return;
+    if (Value.size() > UINT32_MAX)
+        throw std::length_error("text too long for an entry");
+    texts[Index] = Value;
+    std::size_t bytes = 0;
+    bool any = false;
+    for (std::string_view t : texts) {
+        bytes += HeaderBytes(t.size()) + t.size();
+        any = any || !t.empty();
+    }
+    unsigned char *block = nullptr;
+    if (any) {
+        block = static_cast<unsigned char *>(::operator new(bytes));
+        std::size_t at = 0;
+        for (std::string_view t : texts) {
+            if (t.size() < LongMark) {
+                block[at++] = static_cast<unsigned char>(t.size());
+            } else {
+                const auto n = static_cast<std::uint32_t>(t.size());
+                block[at] = LongMark;
+                std::memcpy(block + at + 1, &n, sizeof n);
+                at += 5;
+            }
+        }
+        for (std::string_view t : texts) {
+            if (!t.empty())
+                std::memcpy(block + at, t.data(), t.size());
+            at += t.size();
+        }
+    }
+    ::operator delete(m_Block);  // after the copy: Value may lie in it
+    m_Block = block;
+}
+
+namespace {
+
+// Readers find a folder's text by its number without a lock: the texts sit in pages that
+// are filled in place and never move.
+constexpr std::uint32_t PageBits = 12;
+constexpr std::uint32_t PageSize = 1u << PageBits;
+constexpr std::uint32_t PageCount = 1u << 12;
+
+struct TFolderPage {
+    std::array<std::atomic<const std::string *>, PageSize> Names{};
+};
+
+struct TFolderTable {
+    struct TKnown {
+        std::uint32_t Id;
+        const std::string *Name;
+    };
+    std::mutex Lock;
+    std::unordered_map<std::string_view, TKnown> Ids;  // views of the texts of the pages
+    std::uint32_t Next = 1;
+    std::array<std::atomic<TFolderPage *>, PageCount> Pages{};
+};
+
+TFolderTable &Table()
+{
+    // Never destroyed: entries of static lists may still read it at exit.
+    static TFolderTable *table = new TFolderTable;
+    return *table;
+}
+
+// The last folder this thread asked for: a list's entries come folder by folder.
+thread_local const std::string *t_LastName = nullptr;
+thread_local std::uint32_t t_LastId = 0;
+
+}  // namespace
+
+std::uint32_t EntryFolders::Intern(std::string_view Folder)
+{
+    if (Folder.empty())
+        return 0;
+    if (t_LastName && *t_LastName == Folder)
+        return t_LastId;
+    TFolderTable &table = Table();
+    std::lock_guard lock(table.Lock);
+    auto found = table.Ids.find(Folder);
+    if (found == table.Ids.end()) {
+        if (table.Next >= PageSize * PageCount)
+            throw std::length_error("too many folders");
+        const std::uint32_t id = table.Next++;
+        std::atomic<TFolderPage *> &page = table.Pages[id >> PageBits];
+        if (!page.load(std::memory_order_relaxed))
+            page.store(new TFolderPage, std::memory_order_release);
+        const auto *name = new std::string(Folder);
+        page.load(std::memory_order_relaxed)->Names[id & (PageSize - 1)].store(name, std::memory_order_release);
+        found = table.Ids.emplace(*name, TFolderTable::TKnown{id, name}).first;
+    }
+    t_LastId = found->second.Id;
+    t_LastName = found->second.Name;
+    return t_LastId;
+}
+
+std::string_view EntryFolders::Name(std::uint32_t Id)
+{
+    if (Id == 0)
+        return {};
+    const TFolderPage *page = Table().Pages[Id >> PageBits].load(std::memory_order_acquire);
+    const std::string *name = page ? page->Names[Id & (PageSize - 1)].load(std::memory_order_acquire) : nullptr;
+    return name ? std::string_view(*name) : std::string_view();
+}
