@@ -70,7 +70,7 @@ void MakeTree(kb::TFileSet &Set)
     const std::vector<kb::TSong> songs = gen.Make(Set.Paths.size());
     for (std::size_t i = 0; i < Set.Paths.size(); ++i) {
         const kb::TSong &s = songs[i];
-        const std::string folder = Set.Dir.File("Music/" + s.Artist + "/" + s.Year + " - " + s.Album);
+        const std::string folder = Set.Dir.File("Music/Rips/" + s.Artist + "/" + s.Year + " - " + s.Album);
         std::filesystem::create_directories(folder);
         char num[16];
         std::snprintf(num, sizeof num, "%02d ", s.Track);

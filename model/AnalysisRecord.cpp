@@ -83,18 +83,18 @@ void TMPEGAudio::SaveRecord(std::string &Out) const
     const TMPEGInfo &i = Info;
     // With a second tag, Info's texts are the ones shown: the ID3v1 texts are those kept
     // beside it.
-    const bool second = m_Tag2 != nullptr;
+    const bool second = Tag2() != nullptr;
     // The ID3v1 texts as the code page of this reading gave them.
     o.Text(CodePage::Id3v1Name());
-    o.Number(static_cast<std::uint8_t>((second ? HasSecondTag : 0) | (second && m_Tag2->Shown ? SecondShown : 0) |
-                                       (second && m_Tag2->TextsRead ? SecondTextsRead : 0)));
-    o.Text(second ? std::string_view(m_Tag2->V1.Title) : i.Title());
-    o.Text(second ? std::string_view(m_Tag2->V1.Artist) : i.Artist());
-    o.Text(second ? std::string_view(m_Tag2->V1.Album) : i.Album());
-    o.Text(second ? std::string_view(m_Tag2->V1.Comment) : i.Comment());
-    o.Text(std::string_view(second ? m_Tag2->V1.Year : i.Year));
-    o.Number(second ? m_Tag2->V1.Genre : i.Genre);
-    o.Number(second ? m_Tag2->V1.Track : i.Track);
+    o.Number(static_cast<std::uint8_t>((second ? HasSecondTag : 0) | (second && Tag2()->Shown ? SecondShown : 0) |
+                                       (second && Tag2()->TextsRead ? SecondTextsRead : 0)));
+    o.Text(second ? std::string_view(Tag2()->V1.Title) : i.Title());
+    o.Text(second ? std::string_view(Tag2()->V1.Artist) : i.Artist());
+    o.Text(second ? std::string_view(Tag2()->V1.Album) : i.Album());
+    o.Text(second ? std::string_view(Tag2()->V1.Comment) : i.Comment());
+    o.Text(std::string_view(second ? Tag2()->V1.Year : i.Year));
+    o.Number(second ? Tag2()->V1.Genre : i.Genre);
+    o.Number(second ? Tag2()->V1.Track : i.Track);
     o.Text(i.VolumeLabel());
     o.Number(i.FileLength);
     o.Number(i.FileDate);
@@ -113,7 +113,7 @@ void TMPEGAudio::SaveRecord(std::string &Out) const
     o.Text(std::string_view(i.Header));
     o.Number(FirstValidHeader);
     if (second) {
-        const TId3v2Texts &v2 = m_Tag2->V2;
+        const TId3v2Texts &v2 = Tag2()->V2;
         o.Text(v2.Title);
         o.Text(v2.Artist);
         o.Text(v2.Album);
@@ -139,10 +139,10 @@ bool TMPEGAudio::LoadRecord(std::string_view Record, const std::string &FullName
     if (in.Text() != CodePage::Id3v1Name())
         return false;
     const auto flags = in.Number<std::uint8_t>();
-    i.SetTitle(in.Text());
-    i.SetArtist(in.Text());
-    i.SetAlbum(in.Text());
-    i.SetComment(in.Text());
+    {
+        const std::string title = in.Text(), artist = in.Text(), album = in.Text(), comment = in.Text();
+        i.SetTexts(title, artist, album, comment);
+    }
     i.Year = in.Text();
     i.Genre = in.Number<std::uint8_t>();
     i.Track = in.Number<std::uint8_t>();
@@ -164,8 +164,8 @@ bool TMPEGAudio::LoadRecord(std::string_view Record, const std::string &FullName
     i.Header = in.Text();
     e.FirstValidHeader = in.Number<std::int64_t>();
     if (flags & HasSecondTag) {
-        e.m_Tag2 = std::make_unique<TSecondTag>();
-        TId3v2Texts &v2 = e.m_Tag2->V2;
+        e.SetTag2(std::make_unique<TSecondTag>());
+        TId3v2Texts &v2 = e.Tag2()->V2;
         v2.Title = in.Text();
         v2.Artist = in.Text();
         v2.Album = in.Text();
@@ -179,8 +179,8 @@ bool TMPEGAudio::LoadRecord(std::string_view Record, const std::string &FullName
         v2.Disc = in.Text();
         v2.Composer = in.Text();
         v2.HasCover = in.Number<std::uint8_t>() != 0;
-        e.m_Tag2->TextsRead = (flags & SecondTextsRead) != 0;
-        e.m_Tag2->V1 = {std::string(i.Title()),
+        e.Tag2()->TextsRead = (flags & SecondTextsRead) != 0;
+        e.Tag2()->V1 = {std::string(i.Title()),
                         std::string(i.Artist()),
                         std::string(i.Album()),
                         std::string(i.Comment()),
@@ -191,14 +191,14 @@ bool TMPEGAudio::LoadRecord(std::string_view Record, const std::string &FullName
     if (!in.Good() || i.Found != TFileFound::Read)
         return false;
     // Read under "ID3v1 only", the ID3v2 texts are not there for another choice.
-    if (e.m_Tag2 && !e.m_Tag2->TextsRead && GetTagChoice() != TTagChoice::V1Only)
+    if (e.Tag2() && !e.Tag2()->TextsRead && GetTagChoice() != TTagChoice::V1Only)
         return false;
     // "ID3v1 only" holds no ID3v2 text, as its own reading gives none.
-    if (e.m_Tag2 && GetTagChoice() == TTagChoice::V1Only) {
+    if (e.Tag2() && GetTagChoice() == TTagChoice::V1Only) {
         TId3v2Texts none;
-        none.Version = e.m_Tag2->V2.Version;
-        e.m_Tag2->V2 = std::move(none);
-        e.m_Tag2->TextsRead = false;
+        none.Version = e.Tag2()->V2.Version;
+        e.Tag2()->V2 = std::move(none);
+        e.Tag2()->TextsRead = false;
     }
     e.ChooseTags(GetTagChoice());
     i.SetFileName(FullName);
@@ -206,7 +206,7 @@ bool TMPEGAudio::LoadRecord(std::string_view Record, const std::string &FullName
     Info = std::move(e.Info);
     FirstValidHeader = e.FirstValidHeader;
     FileDateTime = e.FileDateTime;
-    m_Tag2 = std::move(e.m_Tag2);
+    SetTag2(e.TakeTag2());
     RefreshMacro();
     return true;
 }

@@ -46,6 +46,11 @@ struct TMPEGInfo {
     void SetAlbum(std::string_view Value) { m_Texts.Set(TEntryTexts::Album, Value); }
     void SetComment(std::string_view Value) { m_Texts.Set(TEntryTexts::Comment, Value); }
     void SetVolumeLabel(std::string_view Value) { m_Texts.Set(TEntryTexts::VolumeLabel, Value); }
+    // The four texts of a tag at once.
+    void SetTexts(std::string_view Title, std::string_view Artist, std::string_view Album, std::string_view Comment)
+    {
+        m_Texts.SetFrom(TEntryTexts::Title, {Title, Artist, Album, Comment});
+    }
     // The full path, never cut, made of the folder (with its "/") and the name in it.
     std::string FileName() const;
     void SetFileName(std::string_view Name);
@@ -74,10 +79,11 @@ public:
     std::uint8_t Version = 0;  // 0 none, 1 MPEG-1, 2 MPEG-2, 3 MPEG 2.5
     std::uint8_t Layer = 0;    // 0 none, else 1, 2 or 3
     std::uint8_t Mode = 0;     // 0 stereo, 1 joint stereo, 2 dual channel, 3 single channel
-    std::uint8_t Copyright = 0;
-    std::uint8_t Original = 0;
-    std::uint8_t ErrorProt = 0;  // 1 when the frames carry a CRC
-    std::uint8_t Padding = 0;
+    // The header's one-bit flags, in one byte.
+    std::uint8_t Copyright : 1 = 0;
+    std::uint8_t Original : 1 = 0;
+    std::uint8_t ErrorProt : 1 = 0;  // 1 when the frames carry a CRC
+    std::uint8_t Padding : 1 = 0;
     TFileFound Found = TFileFound::NotRead;
     TShortText<3> Header;  // "TAG" after a tag was read, otherwise "BAD"
     TShortText<16> Year;   // at most 4 characters, raw (NULs included)
@@ -188,16 +194,16 @@ public:
     bool IsNotAudio() const { return Info.Found == TFileFound::Read && !IsValid(); }
 
     // The texts of the file's ID3v2 tag; null when the file starts with none.
-    const TId3v2Texts *GetId3v2() const { return m_Tag2 ? &m_Tag2->V2 : nullptr; }
+    const TId3v2Texts *GetId3v2() const { return Tag2() ? &Tag2()->V2 : nullptr; }
     bool HasId3v1() const { return Info.Header == "TAG"; }
     // True when Info's title, artist and album are those of one of the file's tags, not
     // the list's stand-ins ("[notag]", "[not found: ...]", the file's name as a title).
     bool HasOwnTexts() const { return HasId3v1() || ShowsId3v2(); }
     // False for a file whose ID3v2 tag was not read for texts ("ID3v1 only"): another
     // choice needs the file read again.
-    bool Id3v2TextsRead() const { return !m_Tag2 || m_Tag2->TextsRead; }
+    bool Id3v2TextsRead() const { return !Tag2() || Tag2()->TextsRead; }
     // True when Info's texts are those of the ID3v2 tag.
-    bool ShowsId3v2() const { return m_Tag2 && m_Tag2->Shown; }
+    bool ShowsId3v2() const { return Tag2() && Tag2()->Shown; }
     // Puts the texts of the tag Choice picks into Info; V1Only brings back what ID3v1 gave.
     void ChooseTags(TTagChoice Choice);
     // The tags the file carries: "V1", "V2", "V1 V2" or "".
@@ -256,12 +262,10 @@ private:
     void AppendItem(std::string &Out, const struct TTemplateItem &Parsed) const;
     void RefreshMacro();
 
-    // Most entries never get a macro: it lives outside the entry.
     struct TMacro {
         std::string Text;
         std::string Result;
     };
-    std::unique_ptr<TMacro> m_Macro;
 
     // What the ID3v1 tag gave Info (title, artist, album, year, comment, genre, track),
     // kept beside the ID3v2 texts so that the choice can change without a read.
@@ -278,9 +282,20 @@ private:
         bool Shown = false;
         bool TextsRead = false;  // false when only the header was looked at
     };
-    std::unique_ptr<TSecondTag> m_Tag2;
+    // Most entries have neither a macro nor an ID3v2 tag: both live outside the entry,
+    // behind one pointer.
+    struct TRare {
+        std::unique_ptr<TMacro> Macro;
+        std::unique_ptr<TSecondTag> Tag2;
+    };
+    std::unique_ptr<TRare> m_Rare;
+    TMacro *Macro() const { return m_Rare ? m_Rare->Macro.get() : nullptr; }
+    TSecondTag *Tag2() const { return m_Rare ? m_Rare->Tag2.get() : nullptr; }
+    void SetMacroParts(std::unique_ptr<TMacro> Macro);
+    void SetTag2(std::unique_ptr<TSecondTag> Tag);
+    std::unique_ptr<TSecondTag> TakeTag2();
     std::string FieldText(const std::string &Value, std::size_t Size) const;
-    // Reads the ID3v2 tag at the start of the file into m_Tag2 and applies the choice.
+    // Reads the ID3v2 tag at the start of the file into Tag2() and applies the choice.
     void ReadId3v2(class TByteSource &Source);
     // The fields of Info that differ from what the entry showed, for the ID3v2 tag; every
     // field it has, for a new one.

@@ -108,8 +108,7 @@ void TMPEGAudio::ResetInfo()
 {
     Info = TMPEGInfo{};
     Info.Header = "BAD";
-    for (auto set : {&TMPEGInfo::SetTitle, &TMPEGInfo::SetArtist, &TMPEGInfo::SetAlbum, &TMPEGInfo::SetComment})
-        (Info.*set)("[notag]");
+    Info.SetTexts("[notag]", "[notag]", "[notag]", "[notag]");
     Info.Year = "    ";
     Info.Genre = 255;
     RefreshMacro();
@@ -142,8 +141,8 @@ std::string TMPEGAudio::GetSelectedText(const std::string &YesText, const std::s
 
 std::string TMPEGAudio::GetGenreText() const
 {
-    if (ShowsId3v2() && !m_Tag2->V2.Genre.empty())
-        return m_Tag2->V2.Genre;
+    if (ShowsId3v2() && !Tag2()->V2.Genre.empty())
+        return Tag2()->V2.Genre;
     return Info.Genre < GenreNames.size() ? GenreNames[Info.Genre] : "Unknown";
 }
 
@@ -165,7 +164,7 @@ double TMPEGAudio::GetDurationTime() const
 std::string TMPEGAudio::FieldText(const std::string &Value, std::size_t Size) const
 {
     // A text a write puts into an ID3v2 tag is taken whole; ID3v1 gets it cut.
-    const bool toV2 = PlanTagWrite({HasId3v1(), m_Tag2 != nullptr}).V2;
+    const bool toV2 = PlanTagWrite({HasId3v1(), Tag2() != nullptr}).V2;
     return toV2 ? Value : LeftText(Value, static_cast<int>(Size));
 }
 
@@ -214,39 +213,70 @@ void TMPEGAudio::SetTrack(std::uint8_t Value)
 void TMPEGAudio::SetMacro(const std::string &Template)
 {
     if (Template.empty()) {
-        m_Macro.reset();
+        SetMacroParts(nullptr);
         return;
     }
-    if (!m_Macro)
-        m_Macro = std::make_unique<TMacro>();
-    m_Macro->Text = Template;
+    if (!Macro())
+        SetMacroParts(std::make_unique<TMacro>());
+    Macro()->Text = Template;
     RefreshMacro();
 }
 
 void TMPEGAudio::RefreshMacro()
 {
-    if (m_Macro)
-        m_Macro->Result = FormatText(m_Macro->Text);
+    if (TMacro *macro = Macro())
+        macro->Result = FormatText(macro->Text);
 }
 
 const std::string &TMPEGAudio::MacroText() const
 {
     static const std::string none;
-    return m_Macro ? m_Macro->Text : none;
+    return Macro() ? Macro()->Text : none;
 }
 
 const std::string &TMPEGAudio::MacroResult() const
 {
     static const std::string none;
-    return m_Macro ? m_Macro->Result : none;
+    return Macro() ? Macro()->Result : none;
+}
+
+void TMPEGAudio::SetMacroParts(std::unique_ptr<TMacro> Macro)
+{
+    if (!m_Rare && !Macro)
+        return;
+    if (!m_Rare)
+        m_Rare = std::make_unique<TRare>();
+    m_Rare->Macro = std::move(Macro);
+    if (!m_Rare->Macro && !m_Rare->Tag2)
+        m_Rare.reset();
+}
+
+void TMPEGAudio::SetTag2(std::unique_ptr<TSecondTag> Tag)
+{
+    if (!m_Rare && !Tag)
+        return;
+    if (!m_Rare)
+        m_Rare = std::make_unique<TRare>();
+    m_Rare->Tag2 = std::move(Tag);
+    if (!m_Rare->Macro && !m_Rare->Tag2)
+        m_Rare.reset();
+}
+
+std::unique_ptr<TMPEGAudio::TSecondTag> TMPEGAudio::TakeTag2()
+{
+    std::unique_ptr<TSecondTag> tag = m_Rare ? std::move(m_Rare->Tag2) : nullptr;
+    SetTag2(nullptr);
+    return tag;
 }
 
 TMPEGAudio::TMPEGAudio(const TMPEGAudio &Other)
     : Info(Other.Info), FileDateTime(Other.FileDateTime), FirstValidHeader(Other.FirstValidHeader),
-      Listed(Other.Listed ? std::make_unique<TPlaylistEntry>(*Other.Listed) : nullptr),
-      m_Macro(Other.m_Macro ? std::make_unique<TMacro>(*Other.m_Macro) : nullptr),
-      m_Tag2(Other.m_Tag2 ? std::make_unique<TSecondTag>(*Other.m_Tag2) : nullptr)
+      Listed(Other.Listed ? std::make_unique<TPlaylistEntry>(*Other.Listed) : nullptr)
 {
+    if (Other.Macro())
+        SetMacroParts(std::make_unique<TMacro>(*Other.Macro()));
+    if (Other.Tag2())
+        SetTag2(std::make_unique<TSecondTag>(*Other.Tag2()));
 }
 
 TMPEGAudio &TMPEGAudio::operator=(const TMPEGAudio &Other)
@@ -297,29 +327,23 @@ TId3v1Copy Id3v1CopyOf(const TId3v2Texts &V2, bool Cut)
 
 void TMPEGAudio::ChooseTags(TTagChoice Choice)
 {
-    if (!m_Tag2)
+    if (!Tag2())
         return;
-    const TId3v2Texts &v2 = m_Tag2->V2;
+    const TId3v2Texts &v2 = Tag2()->V2;
     const bool show =
         v2.HasText && (Choice == TTagChoice::V2First || (Choice == TTagChoice::V2Fallback && !HasId3v1()));
-    m_Tag2->Shown = show;
+    Tag2()->Shown = show;
     if (show) {
         // Whole texts: a write cuts them to the ID3v1 fields.
         Id3v1::TFields shown = Id3v1CopyOf(v2, false).Fields;
-        Info.SetTitle(std::move(shown.Title));
-        Info.SetArtist(std::move(shown.Artist));
-        Info.SetAlbum(std::move(shown.Album));
+        Info.SetTexts(shown.Title, shown.Artist, shown.Album, shown.Comment);
         Info.Year = shown.Year;
-        Info.SetComment(std::move(shown.Comment));
         Info.Genre = shown.Genre;
         Info.Track = shown.Track;
     } else {
-        const TV1Texts &v1 = m_Tag2->V1;
-        Info.SetTitle(v1.Title);
-        Info.SetArtist(v1.Artist);
-        Info.SetAlbum(v1.Album);
+        const TV1Texts &v1 = Tag2()->V1;
+        Info.SetTexts(v1.Title, v1.Artist, v1.Album, v1.Comment);
         Info.Year = v1.Year;
-        Info.SetComment(v1.Comment);
         Info.Genre = v1.Genre;
         Info.Track = v1.Track;
     }
@@ -329,8 +353,8 @@ void TMPEGAudio::ChooseTags(TTagChoice Choice)
 std::string TMPEGAudio::GetTagsText() const
 {
     if (HasId3v1())
-        return m_Tag2 ? "V1 V2" : "V1";
-    return m_Tag2 ? "V2" : "";
+        return Tag2() ? "V1 V2" : "V1";
+    return Tag2() ? "V2" : "";
 }
 
 void TMPEGAudio::ReadId3v2(TId3v2Source &Source)
@@ -348,10 +372,10 @@ void TMPEGAudio::ReadId3v2(TId3v2Source &Source)
             return;
         texts.Version = header.Major;
     }
-    m_Tag2 = std::make_unique<TSecondTag>();
-    m_Tag2->TextsRead = textsWanted;
-    m_Tag2->V2 = std::move(texts);
-    m_Tag2->V1 = {std::string(Info.Title()),
+    SetTag2(std::make_unique<TSecondTag>());
+    Tag2()->TextsRead = textsWanted;
+    Tag2()->V2 = std::move(texts);
+    Tag2()->V1 = {std::string(Info.Title()),
                   std::string(Info.Artist()),
                   std::string(Info.Album()),
                   std::string(Info.Comment()),

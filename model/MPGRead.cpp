@@ -197,15 +197,12 @@ void ReadTag(TFileReader &reader, TMPEGInfo &Info)
         Info.Header = "TAG";
         Id3v1::TFields fields;
         Id3v1::ReadFields(p, fields, Id3v1::TTrim::AtNul, Id3v1::TTrim::Raw);
-        Info.SetTitle(fields.Title);
-        Info.SetArtist(fields.Artist);
-        Info.SetAlbum(fields.Album);
+        Info.SetTexts(fields.Title, fields.Artist, fields.Album, fields.Comment);
         Info.Year = fields.Year;
-        Info.SetComment(fields.Comment);
         Info.Track = fields.Track;
         Info.Genre = fields.Genre;
     } else {
-        Info.SetTitle(LeftText(ExtractFileName(Info.FileName()), Id3v1::Title.Size));
+        Info.SetTitle(LeftText(Info.FileLeaf(), Id3v1::Title.Size));
     }
 }
 
@@ -236,8 +233,9 @@ void TMPEGAudio::ReadInfo()
     FirstValidHeader = 0;
     FileDateTime = 0;
     ResetInfo();
-    m_Tag2.reset();
-    Info.SetFileName(ExpandFileName(name));
+    SetTag2(nullptr);
+    const std::string path = ExpandFileName(name);
+    Info.SetFileName(path);
 
     struct stat st {};
     auto finish = [&] {
@@ -247,19 +245,18 @@ void TMPEGAudio::ReadInfo()
             if (TAnalysisCache *cache = AnalysisCache()) {
                 std::string record;
                 SaveRecord(record);
-                cache->Store(Info.FileName(), FileIdentityOf(st), std::move(record));
+                cache->Store(path, FileIdentityOf(st), std::move(record));
             }
     };
 
     TFile file;
-    const int openError = file.Open(Info.FileName());
+    const int openError = file.Open(path);
     bool exists;
     if (openError == 0) {
         st = file.OpenStatus();
         exists = true;
     } else {
-        exists = openError != ENOENT && openError != ENOTDIR && stat(Info.FileName().c_str(), &st) == 0 &&
-                 S_ISREG(st.st_mode);
+        exists = openError != ENOENT && openError != ENOTDIR && stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
     }
     if (!exists) {
         Info.SetTitle(LeftText("[not found: " + ExtractFileName(name) + "]", 30));
@@ -290,7 +287,7 @@ void TMPEGAudio::ReadInfo()
     // A rejected candidate leaves nothing of its fields behind.
     auto restart = [&] {
         ResetInfo();
-        Info.SetFileName(ExpandFileName(name));
+        Info.SetFileName(path);
         restore();
     };
     // Whether a frame pair is found at Start or later; then Info holds the second header's

@@ -56,7 +56,7 @@ TId3v2Change TMPEGAudio::Id3v2ChangeOf() const
 {
     // Only the fields that differ from what the entry showed: an ID3v2 text longer than
     // ID3v1 holds stays whole while another field is edited.
-    if (!m_Tag2) {
+    if (!Tag2()) {
         // A new tag gets every field the entry has.
         const Id3v1::TFields fields = FieldsToWrite(Info, !HasId3v1());
         TId3v2Texts now;
@@ -70,9 +70,9 @@ TId3v2Change TMPEGAudio::Id3v2ChangeOf() const
         return ChangeBetween(TId3v2Texts{}, now);
     }
     TId3v2Change change;
-    const TId3v2Texts &v2 = m_Tag2->V2;
-    const TV1Texts &v1 = m_Tag2->V1;
-    const bool fromV2 = m_Tag2->Shown;
+    const TId3v2Texts &v2 = Tag2()->V2;
+    const TV1Texts &v1 = Tag2()->V1;
+    const bool fromV2 = Tag2()->Shown;
     auto field = [&](std::optional<std::string> &into, std::string_view now, std::string_view shown1,
                      std::string_view shown2) {
         if (now != (fromV2 ? shown2 : shown1))
@@ -113,11 +113,11 @@ int TMPEGAudio::WriteTag()
 int TMPEGAudio::WriteBothTags(const TId3v2Texts &V2, const std::vector<TFrameEdit> &Frames)
 {
     // Under "ID3v1 only" the tag's texts were never read: nothing to compare V2 with.
-    if (m_Tag2 && !m_Tag2->TextsRead)
+    if (Tag2() && !Tag2()->TextsRead)
         return WriteTag();
     // Only the texts that changed: a date of TDRC, a "3/12" of TRCK or a genre of its own
     // stay as they are unless their field was edited. A new tag gets every text given.
-    TId3v2Change change = ChangeBetween(m_Tag2 ? m_Tag2->V2 : TId3v2Texts{}, V2);
+    TId3v2Change change = ChangeBetween(Tag2() ? Tag2()->V2 : TId3v2Texts{}, V2);
     change.Frames = Frames;
     return WriteWith(TTagWriteFor::Fields, change);
 }
@@ -144,7 +144,7 @@ int TMPEGAudio::RemoveTag()
 
 std::optional<int> TMPEGAudio::FillId3v1FromId3v2()
 {
-    if (m_Tag2 && !m_Tag2->TextsRead) {
+    if (Tag2() && !Tag2()->TextsRead) {
         // Read under "ID3v1 only": the tag's texts are read now, from its bytes.
         const std::int64_t head = Id3v2HeadLength(Info.FileName());
         TFile file;
@@ -155,13 +155,13 @@ std::optional<int> TMPEGAudio::FillId3v1FromId3v2()
                 TId3v2Bytes source(tag.data(), got);
                 TId3v2Texts texts;
                 if (Id3v2::ReadTag(source, texts)) {
-                    m_Tag2->V2 = std::move(texts);
-                    m_Tag2->TextsRead = true;
+                    Tag2()->V2 = std::move(texts);
+                    Tag2()->TextsRead = true;
                 }
             }
         }
     }
-    if (!m_Tag2 || !m_Tag2->V2.HasText)
+    if (!Tag2() || !Tag2()->V2.HasText)
         return std::nullopt;
     ChooseTags(TTagChoice::V2First);
     return WriteWith(TTagWriteFor::Id3v1Copy, {});

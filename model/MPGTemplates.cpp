@@ -428,15 +428,15 @@ std::string_view TMPEGAudio::KeyValue(int KeyIndex, std::string &Storage) const
     // The ID3v2 tag's further texts: empty where its texts were not read ("ID3v1 only").
     // The album artist is the artist where the file names none, as players group.
     case TKey::AlbumArtist: {
-        const TId3v2Texts *v2 = m_Tag2 && m_Tag2->TextsRead ? &m_Tag2->V2 : nullptr;
+        const TId3v2Texts *v2 = Tag2() && Tag2()->TextsRead ? &Tag2()->V2 : nullptr;
         return TrimTextView(v2 && !v2->AlbumArtist.empty() ? std::string_view(v2->AlbumArtist) : I.Artist());
     }
-    case TKey::Disc: return m_Tag2 && m_Tag2->TextsRead ? TrimTextView(m_Tag2->V2.Disc) : "";
-    case TKey::Composer: return m_Tag2 && m_Tag2->TextsRead ? TrimTextView(m_Tag2->V2.Composer) : "";
+    case TKey::Disc: return Tag2() && Tag2()->TextsRead ? TrimTextView(Tag2()->V2.Disc) : "";
+    case TKey::Composer: return Tag2() && Tag2()->TextsRead ? TrimTextView(Tag2()->V2.Composer) : "";
     // The genre as text: the ID3v2 tag's own where it is shown, otherwise the ID3v1 name.
     case TKey::GenreText:
-        if (ShowsId3v2() && !m_Tag2->V2.Genre.empty())
-            return m_Tag2->V2.Genre;
+        if (ShowsId3v2() && !Tag2()->V2.Genre.empty())
+            return Tag2()->V2.Genre;
         return I.Genre < GenreNames.size() ? GenreNames[I.Genre] : "";
     }
     return {};

@@ -98,14 +98,26 @@ std::string_view TEntryTexts::Get(TIndex Index) const
 
 void TEntryTexts::Set(TIndex Index, std::string_view Value)
 {
+    SetFrom(Index, {Value});
+}
+
+void TEntryTexts::SetFrom(TIndex First, std::initializer_list<std::string_view> Values)
+{
     std::array<std::string_view, Count> texts;
     for (std::size_t i = 0; i < Count; ++i)
         texts[i] = Get(static_cast<TIndex>(i));
-    if (texts[Index] == Value)
+    bool same = true;
+    std::size_t at = First;
+    for (std::string_view value : Values) {
+        if (at >= Count)
+            throw std::out_of_range("no such text of an entry");
+        if (value.size() > UINT32_MAX)
+            throw std::length_error("text too long for an entry");
+        same = same && texts[at] == value;
+        texts[at++] = value;
+    }
+    if (same)
         return;
-    if (Value.size() > UINT32_MAX)
-        throw std::length_error("text too long for an entry");
-    texts[Index] = Value;
     std::size_t bytes = 0;
     bool any = false;
     for (std::string_view t : texts) {
@@ -115,24 +127,24 @@ void TEntryTexts::Set(TIndex Index, std::string_view Value)
     unsigned char *block = nullptr;
     if (any) {
         block = static_cast<unsigned char *>(::operator new(bytes));
-        std::size_t at = 0;
+        std::size_t put = 0;
         for (std::string_view t : texts) {
             if (t.size() < LongMark) {
-                block[at++] = static_cast<unsigned char>(t.size());
+                block[put++] = static_cast<unsigned char>(t.size());
             } else {
                 const auto n = static_cast<std::uint32_t>(t.size());
-                block[at] = LongMark;
-                std::memcpy(block + at + 1, &n, sizeof n);
-                at += 5;
+                block[put] = LongMark;
+                std::memcpy(block + put + 1, &n, sizeof n);
+                put += 5;
             }
         }
         for (std::string_view t : texts) {
             if (!t.empty())
-                std::memcpy(block + at, t.data(), t.size());
-            at += t.size();
+                std::memcpy(block + put, t.data(), t.size());
+            put += t.size();
         }
     }
-    ::operator delete(m_Block);  // after the copy: Value may lie in it
+    ::operator delete(m_Block);  // after the copy: a value may lie in it
     m_Block = block;
 }
 

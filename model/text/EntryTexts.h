@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 
@@ -38,6 +39,8 @@ public:
     std::string_view Get(TIndex Index) const;
     // Value may be one of the block's own texts.
     void Set(TIndex Index, std::string_view Value);
+    // Texts First, First + 1, ... set at once, the block made once.
+    void SetFrom(TIndex First, std::initializer_list<std::string_view> Values);
     // Where the texts lie, for a prefetch; null while all are empty.
     const void *Block() const { return m_Block; }
 
