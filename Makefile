@@ -7,8 +7,9 @@ FUZZ_BUILD ?= build-fuzz
 COVERAGE_BUILD ?= build-coverage
 DEB_BUILD  ?= build-deb
 # The tests of the work that runs on several threads, and what they run.
-TSAN_TARGETS := kelvane-cli model_ParallelAnalysis_test model_MPGList_test cli_CliJobs_test model_AnalysisCache_test
-TSAN_TESTS   := ^(ParallelWalk|ParallelAnalysis|MPGListSort|CliJobs|CacheRules)\.
+TSAN_TARGETS := kelvane-cli model_ParallelAnalysis_test model_MPGList_test cli_CliJobs_test model_AnalysisCache_test \
+                model_EntryTexts_test
+TSAN_TESTS   := ^(ParallelWalk|ParallelAnalysis|MPGListSort|CliJobs|CacheRules|EntryTexts)\.
 JOBS       ?= $(shell nproc)
 CMAKE_GEN  := -G Ninja
 

@@ -410,11 +410,11 @@ void Targets(const kb::TResults &Results)
         const std::vector<double> bytes = ChildFigures("--entry-bytes", g_Lame->Dir.File("big.m3u"), 2);
         const double after = bytes.empty() ? -1 : bytes[0], peak = bytes.empty() ? -1 : bytes[1];
         kb::PrintTarget("Memory of 1,000,000 entries",
-                        kb::Fixed(after, 0) + " bytes per entry resident, paths included", "<= 400 bytes",
-                        after > 0 && after <= 400);
+                        kb::Fixed(after, 0) + " bytes per entry resident, paths included", "<= 240 bytes",
+                        after > 0 && after <= 240);
         kb::PrintTarget("Peak memory of loading 1,000,000 entries",
                         kb::Fixed(peak, 0) + " bytes per entry at the maximum resident size, paths included",
-                        "<= 400 bytes", peak > 0 && peak <= 400);
+                        "<= 240 bytes", peak > 0 && peak <= 240);
         // In a small child, as the peak of playlist show below.
         const std::vector<double> window = ChildFigures("--window-bytes", g_Lame->Dir.File("big.m3u"), 2);
         const double filling = window.empty() ? -1 : window[0], cached = window.empty() ? -1 : window[1];
