@@ -373,10 +373,7 @@ void TSinTagEd::FillFields()
     // list's stand-ins ("[notag]", the file's name) are no texts to write into it.
     if (m_ShowsId3v2 && !TagAudio->HasId3v1() && TagAudio->GetId3v2() && TagAudio->IsValid()) {
         TMPEGInfo &i = TagAudio->Info;
-        i.SetTitle("");
-        i.SetArtist("");
-        i.SetAlbum("");
-        i.SetComment("");
+        i.SetTexts("", "", "", "");
         i.Year = "";
         i.Genre = 255;
         i.Track = 0;

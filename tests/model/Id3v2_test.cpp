@@ -393,6 +393,19 @@ TEST(Id3v2Choice, TheSettingPicksTheTagAndV1OnlyIsTheOldRead)
     EXPECT_EQ(v2.Info.Artist(), "Two");
     const TMPEGAudio copy(v2);
     EXPECT_EQ(copy.GetId3v2()->Artist, "Two");
+    // The macro and the second tag are kept together: either goes without the other.
+    v2.SetMacro("%A,T%");
+    TMPEGAudio withMacro(v2);
+    EXPECT_EQ(withMacro.MacroResult(), "Two");
+    withMacro.SetMacro("");
+    EXPECT_EQ(withMacro.MacroResult(), "");
+    ASSERT_NE(withMacro.GetId3v2(), nullptr);
+    EXPECT_EQ(withMacro.GetId3v2()->Artist, "Two");
+    EXPECT_EQ(v2.MacroResult(), "Two");
+    v2.SetFileName(dir.File("gone.mp3"));
+    EXPECT_EQ(v2.GetId3v2(), nullptr);
+    EXPECT_EQ(v2.MacroText(), "%A,T%");
+    EXPECT_EQ(v2.MacroResult(), v2.Info.Artist());
 }
 
 TEST(Id3v2Write, AFailedWriteLeavesTheFileAsItWasAndSaysWhy)
