@@ -96,6 +96,25 @@ std::string_view TEntryTexts::Get(TIndex Index) const
     return {reinterpret_cast<const char *>(m_Block) + at, lengths[Index]};
 }
 
+namespace {
+
+// Every text of Block, read in one pass.
+std::array<std::string_view, TEntryTexts::Count> AllTexts(const unsigned char *Block)
+{
+    std::array<std::string_view, TEntryTexts::Count> texts{};
+    if (!Block)
+        return texts;
+    std::array<std::size_t, TEntryTexts::Count> lengths{};
+    std::size_t at = ReadLengths(Block, lengths);
+    for (std::size_t i = 0; i < TEntryTexts::Count; ++i) {
+        texts[i] = {reinterpret_cast<const char *>(Block) + at, lengths[i]};
+        at += lengths[i];
+    }
+    return texts;
+}
+
+}  // namespace
+
 void TEntryTexts::Set(TIndex Index, std::string_view Value)
 {
     SetFrom(Index, {Value});
@@ -103,9 +122,7 @@ void TEntryTexts::Set(TIndex Index, std::string_view Value)
 
 void TEntryTexts::SetFrom(TIndex First, std::initializer_list<std::string_view> Values)
 {
-    std::array<std::string_view, Count> texts;
-    for (std::size_t i = 0; i < Count; ++i)
-        texts[i] = Get(static_cast<TIndex>(i));
+    std::array<std::string_view, Count> texts = AllTexts(m_Block);
     bool same = true;
     std::size_t at = First;
     for (std::string_view value : Values) {
