@@ -7,7 +7,7 @@
 #include <mutex>
 #include <new>
 #include <stdexcept>
-#include <unordered_map>
+#include <vector>
 
 namespace {
 
@@ -168,24 +168,52 @@ void TEntryTexts::SetFrom(TIndex First, std::initializer_list<std::string_view> 
 namespace {
 
 // Readers find a folder's text by its number without a lock: the texts sit in pages that
-// are filled in place and never move.
+// are filled in place and never move. Each text is one allocation, its length ahead of its
+// bytes; the numbers are found again by an open table of numbers, hashed by the texts.
 constexpr std::uint32_t PageBits = 12;
 constexpr std::uint32_t PageSize = 1u << PageBits;
 constexpr std::uint32_t PageCount = 1u << 12;
 
 struct TFolderPage {
-    std::array<std::atomic<const std::string *>, PageSize> Names{};
+    std::array<std::atomic<const char *>, PageSize> Names{};
 };
 
+std::string_view NameText(const char *Name)
+{
+    std::uint32_t length = 0;
+    std::memcpy(&length, Name, sizeof length);
+    return {Name + sizeof length, length};
+}
+
 struct TFolderTable {
-    struct TKnown {
-        std::uint32_t Id;
-        const std::string *Name;
-    };
     std::mutex Lock;
-    std::unordered_map<std::string_view, TKnown> Ids;  // views of the texts of the pages
+    std::vector<std::uint32_t> Slots = std::vector<std::uint32_t>(1024);  // numbers; 0 for a free slot
     std::uint32_t Next = 1;
     std::array<std::atomic<TFolderPage *>, PageCount> Pages{};
+
+    const char *NameOf(std::uint32_t Id) const
+    {
+        return Pages[Id >> PageBits]
+            .load(std::memory_order_relaxed)
+            ->Names[Id & (PageSize - 1)]
+            .load(std::memory_order_relaxed);
+    }
+    // The slot of Folder, or the free one where it would go.
+    std::uint32_t &SlotOf(std::string_view Folder)
+    {
+        const std::size_t mask = Slots.size() - 1;
+        for (std::size_t at = std::hash<std::string_view>{}(Folder)&mask;; at = (at + 1) & mask)
+            if (Slots[at] == 0 || NameText(NameOf(Slots[at])) == Folder)
+                return Slots[at];
+    }
+    void Grow()
+    {
+        std::vector<std::uint32_t> old(Slots.size() * 2);
+        old.swap(Slots);
+        for (std::uint32_t id : old)
+            if (id != 0)
+                SlotOf(NameText(NameOf(id))) = id;
+    }
 };
 
 TFolderTable &Table()
@@ -196,7 +224,7 @@ TFolderTable &Table()
 }
 
 // The last folder this thread asked for: a list's entries come folder by folder.
-thread_local const std::string *t_LastName = nullptr;
+thread_local std::string_view t_LastName;
 thread_local std::uint32_t t_LastId = 0;
 
 }  // namespace
@@ -205,25 +233,35 @@ std::uint32_t EntryFolders::Intern(std::string_view Folder)
 {
     if (Folder.empty())
         return 0;
-    if (t_LastName && *t_LastName == Folder)
+    if (t_LastId != 0 && t_LastName == Folder)
         return t_LastId;
+    if (Folder.size() > UINT32_MAX)
+        throw std::length_error("folder name too long");
     TFolderTable &table = Table();
     std::lock_guard lock(table.Lock);
-    auto found = table.Ids.find(Folder);
-    if (found == table.Ids.end()) {
+    std::uint32_t &slot = table.SlotOf(Folder);
+    std::uint32_t id = slot;
+    if (id == 0) {
         if (table.Next >= PageSize * PageCount)
             throw std::length_error("too many folders");
-        const std::uint32_t id = table.Next++;
+        id = table.Next;
         std::atomic<TFolderPage *> &page = table.Pages[id >> PageBits];
         if (!page.load(std::memory_order_relaxed))
             page.store(new TFolderPage, std::memory_order_release);
-        const auto *name = new std::string(Folder);
+        const auto length = static_cast<std::uint32_t>(Folder.size());
+        char *name = new char[sizeof length + Folder.size()];
+        std::memcpy(name, &length, sizeof length);
+        std::memcpy(name + sizeof length, Folder.data(), Folder.size());
         page.load(std::memory_order_relaxed)->Names[id & (PageSize - 1)].store(name, std::memory_order_release);
-        found = table.Ids.emplace(*name, TFolderTable::TKnown{id, name}).first;
+        ++table.Next;
+        slot = id;
+        // At most half the slots taken, so that a search ends soon (the slot moves).
+        if (2 * static_cast<std::size_t>(table.Next) > table.Slots.size())
+            table.Grow();
     }
-    t_LastId = found->second.Id;
-    t_LastName = found->second.Name;
-    return t_LastId;
+    t_LastId = id;
+    t_LastName = NameText(table.NameOf(id));
+    return id;
 }
 
 std::string_view EntryFolders::Name(std::uint32_t Id)
@@ -231,6 +269,6 @@ std::string_view EntryFolders::Name(std::uint32_t Id)
     if (Id == 0)
         return {};
     const TFolderPage *page = Table().Pages[Id >> PageBits].load(std::memory_order_acquire);
-    const std::string *name = page ? page->Names[Id & (PageSize - 1)].load(std::memory_order_acquire) : nullptr;
-    return name ? std::string_view(*name) : std::string_view();
+    const char *name = page ? page->Names[Id & (PageSize - 1)].load(std::memory_order_acquire) : nullptr;
+    return name ? NameText(name) : std::string_view();
 }
