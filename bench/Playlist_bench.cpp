@@ -12,6 +12,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 #include <memory>
+#include <set>
 #include <sys/resource.h>
 #include <sys/stat.h>
 
@@ -90,6 +91,14 @@ double MeanPathBytes(const std::vector<std::string> &Paths)
     return Paths.empty() ? 0 : sum / static_cast<double>(Paths.size());
 }
 
+std::size_t FolderCount(const std::vector<std::string> &Paths)
+{
+    std::set<std::string> folders;
+    for (const std::string &p : Paths)
+        folders.insert(p.substr(0, p.rfind('/') + 1));
+    return folders.size();
+}
+
 void MakeBigPlaylist()
 {
     g_Lame = kb::MakeLameSet(LameCount);
@@ -135,6 +144,20 @@ int PrintBytesPerEntry(const std::string &Playlist)
     const double count = std::max(list.Count(), 1);
     std::cout << static_cast<double>(kb::ResidentBytes() - before) / count << " "
               << (static_cast<double>(usage.ru_maxrss) * 1024 - static_cast<double>(before)) / count << std::endl;
+    return 0;
+}
+
+// Resident bytes per folder of the file names' folder table, over 100,000 folders of
+// about 68 bytes: the tree above has a few hundred, a collection of a million files a
+// hundred thousand or so.
+int PrintFolderBytes()
+{
+    constexpr int Folders = 100000;
+    const std::int64_t before = kb::ResidentBytes();
+    for (int i = 0; i < Folders; ++i)
+        EntryFolders::Intern("/home/user/Music/Rips/Artist Name " + std::to_string(10000 + i / 5) + "/2019 - Album " +
+                             std::to_string(100000 + i) + "/");
+    std::cout << static_cast<double>(kb::ResidentBytes() - before) / Folders << std::endl;
     return 0;
 }
 
@@ -418,6 +441,10 @@ void Targets(const kb::TResults &Results)
         // In a small child, as the peak of playlist show below.
         const std::vector<double> window = ChildFigures("--window-bytes", g_Lame->Dir.File("big.m3u"), 2);
         const double filling = window.empty() ? -1 : window[0], cached = window.empty() ? -1 : window[1];
+        const std::vector<double> folder = ChildFigures("--folder-bytes", "", 1);
+        if (!folder.empty())
+            std::cout << "figure: the folders of the file names, 100,000 of about 68 bytes: " << kb::Fixed(folder[0], 0)
+                      << " bytes per folder held (this tree has " << FolderCount(g_Lame->Paths) << ")" << std::endl;
         kb::PrintTarget("The window holding 1,000,000 entries, peak resident size less the empty window's",
                         kb::Fixed(filling, 0) + " bytes per entry the cache filling, " + kb::Fixed(cached, 0) +
                             " from the cache, paths of " + kb::Fixed(MeanPathBytes(g_Lame->Paths), 1) +
@@ -475,6 +502,8 @@ int main(int argc, char **argv)
         std::cout << filling << " " << cached << std::endl;
         return 0;
     }
+    if (argc == 3 && std::string_view(argv[1]) == "--folder-bytes")
+        return PrintFolderBytes();
     if (argc == 3 && std::string_view(argv[1]) == "--one-line")
         return PrintOneLine(argv[2]);
     if (argc == 3 && std::string_view(argv[1]) == "--show-peak") {
