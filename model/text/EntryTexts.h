@@ -51,6 +51,7 @@ private:
 // The folders of the entries' file names, each held once for the run: an entry keeps the
 // number of its folder and the name within it. Number 0 is the empty folder (a name with
 // no "/"). Safe from any thread; a folder's text stays where it is until the program ends.
+// Past 16,777,215 folders Intern throws std::length_error.
 namespace EntryFolders {
 // The number of Folder (which ends in "/", or is empty), given it the first time.
 std::uint32_t Intern(std::string_view Folder);
