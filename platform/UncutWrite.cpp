@@ -28,6 +28,7 @@ struct TWriter {
     int Socket = -1;
     int Its = -1;  // the writer's end, read by it as it starts (so kept here)
     void *Stack = nullptr;
+    int Cpu = -1;      // the processor it is bound to
     pid_t Owner = -1;  // the process that started it: a fork has none of its own yet
 };
 
@@ -118,6 +119,16 @@ void FillWire(TUncutWire &Wire, const TUncutJob &Job, unsigned char *Buffer, std
 int Hand(TWriter &W, TUncutWire &Wire, int Fd)
 {
     getrlimit(RLIMIT_FSIZE, &Wire.SizeLimit);
+    // The writer on this thread's processor: the hand-over and the answer then wake a
+    // process on the same processor, with no sleeping one to rouse (which took 50 to 60
+    // microseconds a file where the processors were idle).
+    const int cpu = sched_getcpu();
+    if (cpu >= 0 && cpu != W.Cpu) {
+        cpu_set_t set;
+        CPU_ZERO(&set);
+        CPU_SET(cpu, &set);
+        W.Cpu = sched_setaffinity(W.Pid, sizeof set, &set) == 0 ? cpu : -1;
+    }
     TUncutWire *pointer = &Wire;
     iovec io{&pointer, sizeof pointer};
     alignas(cmsghdr) unsigned char control[CMSG_SPACE(sizeof(int))] = {};
