@@ -52,16 +52,17 @@ void Forget(TWriter &W, bool Reap)
     W = TWriter();
 }
 
-bool Start(TWriter &W)
+// 0, or the errno of the system's refusal.
+int Start(TWriter &W)
 {
     int ends[2];
     if (socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, ends) != 0)
-        return false;
+        return errno;
     void *stack = mmap(nullptr, StackSize, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_STACK, -1, 0);
     if (stack == MAP_FAILED) {
         close(ends[0]);
         close(ends[1]);
-        return false;
+        return ENOMEM;
     }
     W.Socket = ends[0];
     W.Its = ends[1];
@@ -72,17 +73,18 @@ bool Start(TWriter &W)
     pthread_sigmask(SIG_SETMASK, &all, &was);
     // No exit signal: Kelvane is not told of it, and reaps it itself.
     const int pid = clone(UncutWriterMain, static_cast<char *>(stack) + StackSize, CLONE_VM | CLONE_FS, &W.Its);
+    const int err = errno;
     pthread_sigmask(SIG_SETMASK, &was, nullptr);
     close(ends[1]);  // the writer's copy of the table holds its own
     if (pid < 0) {
         close(ends[0]);
         munmap(stack, StackSize);
         W = TWriter();
-        return false;
+        return err;
     }
     W.Pid = pid;
     W.Owner = getpid();
-    return true;
+    return 0;
 }
 
 void FillWire(TUncutWire &Wire, const TUncutJob &Job, unsigned char *Buffer, std::size_t BufferSize)
@@ -180,10 +182,13 @@ TUncutOutcome WriteUncut(TFile &File, const TUncutJob &Job)
         if (g_Writer.Pid > 0 && g_Writer.Owner != getpid())
             Forget(g_Writer, false);
         for (int tries = 0; tries < 2 && !g_Refused; ++tries) {
-            if (g_Writer.Pid < 0 && !Start(g_Writer)) {
-                g_Refused = true;
-                break;
-            }
+            if (g_Writer.Pid < 0)
+                if (const int err = Start(g_Writer)) {
+                    // A system that forbids such a process forbids it for good; short of
+                    // descriptors or memory, the next job tries again.
+                    g_Refused = err == EPERM || err == ENOSYS || err == EINVAL;
+                    break;
+                }
             const int err = Hand(g_Writer, wire, File.Descriptor());
             if (err == 0)
                 return wire.Outcome;
