@@ -71,9 +71,9 @@ int Start(TWriter &W)
     sigset_t all, was;
     sigfillset(&all);
     pthread_sigmask(SIG_SETMASK, &all, &was);
-    // No exit signal: Kelvane is not told of it, and reaps it itself.
-    const int pid = clone(UncutWriterMain, static_cast<char *>(stack) + StackSize, CLONE_VM | CLONE_FS, &W.Its);
-    const int err = errno;
+    const long started = StartUncutWriter(static_cast<char *>(stack) + StackSize, &W.Its);
+    const auto pid = static_cast<pid_t>(started);
+    const int err = started < 0 ? static_cast<int>(-started) : 0;
     pthread_sigmask(SIG_SETMASK, &was, nullptr);
     close(ends[1]);  // the writer's copy of the table holds its own
     if (pid < 0) {

@@ -9,6 +9,7 @@
 #include <climits>
 #include <fcntl.h>
 #include <linux/prctl.h>
+#include <sched.h>
 #include <sys/socket.h>
 #include <sys/syscall.h>
 
@@ -42,6 +43,65 @@ inline long Sys(long N, long A = 0, long B = 0, long C = 0, long D = 0, long E =
 }
 #else
 #error "the uncut writer knows the system calls of x86-64 and AArch64 only"
+#endif
+
+// clone(2) itself, the new process on Stack calling Fn(Arg) and ending with what it
+// returns: the library's clone is no use here, for a sanitizer's stands in for it and
+// does its own work in the new process. The process id, or -errno.
+extern "C" long KelvaneUncutClone(unsigned long Flags, void *Stack, int (*Fn)(void *), void *Arg);
+#if defined(__x86_64__)
+asm(R"(
+    .pushsection .text
+    .globl KelvaneUncutClone
+    .hidden KelvaneUncutClone
+    .type KelvaneUncutClone, @function
+KelvaneUncutClone:
+    and $-16, %rsi
+    sub $16, %rsi
+    mov %rdx, 0(%rsi)
+    mov %rcx, 8(%rsi)
+    xor %edx, %edx
+    xor %r10d, %r10d
+    xor %r8d, %r8d
+    mov $56, %eax
+    syscall
+    test %rax, %rax
+    jnz 1f
+    xor %ebp, %ebp
+    pop %rax
+    pop %rdi
+    call *%rax
+    mov %eax, %edi
+    mov $60, %eax
+    syscall
+    hlt
+1:  ret
+    .size KelvaneUncutClone, .-KelvaneUncutClone
+    .popsection
+)");
+#elif defined(__aarch64__)
+asm(R"(
+    .pushsection .text
+    .globl KelvaneUncutClone
+    .hidden KelvaneUncutClone
+    .type KelvaneUncutClone, %function
+KelvaneUncutClone:
+    and x1, x1, #-16
+    stp x2, x3, [x1, #-16]!
+    mov x2, xzr
+    mov x3, xzr
+    mov x4, xzr
+    mov x8, #220
+    svc #0
+    cbnz x0, 1f
+    ldp x1, x0, [sp], #16
+    blr x1
+    mov x8, #93
+    svc #0
+1:  ret
+    .size KelvaneUncutClone, .-KelvaneUncutClone
+    .popsection
+)");
 #endif
 
 // The system's answer as 0 or an errno.
@@ -255,4 +315,9 @@ int UncutWriterMain(void *Arg)
             break;
     }
     return 0;
+}
+
+long StartUncutWriter(void *Stack, int *Socket)
+{
+    return KelvaneUncutClone(CLONE_VM | CLONE_FS, Stack, UncutWriterMain, Socket);
 }

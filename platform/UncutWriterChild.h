@@ -42,3 +42,8 @@ void RunUncutJob(TUncutWire &Job);
 // time, each done whole and answered with one byte; it ends when Kelvane's end is closed
 // (Kelvane ended, however it ended).
 int UncutWriterMain(void *Arg);
+
+// The writer started on the stack whose top is Stack, its socket *Socket: it shares this
+// process's memory and folder (CLONE_VM, CLONE_FS), and nobody is signalled when it ends.
+// Its process id, or -errno.
+long StartUncutWriter(void *Stack, int *Socket);
