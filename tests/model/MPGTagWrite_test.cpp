@@ -11,7 +11,9 @@
 #include <gtest/gtest.h>
 
 #include "platform/Errors.h"
+#include "platform/File.h"
 #include "platform/MessagePump.h"
+#include "platform/UncutWrite.h"
 #include "model/TagWritePlan.h"
 #include "tests/support/TestSupport.h"
 
@@ -292,6 +294,12 @@ TEST_F(MPGTagWrite, FailedWriteRaisesAndClosesTheFile)
 {
     const kt::Bytes audio = ValidAudio();
     const std::string path = Analyse(audio);
+    {
+        // The uncut writer started first: its socket is the process's for good.
+        TFile file;
+        ASSERT_EQ(file.Open(path), 0);
+        WriteUncut(file, TUncutJob());
+    }
     const int descriptors = OpenDescriptors();
     // Room for 10 of the 128 bytes (a short write, then the limit), and for none.
     for (rlim_t room : {10, 0}) {
