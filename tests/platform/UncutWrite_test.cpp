@@ -4,6 +4,9 @@
 #include <csignal>
 #include <filesystem>
 #include <string>
+#include <cstddef>
+#include <linux/filter.h>
+#include <linux/seccomp.h>
 #include <poll.h>
 #include <sys/prctl.h>
 #include <sys/syscall.h>
@@ -142,6 +145,44 @@ TEST(WriteUncut, NamesACopyAndRenamesItOverTheFileOrLeavesNoName)
         EXPECT_EQ(outcome.Error, EBADF);
     }
     SetUncutWriter(true);
+}
+
+// Where the system forbids the writer (a seccomp filter refusing clone), each job is
+// done in the process, whole all the same.
+TEST(WriteUncut, WhereNoWriterMayBeMadeTheJobIsDoneHere)
+{
+    kt::TempDir dir;
+    const std::string path = dir.File("song.mp3");
+    kt::WriteText(path, "old bytes");
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        sock_filter filter[] = {
+            BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
+            BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_clone, 0, 1),
+            BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | EPERM),
+            BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+        };
+        sock_fprog program{static_cast<unsigned short>(std::size(filter)), filter};
+        if (prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0 || prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) != 0)
+            _exit(2);
+        TFile file;
+        if (file.Open(path, TFile::TAccess::ReadWrite) != 0)
+            _exit(3);
+        const std::string bytes = "new";
+        const TWritePiece piece{0, bytes.data(), bytes.size()};
+        TUncutJob job;
+        job.Pieces = {&piece, 1};
+        for (int n = 0; n < 2; ++n)
+            if (WriteUncut(file, job).Error != 0)
+                _exit(4);
+        _exit(UncutWriterPid() == -1 ? 0 : 5);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(kt::ReadText(path), "new bytes");
 }
 
 // Whether the process Pid ends within Ms milliseconds (0: whether it has ended); it is
