@@ -1,5 +1,6 @@
-// The uncut writer's cost alone: 3,000 small files, each opened, given one 200-byte piece
-// at its start and its modification time, and closed; the job handed to the writer
+// The uncut writer's cost alone: 3,000 small files, each opened, given a 200-byte piece at
+// its start, a 128-byte one at its end and its modification time (a write in place of
+// both tags), and closed; the job handed to the writer
 // process against the same calls made in this process. The difference per file is what
 // a write pays for not being cut by a kill.
 
@@ -18,10 +19,10 @@ std::unique_ptr<kb::TFileSet> g_Set;
 
 void WriteAll(benchmark::State &State)
 {
-    const std::string bytes(200, 'x');
-    const TWritePiece piece{0, bytes.data(), bytes.size()};
+    const std::string head(200, 'x'), tail(128, 'y');
+    const TWritePiece pieces[] = {{0, head.data(), head.size()}, {4096 - 128, tail.data(), tail.size()}};
     TUncutJob job;
-    job.Pieces = {&piece, 1};
+    job.Pieces = pieces;
     job.MTimeNs = 1700000000000000000;
     for (auto _ : State) {
         for (const auto &p : g_Set->Paths) {

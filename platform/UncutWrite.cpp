@@ -157,6 +157,23 @@ int Hand(TWriter &W, TUncutWire &Wire, int Fd)
     return n == 1 ? 0 : EIO;
 }
 
+// Whether Job is one write within one page of the file and nothing else: the system
+// stops a write only between pages (when a fatal signal is pending), so such a write is
+// done whole or not at all, here as well as by the writer. Its time is set after it, as
+// every write in place set it before the writer: a kill in that moment leaves the
+// system's time, and undo tells the write by its bytes.
+bool OnePageWrite(const TUncutJob &Job)
+{
+    static const std::int64_t page = std::max<long>(sysconf(_SC_PAGESIZE), 4096);
+    if ((Job.MoveCount > 0 && Job.MoveBy != 0) || Job.TruncateTo >= 0 || Job.Sync || Job.LinkAs || Job.RenameFrom ||
+        Job.RenameTo || Job.Pieces.size() > 1)
+        return false;
+    if (Job.Pieces.empty() || Job.Pieces[0].Count == 0)
+        return true;
+    const TWritePiece &piece = Job.Pieces[0];
+    return piece.At >= 0 && piece.At / page == (piece.At + static_cast<std::int64_t>(piece.Count) - 1) / page;
+}
+
 }  // namespace
 
 TUncutOutcome WriteUncut(TFile &File, const TUncutJob &Job)
@@ -175,7 +192,7 @@ TUncutOutcome WriteUncut(TFile &File, const TUncutJob &Job)
         wire.Outcome.FailedAt = TUncutStep::Writer;
         return wire.Outcome;
     }
-    if (g_Enabled.load(std::memory_order_relaxed)) {
+    if (g_Enabled.load(std::memory_order_relaxed) && !OnePageWrite(Job)) {
         const std::lock_guard<std::mutex> lock(g_Mutex);
         // A fork's copy of the writer's socket leads to its parent's writer, which sees the
         // parent's memory: a fork makes one of its own.

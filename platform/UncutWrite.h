@@ -48,7 +48,8 @@ struct TUncutOutcome {
 // shares Kelvane's memory but is none of its threads does it, started with the first job
 // and waiting for the next one; it is not stopped by a signal to Kelvane, finishes a job
 // Kelvane dies during and then ends. Where no such writer can be made (the system refuses
-// it), the job is done here, as one run of calls all the same. Jobs of several threads
+// it), the job is done here, as one run of calls all the same; so is a job that is one
+// write within one page, which the system never stops midway. Jobs of several threads
 // are done one after the other.
 TUncutOutcome WriteUncut(TFile &File, const TUncutJob &Job);
 

@@ -295,10 +295,15 @@ TEST_F(MPGTagWrite, FailedWriteRaisesAndClosesTheFile)
     const kt::Bytes audio = ValidAudio();
     const std::string path = Analyse(audio);
     {
-        // The uncut writer started first: its socket is the process's for good.
+        // The uncut writer started first (by a job of two pieces, which nothing else
+        // does): its socket is the process's for good.
         TFile file;
-        ASSERT_EQ(file.Open(path), 0);
-        WriteUncut(file, TUncutJob());
+        ASSERT_EQ(file.Open(path, TFile::TAccess::ReadWrite), 0);
+        const TWritePiece again[] = {{0, audio.data(), 1}, {1, audio.data() + 1, 1}};
+        TUncutJob start;
+        start.Pieces = again;
+        ASSERT_EQ(WriteUncut(file, start).Error, 0);
+        ASSERT_GT(UncutWriterPid(), 0);
     }
     const int descriptors = OpenDescriptors();
     // Room for 10 of the 128 bytes (a short write, then the limit), and for none.

@@ -225,8 +225,12 @@ TEST(WriteUncut, AJobOutlivesTheKillOfItsProcessAndTheWriterThenEnds)
             job.MoveCount = static_cast<std::int64_t>(middle.size());
             job.MoveBy = static_cast<std::int64_t>(newHead.size() - oldHead.size());
             job.Pieces = {&piece, 1};
-            // The writer started beforehand, so that the kill lands in the job itself.
-            WriteUncut(file, TUncutJob());
+            // The writer started beforehand (by a job of two pieces, the old bytes again),
+            // so that the kill lands in the job itself.
+            const TWritePiece again[] = {{0, oldHead.data(), 1}, {1, oldHead.data(), 1}};
+            TUncutJob start;
+            start.Pieces = again;
+            WriteUncut(file, start);
             const int writer = UncutWriterPid();
             if (write(ready[1], &writer, sizeof writer) != sizeof writer)
                 _exit(3);
