@@ -198,8 +198,7 @@ bool Ends(int PidFd, pid_t Pid, int Ms)
 }
 
 // A process killed with SIGKILL while its writer moves 40 MB: the writer ends the move and
-// the job, then ends itself; the file is the new one, whole (or the old one, where the
-// kill came before the job was handed over).
+// the job, then ends itself; the file is the new one, whole.
 TEST(WriteUncut, AJobOutlivesTheKillOfItsProcessAndTheWriterThenEnds)
 {
     ASSERT_EQ(prctl(PR_SET_CHILD_SUBREAPER, 1), 0);
@@ -244,7 +243,12 @@ TEST(WriteUncut, AJobOutlivesTheKillOfItsProcessAndTheWriterThenEnds)
         ASSERT_GT(writer, 0);
         const int pidfd = static_cast<int>(syscall(SYS_pidfd_open, writer, 0));
         ASSERT_GE(pidfd, 0);
-        std::this_thread::sleep_for(std::chrono::milliseconds(1 + round));
+        // The move begun (its first chunk lies past the old end), then the kill.
+        const auto oldSize = static_cast<std::uintmax_t>(oldHead.size() + middle.size());
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (fs::file_size(path) == oldSize && std::chrono::steady_clock::now() < until)
+            std::this_thread::sleep_for(std::chrono::microseconds(50));
+        std::this_thread::sleep_for(std::chrono::microseconds(500 * round));
         kill(pid, SIGKILL);
         int status = 0;
         ASSERT_EQ(waitpid(pid, &status, 0), pid);
@@ -254,9 +258,9 @@ TEST(WriteUncut, AJobOutlivesTheKillOfItsProcessAndTheWriterThenEnds)
         outlived += working;
         EXPECT_TRUE(Ends(pidfd, writer, 60000)) << "the writer outlived its job";
         close(pidfd);
-        const std::string now = kt::ReadText(path);
-        EXPECT_TRUE(now == newHead + middle || (!working && now == oldHead + middle));
+        EXPECT_TRUE(kt::ReadText(path) == newHead + middle);
     }
+    RecordProperty("writer still at work once its process was gone", outlived);
     EXPECT_GT(outlived, 0);
     prctl(PR_SET_CHILD_SUBREAPER, 0);
 }
