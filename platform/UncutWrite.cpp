@@ -26,7 +26,6 @@ constexpr std::size_t StackSize = 64 * 1024;
 struct TWriter {
     pid_t Pid = -1;
     int Socket = -1;
-    int Its = -1;  // the writer's end, read by it as it starts (so kept here)
     void *Stack = nullptr;
     int Cpu = -1;      // the processor it is bound to
     pid_t Owner = -1;  // the process that started it: a fork has none of its own yet
@@ -65,13 +64,12 @@ int Start(TWriter &W)
         return ENOMEM;
     }
     W.Socket = ends[0];
-    W.Its = ends[1];
     W.Stack = stack;
     // Every signal blocked from its first instruction on: the writer never takes one.
     sigset_t all, was;
     sigfillset(&all);
     pthread_sigmask(SIG_SETMASK, &all, &was);
-    const long started = StartUncutWriter(static_cast<char *>(stack) + StackSize, &W.Its);
+    const long started = StartUncutWriter(static_cast<char *>(stack) + StackSize, ends[1]);
     const auto pid = static_cast<pid_t>(started);
     const int err = started < 0 ? static_cast<int>(-started) : 0;
     pthread_sigmask(SIG_SETMASK, &was, nullptr);

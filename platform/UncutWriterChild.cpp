@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <climits>
+#include <cstdint>
 #include <fcntl.h>
 #include <linux/prctl.h>
 #include <sched.h>
@@ -259,7 +260,7 @@ void RunUncutJob(TUncutWire &Job)
 
 int UncutWriterMain(void *Arg)
 {
-    const int socket = *static_cast<const int *>(Arg);
+    const auto socket = static_cast<int>(reinterpret_cast<std::intptr_t>(Arg));
     // Nothing of Kelvane's but the socket: a descriptor held here would keep its file
     // (and its lock) open after Kelvane closed it.
     if (socket > 0)
@@ -317,7 +318,8 @@ int UncutWriterMain(void *Arg)
     return 0;
 }
 
-long StartUncutWriter(void *Stack, int *Socket)
+long StartUncutWriter(void *Stack, int Socket)
 {
-    return KelvaneUncutClone(CLONE_VM | CLONE_FS, Stack, UncutWriterMain, Socket);
+    return KelvaneUncutClone(CLONE_VM | CLONE_FS, Stack, UncutWriterMain,
+                             reinterpret_cast<void *>(static_cast<std::intptr_t>(Socket)));
 }

@@ -38,12 +38,12 @@ struct TUncutWire {
 // threads, as in Kelvane itself.
 void RunUncutJob(TUncutWire &Job);
 
-// The writer's life: jobs taken from the socket whose descriptor Arg points at, one at a
-// time, each done whole and answered with one byte; it ends when Kelvane's end is closed
-// (Kelvane ended, however it ended).
+// The writer's life: jobs taken from the socket whose descriptor Arg holds (as its
+// value: the writer reads nothing of Kelvane's to start), one at a time, each done whole and answered with one byte; it
+// ends when Kelvane's end is closed (Kelvane ended, however it ended).
 int UncutWriterMain(void *Arg);
 
-// The writer started on the stack whose top is Stack, its socket *Socket: it shares this
+// The writer started on the stack whose top is Stack, its socket Socket: it shares this
 // process's memory and folder (CLONE_VM, CLONE_FS), and nobody is signalled when it ends.
 // Its process id, or -errno.
-long StartUncutWriter(void *Stack, int *Socket);
+long StartUncutWriter(void *Stack, int Socket);
