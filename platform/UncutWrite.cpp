@@ -157,9 +157,8 @@ int Hand(TWriter &W, TUncutWire &Wire, int Fd)
 
 // Whether Job is one write within one page of the file and nothing else: the system
 // stops a write only between pages (when a fatal signal is pending), so such a write is
-// done whole or not at all, here as well as by the writer. Its time is set after it, as
-// every write in place set it before the writer: a kill in that moment leaves the
-// system's time, and undo tells the write by its bytes.
+// done whole or not at all, here as well as by the writer. Its time is set after it: a
+// kill between the two leaves the system's time, and undo tells the write by its bytes.
 bool OnePageWrite(const TUncutJob &Job)
 {
     static const std::int64_t page = std::max<long>(sysconf(_SC_PAGESIZE), 4096);

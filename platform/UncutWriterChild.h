@@ -38,9 +38,9 @@ struct TUncutWire {
 // threads, as in Kelvane itself.
 void RunUncutJob(TUncutWire &Job);
 
-// The writer's life: jobs taken from the socket whose descriptor Arg holds (as its
-// value: the writer reads nothing of Kelvane's to start), one at a time, each done whole and answered with one byte; it
-// ends when Kelvane's end is closed (Kelvane ended, however it ended).
+// The writer's life: jobs taken from the socket whose descriptor Arg holds as its value
+// (the writer reads nothing of Kelvane's to start), one at a time, each done whole and
+// answered with one byte; it ends when Kelvane's end is closed (Kelvane ended, however).
 int UncutWriterMain(void *Arg);
 
 // The writer started on the stack whose top is Stack, its socket Socket: it shares this
