@@ -5,6 +5,7 @@
 // mutagen; the permission cases run as nobody.
 
 #include <chrono>
+#include <climits>
 #include <csignal>
 #include <fcntl.h>
 #include <filesystem>
@@ -309,8 +310,9 @@ bool ReapOrphans()
     }
 }
 
-// SIGKILL at a random moment of fifty writes, single and multiple files, in place, by a
-// copy and shifting the audio in place (a hard-linked file whose tag grows): once the
+// SIGKILL at a random moment of fifty writes, single and multiple files, in place (one
+// file with both tags), by a copy and shifting the audio in place (a hard-linked file
+// whose tag grows): once the
 // killed writer's process and all it left are gone, each file is its old bytes or its
 // new ones, and nothing else is in the folder; undo then brings every file back.
 TEST(CliTagWrite, AWriterKilledAnywhereLeavesEachFileOldOrNewAndNoStrayFile)
@@ -332,6 +334,12 @@ TEST(CliTagWrite, AWriterKilledAnywhereLeavesEachFileOldOrNewAndNoStrayFile)
             out.write(reinterpret_cast<const char *>(audio.data()), static_cast<std::streamsize>(audio.size()));
     }
     fs::create_hard_link(names[3], dir.File("links/s3.mp3"));
+    // A file with both tags (the ID3v1 tag by eyeD3): its write in place is two writes.
+    names.push_back(Tagged(folder, "s4.mp3"));
+    ASSERT_EQ(kt::RunProgram(
+                  {"/usr/bin/eyeD3", "--quiet", "--no-color", "-1", "-t", "Old title", "-a", "Old artist", names[4]})
+                  .Status,
+              0);
     std::vector<kt::Bytes> old;
     for (const std::string &name : names)
         old.push_back(kt::ReadBytes(name));
@@ -342,23 +350,30 @@ TEST(CliTagWrite, AWriterKilledAnywhereLeavesEachFileOldOrNewAndNoStrayFile)
     const std::vector<TKind> kinds = {
         {{"tag", "--title", "Killed"}, {names[0]}},  {{"tag", "--title", HugeTitle}, {names[0]}},
         {{"multitag", "--title", "Killed"}, names},  {{"multitag", "--title", HugeTitle}, names},
-        {{"tag", "--title", HugeTitle}, {names[3]}},
+        {{"tag", "--title", HugeTitle}, {names[3]}}, {{"tag", "--title", "Killed"}, {names[4]}},
     };
-    // What each finished write gives, and how long it ran: the kills fall within that.
+    // What each finished write gives, and how long it ran (the shorter of two runs): the
+    // kills fall within that.
     std::vector<std::vector<kt::Bytes>> written;
     std::vector<long> lasted;
     for (const TKind &k : kinds) {
         std::vector<std::string> args = k.Args;
         args.insert(args.end(), k.Files.begin(), k.Files.end());
-        const auto start = std::chrono::steady_clock::now();
-        ASSERT_EQ(Cli(args, false, dir.File("state")).Status, 0);
-        lasted.push_back(static_cast<long>(
-            std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start).count()));
+        long shortest = LONG_MAX;
         std::vector<kt::Bytes> now;
-        for (std::size_t n = 0; n < names.size(); ++n) {
-            now.push_back(kt::ReadBytes(names[n]));
-            kt::WriteBytes(names[n], old[n]);
+        for (int run = 0; run < 2; ++run) {
+            const auto start = std::chrono::steady_clock::now();
+            ASSERT_EQ(Cli(args, false, dir.File("state")).Status, 0);
+            shortest = std::min<long>(shortest, std::chrono::duration_cast<std::chrono::microseconds>(
+                                                    std::chrono::steady_clock::now() - start)
+                                                    .count());
+            now.clear();
+            for (std::size_t n = 0; n < names.size(); ++n) {
+                now.push_back(kt::ReadBytes(names[n]));
+                kt::WriteBytes(names[n], old[n]);
+            }
         }
+        lasted.push_back(shortest);
         written.push_back(now);
     }
     ASSERT_EQ(StatOf(names[3]).st_nlink, 2u);
