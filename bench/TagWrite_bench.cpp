@@ -9,6 +9,7 @@
 
 #include "bench/BenchSupport.h"
 #include "model/id3/Id3v2Write.h"
+#include "platform/UncutWrite.h"
 #include "tests/support/ByteBuilders.h"
 
 namespace {
@@ -48,16 +49,22 @@ std::unique_ptr<TFileSet> MakeTaggedSet()
 std::unique_ptr<TFileSet> g_Set;
 double g_BytesPerEdit = 0;
 
-// Bytes written by this process so far, as the kernel counts them.
-double WrittenSoFar()
+double WrittenBy(const std::string &Io)
 {
-    std::ifstream io("/proc/self/io");
+    std::ifstream io(Io);
     std::string key;
     double value = 0, bytes = 0;
     while (io >> key >> value)
         if (key == "wchar:")
             bytes = value;
     return bytes;
+}
+
+// Bytes written by this process and its uncut writer so far, as the kernel counts them.
+double WrittenSoFar()
+{
+    const int writer = UncutWriterPid();
+    return WrittenBy("/proc/self/io") + (writer > 0 ? WrittenBy("/proc/" + std::to_string(writer) + "/io") : 0);
 }
 
 // Every file's title changed to a text of another length: the changed frame goes behind

@@ -1,5 +1,7 @@
 #include "platform/File.h"
 
+#include "platform/UncutWrite.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
@@ -484,14 +486,15 @@ int TFile::Close()
 
 TTailWrite WriteTailBlock(TFile &File, const void *Block, std::size_t Count, std::int64_t Size, bool Replace)
 {
+    // One uncut job: a kill of Kelvane never leaves half a block.
+    const TWritePiece piece{Replace ? Size - static_cast<std::int64_t>(Count) : Size, Block, Count};
+    TUncutJob job;
+    job.Pieces = {&piece, 1};
+    job.CutBackTo = Replace ? -1 : Size;
+    const TUncutOutcome outcome = WriteUncut(File, job);
     TTailWrite result;
-    if (Replace) {
-        result.Error = File.WriteAt(Block, Count, Size - static_cast<std::int64_t>(Count));
-        return result;
-    }
-    result.Error = File.WriteAt(Block, Count, Size);
-    if (result.Error)
-        result.CutError = File.Truncate(Size);
+    result.Error = outcome.Error;
+    result.CutError = outcome.CutError;
     return result;
 }
 

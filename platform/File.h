@@ -74,6 +74,8 @@ public:
     int OpenOrCreate(const std::string &Name, mode_t Mode = 0600);
     bool IsOpen() const { return m_Fd >= 0; }
     const std::string &Name() const { return m_Name; }
+    // The system's descriptor of the open file, -1 when closed (for WriteUncut).
+    int Descriptor() const { return m_Fd; }
 
     // The status of the open file (size, times, device, kind).
     int Status(struct stat &St) const;

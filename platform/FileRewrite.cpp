@@ -13,6 +13,7 @@
 
 #include "platform/Errors.h"
 #include "platform/FileSystem.h"
+#include "platform/UncutWrite.h"
 
 namespace {
 
@@ -174,19 +175,27 @@ void TFileRewrite::Commit()
         Shift();
         return;
     }
+    // The copy's name and its rename over the file in one uncut job: no kill of Kelvane
+    // leaves the copy named beside the file.
+    TUncutJob job;
+    job.RenameTo = m_Path.c_str();
+    TUncutOutcome outcome;
     if (m_CopyUnnamed) {
-        int err = EEXIST;
-        for (int tries = 0; tries < 100 && err == EEXIST; ++tries) {
+        outcome.Error = EEXIST;
+        outcome.FailedAt = TUncutStep::Link;
+        for (int tries = 0; tries < 100 && outcome.Error == EEXIST && outcome.FailedAt == TUncutStep::Link; ++tries) {
             const std::string name = CopyNameFor(m_Path);
-            err = m_Copy.LinkAs(name);
-            if (err == 0)
-                m_CopyName = name;
+            job.LinkAs = name.c_str();
+            outcome = WriteUncut(m_Copy, job);
         }
-        if (err)
-            throw FileError(TFileAction::CreateFileIn, ExtractFilePath(m_Path), err);
+        if (outcome.Error && outcome.FailedAt == TUncutStep::Link)
+            throw FileError(TFileAction::CreateFileIn, ExtractFilePath(m_Path), outcome.Error);
+    } else {
+        job.RenameFrom = m_CopyName.c_str();
+        outcome = WriteUncut(m_Copy, job);
     }
-    if (rename(m_CopyName.c_str(), m_Path.c_str()) != 0)
-        throw FileError(TFileAction::Replace, m_Path, errno);
+    if (outcome.Error)
+        throw FileError(TFileAction::Replace, m_Path, outcome.Error);
     m_CopyName.clear();
     SyncFolder(ExtractFilePath(m_Path));
     // The copy is the file now, locked as the old one was.
@@ -195,48 +204,27 @@ void TFileRewrite::Commit()
 
 void TFileRewrite::Shift()
 {
-    const std::int64_t size = m_Status.st_size;
-    const std::int64_t middle = size - m_Edit.OldHead - m_Edit.OldTail;
+    // The move, the new head and tail, the cut, the time and the sync in one uncut job: a
+    // kill of Kelvane cannot stop the audio halfway.
+    const std::int64_t middle = m_Status.st_size - m_Edit.OldHead - m_Edit.OldTail;
     const auto newHead = static_cast<std::int64_t>(m_Edit.NewHead.size());
-    const std::int64_t delta = newHead - m_Edit.OldHead;
-    std::vector<unsigned char> buffer(
-        static_cast<std::size_t>(std::min<std::int64_t>(std::max<std::int64_t>(middle, 1), Chunk)));
-    auto move = [&](std::int64_t at, std::int64_t count) {
-        std::size_t got = 0;
-        if (const int err = m_File.ReadAt(buffer.data(), static_cast<std::size_t>(count), at, got))
-            Fail(m_Path, err);
-        if (got != static_cast<std::size_t>(count))
-            Fail(m_Path, EIO);
-        if (const int err = m_File.WriteAt(buffer.data(), static_cast<std::size_t>(count), at + delta))
-            Fail(m_Path, err);
-    };
-    if (delta > 0) {
-        // Growing: from the end backwards, so that no byte is overwritten before it moved.
-        for (std::int64_t end = m_Edit.OldHead + middle; end > m_Edit.OldHead;) {
-            const std::int64_t count = std::min<std::int64_t>(end - m_Edit.OldHead, Chunk);
-            end -= count;
-            move(end, count);
-        }
-    } else if (delta < 0) {
-        for (std::int64_t at = m_Edit.OldHead; at < m_Edit.OldHead + middle;) {
-            const std::int64_t count = std::min<std::int64_t>(m_Edit.OldHead + middle - at, Chunk);
-            move(at, count);
-            at += count;
-        }
-    }
-    int err = m_File.WriteAt(m_Edit.NewHead.data(), m_Edit.NewHead.size(), 0);
-    if (!err)
-        err = m_File.WriteAt(m_Edit.NewTail.data(), m_Edit.NewTail.size(), newHead + middle);
-    if (!err)
-        err = m_File.Truncate(m_Expected.Size);
+    const TWritePiece pieces[] = {{0, m_Edit.NewHead.data(), m_Edit.NewHead.size()},
+                                  {newHead + middle, m_Edit.NewTail.data(), m_Edit.NewTail.size()}};
+    TUncutJob job;
+    job.MoveFrom = m_Edit.OldHead;
+    job.MoveCount = middle;
+    job.MoveBy = newHead - m_Edit.OldHead;
+    job.Pieces = pieces;
+    job.TruncateTo = m_Expected.Size;
+    job.MTimeNs = m_MTimeNs;
+    job.Sync = true;
+    const TUncutOutcome outcome = WriteUncut(m_File, job);
+    if (outcome.Error)
+        Fail(m_Path, outcome.Error);
     // Only the owner may give a file a time of its choosing: another writer's file keeps
     // the system's.
-    if (!err && m_File.SetModified(m_MTimeNs) == 0)
+    if (outcome.TimeError == 0)
         m_Expected.MTimeNs = m_MTimeNs;
-    if (!err)
-        err = m_File.Sync();
-    if (err)
-        Fail(m_Path, err);
 }
 
 void RemoveStaleCopies(const std::string &Folder)

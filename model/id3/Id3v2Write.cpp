@@ -26,6 +26,7 @@
 #include "platform/FileRewrite.h"
 #include "platform/FileSystem.h"
 #include "platform/Translatable.h"
+#include "platform/UncutWrite.h"
 
 namespace {
 
@@ -483,16 +484,28 @@ void WriteTags(const std::string &FileName, const TId3v2Change &Change, const TI
     const bool replaceV1 = V1Block && EndsInV1(file, before.Size, oldLength);
 
     const std::int64_t v1Growth = V1Block && !replaceV1 ? static_cast<std::int64_t>(Id3v1::BlockSize) : 0;
-    auto writeV1 = [&] {
+    // The file's change in place as one uncut job (WriteUncut), which a kill of Kelvane
+    // cannot stop between its steps: the ID3v1 block first (an append the file cannot take
+    // fails, and is cut away again, before the tag moves), then the tag's Count bytes at At,
+    // then the time. Only the owner may give a file a time of its choosing: another
+    // writer's file keeps the system's, and the journal notes it after the write.
+    auto writeInPlace = [&](std::int64_t At, const char *Bytes, std::size_t Count) {
+        TWritePiece pieces[2];
+        std::size_t count = 0;
         if (V1Block)
-            if (const int err = WriteTailBlock(file, V1Block->data(), V1Block->size(), before.Size, replaceV1).Error)
-                fail(err);
-    };
-    // Only the owner may give a file a time of its choosing: another writer's file keeps
-    // the system's, and the journal notes it after the write.
-    auto setTime = [&] {
-        if (const int err = file.SetModified(mtime); err && err != EPERM)
-            fail(err);
+            pieces[count++] = {replaceV1 ? before.Size - static_cast<std::int64_t>(Id3v1::BlockSize) : before.Size,
+                               V1Block->data(), V1Block->size()};
+        if (Count > 0)
+            pieces[count++] = {At, Bytes, Count};
+        TUncutJob job;
+        job.Pieces = {pieces, count};
+        job.CutBackTo = v1Growth > 0 ? before.Size : -1;
+        job.MTimeNs = mtime;
+        const TUncutOutcome outcome = WriteUncut(file, job);
+        if (outcome.Error)
+            fail(outcome.Error);
+        if (outcome.TimeError && outcome.TimeError != EPERM)
+            fail(outcome.TimeError);
     };
 
     if (Change.Empty() || (!hasTag && !CreateV2)) {
@@ -502,8 +515,7 @@ void WriteTags(const std::string &FileName, const TId3v2Change &Change, const TI
         change.HasAfter = true;
         change.After = {before.Size + v1Growth, mtime};
         Tell(change);
-        writeV1();
-        setTime();
+        writeInPlace(0, nullptr, 0);
         return;
     }
 
@@ -619,13 +631,7 @@ void WriteTags(const std::string &FileName, const TId3v2Change &Change, const TI
         change.HasAfter = true;
         change.After = {before.Size + v1Growth, mtime};
         Tell(change);
-        // The ID3v1 block first: an append the file cannot take fails before the tag moves.
-        writeV1();
-        if (last > first)
-            if (const int err =
-                    file.WriteAt(layout.Bytes.data() + first, last - first, static_cast<std::int64_t>(first)))
-                fail(err);
-        setTime();
+        writeInPlace(static_cast<std::int64_t>(first), layout.Bytes.data() + first, last - first);
         return;
     }
 

@@ -10,6 +10,7 @@
 #include "platform/Errors.h"
 #include "platform/File.h"
 #include "platform/FileRewrite.h"
+#include "platform/UncutWrite.h"
 
 namespace TagRegion {
 
@@ -378,7 +379,11 @@ void Revert(const std::string &Path, std::string_view Record)
     if (!RebuildFrom(record, now, old))
         throw FileError(TFileAction::Write, Path, ESTALE);
     if (record.InPlace) {
-        if (const int err = file.WriteAt(old.data(), old.size(), 0))
+        // One uncut job, as the write was.
+        const TWritePiece piece{0, old.data(), old.size()};
+        TUncutJob job;
+        job.Pieces = {&piece, 1};
+        if (const int err = WriteUncut(file, job).Error)
             throw FileError(TFileAction::Write, Path, err);
         return;
     }

@@ -14,6 +14,7 @@
 #include "platform/FileSystem.h"
 #include "platform/TextArgs.h"
 #include "platform/Translatable.h"
+#include "platform/UncutWrite.h"
 
 namespace {
 
@@ -181,10 +182,13 @@ void RevertContent(const TJournalEntry &E)
         throw FileError(TFileAction::Read, E.Path, err);
     const auto oldLength = static_cast<std::int64_t>(E.OldBytes.size());
     if (E.Offset + E.NewLength == st.st_size || E.NewLength == oldLength) {
-        // At the end (an ID3v1 block) or of the same length: in place.
-        int err = file.WriteAt(E.OldBytes.data(), E.OldBytes.size(), E.Offset);
-        if (!err && E.Offset + E.NewLength == st.st_size)
-            err = file.Truncate(E.Offset + oldLength);
+        // At the end (an ID3v1 block) or of the same length: in place, in one uncut job.
+        const TWritePiece piece{E.Offset, E.OldBytes.data(), E.OldBytes.size()};
+        TUncutJob job;
+        job.Pieces = {&piece, 1};
+        if (E.Offset + E.NewLength == st.st_size)
+            job.TruncateTo = E.Offset + oldLength;
+        int err = WriteUncut(file, job).Error;
         const int closeError = file.Close();
         if (!err)
             err = closeError;

@@ -4,12 +4,17 @@
 // the writer is killed. Fixtures by mid3v2 and eyeD3 with 300 kB pictures, read back by
 // mutagen; the permission cases run as nobody.
 
+#include <chrono>
+#include <climits>
 #include <csignal>
+#include <fcntl.h>
 #include <filesystem>
+#include <fstream>
 #include <grp.h>
 #include <pwd.h>
 #include <random>
 #include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <sys/xattr.h>
@@ -276,18 +281,65 @@ TEST(CliTagWrite, TwoWritersAtOnceNeverLoseAChange)
     RecordProperty("one refused", oneRefused);
 }
 
-// SIGKILL at a random moment of fifty writes, single and multiple files, in place and
-// rewritten: each file is its old bytes or its new ones, or, where the kill fell between
-// the writes of one file in place (its ID3v1 block and its tag, or within the tag's one
-// write), undo brings every file back byte for byte; nothing else stays in the folder.
+// Whether Folder takes unnamed files (O_TMPFILE), which the writers name only as they
+// rename them over the file.
+bool TakesUnnamedFiles(const std::string &Folder)
+{
+    const int fd = open(Folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return false;
+    close(fd);
+    return true;
+}
+
+// Reaps what is left to this process (a subreaper) once the writer it started was killed,
+// the writer's own writer among them, within a generous ceiling: false when one outlives it.
+bool ReapOrphans()
+{
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    for (;;) {
+        int status = 0;
+        const pid_t pid = waitpid(-1, &status, __WALL | WNOHANG);
+        if (pid < 0)
+            return errno == ECHILD;
+        if (pid == 0) {
+            if (std::chrono::steady_clock::now() > until)
+                return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+    }
+}
+
+// SIGKILL at a random moment of fifty writes, single and multiple files, in place (one
+// file with both tags), by a copy and shifting the audio in place (a hard-linked file
+// whose tag grows): once the
+// killed writer's process and all it left are gone, each file is its old bytes or its
+// new ones, and nothing else is in the folder; undo then brings every file back.
 TEST(CliTagWrite, AWriterKilledAnywhereLeavesEachFileOldOrNewAndNoStrayFile)
 {
+    ASSERT_EQ(prctl(PR_SET_CHILD_SUBREAPER, 1), 0);
     kt::TempDir dir;
     const std::string folder = dir.File("music");
     fs::create_directory(folder);
+    fs::create_directory(dir.File("links"));
     std::vector<std::string> names;
     for (int n = 0; n < 4; ++n)
         names.push_back(Tagged(folder, "s" + std::to_string(n) + ".mp3"));
+    // A second name elsewhere: its file is rewritten in place, its audio (made long, so
+    // that kills land within the move) shifted.
+    {
+        const kt::Bytes audio = kt::AudioOf(names[3]);
+        std::ofstream out(names[3], std::ios::binary | std::ios::app);
+        for (int n = 0; n < 200; ++n)
+            out.write(reinterpret_cast<const char *>(audio.data()), static_cast<std::streamsize>(audio.size()));
+    }
+    fs::create_hard_link(names[3], dir.File("links/s3.mp3"));
+    // A file with both tags (the ID3v1 tag by eyeD3): its write in place is two writes.
+    names.push_back(Tagged(folder, "s4.mp3"));
+    ASSERT_EQ(kt::RunProgram(
+                  {"/usr/bin/eyeD3", "--quiet", "--no-color", "-1", "-t", "Old title", "-a", "Old artist", names[4]})
+                  .Status,
+              0);
     std::vector<kt::Bytes> old;
     for (const std::string &name : names)
         old.push_back(kt::ReadBytes(name));
@@ -296,26 +348,40 @@ TEST(CliTagWrite, AWriterKilledAnywhereLeavesEachFileOldOrNewAndNoStrayFile)
         std::vector<std::string> Files;
     };
     const std::vector<TKind> kinds = {
-        {{"tag", "--title", "Killed"}, {names[0]}},
-        {{"tag", "--title", HugeTitle}, {names[0]}},
-        {{"multitag", "--title", "Killed"}, names},
-        {{"multitag", "--title", HugeTitle}, names},
+        {{"tag", "--title", "Killed"}, {names[0]}},  {{"tag", "--title", HugeTitle}, {names[0]}},
+        {{"multitag", "--title", "Killed"}, names},  {{"multitag", "--title", HugeTitle}, names},
+        {{"tag", "--title", HugeTitle}, {names[3]}}, {{"tag", "--title", "Killed"}, {names[4]}},
     };
-    // What each finished write gives.
+    // What each finished write gives, and how long it ran (the shorter of two runs): the
+    // kills fall within that.
     std::vector<std::vector<kt::Bytes>> written;
+    std::vector<long> lasted;
     for (const TKind &k : kinds) {
         std::vector<std::string> args = k.Args;
         args.insert(args.end(), k.Files.begin(), k.Files.end());
-        ASSERT_EQ(Cli(args, false, dir.File("state")).Status, 0);
+        long shortest = LONG_MAX;
         std::vector<kt::Bytes> now;
-        for (std::size_t n = 0; n < names.size(); ++n) {
-            now.push_back(kt::ReadBytes(names[n]));
-            kt::WriteBytes(names[n], old[n]);
+        for (int run = 0; run < 2; ++run) {
+            const auto start = std::chrono::steady_clock::now();
+            ASSERT_EQ(Cli(args, false, dir.File("state")).Status, 0);
+            shortest = std::min<long>(shortest, std::chrono::duration_cast<std::chrono::microseconds>(
+                                                    std::chrono::steady_clock::now() - start)
+                                                    .count());
+            now.clear();
+            for (std::size_t n = 0; n < names.size(); ++n) {
+                now.push_back(kt::ReadBytes(names[n]));
+                kt::WriteBytes(names[n], old[n]);
+            }
         }
+        lasted.push_back(shortest);
         written.push_back(now);
     }
+    ASSERT_EQ(StatOf(names[3]).st_nlink, 2u);
+    // Where the folder takes no unnamed file, a copy has its name while it is written, and
+    // a writer killed then leaves it for the next rewrite in the folder to remove.
+    const bool unnamed = TakesUnnamedFiles(folder);
     std::mt19937 random(29);
-    int killed = 0, halfWritten = 0, strays = 0;
+    int killed = 0, changed = 0, strays = 0;
     for (int round = 0; round < 50; ++round) {
         SCOPED_TRACE("round " + std::to_string(round));
         const TKind &k = kinds[static_cast<std::size_t>(round) % kinds.size()];
@@ -332,25 +398,27 @@ TEST(CliTagWrite, AWriterKilledAnywhereLeavesEachFileOldOrNewAndNoStrayFile)
         argv.push_back(nullptr);
         pid_t pid = -1;
         ASSERT_EQ(posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ), 0);
-        std::this_thread::sleep_for(std::chrono::microseconds(random() % 40000));
+        const long ran = lasted[static_cast<std::size_t>(round) % kinds.size()];
+        std::this_thread::sleep_for(std::chrono::microseconds(static_cast<long>(random()) % (ran + 1)));
         kill(pid, SIGKILL);
         int status = 0;
         waitpid(pid, &status, 0);
         killed += WIFSIGNALED(status);
+        EXPECT_TRUE(ReapOrphans()) << "a writer outlived its job";
         const std::vector<kt::Bytes> &done = written[static_cast<std::size_t>(round) % kinds.size()];
-        bool half = false;
+        bool any = false;
         for (std::size_t n = 0; n < names.size(); ++n) {
             const kt::Bytes now = kt::ReadBytes(names[n]);
-            half = half || !(now == old[n] || now == done[n]);
+            EXPECT_TRUE(now == old[n] || now == done[n]) << names[n] << " is neither its old bytes nor its new ones";
+            any = any || !(now == old[n]);
         }
-        // A copy is named only between its link and its rename, moments apart: a writer
-        // killed there leaves it, and the next rewrite in the folder removes it.
+        EXPECT_EQ(StatOf(names[3]).st_nlink, 2u);
         if (FolderCount(folder) > names.size()) {
             ++strays;
             for (const auto &entry : fs::directory_iterator(folder)) {
                 const std::string name = entry.path().filename().string();
                 EXPECT_TRUE(std::find(names.begin(), names.end(), entry.path().string()) != names.end() ||
-                            (name.starts_with(".s") && name.find(".mp3.kelvane-") != std::string::npos))
+                            (!unnamed && name.starts_with(".s") && name.find(".mp3.kelvane-") != std::string::npos))
                     << name;
             }
             const std::string spare = folder + "/spare.mp3";
@@ -362,18 +430,19 @@ TEST(CliTagWrite, AWriterKilledAnywhereLeavesEachFileOldOrNewAndNoStrayFile)
             fs::remove(spare);
         }
         EXPECT_EQ(FolderCount(folder), names.size());
-        if (!half)
+        if (!any)
             continue;
-        ++halfWritten;
+        ++changed;
         const kt::RunResult undo = Cli({"undo"}, false, state);
         EXPECT_EQ(undo.Status, 0) << undo.Err;
         for (std::size_t n = 0; n < names.size(); ++n)
             EXPECT_TRUE(kt::ReadBytes(names[n]) == old[n]) << names[n];
         EXPECT_EQ(FolderCount(folder), names.size());
     }
+    prctl(PR_SET_CHILD_SUBREAPER, 0);
     RecordProperty("killed", killed);
-    RecordProperty("half written, then undone", halfWritten);
-    RecordProperty("copies left between link and rename, then removed", strays);
+    RecordProperty("killed with a file written, then undone", changed);
+    RecordProperty("named copies left, then removed", strays);
     EXPECT_GT(killed, 0);
 }
 

@@ -11,7 +11,9 @@
 #include <gtest/gtest.h>
 
 #include "platform/Errors.h"
+#include "platform/File.h"
 #include "platform/MessagePump.h"
+#include "platform/UncutWrite.h"
 #include "model/TagWritePlan.h"
 #include "tests/support/TestSupport.h"
 
@@ -292,6 +294,17 @@ TEST_F(MPGTagWrite, FailedWriteRaisesAndClosesTheFile)
 {
     const kt::Bytes audio = ValidAudio();
     const std::string path = Analyse(audio);
+    {
+        // The uncut writer started first (by a job of two pieces, which nothing else
+        // does): its socket is the process's for good.
+        TFile file;
+        ASSERT_EQ(file.Open(path, TFile::TAccess::ReadWrite), 0);
+        const TWritePiece again[] = {{0, audio.data(), 1}, {1, audio.data() + 1, 1}};
+        TUncutJob start;
+        start.Pieces = again;
+        ASSERT_EQ(WriteUncut(file, start).Error, 0);
+        ASSERT_GT(UncutWriterPid(), 0);
+    }
     const int descriptors = OpenDescriptors();
     // Room for 10 of the 128 bytes (a short write, then the limit), and for none.
     for (rlim_t room : {10, 0}) {
