@@ -46,8 +46,14 @@ int TagFramesCommand(const TParsedArgs &Args);
 // text" lines.
 std::string FramesRecord(const std::string &FileName, bool Json);
 // cli/CliPlayer.cpp: the player link; the only subcommand that uses the session bus.
-// Action is launch, play, pause, stop or status.
+// Action is launch, play, pause, stop or status. It runs in kelvane-cli-player, which
+// kelvane-cli starts in its own place with the same command line (cli/CliHelper.cpp).
 int PlayerCommand(std::string_view Action, const TParsedArgs &Args);
+// The command line of the program (main's argv), for RunPlayerProgram.
+void SetCommandLine(char **Argv);
+// Runs the command line again in kelvane-cli-player, in place of this process; returns
+// only when that cannot be started, with the failure reported.
+int RunPlayerProgram();
 
 // The record of one analysed file: one JSON object, and "Name: value" lines.
 std::string InfoJson(const TMPEGAudio &Audio);

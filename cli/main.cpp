@@ -104,6 +104,7 @@ int FinishOutput(int Status)
 int main(int argc, char **argv)
 {
     int status = ExitFailure;
+    SetCommandLine(argv);
     // Past the file-size limit a write then fails with EFBIG, which the tag writers
     // report and undo, instead of the signal ending the program with half a tag.
     std::signal(SIGXFSZ, SIG_IGN);
