@@ -6,7 +6,9 @@
 #include <cstdio>
 #include <cstring>
 #include <exception>
+#include <malloc.h>
 #include <string>
+#include <unistd.h>
 
 #include "cli/CliArgs.h"
 #include "cli/CliCache.h"
@@ -105,6 +107,14 @@ int main(int argc, char **argv)
 {
     int status = ExitFailure;
     SetCommandLine(argv);
+    // Each worker thread's heap grows by a system call that stops every other thread of
+    // the process meanwhile: grown a few megabytes at once, it grows a few times a run
+    // instead of every few files, and is not given back between two of them.
+    mallopt(M_TOP_PAD, 16 << 20);
+    mallopt(M_TRIM_THRESHOLD, 64 << 20);
+    // Output goes in large writes; a terminal still sees each line as it comes.
+    if (!isatty(STDOUT_FILENO))
+        std::setvbuf(stdout, nullptr, _IOFBF, 1 << 16);
     // Past the file-size limit a write then fails with EFBIG, which the tag writers
     // report and undo, instead of the signal ending the program with half a tag.
     std::signal(SIGXFSZ, SIG_IGN);
@@ -128,5 +138,12 @@ int main(int argc, char **argv)
         ReportError("unexpected error");
     }
     EndAnalysisCache();
-    return FinishOutput(status);
+    status = FinishOutput(status);
+#if !defined(KELVANE_COVERAGE) && !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+    // Everything is written and the cache closed: the lists and names of the run need not
+    // be taken apart one by one (the counters of a coverage build and the sanitizers'
+    // leak check want the ordinary end).
+    _exit(status);
+#endif
+    return status;
 }
