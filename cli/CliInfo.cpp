@@ -14,7 +14,11 @@ namespace {
 // scripts ask for.
 class TRecordWriter {
 public:
-    explicit TRecordWriter(bool Json) : m_Json(Json) { m_Out = Json ? "{" : ""; }
+    explicit TRecordWriter(bool Json) : m_Json(Json)
+    {
+        m_Out.reserve(768);  // a record of a file with both tags, grown once at most
+        m_Out = Json ? "{" : "";
+    }
 
     void Text(const char *Name, const std::string &Value)
     {
