@@ -46,14 +46,19 @@ int TagFramesCommand(const TParsedArgs &Args);
 // text" lines.
 std::string FramesRecord(const std::string &FileName, bool Json);
 // cli/CliPlayer.cpp: the player link; the only subcommand that uses the session bus.
-// Action is launch, play, pause, stop or status. It runs in kelvane-cli-player, which
-// kelvane-cli starts in its own place with the same command line (cli/CliHelper.cpp).
+// Action is launch, play, pause, stop or status.
 int PlayerCommand(std::string_view Action, const TParsedArgs &Args);
-// The command line of the program (main's argv), for RunPlayerProgram.
+
+// kelvane-cli runs the subcommands that only read files itself and hands every other to
+// kelvane-cli-full, the same command line in a program that links all the libraries
+// (cli/CliFront.cpp, cli/CliFull.cpp): whether Subcommand ("playlist show") runs in this
+// program.
+bool RunsHere(std::string_view Subcommand);
+// The command line of the program (main's argv), for RunFullProgram.
 void SetCommandLine(char **Argv);
-// Runs the command line again in kelvane-cli-player, in place of this process; returns
-// only when that cannot be started, with the failure reported.
-int RunPlayerProgram();
+// Runs the command line again in kelvane-cli-full, in place of this process; returns only
+// when that cannot be started, with the failure reported.
+int RunFullProgram();
 
 // The record of one analysed file: one JSON object, and "Name: value" lines.
 std::string InfoJson(const TMPEGAudio &Audio);

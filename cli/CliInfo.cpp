@@ -215,13 +215,14 @@ int InfoCommand(const TParsedArgs &Args)
             WriteOut("\n");
         first = false;
         WriteOut(record);
-        if (!audio->IsValid()) {
+        if (audio) {
             ReportInvalid("info", name, *audio);
             valid = false;
         }
     };
-    const bool ok = AnalyseOperands("info", Args.Operands, 0, each,
-                                    [json, frames](const TMPEGAudio &audio) { return Record(audio, json, frames); });
+    const bool ok = AnalyseOperands(
+        "info", Args.Operands, 0, each, [json, frames](const TMPEGAudio &audio) { return Record(audio, json, frames); },
+        true);
     return ok && valid ? ExitOk : ExitFailure;
 }
 
@@ -237,14 +238,17 @@ int FormatCommand(const TParsedArgs &Args)
     bool valid = true;
     auto each = [&](const std::string &name, std::unique_ptr<TMPEGAudio> &audio, const std::string &line) {
         WriteOut(line);
-        if (!audio->IsValid()) {
+        if (audio) {
             ReportInvalid("format", name, *audio);
             valid = false;
         }
     };
-    const bool ok = AnalyseOperands("format", Args.Operands, 1, each, [&](const TMPEGAudio &audio) {
-        const std::string text = expansion.Format(audio);
-        return json ? JsonString(text) + "\n" : text + "\n";
-    });
+    const bool ok = AnalyseOperands(
+        "format", Args.Operands, 1, each,
+        [&](const TMPEGAudio &audio) {
+            const std::string text = expansion.Format(audio);
+            return json ? JsonString(text) + "\n" : text + "\n";
+        },
+        true);
     return ok && valid ? ExitOk : ExitFailure;
 }

@@ -73,6 +73,9 @@ int RunCommand(const TArgs &Args)
         words += (words.empty() ? "" : " ") + arg;
         for (const TSubcommand &s : Subcommands())
             if (words == s.Name) {
+                // Before its options are read: --files-from - reads standard input.
+                if (!RunsHere(s.Name))
+                    return RunFullProgram();
                 global.insert(global.end(), Args.begin() + static_cast<std::ptrdiff_t>(i) + 1, Args.end());
                 HelpPointer = std::string("kelvane-cli ") + s.Name + " --help";
                 return s.Run(ParseArgs(s.Name, global, s.Options));

@@ -72,16 +72,6 @@ TAnalysisQueue::~TAnalysisQueue()
         t.join();
 }
 
-TAnalysisQueue::TJoin TAnalysisQueue::IntoList(TMPEGAudioList &List)
-{
-    return [&List](TResult &Result) {
-        if (Result.Error)
-            std::rethrow_exception(Result.Error);
-        if (Result.Audio)
-            List.Append(std::move(Result.Audio));
-    };
-}
-
 void TAnalysisQueue::Analyse(TResult &Result) const
 {
     try {

@@ -1,5 +1,7 @@
-// The program kelvane-cli hands the player subcommand to: the link to the player needs Qt
-// Core and D-Bus, which no other subcommand does, and every other start loads neither.
+// kelvane-cli hands the subcommands that write, sort, export or drive the player to
+// kelvane-cli-full: those need TagLib, OpenSSL, ICU, libxlsxwriter, Qt Core and D-Bus,
+// which the reading ones (info, format, cache) do not, and each start of the program would
+// otherwise load them all.
 #include <cerrno>
 #include <climits>
 #include <cstdio>
@@ -32,12 +34,12 @@ void SetCommandLine(char **Argv)
     g_Argv = Argv;
 }
 
-int RunPlayerProgram()
+int RunFullProgram()
 {
     const std::string folder = ProgramFolder();
     // Installed: below libexec; in the build tree: beside this program.
-    const std::string candidates[] = {folder + "/" KELVANE_HELPER_FOLDER "/kelvane-cli-player",
-                                      folder + "/kelvane-cli-player"};
+    const std::string candidates[] = {folder + "/" KELVANE_HELPER_FOLDER "/kelvane-cli-full",
+                                      folder + "/kelvane-cli-full"};
     int error = ENOENT;
     std::fflush(stdout);
     for (const std::string &program : candidates) {
@@ -45,7 +47,7 @@ int RunPlayerProgram()
         if (errno != ENOENT)
             error = errno;
     }
-    ReportError(std::string("player: cannot start kelvane-cli-player (installed with kelvane-cli in ") + folder +
+    ReportError(std::string("cannot start kelvane-cli-full (installed with kelvane-cli in ") + folder +
                 "/" KELVANE_HELPER_FOLDER "): " + std::strerror(error));
     return ExitFailure;
 }
