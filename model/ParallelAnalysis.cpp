@@ -104,8 +104,10 @@ void TAnalysisQueue::Add(std::string Name)
         m_Join(result);
         return;
     }
+    // The ring is sized for the workers there are at the start: those added later find
+    // names enough ahead in it, and a short list does not pay for a ring of 32 workers.
     if (m_Slots.empty())
-        m_Slots = std::vector<TSlot>(static_cast<std::size_t>(m_MaxJobs) * SlotsPerJob);
+        m_Slots = std::vector<TSlot>(static_cast<std::size_t>(m_Jobs) * SlotsPerJob);
     HandBackReady();
     const std::int64_t index = m_Added.load();
     while (index - m_HandedBack >= static_cast<std::int64_t>(m_Slots.size()))
