@@ -215,7 +215,7 @@ int InfoCommand(const TParsedArgs &Args)
             WriteOut("\n");
         first = false;
         WriteOut(record);
-        if (audio) {
+        if (audio) {  // only an entry that is not valid comes back (TextOnly)
             ReportInvalid("info", name, *audio);
             valid = false;
         }
@@ -238,7 +238,7 @@ int FormatCommand(const TParsedArgs &Args)
     bool valid = true;
     auto each = [&](const std::string &name, std::unique_ptr<TMPEGAudio> &audio, const std::string &line) {
         WriteOut(line);
-        if (audio) {
+        if (audio) {  // only an entry that is not valid comes back
             ReportInvalid("format", name, *audio);
             valid = false;
         }

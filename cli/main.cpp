@@ -110,9 +110,9 @@ int main(int argc, char **argv)
 {
     int status = ExitFailure;
     SetCommandLine(argv);
-    // Each worker thread's heap grows by a system call that stops every other thread of
-    // the process meanwhile: grown a few megabytes at once, it grows a few times a run
-    // instead of every few files, and is not given back between two of them.
+    // Each worker thread's heap grows by a system call that holds up the page faults of
+    // every other thread meanwhile: grown a few megabytes at once, it grows a few times a
+    // run instead of every few files, and is not given back between two of them.
     mallopt(M_TOP_PAD, 16 << 20);
     mallopt(M_TRIM_THRESHOLD, 64 << 20);
     // Output goes in large writes; a terminal still sees each line as it comes.
