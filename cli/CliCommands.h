@@ -49,6 +49,17 @@ std::string FramesRecord(const std::string &FileName, bool Json);
 // Action is launch, play, pause, stop or status.
 int PlayerCommand(std::string_view Action, const TParsedArgs &Args);
 
+// kelvane-cli runs the subcommands that only read files itself and hands every other to
+// kelvane-cli-full, the same command line in a program that links all the libraries
+// (cli/CliFront.cpp, cli/CliFull.cpp): whether Subcommand ("playlist show") runs in this
+// program.
+bool RunsHere(std::string_view Subcommand);
+// The command line of the program (main's argv), for RunFullProgram.
+void SetCommandLine(char **Argv);
+// Runs the command line again in kelvane-cli-full, in place of this process; returns only
+// when that cannot be started, with the failure reported.
+int RunFullProgram();
+
 // The record of one analysed file: one JSON object, and "Name: value" lines.
 std::string InfoJson(const TMPEGAudio &Audio);
 std::string InfoText(const TMPEGAudio &Audio);

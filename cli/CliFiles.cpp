@@ -63,7 +63,8 @@ bool CheckFileOperand(std::string_view Command, const std::string &Name)
 }
 
 bool AnalyseOperands(std::string_view Command, const std::vector<std::string> &Names, std::size_t First,
-                     const TOperandEach &Each, const std::function<std::string(const TMPEGAudio &)> &Prepare)
+                     const TOperandEach &Each, const std::function<std::string(const TMPEGAudio &)> &Prepare,
+                     bool TextOnly)
 {
     bool ok = true;
     auto join = [&](TAnalysisQueue::TResult &r) {
@@ -85,7 +86,11 @@ bool AnalyseOperands(std::string_view Command, const std::vector<std::string> &N
     };
     TAnalysisQueue::TPrepare prepare;
     if (Prepare)
-        prepare = [&Prepare](TAnalysisQueue::TResult &r) { r.Text = Prepare(*r.Audio); };
+        prepare = [&Prepare, TextOnly](TAnalysisQueue::TResult &r) {
+            r.Text = Prepare(*r.Audio);
+            if (TextOnly && r.Audio->IsValid())
+                r.Audio.reset();
+        };
     // The check's text is the whole message after the subcommand, as CheckFileOperand words it.
     auto check = [](const std::string &Name) -> std::string {
         if (Name.empty())

@@ -14,7 +14,11 @@ namespace {
 // scripts ask for.
 class TRecordWriter {
 public:
-    explicit TRecordWriter(bool Json) : m_Json(Json) { m_Out = Json ? "{" : ""; }
+    explicit TRecordWriter(bool Json) : m_Json(Json)
+    {
+        m_Out.reserve(768);  // a record of a file with both tags, grown once at most
+        m_Out = Json ? "{" : "";
+    }
 
     void Text(const char *Name, const std::string &Value)
     {
@@ -211,13 +215,14 @@ int InfoCommand(const TParsedArgs &Args)
             WriteOut("\n");
         first = false;
         WriteOut(record);
-        if (!audio->IsValid()) {
+        if (audio) {  // only an entry that is not valid comes back (TextOnly)
             ReportInvalid("info", name, *audio);
             valid = false;
         }
     };
-    const bool ok = AnalyseOperands("info", Args.Operands, 0, each,
-                                    [json, frames](const TMPEGAudio &audio) { return Record(audio, json, frames); });
+    const bool ok = AnalyseOperands(
+        "info", Args.Operands, 0, each, [json, frames](const TMPEGAudio &audio) { return Record(audio, json, frames); },
+        true);
     return ok && valid ? ExitOk : ExitFailure;
 }
 
@@ -233,14 +238,17 @@ int FormatCommand(const TParsedArgs &Args)
     bool valid = true;
     auto each = [&](const std::string &name, std::unique_ptr<TMPEGAudio> &audio, const std::string &line) {
         WriteOut(line);
-        if (!audio->IsValid()) {
+        if (audio) {  // only an entry that is not valid comes back
             ReportInvalid("format", name, *audio);
             valid = false;
         }
     };
-    const bool ok = AnalyseOperands("format", Args.Operands, 1, each, [&](const TMPEGAudio &audio) {
-        const std::string text = expansion.Format(audio);
-        return json ? JsonString(text) + "\n" : text + "\n";
-    });
+    const bool ok = AnalyseOperands(
+        "format", Args.Operands, 1, each,
+        [&](const TMPEGAudio &audio) {
+            const std::string text = expansion.Format(audio);
+            return json ? JsonString(text) + "\n" : text + "\n";
+        },
+        true);
     return ok && valid ? ExitOk : ExitFailure;
 }

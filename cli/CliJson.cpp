@@ -21,6 +21,19 @@ void AppendJsonString(std::string &Out, std::string_view Text)
     Out += '"';
     std::size_t pos = 0;
     while (pos < Text.size()) {
+        // Plain ASCII, most of every record, goes in one piece.
+        std::size_t plain = pos;
+        while (plain < Text.size()) {
+            const unsigned char p = static_cast<unsigned char>(Text[plain]);
+            if (p < 0x20 || p >= 0x7F || p == '"' || p == '\\')
+                break;
+            ++plain;
+        }
+        if (plain > pos) {
+            Out.append(Text.data() + pos, plain - pos);
+            pos = plain;
+            continue;
+        }
         const unsigned char c = static_cast<unsigned char>(Text[pos]);
         const std::size_t length = ValidUtf8Length(Text, pos);
         if (length == 0) {

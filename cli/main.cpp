@@ -6,7 +6,9 @@
 #include <cstdio>
 #include <cstring>
 #include <exception>
+#include <malloc.h>
 #include <string>
+#include <unistd.h>
 
 #include "cli/CliArgs.h"
 #include "cli/CliCache.h"
@@ -71,6 +73,9 @@ int RunCommand(const TArgs &Args)
         words += (words.empty() ? "" : " ") + arg;
         for (const TSubcommand &s : Subcommands())
             if (words == s.Name) {
+                // Before its options are read: --files-from - reads standard input.
+                if (!RunsHere(s.Name))
+                    return RunFullProgram();
                 global.insert(global.end(), Args.begin() + static_cast<std::ptrdiff_t>(i) + 1, Args.end());
                 HelpPointer = std::string("kelvane-cli ") + s.Name + " --help";
                 return s.Run(ParseArgs(s.Name, global, s.Options));
@@ -104,6 +109,15 @@ int FinishOutput(int Status)
 int main(int argc, char **argv)
 {
     int status = ExitFailure;
+    SetCommandLine(argv);
+    // Each worker thread's heap grows by a system call that holds up the page faults of
+    // every other thread meanwhile: grown a few megabytes at once, it grows a few times a
+    // run instead of every few files, and is not given back between two of them.
+    mallopt(M_TOP_PAD, 16 << 20);
+    mallopt(M_TRIM_THRESHOLD, 64 << 20);
+    // Output goes in large writes; a terminal still sees each line as it comes.
+    if (!isatty(STDOUT_FILENO))
+        std::setvbuf(stdout, nullptr, _IOFBF, 1 << 16);
     // Past the file-size limit a write then fails with EFBIG, which the tag writers
     // report and undo, instead of the signal ending the program with half a tag.
     std::signal(SIGXFSZ, SIG_IGN);
@@ -127,5 +141,12 @@ int main(int argc, char **argv)
         ReportError("unexpected error");
     }
     EndAnalysisCache();
-    return FinishOutput(status);
+    status = FinishOutput(status);
+#if !defined(KELVANE_COVERAGE) && !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+    // Everything is written and the cache closed: the lists and names of the run need not
+    // be taken apart one by one (the counters of a coverage build and the sanitizers'
+    // leak check want the ordinary end).
+    _exit(status);
+#endif
+    return status;
 }

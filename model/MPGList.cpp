@@ -11,6 +11,18 @@
 #include "platform/FileSystem.h"
 #include "platform/Translatable.h"
 
+// Here, beside the list, and not with the queue: a program that analyses without a list
+// (kelvane-cli info) then links neither the list nor the collation its sorting needs.
+TAnalysisQueue::TJoin TAnalysisQueue::IntoList(TMPEGAudioList &List)
+{
+    return [&List](TResult &Result) {
+        if (Result.Error)
+            std::rethrow_exception(Result.Error);
+        if (Result.Audio)
+            List.Append(std::move(Result.Audio));
+    };
+}
+
 int TMPEGAudioList::AddFile(const std::string &FileName)
 {
     auto item = std::make_unique<TMPEGAudio>();

@@ -72,16 +72,6 @@ TAnalysisQueue::~TAnalysisQueue()
         t.join();
 }
 
-TAnalysisQueue::TJoin TAnalysisQueue::IntoList(TMPEGAudioList &List)
-{
-    return [&List](TResult &Result) {
-        if (Result.Error)
-            std::rethrow_exception(Result.Error);
-        if (Result.Audio)
-            List.Append(std::move(Result.Audio));
-    };
-}
-
 void TAnalysisQueue::Analyse(TResult &Result) const
 {
     try {
@@ -114,8 +104,10 @@ void TAnalysisQueue::Add(std::string Name)
         m_Join(result);
         return;
     }
+    // The ring is sized for the workers there are at the start: those added later find
+    // names enough ahead in it, and a short list does not pay for a ring of 32 workers.
     if (m_Slots.empty())
-        m_Slots = std::vector<TSlot>(static_cast<std::size_t>(m_MaxJobs) * SlotsPerJob);
+        m_Slots = std::vector<TSlot>(static_cast<std::size_t>(m_Jobs) * SlotsPerJob);
     HandBackReady();
     const std::int64_t index = m_Added.load();
     while (index - m_HandedBack >= static_cast<std::int64_t>(m_Slots.size()))

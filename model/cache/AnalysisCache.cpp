@@ -227,6 +227,13 @@ TAnalysisCache::~TAnalysisCache()
     m_Written.notify_all();
     if (m_Writer.joinable())
         m_Writer.join();
+    // What this run wrote is folded into the database and the log emptied, unless another
+    // connection reads or writes just now (no waiting for it): the first connection of
+    // every later run would otherwise read the whole log again to index its pages.
+    if (m_Db && m_Done > 0 && !m_SetAsideAtEnd) {
+        sqlite3_busy_timeout(m_Db, 0);
+        sqlite3_wal_checkpoint_v2(m_Db, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
+    }
     sqlite3_close(m_Db);
     m_Db = nullptr;
     if (m_SetAsideAtEnd)

@@ -63,6 +63,11 @@ TEST_F(CliCache, InfoOverUnchangedFilesOpensNoneOfThem)
         GTEST_SKIP() << "strace is not installed";
     const kt::RunResult first = Cli(Info());
     ASSERT_EQ(first.Status, 0) << first.Err;
+    // The run that filled the cache folded its log into the database: the next start has
+    // no log to read again.
+    const std::string log = CacheHome + "/kelvane/analysis.db-wal";
+    EXPECT_TRUE(!fs::exists(log) || fs::file_size(log) == 0) << fs::file_size(log);
+    EXPECT_GT(fs::file_size(CacheHome + "/kelvane/analysis.db"), 40u * 100);
     const std::string trace = Dir.File("trace.txt");
     // The leak checker cannot run under a tracer (a sanitizer build's program).
     std::vector<std::string> args = {"/usr/bin/env",

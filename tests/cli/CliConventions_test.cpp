@@ -200,6 +200,42 @@ TEST(CliConventions, FilesFromGivesTheNamesOfAnySubcommand)
     EXPECT_NE(empty.Err.find("an empty file name names no file"), std::string::npos) << empty.Err;
 }
 
+// kelvane-cli runs the subcommands that only read files on SQLite alone and hands every
+// other to kelvane-cli-full: a reference that drags a writer's library into it (TagLib,
+// OpenSSL, ICU, libxlsxwriter, Qt) would load that library at every start again.
+TEST(CliConventions, TheReadingSubcommandsRunWithoutTheOtherLibraries)
+{
+    const kt::RunResult elf = kt::RunProgram({"/bin/sh", "-c", "readelf --dynamic \"$1\"", "sh", KELVANE_CLI});
+    ASSERT_EQ(elf.Status, 0) << elf.Err;
+    EXPECT_NE(elf.Out.find("[libsqlite3.so"), std::string::npos) << elf.Out;
+    for (const char *library : {"[libtag.so", "[libcrypto.so", "[libicu", "[libxlsxwriter.so", "[libQt6"})
+        EXPECT_EQ(elf.Out.find(library), std::string::npos) << library;
+
+    // Alone in a folder, without kelvane-cli-full: the reading subcommands work, the others
+    // say what is missing and leave the file as it was.
+    kt::TempDir dir;
+    const std::string alone = dir.File("kelvane-cli"), song = dir.File("song.mp3");
+    std::filesystem::copy_file(KELVANE_CLI, alone);
+    std::filesystem::copy_file(Fixture, song);
+    const kt::RunResult info = kt::RunProgram({alone, "info", song});
+    EXPECT_EQ(info.Status, 0) << info.Err;
+    EXPECT_NE(info.Out.find("FileName: " + song + "\n"), std::string::npos) << info.Out;
+    EXPECT_EQ(kt::RunProgram({alone, "format", "%T,T%", song}).Out, "Caf\xC3\xA9 Tone\n");
+    const std::string before = kt::ReadText(song);
+    for (const std::vector<std::string> &args :
+         std::vector<std::vector<std::string>>{{"tag", "--artist", "Elsewhere", song}, {"sort", "%T%", song}}) {
+        std::vector<std::string> line = args;
+        line.insert(line.begin(), alone);
+        const kt::RunResult r = kt::RunProgram(line);
+        EXPECT_EQ(r.Status, 1) << args[0];
+        EXPECT_EQ(r.Out, "") << args[0];
+        EXPECT_EQ(r.Err, "kelvane-cli: cannot start kelvane-cli-full (installed with kelvane-cli in " + dir.Path() +
+                             "/../libexec/kelvane): No such file or directory\n")
+            << args[0];
+    }
+    EXPECT_EQ(kt::ReadText(song), before);
+}
+
 // "-" for a playlist or a page: standard input or output, relative to the current folder,
 // and never a file called "-".
 TEST(CliConventions, ADashIsTheStandardStream)

@@ -51,6 +51,7 @@ def check_appstream(metainfo, verb="validate"):
 EXPECTED_FILES = [
     "bin/kelvane",
     "bin/kelvane-cli",
+    "libexec/kelvane/kelvane-cli-full",
     "share/kelvane/translations/kelvane_en.qm",
     "share/man/man1/kelvane.1.gz",
     "share/man/man1/kelvane-cli.1.gz",
