@@ -20,6 +20,7 @@
 
 #include "model/id3/Id3v2Frames.h"
 #include "model/id3/Id3v2Header.h"
+#include "model/id3/Id3v2TextEdit.h"
 #include "model/journal/TagRegion.h"
 #include "platform/Errors.h"
 #include "platform/File.h"
@@ -32,6 +33,7 @@ namespace {
 // The watcher of this thread's tag writes.
 thread_local TTagCopyWatcher *CurrentWatcher = nullptr;
 std::atomic<bool> KeepModified{false};
+std::atomic<bool> TextEditsWithoutTagLib{true};
 
 // How long a write waits for another writer of the same file.
 constexpr int LockWaitMs = 2000;
@@ -430,6 +432,11 @@ bool GetKeepModificationTime()
     return KeepModified;
 }
 
+void SetTextEditsWithoutTagLib(bool On)
+{
+    TextEditsWithoutTagLib = On;
+}
+
 std::int64_t Id3v2HeadLength(const std::string &FileName)
 {
     TFile file;
@@ -504,6 +511,67 @@ void WriteTags(const std::string &FileName, const TId3v2Change &Change, const TI
         Tell(change);
         writeV1();
         setTime();
+        return;
+    }
+
+    // All of one file's in-place writes together, once the watcher knows them: the ID3v1
+    // block first (an append the file cannot take fails before the tag moves), then the
+    // tag's bytes [First, Last), which are all that differ from the old tag's.
+    auto writeInPlace = [&](const char *Tag, std::size_t First, std::size_t Last) {
+        change.HeadWritten = true;
+        change.InPlace = true;
+        change.NewHeadLength = oldLength;
+        change.HasAfter = true;
+        change.After = {before.Size + v1Growth, mtime};
+        Tell(change);
+        writeV1();
+        if (Last > First)
+            if (const int err = file.WriteAt(Tag + First, Last - First, static_cast<std::int64_t>(First)))
+                fail(err);
+        setTime();
+    };
+
+    // The common text edit of a tag it fits in, without TagLib: the frame headers walked,
+    // the changed frames built, the kept ones read once, straight into their new place, and
+    // the old tag read whole only for the journal's record of it. The buffers stay for the
+    // next file.
+    thread_local Id3v2TextEdit::TPlan plan;
+    if (hasTag && TextEditsWithoutTagLib && Id3v2TextEdit::Plan(file, header, oldLength, Change, plan)) {
+        thread_local std::string oldTag, newTag;
+        const auto length = static_cast<std::size_t>(oldLength);
+        const bool journal = CurrentWatcher != nullptr;
+        if (newTag.size() < length)
+            newTag.resize(length);
+        if (journal) {
+            if (oldTag.size() < length)
+                oldTag.resize(length);
+            std::size_t got = 0;
+            if (const int err = file.ReadAt(oldTag.data(), length, 0, got))
+                throw FileError(TFileAction::Read, FileName, err);
+            if (got != length)
+                throw FileError(TFileAction::Read, FileName, EIO);
+            // Outside [First, End) the new tag is the old one.
+            std::memcpy(newTag.data(), oldTag.data(), static_cast<std::size_t>(plan.First));
+            std::memcpy(newTag.data() + plan.End, oldTag.data() + plan.End,
+                        length - static_cast<std::size_t>(plan.End));
+        }
+        if (!Id3v2TextEdit::Fill(file, plan, journal ? &oldTag : nullptr, newTag))
+            throw FileError(TFileAction::Read, FileName, EIO);
+        if (journal) {
+            std::vector<TagRegion::TKept> kept;
+            for (const Id3v2TextEdit::TItem &item : plan.Items)
+                if (item.Built < 0)
+                    kept.push_back({item.OldOffset, item.NewOffset, item.Length});
+            change.RegionRecord = TagRegion::Encode(std::string_view(oldTag.data(), length),
+                                                    std::string_view(newTag.data(), length), kept, true);
+        }
+        writeInPlace(newTag.data(), static_cast<std::size_t>(plan.First), static_cast<std::size_t>(plan.End));
+        // A tag of many megabytes is not held on to.
+        constexpr std::size_t Held = 8 << 20;
+        if (newTag.size() > Held || oldTag.size() > Held) {
+            std::string().swap(newTag);
+            std::string().swap(oldTag);
+        }
         return;
     }
 
@@ -606,7 +674,9 @@ void WriteTags(const std::string &FileName, const TId3v2Change &Change, const TI
     change.HeadWritten = true;
     change.InPlace = inPlace;
     change.NewHeadLength = static_cast<std::int64_t>(layout.Bytes.size());
-    change.RegionRecord = TagRegion::Encode(old, layout.Bytes, layout.Kept, inPlace);
+    // The record that brings the old tag back, for the journal alone.
+    if (CurrentWatcher)
+        change.RegionRecord = TagRegion::Encode(old, layout.Bytes, layout.Kept, inPlace);
 
     if (inPlace) {
         // One write of the bytes that differ, after the journal holds what brings them back.
@@ -616,16 +686,7 @@ void WriteTags(const std::string &FileName, const TId3v2Change &Change, const TI
         std::size_t last = old.size();
         while (last > first && old[last - 1] == layout.Bytes[last - 1])
             --last;
-        change.HasAfter = true;
-        change.After = {before.Size + v1Growth, mtime};
-        Tell(change);
-        // The ID3v1 block first: an append the file cannot take fails before the tag moves.
-        writeV1();
-        if (last > first)
-            if (const int err =
-                    file.WriteAt(layout.Bytes.data() + first, last - first, static_cast<std::int64_t>(first)))
-                fail(err);
-        setTime();
+        writeInPlace(layout.Bytes.data(), first, last);
         return;
     }
 

@@ -97,6 +97,10 @@ private:
 void SetKeepModificationTime(bool On);
 bool GetKeepModificationTime();
 
+// Whether the common text edits of a tag they fit in are written without TagLib
+// (Id3v2TextEdit): on unless turned off, which the tests do to compare the two ways.
+void SetTextEditsWithoutTagLib(bool On);
+
 // The former name of WriteTags, for callers not yet moved over.
 inline void WriteTagsByCopy(const std::string &FileName, const TId3v2Change &Change, const TId3v1Block *V1Block)
 {
