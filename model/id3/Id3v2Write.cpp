@@ -10,6 +10,7 @@
 #include <malloc.h>
 #include <mutex>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -99,6 +100,12 @@ TFile OpenForWriting(const std::string &Target, const std::string &Shown)
 
 }  // namespace
 
+struct TTagWriteBatch::TState {
+    bool Rehearsing = true;
+    // The time each file rehearsed was told, by the file written.
+    std::unordered_map<std::string, std::int64_t> Times;
+};
+
 struct TTagWriteLock::THeld {
     std::string Target;
     TFile File;
@@ -107,6 +114,7 @@ struct TTagWriteLock::THeld {
 namespace {
 
 thread_local TTagWriteLock::THeld *CurrentLock = nullptr;
+thread_local TTagWriteBatch::TState *CurrentBatch = nullptr;
 
 // A TagLib file over the bytes of one tag, so that the tag is read from memory.
 class TRegionFile : public TagLib::File {
@@ -412,6 +420,27 @@ TTagWriteLock::~TTagWriteLock()
     delete m_Held;
 }
 
+TTagWriteBatch::TTagWriteBatch() : m_State(new TState), m_Previous(CurrentBatch)
+{
+    CurrentBatch = m_State;
+}
+
+TTagWriteBatch::~TTagWriteBatch()
+{
+    CurrentBatch = m_Previous;
+    delete m_State;
+}
+
+void TTagWriteBatch::Rehearsed()
+{
+    m_State->Rehearsing = false;
+}
+
+bool RehearsingTagWrites()
+{
+    return CurrentBatch && CurrentBatch->Rehearsing;
+}
+
 TTagCopyWatch::TTagCopyWatch(TTagCopyWatcher &Watcher) : m_Previous(CurrentWatcher)
 {
     CurrentWatcher = &Watcher;
@@ -469,7 +498,17 @@ void WriteTags(const std::string &FileName, const TId3v2Change &Change, const TI
     auto fail = [&](int Err) { throw FileError(TFileAction::Write, FileName, Err); };
     // The time the file will have once written, set by the writer itself so that the
     // journal can note the stamp before the first byte.
-    const std::int64_t mtime = KeepModified ? before.MTimeNs : NowNs();
+    std::int64_t mtime = KeepModified ? before.MTimeNs : NowNs();
+    // A batch told first: the time told then is the one the file gets.
+    const bool rehearsing = CurrentBatch && CurrentBatch->Rehearsing;
+    if (CurrentBatch && !KeepModified) {
+        if (rehearsing) {
+            CurrentBatch->Times[target] = mtime;
+        } else if (const auto told = CurrentBatch->Times.find(target); told != CurrentBatch->Times.end()) {
+            mtime = told->second;
+            CurrentBatch->Times.erase(told);
+        }
+    }
 
     // The first tag, read whole: the frames the change keeps are compared byte for byte.
     Id3v2Header::THeader header;
@@ -509,6 +548,8 @@ void WriteTags(const std::string &FileName, const TId3v2Change &Change, const TI
         change.HasAfter = true;
         change.After = {before.Size + v1Growth, mtime};
         Tell(change);
+        if (rehearsing)
+            return;
         writeV1();
         setTime();
         return;
@@ -524,6 +565,8 @@ void WriteTags(const std::string &FileName, const TId3v2Change &Change, const TI
         change.HasAfter = true;
         change.After = {before.Size + v1Growth, mtime};
         Tell(change);
+        if (rehearsing)
+            return;
         writeV1();
         if (Last > First)
             if (const int err = file.WriteAt(Tag + First, Last - First, static_cast<std::int64_t>(First)))
@@ -690,6 +733,9 @@ void WriteTags(const std::string &FileName, const TId3v2Change &Change, const TI
         return;
     }
 
+    // A rewrite is told once its copy is made: not in a rehearsal.
+    if (rehearsing)
+        return;
     THeadTailEdit edit;
     edit.OldHead = oldLength;
     edit.NewHead = layout.Bytes;
