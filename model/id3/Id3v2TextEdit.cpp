@@ -233,7 +233,7 @@ bool Plan(const TFile &File, const Id3v2Header::THeader &Header, std::int64_t Ol
                              Change.Track.has_value()};
 
     // The frames, walked as the writer's own walk and TagLib read them: each header's ID of
-    // capitals and digits, its size within the tag.
+    // capitals and digits, its size within the tag, up to the padding.
     TWindow window(File, OldLength);
     const unsigned char *start = window.At(0, static_cast<std::int64_t>(Id3v2Header::Size));
     if (!start)
@@ -247,8 +247,13 @@ bool Plan(const TFile &File, const Id3v2Header::THeader &Header, std::int64_t Ol
         const unsigned char *h = window.At(at, head);
         if (!h)
             return false;
-        if (!std::all_of(h, h + 4, [](unsigned char c) { return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'); }))
+        // The frames end at the padding; anything else there (a damaged or foreign frame)
+        // is TagLib's to read or pass over.
+        if (!std::all_of(h, h + 4, [](unsigned char c) { return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'); })) {
+            if (h[0] != 0)
+                return false;
             break;
+        }
         std::uint32_t size = 0;
         if (major == 3) {
             size = BigEndian(h + 4);
@@ -259,7 +264,7 @@ bool Plan(const TFile &File, const Id3v2Header::THeader &Header, std::int64_t Ol
             size = Id3v2Header::SyncSafe(h + 4);
         }
         if (size > static_cast<std::uint64_t>(OldLength - at - head))
-            break;
+            return false;
         TOldFrame frame;
         frame.Offset = at;
         frame.Length = head + static_cast<std::int64_t>(size);
@@ -425,7 +430,7 @@ bool Plan(const TFile &File, const Id3v2Header::THeader &Header, std::int64_t Ol
     return true;
 }
 
-bool Fill(const TFile &File, const TPlan &Plan, const std::string *Old, std::string &Tag)
+bool Fill(const TFile &File, const TPlan &Plan, std::string &Tag)
 {
     const auto first = static_cast<std::size_t>(Plan.First);
     if (Plan.First < static_cast<std::int64_t>(Id3v2Header::Size))
@@ -444,13 +449,9 @@ bool Fill(const TFile &File, const TPlan &Plan, const std::string *Old, std::str
         while (i + 1 < Plan.Items.size() && Plan.Items[i + 1].Built < 0 &&
                Plan.Items[i + 1].OldOffset == item.OldOffset + static_cast<std::int64_t>(length))
             length += static_cast<std::size_t>(Plan.Items[++i].Length);
-        if (Old) {
-            std::memcpy(into, Old->data() + item.OldOffset, length);
-        } else {
-            std::size_t got = 0;
-            if (File.ReadAt(into, length, item.OldOffset, got) != 0 || got != length)
-                return false;
-        }
+        std::size_t got = 0;
+        if (File.ReadAt(into, length, item.OldOffset, got) != 0 || got != length)
+            return false;
     }
     if (Plan.End > Plan.Content)
         std::memset(Tag.data() + Plan.Content, 0, static_cast<std::size_t>(Plan.End - Plan.Content));

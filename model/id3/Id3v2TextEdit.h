@@ -43,8 +43,8 @@ struct TPlan {
 bool Plan(const TFile &File, const Id3v2Header::THeader &Header, std::int64_t OldLength, const TId3v2Change &Change,
           TPlan &Plan);
 
-// Fills Tag's bytes [Plan.First, Plan.End) with the new tag: the kept frames copied from Old
-// (the old tag whole) or, without it, read from File straight into their new place.
-bool Fill(const TFile &File, const TPlan &Plan, const std::string *Old, std::string &Tag);
+// Fills Tag's bytes [Plan.First, Plan.End) with the new tag, the kept frames read from File
+// straight into their new place; false when they cannot be read.
+bool Fill(const TFile &File, const TPlan &Plan, std::string &Tag);
 
 }  // namespace Id3v2TextEdit

@@ -575,9 +575,8 @@ void WriteTags(const std::string &FileName, const TId3v2Change &Change, const TI
     };
 
     // The common text edit of a tag it fits in, without TagLib: the frame headers walked,
-    // the changed frames built, the kept ones read once, straight into their new place, and
-    // the old tag read whole only for the journal's record of it. The buffers stay for the
-    // next file.
+    // the changed frames built, the kept ones read once, straight into their new place; the
+    // journal's record made only when a journal listens. The buffers stay for the next file.
     thread_local Id3v2TextEdit::TPlan plan;
     if (hasTag && TextEditsWithoutTagLib && Id3v2TextEdit::Plan(file, header, oldLength, Change, plan)) {
         thread_local std::string oldTag, newTag;
@@ -585,29 +584,39 @@ void WriteTags(const std::string &FileName, const TId3v2Change &Change, const TI
         const bool journal = CurrentWatcher != nullptr;
         if (newTag.size() < length)
             newTag.resize(length);
+        auto readInto = [&](std::string &Into, std::int64_t From, std::int64_t To) {
+            if (To <= From)
+                return;
+            const auto count = static_cast<std::size_t>(To - From);
+            std::size_t got = 0;
+            if (const int err = file.ReadAt(Into.data() + From, count, From, got))
+                throw FileError(TFileAction::Read, FileName, err);
+            if (got != count)
+                throw FileError(TFileAction::Read, FileName, EIO);
+        };
+        std::vector<TagRegion::TKept> kept;
         if (journal) {
+            // The record reads of the old tag what the write does not keep (its header, the
+            // changed frames, the padding) and names the kept frames by the new tag's bytes,
+            // which outside [First, End) are the old tag's: its first frames and zeros.
             if (oldTag.size() < length)
                 oldTag.resize(length);
-            std::size_t got = 0;
-            if (const int err = file.ReadAt(oldTag.data(), length, 0, got))
-                throw FileError(TFileAction::Read, FileName, err);
-            if (got != length)
-                throw FileError(TFileAction::Read, FileName, EIO);
-            // Outside [First, End) the new tag is the old one.
-            std::memcpy(newTag.data(), oldTag.data(), static_cast<std::size_t>(plan.First));
-            std::memcpy(newTag.data() + plan.End, oldTag.data() + plan.End,
-                        length - static_cast<std::size_t>(plan.End));
-        }
-        if (!Id3v2TextEdit::Fill(file, plan, journal ? &oldTag : nullptr, newTag))
-            throw FileError(TFileAction::Read, FileName, EIO);
-        if (journal) {
-            std::vector<TagRegion::TKept> kept;
+            std::int64_t at = 0;
             for (const Id3v2TextEdit::TItem &item : plan.Items)
-                if (item.Built < 0)
+                if (item.Built < 0) {
+                    readInto(oldTag, at, item.OldOffset);
+                    at = item.OldOffset + item.Length;
                     kept.push_back({item.OldOffset, item.NewOffset, item.Length});
+                }
+            readInto(oldTag, at, oldLength);
+            readInto(newTag, 0, plan.First);
+            std::memset(newTag.data() + plan.End, 0, length - static_cast<std::size_t>(plan.End));
+        }
+        if (!Id3v2TextEdit::Fill(file, plan, newTag))
+            throw FileError(TFileAction::Read, FileName, EIO);
+        if (journal)
             change.RegionRecord = TagRegion::Encode(std::string_view(oldTag.data(), length),
                                                     std::string_view(newTag.data(), length), kept, true);
-        }
         writeInPlace(newTag.data(), static_cast<std::size_t>(plan.First), static_cast<std::size_t>(plan.End));
         // A tag of many megabytes is not held on to.
         constexpr std::size_t Held = 8 << 20;
