@@ -20,7 +20,12 @@ constexpr std::int64_t MaxSetFrame = 64 * 1024;
 // A window over the old tag, read a chunk at a time where the walk needs it.
 class TWindow {
 public:
-    TWindow(const TFile &File, std::int64_t Length) : m_File(File), m_Length(Length) {}
+    // Start: bytes from the tag's start, read already.
+    TWindow(const TFile &File, std::int64_t Length, std::string_view Start)
+        : m_File(File), m_Length(Length),
+          m_Bytes(Start.substr(0, static_cast<std::size_t>(std::min<std::int64_t>(Length, Start.size()))))
+    {
+    }
     // Count bytes at At, or nullptr when they cannot be read.
     const unsigned char *At(std::int64_t At, std::int64_t Count)
     {
@@ -221,7 +226,7 @@ bool TotalOf(const std::string &Frame, std::string &After)
 }  // namespace
 
 bool Plan(const TFile &File, const Id3v2Header::THeader &Header, std::int64_t OldLength, const TId3v2Change &Change,
-          TPlan &Plan)
+          TPlan &Plan, std::string_view Start)
 {
     if (Change.Year || Change.Comment || Change.Genre || !Change.Frames.empty())
         return false;
@@ -234,7 +239,7 @@ bool Plan(const TFile &File, const Id3v2Header::THeader &Header, std::int64_t Ol
 
     // The frames, walked as the writer's own walk and TagLib read them: each header's ID of
     // capitals and digits, its size within the tag, up to the padding.
-    TWindow window(File, OldLength);
+    TWindow window(File, OldLength, Start);
     const unsigned char *start = window.At(0, static_cast<std::int64_t>(Id3v2Header::Size));
     if (!start)
         return false;

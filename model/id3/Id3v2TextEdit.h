@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "model/id3/Id3v2Edit.h"
@@ -40,8 +41,10 @@ struct TPlan {
 // this unit can tell TagLib's bytes for it: false leaves the edit to TagLib (another field or
 // frame edit, v2.2, an unsynchronised tag, an extended header, flags on a frame the edit
 // sets, frames TagLib converts, a text that is no UTF-8, a read that failed, ...).
+// Start: the file's first bytes, read already (StartRead of them, fewer in a short file).
+constexpr std::size_t StartRead = 4096;
 bool Plan(const TFile &File, const Id3v2Header::THeader &Header, std::int64_t OldLength, const TId3v2Change &Change,
-          TPlan &Plan);
+          TPlan &Plan, std::string_view Start = {});
 
 // Fills Tag's bytes [Plan.First, Plan.End) with the new tag, the kept frames read from File
 // straight into their new place; false when they cannot be read.

@@ -69,7 +69,7 @@ TFileStamp StampOf(const TFileIdentity &Id)
 // The file open for writing and locked against other writers, or the reason it may not
 // be written: the user's permissions (mode, ACL, a read-only mount, an immutable file) all
 // read "Permission denied", before anything changes.
-TFile OpenForWriting(const std::string &Target, const std::string &Shown)
+TFile OpenForWriting(const std::string &Target, const std::string &Shown, TFileIdentity *Identity = nullptr)
 {
     for (int tries = 0;; ++tries) {
         TFile file;
@@ -91,8 +91,11 @@ TFile OpenForWriting(const std::string &Target, const std::string &Shown)
         // the one to write.
         struct stat st;
         TFileIdentity id;
-        if (file.Identity(id) == 0 && stat(Target.c_str(), &st) == 0 && id.SameFile(FileIdentityOf(st)))
+        if (file.Identity(id) == 0 && stat(Target.c_str(), &st) == 0 && id.SameFile(FileIdentityOf(st))) {
+            if (Identity)
+                *Identity = id;
             return file;
+        }
         if (tries == 10)
             throw FileError(TFileAction::Write, Shown, ESTALE);
     }
@@ -489,12 +492,13 @@ void WriteTags(const std::string &FileName, const TId3v2Change &Change, const TI
     // The lock this thread holds on the file already, or one for this write alone.
     TFile own;
     const bool holding = CurrentLock && CurrentLock->Target == target;
-    if (!holding)
-        own = OpenForWriting(target, FileName);
-    TFile &file = holding ? CurrentLock->File : own;
     TFileIdentity before;
-    if (const int err = file.Identity(before))
-        throw FileError(TFileAction::Read, FileName, err);
+    if (!holding)
+        own = OpenForWriting(target, FileName, &before);
+    TFile &file = holding ? CurrentLock->File : own;
+    if (holding)
+        if (const int err = file.Identity(before))
+            throw FileError(TFileAction::Read, FileName, err);
     auto fail = [&](int Err) { throw FileError(TFileAction::Write, FileName, Err); };
     // The time the file will have once written, set by the writer itself so that the
     // journal can note the stamp before the first byte.
@@ -511,10 +515,16 @@ void WriteTags(const std::string &FileName, const TId3v2Change &Change, const TI
     }
 
     // The first tag, read whole: the frames the change keeps are compared byte for byte.
+    // Its header with the first frame headers, in one read.
     Id3v2Header::THeader header;
-    bool hasTag = false;
-    if (const int err = Id3v2Header::ReadFileStart(file, header, hasTag))
+    thread_local std::string start;
+    start.resize(Id3v2TextEdit::StartRead);
+    std::size_t startGot = 0;
+    if (const int err = file.ReadAt(start.data(), start.size(), 0, startGot))
         throw FileError(TFileAction::Read, FileName, err);
+    const std::string_view startBytes(start.data(), startGot);
+    bool hasTag = startGot >= Id3v2Header::Size &&
+                  Id3v2Header::Parse(reinterpret_cast<const unsigned char *>(start.data()), header);
     hasTag = hasTag && Id3v2Header::TotalLength(header) <= before.Size;
     const std::int64_t oldLength = hasTag ? Id3v2Header::TotalLength(header) : 0;
 
@@ -578,7 +588,7 @@ void WriteTags(const std::string &FileName, const TId3v2Change &Change, const TI
     // the changed frames built, the kept ones read once, straight into their new place; the
     // journal's record made only when a journal listens. The buffers stay for the next file.
     thread_local Id3v2TextEdit::TPlan plan;
-    if (hasTag && TextEditsWithoutTagLib && Id3v2TextEdit::Plan(file, header, oldLength, Change, plan)) {
+    if (hasTag && TextEditsWithoutTagLib && Id3v2TextEdit::Plan(file, header, oldLength, Change, plan, startBytes)) {
         thread_local std::string oldTag, newTag;
         const auto length = static_cast<std::size_t>(oldLength);
         const bool journal = CurrentWatcher != nullptr;
