@@ -234,8 +234,8 @@ bool Plan(const TFile &File, const Id3v2Header::THeader &Header, std::int64_t Ol
         OldLength != static_cast<std::int64_t>(Id3v2Header::Size) + static_cast<std::int64_t>(Header.TagSize))
         return false;
     const unsigned major = Header.Major;
-    bool sets[FieldCount] = {Change.Title.has_value(), Change.Artist.has_value(), Change.Album.has_value(),
-                             Change.Track.has_value()};
+    const bool sets[FieldCount] = {Change.Title.has_value(), Change.Artist.has_value(), Change.Album.has_value(),
+                                   Change.Track.has_value()};
 
     // The frames, walked as the writer's own walk and TagLib read them: each header's ID of
     // capitals and digits, its size within the tag, up to the padding.
