@@ -346,7 +346,8 @@ bool Plan(const TFile &File, const Id3v2Header::THeader &Header, std::int64_t Ol
                 continue;
             unsigned encoding = 0;
             if (first) {
-                encoding = static_cast<unsigned char>(first->Bytes[10]);
+                // TagLib reads no encoding from a frame without a text after it: Latin-1.
+                encoding = first->Length > 11 ? static_cast<unsigned char>(first->Bytes[10]) : 0;
                 // An encoding byte that names none gets one that holds any text.
                 if (encoding > 3)
                     encoding = major == 4 ? 3 : 1;

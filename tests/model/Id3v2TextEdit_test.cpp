@@ -159,6 +159,8 @@ std::vector<std::pair<const char *, kt::Bytes>> Tags()
     out.emplace_back(
         "v2.4, an encoding byte that names none",
         kt::Id3v2Tag(4, 0, kt::Concat({Text(4, "TIT2", 7, "Old title"), kt::Id3v2Frame(4, "APIC", Cover())}), 200));
+    out.emplace_back("v2.3, a title of its encoding byte alone",
+                     kt::Id3v2Tag(3, 0, kt::Concat({Text(3, "TIT2", 1, ""), kt::Id3v2Frame(3, "APIC", Cover())}), 200));
     out.emplace_back(
         "v2.4 without title, artist, album or track",
         kt::Id3v2Tag(4, 0, kt::Concat({kt::Id3v2Frame(4, "APIC", Cover()), Text(4, "TCON", 0, "Jazz")}), 600));
