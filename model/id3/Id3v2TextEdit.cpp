@@ -69,6 +69,12 @@ std::uint32_t BigEndian(const unsigned char *B)
            static_cast<std::uint32_t>(B[2]) << 8 | B[3];
 }
 
+// Four capitals or digits, as a frame's ID is.
+bool IsFrameId(const unsigned char *B)
+{
+    return std::all_of(B, B + 4, [](unsigned char c) { return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'); });
+}
+
 bool IdIs(const std::array<char, 4> &Id, const char *Name)
 {
     return std::memcmp(Id.data(), Name, 4) == 0;
@@ -249,12 +255,15 @@ bool Plan(const TFile &File, const Id3v2Header::THeader &Header, std::int64_t Ol
     std::int64_t at = static_cast<std::int64_t>(Id3v2Header::Size);
     constexpr std::int64_t head = 10;
     while (at + head <= OldLength) {
-        const unsigned char *h = window.At(at, head);
-        if (!h)
+        // A copy: the window may move on before the header is done with.
+        unsigned char h[head];
+        if (const unsigned char *bytes = window.At(at, head))
+            std::memcpy(h, bytes, head);
+        else
             return false;
         // The frames end at the padding; anything else there (a damaged or foreign frame)
         // is TagLib's to read or pass over.
-        if (!std::all_of(h, h + 4, [](unsigned char c) { return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'); })) {
+        if (!IsFrameId(h)) {
             if (h[0] != 0)
                 return false;
             break;
@@ -270,6 +279,17 @@ bool Plan(const TFile &File, const Id3v2Header::THeader &Header, std::int64_t Ol
         }
         if (size > static_cast<std::uint64_t>(OldLength - at - head))
             return false;
+        // TagLib reads a v2.4 size as a plain number where no frame follows the syncsafe
+        // one and one follows the plain one (as some writers have it): its guess, not ours.
+        if (major == 4 && size > 127) {
+            const unsigned char *next = window.At(at + head + size, 4);
+            if (!next || !IsFrameId(next)) {
+                const std::int64_t plain = at + head + static_cast<std::int64_t>(BigEndian(h + 4));
+                const unsigned char *other = window.At(plain, 4);
+                if (other && IsFrameId(other))
+                    return false;
+            }
+        }
         TOldFrame frame;
         frame.Offset = at;
         frame.Length = head + static_cast<std::int64_t>(size);

@@ -219,7 +219,8 @@ TEST(Id3v2TextEdit, LeavesToTagLibWhatItCannotTell)
         const char *What;
         kt::Bytes Tag;
         TId3v2Change Change;
-    } const cases[] = {
+    };
+    std::vector<Case> cases = {
         {"a genre", kt::Id3v2Tag(4, 0, plain, 100), genre},
         {"a year", kt::Id3v2Tag(4, 0, plain, 100), year},
         {"another frame's edit", kt::Id3v2Tag(4, 0, plain, 100), frame},
@@ -244,6 +245,14 @@ TEST(Id3v2TextEdit, LeavesToTagLibWhatItCannotTell)
         {"a text that is no UTF-8", kt::Id3v2Tag(4, 0, plain, 100), Titled("Caf\xE9")},
         {"a tag it does not fit in", kt::Id3v2Tag(4, 0, plain, 2), Titled("A title that is longer than the old one")},
     };
+    // A 200-byte frame followed by padding, where its size read as a plain number (328)
+    // leads to what looks like a frame: TagLib's guess at a v2.4 size.
+    kt::Bytes guessed = kt::Id3v2Tag(
+        4, 0, kt::Concat({Text(4, "TIT2", 0, "Old title"), Text(4, "TXXX", 0, std::string(199, 'x'))}), 300);
+    const std::size_t plainEnd = 10 + 20 + 10 + 328;
+    const std::string planted = "TPE1\0\0\0\x02\0\0\0A";
+    std::copy(planted.begin(), planted.end(), guessed.begin() + static_cast<std::ptrdiff_t>(plainEnd));
+    cases.push_back({"a v2.4 size TagLib may read as a plain number", guessed, Titled("T")});
     kt::TempDir dir;
     const std::string source = dir.File("source.mp3");
     for (const Case &c : cases) {
