@@ -429,25 +429,53 @@ int MultiTagCommand(const TParsedArgs &Args)
         ReportError("multitag: " + std::string(e.what()) + "; no tag written");
         return ExitFailure;
     }
-    for (std::size_t n = 0; n < total; ++n) {
-        const std::string &name = Args.Operands[n];
-        // The reasons name the system's cause, as tag gives them.
-        std::string problem = name.empty() ? "an empty file name names no file" : FileOperandProblem(name);
-        if (problem.empty()) {
+    auto stopped = [&](const std::string &Name, const std::string &Problem, std::size_t Written) {
+        ReportError("multitag: " + Name + ": " + Problem + " (stopped; " + std::to_string(Written) + " of " +
+                    std::to_string(total) + " files written)");
+        return ExitFailure;
+    };
+    // A batch of files journalled in one synced write before the first of them is written
+    // (TTagWriteBatch); a write that fails in the rehearsal ends it, and says why when the
+    // batch's writes come to it.
+    constexpr std::size_t Batch = 256;
+    for (std::size_t start = 0; start < total; start += Batch) {
+        const std::size_t end = std::min(total, start + Batch);
+        TTagWriteBatch batch;
+        record->Rehearse();
+        for (std::size_t n = start; n < end; ++n) {
+            const std::string &name = Args.Operands[n];
+            if (name.empty() || !FileOperandProblem(name).empty())
+                break;
             tag.SetFileName(name);
             try {
                 tag.WriteToFile(allFields);
-                record->Written(name);
-            } catch (const ETagOpenError &e) {
-                problem = "cannot write the tag: " + SysErrorMessage(e.ErrorCode);
-            } catch (const std::exception &e) {
-                problem = e.what();
+            } catch (const std::exception &) {
+                break;
             }
         }
-        if (!problem.empty()) {
-            ReportError("multitag: " + name + ": " + problem + " (stopped; " + std::to_string(n) + " of " +
-                        std::to_string(total) + " files written)");
-            return ExitFailure;
+        try {
+            record->Rehearsed();
+        } catch (const std::exception &e) {
+            return stopped(Args.Operands[start], e.what(), start);
+        }
+        batch.Rehearsed();
+        for (std::size_t n = start; n < end; ++n) {
+            const std::string &name = Args.Operands[n];
+            // The reasons name the system's cause, as tag gives them.
+            std::string problem = name.empty() ? "an empty file name names no file" : FileOperandProblem(name);
+            if (problem.empty()) {
+                tag.SetFileName(name);
+                try {
+                    tag.WriteToFile(allFields);
+                    record->Written(name);
+                } catch (const ETagOpenError &e) {
+                    problem = "cannot write the tag: " + SysErrorMessage(e.ErrorCode);
+                } catch (const std::exception &e) {
+                    problem = e.what();
+                }
+            }
+            if (!problem.empty())
+                return stopped(name, problem, n);
         }
     }
     return ExitOk;

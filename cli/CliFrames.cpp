@@ -9,11 +9,14 @@
 #include "cli/CliJson.h"
 #include "model/batch/BatchTags.h"
 #include "model/id3/CoverImage.h"
+#include "model/id3/Id3v2.h"
 #include "model/id3/Id3v2Edit.h"
 #include "model/id3/Id3v2Frames.h"
 #include "model/id3/Id3v2Write.h"
 #include "model/MPEGAudio.h"
+#include "model/TagWritePlan.h"
 #include "platform/Errors.h"
+#include "platform/File.h"
 #include "platform/FileSystem.h"
 
 namespace {
@@ -102,8 +105,18 @@ bool IsPictureType(const std::string &text)
     return PictureTypeOf(text) >= 0 && FileOperandProblem(text) != "";
 }
 
-// The file a frame write goes to must be MPEG audio with a tag TagLib can write.
-std::string WriteProblem(const std::string &name)
+// Whether Change sets a frame (a frame edit that only removes has nothing to put into a
+// tag the file does not have).
+bool SetsAFrame(const TId3v2Change &change)
+{
+    return std::any_of(change.Frames.begin(), change.Frames.end(), [](const TFrameEdit &e) {
+        return e.Kind == TFrameEdit::SetText || e.Kind == TFrameEdit::SetPicture;
+    });
+}
+
+// The file a frame write goes to must be MPEG audio with a tag TagLib can write, or one
+// that "Write tags" gives an ID3v2 tag.
+std::string WriteProblem(const std::string &name, const TId3v2Change &change)
 {
     std::string problem = name.empty() ? "an empty file name names no file" : FileOperandProblem(name);
     if (!problem.empty())
@@ -116,9 +129,66 @@ std::string WriteProblem(const std::string &name)
     }
     if (!audio.IsValid())
         return "not a valid MPEG audio file (" + InvalidReason(audio) + ")";
-    if (!audio.GetId3v2())
-        return "has no ID3v2 tag";
+    if (!audio.GetId3v2()) {
+        const TTagsPresent has = TagsPresent(name);
+        if (!SetsAFrame(change) || !PlanTagWrite(has).CreateV2)
+            return has.V1 ? "has no ID3v2 tag (--write v2 or both gives it one)" : "has no ID3v2 tag";
+    }
     return {};
+}
+
+// The ID3v1 fields of a new ID3v1 tag beside the ID3v2 tag once Change is written: the
+// texts the tag has (those of the list), those its frame edits set over them, cut as Copy
+// to ID3v1 cuts them.
+Id3v1::TFields FieldsOf(const std::string &name, const TId3v2Change &change)
+{
+    TId3v2Texts texts;
+    const std::int64_t length = Id3v2HeadLength(name);
+    TFile file;
+    std::string tag(static_cast<std::size_t>(std::max<std::int64_t>(length, 0)), '\0');
+    std::size_t got = 0;
+    if (length > 0 && file.Open(name) == 0 && file.ReadAt(tag.data(), tag.size(), 0, got) == 0 && got == tag.size()) {
+        TId3v2Bytes source(reinterpret_cast<const unsigned char *>(tag.data()), tag.size());
+        Id3v2::ReadTag(source, texts);
+    }
+    for (const TFrameEdit &e : change.Frames) {
+        if (e.Kind != TFrameEdit::SetText || e.Texts.empty())
+            continue;
+        std::string text = e.Texts.front();
+        for (std::size_t i = 1; i < e.Texts.size(); ++i)
+            text += "/" + e.Texts[i];
+        if (e.Id == "TIT2")
+            texts.Title = text;
+        else if (e.Id == "TPE1")
+            texts.Artist = text;
+        else if (e.Id == "TALB")
+            texts.Album = text;
+        else if (e.Id == "TYER" || e.Id == "TDRC")
+            texts.Year = text.substr(0, 4);
+        else if (e.Id == "COMM" && e.Description.empty())
+            texts.Comment = text;
+        else if (e.Id == "TCON")
+            texts.Genre = text;
+        else if (e.Id == "TRCK")
+            texts.Track = static_cast<std::uint32_t>(std::strtoul(text.c_str(), nullptr, 10));
+    }
+    return Id3v1CopyOf(texts, true).Fields;
+}
+
+// The ID3v1 block a frame write puts at the file's end where "Write tags" has it write one:
+// the file's own (its ID3v1 tag stays as it is), else one of the ID3v2 tag's texts (a file
+// with no tag at all gets both tags).
+TId3v1Block V1BlockOf(const std::string &name, const TTagsPresent &has, const TId3v2Change &change)
+{
+    TId3v1Block block{};
+    TFile file;
+    std::int64_t size = 0;
+    std::size_t got = 0;
+    if (has.V1 && file.Open(name) == 0 && file.Size(size) == 0 &&
+        file.ReadAt(block.data(), block.size(), size - static_cast<std::int64_t>(block.size()), got) == 0 &&
+        got == block.size())
+        return block;
+    return Id3v1::WriteFields(FieldsOf(name, change), Id3v1::TPad::Nul, true);
 }
 
 // Change written into every file of Names, journalled as one operation named Title; the
@@ -127,10 +197,20 @@ int WriteFrames(std::string_view command, const std::vector<std::string> &names,
                 const std::string &title)
 {
     for (const std::string &name : names)
-        if (const std::string problem = WriteProblem(name); !problem.empty()) {
+        if (const std::string problem = WriteProblem(name, change); !problem.empty()) {
             ReportError(std::string(command) + ": " + name + ": " + problem + "; nothing written");
             return ExitFailure;
         }
+    // Which tags each file's write touches: its ID3v2 tag, made anew where it has none;
+    // where "Write tags" has the ID3v1 tag written too, the block it has (a file without
+    // any tag gets both, the pair the most players read).
+    std::vector<TTagWritePlan> plans;
+    std::vector<TId3v1Block> blocks;
+    for (const std::string &name : names) {
+        const TTagsPresent has = TagsPresent(name);
+        plans.push_back(PlanTagWrite(has));
+        blocks.push_back(V1BlockOf(name, has, change));
+    }
     for (const std::string &f : TagWritesBeyondUndo(names))
         ReportError(std::string(command) + ": " + f +
                     ": its ID3v2 tag is too large to keep in the journal; undo will leave it");
@@ -138,7 +218,7 @@ int WriteFrames(std::string_view command, const std::vector<std::string> &names,
     std::unique_ptr<TTagWriteJournal> record;
     try {
         record = std::make_unique<TTagWriteJournal>(journal, std::string(command), title, names, false,
-                                                    TTagWriteFor::Fields, nullptr, true);
+                                                    TTagWriteFor::Fields, &blocks);
     } catch (const Exception &e) {
         ReportError(std::string(command) + ": " + e.what() + "; nothing written");
         return ExitFailure;
@@ -146,7 +226,7 @@ int WriteFrames(std::string_view command, const std::vector<std::string> &names,
     for (std::size_t n = 0; n < names.size(); ++n) {
         const std::string &name = names[n];
         try {
-            WriteTagsByCopy(name, change, nullptr);
+            WriteTags(name, change, plans[n].V1 ? &blocks[n] : nullptr, plans[n].CreateV2);
             record->Written(name);
         } catch (const std::exception &e) {
             ReportError(std::string(command) + ": " + name + ": " + e.what() + " (stopped; " + std::to_string(n) +
@@ -210,6 +290,7 @@ int TagFramesCommand(const TParsedArgs &Args)
         edit.PictureType = -1;
         change.Frames.push_back(std::move(edit));
     }
+    ApplyTagWriteOptions("tag", Args);
     return WriteFrames("tag", args.Operands, change, TitleOf("tag", args.Operands));
 }
 

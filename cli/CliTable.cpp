@@ -218,9 +218,12 @@ least one field must be given.
            empty TEXT removes the frame. The tag keeps its version (v2.2
            becomes v2.3); a text Latin-1 cannot hold is written as UTF-16
            in v2.3, UTF-8 in v2.4; every other frame keeps its bytes, and
-           the ID3v1 tag stays as it is. The files are checked first: each
-           must be valid MPEG audio with an ID3v2 tag. Journalled as one
-           operation, which undo takes back.
+           the ID3v1 tag stays as it is. A file without an ID3v2 tag gets
+           one (v2.3) as --write says: a file with no tag at all an ID3v1
+           tag of its texts too, one with only an ID3v1 tag none unless
+           --write is v2 or both. The files are checked first: each must
+           be valid MPEG audio with an ID3v2 tag or one to get. Journalled
+           as one operation, which undo takes back.
 --remove KEY  (repeated) removes the frames KEY names; a frame ID alone
            removes every frame of that ID, whatever its description.
 Example: kelvane-cli tag song.mp3 --artist 'The Band' --track 3)",

@@ -77,6 +77,9 @@ int WritePlannedTags(const std::string &Name, const TTagWritePlan &Plan, const T
     TFile file;
     if (const int err = file.Open(Name, TFile::TAccess::ReadWrite))
         return err;
+    // Journalled with the plan: nothing to tell in a rehearsal.
+    if (RehearsingTagWrites())
+        return 0;
     std::int64_t size = 0;
     if (const int err = file.Size(size))
         throw FileError(TFileAction::Read, Name, err);

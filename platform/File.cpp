@@ -287,9 +287,14 @@ int TFile::WriteRefusal() const
 {
     if (m_Fd < 0)
         return EBADF;
-    // As the effective user sees it: root may write a file of mode 444.
-    const std::string self = "/proc/self/fd/" + std::to_string(m_Fd);
-    if (::faccessat(AT_FDCWD, self.c_str(), W_OK, AT_EACCESS) != 0 && errno == EACCES)
+    // As the effective user sees it: root may write a file of mode 444. The descriptor
+    // itself where the kernel takes it, else through /proc.
+    int access = ::faccessat(m_Fd, "", W_OK, AT_EACCESS | AT_EMPTY_PATH);
+    if (access != 0 && (errno == EINVAL || errno == ENOSYS)) {
+        const std::string self = "/proc/self/fd/" + std::to_string(m_Fd);
+        access = ::faccessat(AT_FDCWD, self.c_str(), W_OK, AT_EACCESS);
+    }
+    if (access != 0 && errno == EACCES)
         return EACCES;
     struct statvfs vfs;
     if (::fstatvfs(m_Fd, &vfs) == 0 && (vfs.f_flag & ST_RDONLY))

@@ -14,8 +14,9 @@ packages=(
   qt6-l10n-tools qt6-tools-dev
   # workbook writer
   libxlsxwriter-dev
-  # SHA-256 of the ID3v2 frames the journal of a tag write names by their hash
-  libssl-dev
+  # the hashes by which the journal of a tag write names the ID3v2 frames it keeps: XXH3
+  # (its header alone: the hash is compiled in), SHA-256 in older records
+  libssl-dev libxxhash-dev
   # the natural order of texts: ICU's collator
   libicu-dev
   # the analysis cache's database, and a FUSE file system its tests read through

@@ -423,14 +423,28 @@ void TTagWriteJournal::BeforeReplace(const TTagCopyChange &Change)
         // time after its bytes, so a program stopped between the two would leave a stamp
         // that is neither: there the entry takes it once the write is done, and until then
         // the tag's entry tells by its bytes.
-        if (!Change.InPlace)
-            m_Operation.SetAfter(v1, Change.After);
-        m_Noted[Change.Path].emplace_back(v1, Change.After);
+        if (!m_Rehearsing) {
+            if (!Change.InPlace)
+                m_Operation.SetAfter(v1, Change.After);
+            m_Noted[Change.Path].emplace_back(v1, Change.After);
+        }
     }
     // Every entry that holds the stamp the write told is noted again after it.
     auto append = [&] {
+        if (m_Rehearsing) {
+            m_Gathered.emplace_back(Change.Path, std::move(entries));
+            return;
+        }
         const std::size_t count = entries.size();
-        const std::size_t first = m_Operation.Append(std::move(entries));
+        std::size_t first = 0;
+        const auto rehearsed = m_Rehearsed.find(Change.Path);
+        if (rehearsed != m_Rehearsed.end() && rehearsed->second.Entries == entries) {
+            first = rehearsed->second.First;
+        } else {
+            first = m_Operation.Append(std::move(entries));
+        }
+        if (rehearsed != m_Rehearsed.end())
+            m_Rehearsed.erase(rehearsed);
         for (std::size_t k = 0; k < count; ++k)
             if (m_Operation.Record().Entries[first + k].HasAfter)
                 m_Noted[Change.Path].emplace_back(first + k, m_Operation.Record().Entries[first + k].After);
@@ -457,6 +471,23 @@ void TTagWriteJournal::BeforeReplace(const TTagCopyChange &Change)
     head.After = Change.After;
     entries.push_back(std::move(head));
     append();
+}
+
+void TTagWriteJournal::Rehearsed()
+{
+    m_Rehearsing = false;
+    std::vector<TJournalEntry> all;
+    for (const auto &[path, entries] : m_Gathered)
+        all.insert(all.end(), entries.begin(), entries.end());
+    if (all.empty())
+        return;
+    std::size_t first = m_Operation.Append(std::move(all));
+    for (auto &[path, entries] : m_Gathered) {
+        const std::size_t count = entries.size();
+        m_Rehearsed[path] = {std::move(entries), first};
+        first += count;
+    }
+    m_Gathered.clear();
 }
 
 TBatchResult RunTagWrites(TJournal &Journal, const TTagPlan &Plan, const std::string &Kind, const std::string &Title,
@@ -487,30 +518,65 @@ TBatchResult RunTagWrites(TJournal &Journal, const TTagPlan &Plan, const std::st
     if (rows.empty())
         return result;
     TTagWriteJournal record(Journal, Kind, Title, paths, false, TTagWriteFor::Fields, &blocks);
-    for (std::size_t i = 0; i < rows.size(); ++i) {
-        const std::string &path = paths[i];
-        // Changed since it was journalled: its old bytes are not the ones kept.
-        if (!record.Unchanged(path))
-            continue;
-        try {
-            const TTagWritePlan plan = PlanTagWrite(TagsPresent(path));
-            const TId3v2Change &v2 = rows[i]->V2;
-            const int err =
-                WritePlannedTags(path, plan, plan.CreateV2 ? NewTagChange(rows[i]->Fields, v2) : v2, blocks[i]);
-            if (err) {
-                result.Error = path + ": " + SysErrorMessage(err);
+    // The files' ID3v2 writes are journalled a batch at a time, in one synced write before
+    // the first of the batch is written: one sync of the disk for many files, where each
+    // file's own took most of a run's time. A file of the batch never reached is still as
+    // its entries' old state says, which Undo passes over.
+    constexpr std::size_t Batch = 256;
+    bool stop = false;
+    for (std::size_t start = 0; start < rows.size() && !stop; start += Batch) {
+        const std::size_t end = std::min(rows.size(), start + Batch);
+        TTagWriteBatch batch;
+        record.Rehearse();
+        for (std::size_t i = start; i < end; ++i) {
+            const std::string &path = paths[i];
+            if (!record.Unchanged(path))
+                continue;
+            try {
+                const TTagWritePlan plan = PlanTagWrite(TagsPresent(path));
+                const TId3v2Change &v2 = rows[i]->V2;
+                if (WritePlannedTags(path, plan, plan.CreateV2 ? NewTagChange(rows[i]->Fields, v2) : v2, blocks[i]))
+                    break;
+            } catch (const Exception &) {
+                // The write itself says why, when it comes to this file.
                 break;
             }
+        }
+        try {
+            record.Rehearsed();
         } catch (const Exception &e) {
             result.Error = e.what();
             break;
         }
-        record.Written(path);
-        result.Written.push_back(path);
-        ++result.Done;
-        if (Progress && (i & 63) == 63 && !Progress(result.Done, result.Total)) {
-            result.Cancelled = true;
-            break;
+        batch.Rehearsed();
+        for (std::size_t i = start; i < end; ++i) {
+            const std::string &path = paths[i];
+            // Changed since it was journalled: its old bytes are not the ones kept.
+            if (!record.Unchanged(path))
+                continue;
+            try {
+                const TTagWritePlan plan = PlanTagWrite(TagsPresent(path));
+                const TId3v2Change &v2 = rows[i]->V2;
+                const int err =
+                    WritePlannedTags(path, plan, plan.CreateV2 ? NewTagChange(rows[i]->Fields, v2) : v2, blocks[i]);
+                if (err) {
+                    result.Error = path + ": " + SysErrorMessage(err);
+                    stop = true;
+                    break;
+                }
+            } catch (const Exception &e) {
+                result.Error = e.what();
+                stop = true;
+                break;
+            }
+            record.Written(path);
+            result.Written.push_back(path);
+            ++result.Done;
+            if (Progress && (i & 63) == 63 && !Progress(result.Done, result.Total)) {
+                result.Cancelled = true;
+                stop = true;
+                break;
+            }
         }
     }
     return result;

@@ -109,6 +109,12 @@ public:
     void Written(const std::string &Path);
     // False when the file at Path is not the one journalled (changed since).
     bool Unchanged(const std::string &Path) const;
+    // The writes told in a rehearsal (TTagWriteBatch) are gathered, not journalled, until
+    // Rehearsed() journals them all in one synced write; each file's write then finds its
+    // entries there, where they are what it tells again, and is journalled anew otherwise.
+    // EInOutError when they cannot be written: then none of the files may be written.
+    void Rehearse() { m_Rehearsing = true; }
+    void Rehearsed();
 
 private:
     void BeforeReplace(const TTagCopyChange &Change) override;
@@ -120,6 +126,14 @@ private:
     // The entries given the stamp the write told (or, for a write in place, to be given
     // it), by the file written: noted again after the write with the stamp it left.
     std::unordered_map<std::string, std::vector<std::pair<std::size_t, TFileStamp>>> m_Noted;
+    // A rehearsal's entries: gathered by the file written, then where the record has them.
+    struct TRehearsed {
+        std::vector<TJournalEntry> Entries;
+        std::size_t First = 0;
+    };
+    bool m_Rehearsing = false;
+    std::vector<std::pair<std::string, std::vector<TJournalEntry>>> m_Gathered;
+    std::unordered_map<std::string, TRehearsed> m_Rehearsed;
     TTagCopyWatch m_Watch{*this};
 };
 

@@ -10,6 +10,7 @@
 #include <malloc.h>
 #include <mutex>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -20,6 +21,7 @@
 
 #include "model/id3/Id3v2Frames.h"
 #include "model/id3/Id3v2Header.h"
+#include "model/id3/Id3v2TextEdit.h"
 #include "model/journal/TagRegion.h"
 #include "platform/Errors.h"
 #include "platform/File.h"
@@ -33,6 +35,7 @@ namespace {
 // The watcher of this thread's tag writes.
 thread_local TTagCopyWatcher *CurrentWatcher = nullptr;
 std::atomic<bool> KeepModified{false};
+std::atomic<bool> TextEditsWithoutTagLib{true};
 
 // How long a write waits for another writer of the same file.
 constexpr int LockWaitMs = 2000;
@@ -67,7 +70,7 @@ TFileStamp StampOf(const TFileIdentity &Id)
 // The file open for writing and locked against other writers, or the reason it may not
 // be written: the user's permissions (mode, ACL, a read-only mount, an immutable file) all
 // read "Permission denied", before anything changes.
-TFile OpenForWriting(const std::string &Target, const std::string &Shown)
+TFile OpenForWriting(const std::string &Target, const std::string &Shown, TFileIdentity *Identity = nullptr)
 {
     for (int tries = 0;; ++tries) {
         TFile file;
@@ -89,14 +92,23 @@ TFile OpenForWriting(const std::string &Target, const std::string &Shown)
         // the one to write.
         struct stat st;
         TFileIdentity id;
-        if (file.Identity(id) == 0 && stat(Target.c_str(), &st) == 0 && id.SameFile(FileIdentityOf(st)))
+        if (file.Identity(id) == 0 && stat(Target.c_str(), &st) == 0 && id.SameFile(FileIdentityOf(st))) {
+            if (Identity)
+                *Identity = id;
             return file;
+        }
         if (tries == 10)
             throw FileError(TFileAction::Write, Shown, ESTALE);
     }
 }
 
 }  // namespace
+
+struct TTagWriteBatch::TState {
+    bool Rehearsing = true;
+    // The time each file rehearsed was told, by the file written.
+    std::unordered_map<std::string, std::int64_t> Times;
+};
 
 struct TTagWriteLock::THeld {
     std::string Target;
@@ -106,6 +118,7 @@ struct TTagWriteLock::THeld {
 namespace {
 
 thread_local TTagWriteLock::THeld *CurrentLock = nullptr;
+thread_local TTagWriteBatch::TState *CurrentBatch = nullptr;
 
 // A TagLib file over the bytes of one tag, so that the tag is read from memory.
 class TRegionFile : public TagLib::File {
@@ -411,6 +424,27 @@ TTagWriteLock::~TTagWriteLock()
     delete m_Held;
 }
 
+TTagWriteBatch::TTagWriteBatch() : m_State(new TState), m_Previous(CurrentBatch)
+{
+    CurrentBatch = m_State;
+}
+
+TTagWriteBatch::~TTagWriteBatch()
+{
+    CurrentBatch = m_Previous;
+    delete m_State;
+}
+
+void TTagWriteBatch::Rehearsed()
+{
+    m_State->Rehearsing = false;
+}
+
+bool RehearsingTagWrites()
+{
+    return CurrentBatch && CurrentBatch->Rehearsing;
+}
+
 TTagCopyWatch::TTagCopyWatch(TTagCopyWatcher &Watcher) : m_Previous(CurrentWatcher)
 {
     CurrentWatcher = &Watcher;
@@ -429,6 +463,11 @@ void SetKeepModificationTime(bool On)
 bool GetKeepModificationTime()
 {
     return KeepModified;
+}
+
+void SetTextEditsWithoutTagLib(bool On)
+{
+    TextEditsWithoutTagLib = On;
 }
 
 std::int64_t Id3v2HeadLength(const std::string &FileName)
@@ -454,22 +493,39 @@ void WriteTags(const std::string &FileName, const TId3v2Change &Change, const TI
     // The lock this thread holds on the file already, or one for this write alone.
     TFile own;
     const bool holding = CurrentLock && CurrentLock->Target == target;
-    if (!holding)
-        own = OpenForWriting(target, FileName);
-    TFile &file = holding ? CurrentLock->File : own;
     TFileIdentity before;
-    if (const int err = file.Identity(before))
-        throw FileError(TFileAction::Read, FileName, err);
+    if (!holding)
+        own = OpenForWriting(target, FileName, &before);
+    TFile &file = holding ? CurrentLock->File : own;
+    if (holding)
+        if (const int err = file.Identity(before))
+            throw FileError(TFileAction::Read, FileName, err);
     auto fail = [&](int Err) { throw FileError(TFileAction::Write, FileName, Err); };
     // The time the file will have once written, set by the writer itself so that the
     // journal can note the stamp before the first byte.
-    const std::int64_t mtime = KeepModified ? before.MTimeNs : NowNs();
+    std::int64_t mtime = KeepModified ? before.MTimeNs : NowNs();
+    // A batch told first: the time told then is the one the file gets.
+    const bool rehearsing = CurrentBatch && CurrentBatch->Rehearsing;
+    if (CurrentBatch && !KeepModified) {
+        if (rehearsing) {
+            CurrentBatch->Times[target] = mtime;
+        } else if (const auto told = CurrentBatch->Times.find(target); told != CurrentBatch->Times.end()) {
+            mtime = told->second;
+            CurrentBatch->Times.erase(told);
+        }
+    }
 
     // The first tag, read whole: the frames the change keeps are compared byte for byte.
+    // Its header with the first frame headers, in one read.
     Id3v2Header::THeader header;
-    bool hasTag = false;
-    if (const int err = Id3v2Header::ReadFileStart(file, header, hasTag))
+    thread_local std::string start;
+    start.resize(Id3v2TextEdit::StartRead);
+    std::size_t startGot = 0;
+    if (const int err = file.ReadAt(start.data(), start.size(), 0, startGot))
         throw FileError(TFileAction::Read, FileName, err);
+    const std::string_view startBytes(start.data(), startGot);
+    bool hasTag = startGot >= Id3v2Header::Size &&
+                  Id3v2Header::Parse(reinterpret_cast<const unsigned char *>(start.data()), header);
     hasTag = hasTag && Id3v2Header::TotalLength(header) <= before.Size;
     const std::int64_t oldLength = hasTag ? Id3v2Header::TotalLength(header) : 0;
 
@@ -489,7 +545,7 @@ void WriteTags(const std::string &FileName, const TId3v2Change &Change, const TI
     // fails, and is cut away again, before the tag moves), then the tag's Count bytes at At,
     // then the time. Only the owner may give a file a time of its choosing: another
     // writer's file keeps the system's, and the journal notes it after the write.
-    auto writeInPlace = [&](std::int64_t At, const char *Bytes, std::size_t Count) {
+    auto writeUncut = [&](std::int64_t At, const char *Bytes, std::size_t Count) {
         TWritePiece pieces[2];
         std::size_t count = 0;
         if (V1Block)
@@ -515,7 +571,76 @@ void WriteTags(const std::string &FileName, const TId3v2Change &Change, const TI
         change.HasAfter = true;
         change.After = {before.Size + v1Growth, mtime};
         Tell(change);
-        writeInPlace(0, nullptr, 0);
+        if (rehearsing)
+            return;
+        writeUncut(0, nullptr, 0);
+        return;
+    }
+
+    // The tag's in-place write, once the watcher knows it: the tag's bytes [First, Last),
+    // which are all that differ from the old tag's, with the ID3v1 block in one uncut job.
+    auto writeInPlace = [&](const char *Tag, std::size_t First, std::size_t Last) {
+        change.HeadWritten = true;
+        change.InPlace = true;
+        change.NewHeadLength = oldLength;
+        change.HasAfter = true;
+        change.After = {before.Size + v1Growth, mtime};
+        Tell(change);
+        if (rehearsing)
+            return;
+        writeUncut(static_cast<std::int64_t>(First), Tag + First, Last > First ? Last - First : 0);
+    };
+
+    // The common text edit of a tag it fits in, without TagLib: the frame headers walked,
+    // the changed frames built, the kept ones read once, straight into their new place; the
+    // journal's record made only when a journal listens. The buffers stay for the next file.
+    thread_local Id3v2TextEdit::TPlan plan;
+    if (hasTag && TextEditsWithoutTagLib && Id3v2TextEdit::Plan(file, header, oldLength, Change, plan, startBytes)) {
+        thread_local std::string oldTag, newTag;
+        const auto length = static_cast<std::size_t>(oldLength);
+        const bool journal = CurrentWatcher != nullptr;
+        if (newTag.size() < length)
+            newTag.resize(length);
+        auto readInto = [&](std::string &Into, std::int64_t From, std::int64_t To) {
+            if (To <= From)
+                return;
+            const auto count = static_cast<std::size_t>(To - From);
+            std::size_t got = 0;
+            if (const int err = file.ReadAt(Into.data() + From, count, From, got))
+                throw FileError(TFileAction::Read, FileName, err);
+            if (got != count)
+                throw FileError(TFileAction::Read, FileName, EIO);
+        };
+        std::vector<TagRegion::TKept> kept;
+        if (journal) {
+            // The record reads of the old tag what the write does not keep (its header, the
+            // changed frames, the padding) and names the kept frames by the new tag's bytes,
+            // which outside [First, End) are the old tag's: its first frames and zeros.
+            if (oldTag.size() < length)
+                oldTag.resize(length);
+            std::int64_t at = 0;
+            for (const Id3v2TextEdit::TItem &item : plan.Items)
+                if (item.Built < 0) {
+                    readInto(oldTag, at, item.OldOffset);
+                    at = item.OldOffset + item.Length;
+                    kept.push_back({item.OldOffset, item.NewOffset, item.Length});
+                }
+            readInto(oldTag, at, oldLength);
+            readInto(newTag, 0, plan.First);
+            std::memset(newTag.data() + plan.End, 0, length - static_cast<std::size_t>(plan.End));
+        }
+        if (!Id3v2TextEdit::Fill(file, plan, newTag))
+            throw FileError(TFileAction::Read, FileName, EIO);
+        if (journal)
+            change.RegionRecord = TagRegion::Encode(std::string_view(oldTag.data(), length),
+                                                    std::string_view(newTag.data(), length), kept, true);
+        writeInPlace(newTag.data(), static_cast<std::size_t>(plan.First), static_cast<std::size_t>(plan.End));
+        // A tag of many megabytes is not held on to.
+        constexpr std::size_t Held = 8 << 20;
+        if (newTag.size() > Held || oldTag.size() > Held) {
+            std::string().swap(newTag);
+            std::string().swap(oldTag);
+        }
         return;
     }
 
@@ -618,7 +743,9 @@ void WriteTags(const std::string &FileName, const TId3v2Change &Change, const TI
     change.HeadWritten = true;
     change.InPlace = inPlace;
     change.NewHeadLength = static_cast<std::int64_t>(layout.Bytes.size());
-    change.RegionRecord = TagRegion::Encode(old, layout.Bytes, layout.Kept, inPlace);
+    // The record that brings the old tag back, for the journal alone.
+    if (CurrentWatcher)
+        change.RegionRecord = TagRegion::Encode(old, layout.Bytes, layout.Kept, inPlace);
 
     if (inPlace) {
         // One write of the bytes that differ, after the journal holds what brings them back.
@@ -628,13 +755,13 @@ void WriteTags(const std::string &FileName, const TId3v2Change &Change, const TI
         std::size_t last = old.size();
         while (last > first && old[last - 1] == layout.Bytes[last - 1])
             --last;
-        change.HasAfter = true;
-        change.After = {before.Size + v1Growth, mtime};
-        Tell(change);
-        writeInPlace(static_cast<std::int64_t>(first), layout.Bytes.data() + first, last - first);
+        writeInPlace(layout.Bytes.data(), first, last);
         return;
     }
 
+    // A rewrite is told once its copy is made: not in a rehearsal.
+    if (rehearsing)
+        return;
     THeadTailEdit edit;
     edit.OldHead = oldLength;
     edit.NewHead = layout.Bytes;

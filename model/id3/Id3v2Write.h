@@ -93,9 +93,38 @@ private:
     THeld *m_Previous;
 };
 
+// A batch of this thread's tag writes told to the watcher before the first of them is
+// written, so that a journal records them in one synced write. Until Rehearsed(),
+// WriteTags of a file it would write in place (or whose ID3v1 block alone it would write)
+// goes as far as telling the watcher and returns having written nothing; one that would
+// rewrite the file tells nothing. Afterwards WriteTags writes again, giving each file
+// rehearsed the modification time it was told it would have.
+class TTagWriteBatch {
+public:
+    TTagWriteBatch();
+    ~TTagWriteBatch();
+    TTagWriteBatch(const TTagWriteBatch &) = delete;
+    TTagWriteBatch &operator=(const TTagWriteBatch &) = delete;
+    void Rehearsed();
+
+    struct TState;
+
+private:
+    TState *m_State;
+    TState *m_Previous;
+};
+
+// True while this thread's tag writes are being rehearsed: a writer of the file's bytes
+// other than WriteTags (an ID3v1 block alone) then writes nothing.
+bool RehearsingTagWrites();
+
 // Whether tag writes put the file's modification time back afterwards (off unless set).
 void SetKeepModificationTime(bool On);
 bool GetKeepModificationTime();
+
+// Whether the common text edits of a tag they fit in are written without TagLib
+// (Id3v2TextEdit): on unless turned off, which the tests do to compare the two ways.
+void SetTextEditsWithoutTagLib(bool On);
 
 // The former name of WriteTags, for callers not yet moved over.
 inline void WriteTagsByCopy(const std::string &FileName, const TId3v2Change &Change, const TId3v1Block *V1Block)

@@ -6,6 +6,9 @@
 #include <cstring>
 
 #include <openssl/evp.h>
+// The hash is compiled in: no library to ship.
+#define XXH_INLINE_ALL
+#include <xxhash.h>
 
 #include "platform/Errors.h"
 #include "platform/File.h"
@@ -16,8 +19,23 @@ namespace TagRegion {
 
 namespace {
 
-constexpr std::string_view Magic = "KTR1";
+// The kept runs are named by their hash: SHA-256 in the records of older writers (KTR1),
+// XXH3's 128 bits in today's (KTR2), which hashes a cover of a few hundred kB in a few
+// microseconds where SHA-256 took most of a journalled write. The hash tells whether the
+// bytes in the file are still the ones the write left there (the file changed since by
+// another program, a write cut short): an accident, which 128 bits miss with a chance of
+// 2^-128. It is no seal against a forger: whoever could make a file's bytes match a hash
+// of their choosing could as well write those bytes to the file, and undo then gives back
+// no byte the file did not hold.
+constexpr std::string_view OldMagic = "KTR1";
+constexpr std::string_view Magic = "KTR2";
 using THash = std::array<unsigned char, 32>;
+enum class TDigest { Sha256, Xxh3 };
+
+std::size_t HashSize(TDigest Digest)
+{
+    return Digest == TDigest::Sha256 ? 32 : 16;
+}
 // A run of zeros this long is kept as its count.
 constexpr std::size_t ZeroRun = 32;
 // A write is cut short only between pages.
@@ -25,28 +43,56 @@ constexpr std::int64_t Page = 4096;
 // How long Revert waits for another writer of the file.
 constexpr int LockWaitMs = 2000;
 
+// The hash of a record's kind, of bytes added in parts; a short one fills the first bytes.
 class THasher {
 public:
-    THasher() : m_Context(EVP_MD_CTX_new()) { EVP_DigestInit_ex(m_Context, EVP_sha256(), nullptr); }
-    ~THasher() { EVP_MD_CTX_free(m_Context); }
+    explicit THasher(TDigest Digest) : m_Digest(Digest)
+    {
+        if (m_Digest == TDigest::Sha256) {
+            m_Context = EVP_MD_CTX_new();
+            EVP_DigestInit_ex(m_Context, EVP_sha256(), nullptr);
+        } else {
+            XXH3_128bits_reset(&m_State);
+        }
+    }
+    ~THasher()
+    {
+        if (m_Context)
+            EVP_MD_CTX_free(m_Context);
+    }
     THasher(const THasher &) = delete;
     THasher &operator=(const THasher &) = delete;
-    void Add(std::string_view Bytes) { EVP_DigestUpdate(m_Context, Bytes.data(), Bytes.size()); }
+    void Add(std::string_view Bytes)
+    {
+        if (m_Context)
+            EVP_DigestUpdate(m_Context, Bytes.data(), Bytes.size());
+        else
+            XXH3_128bits_update(&m_State, Bytes.data(), Bytes.size());
+    }
     THash Result()
     {
         THash hash{};
-        unsigned int length = 0;
-        EVP_DigestFinal_ex(m_Context, hash.data(), &length);
+        if (m_Context) {
+            unsigned int length = 0;
+            EVP_DigestFinal_ex(m_Context, hash.data(), &length);
+        } else {
+            XXH128_canonical_t canonical;
+            XXH128_canonicalFromHash(&canonical, XXH3_128bits_digest(&m_State));
+            static_assert(sizeof canonical.digest == 16);
+            std::memcpy(hash.data(), canonical.digest, sizeof canonical.digest);
+        }
         return hash;
     }
 
 private:
-    EVP_MD_CTX *m_Context;
+    TDigest m_Digest;
+    EVP_MD_CTX *m_Context = nullptr;
+    XXH3_state_t m_State{};
 };
 
-THash HashOf(std::string_view Bytes)
+THash HashOf(TDigest Digest, std::string_view Bytes)
 {
-    THasher hasher;
+    THasher hasher(Digest);
     hasher.Add(Bytes);
     return hasher.Result();
 }
@@ -71,6 +117,7 @@ struct TRecord {
     std::int64_t OldLength = 0;
     std::int64_t NewLength = 0;
     bool InPlace = false;
+    TDigest Digest = TDigest::Xxh3;
     THash Rest{};  // of the new tag's bytes outside the kept runs
     std::vector<TPiece> Pieces;
 };
@@ -113,17 +160,20 @@ constexpr std::int64_t MaxRegion = std::int64_t(1) << 30;
 bool Decode(std::string_view Text, TRecord &Record)
 {
     TReader r(Text);
-    if (r.Take(Magic.size()) != Magic)
+    const std::string_view magic = r.Take(Magic.size());
+    if (magic != Magic && magic != OldMagic)
         return false;
+    Record.Digest = magic == Magic ? TDigest::Xxh3 : TDigest::Sha256;
+    const std::size_t hashSize = HashSize(Record.Digest);
     Record.OldLength = static_cast<std::int64_t>(r.Number(8));
     Record.NewLength = static_cast<std::int64_t>(r.Number(8));
     Record.InPlace = r.Number(1) != 0;
-    const std::string_view rest = r.Take(32);
+    const std::string_view rest = r.Take(hashSize);
     const std::uint64_t count = r.Number(4);
     if (!r.Ok || Record.OldLength < 0 || Record.NewLength < 0 || Record.OldLength > MaxRegion ||
         Record.NewLength > MaxRegion || (Record.InPlace && Record.OldLength != Record.NewLength))
         return false;
-    std::memcpy(Record.Rest.data(), rest.data(), 32);
+    std::memcpy(Record.Rest.data(), rest.data(), hashSize);
     std::int64_t at = 0;
     for (std::uint64_t i = 0; i < count && r.Ok; ++i) {
         TPiece piece;
@@ -137,9 +187,9 @@ bool Decode(std::string_view Text, TRecord &Record)
         } else if (piece.Kind == 'K') {
             piece.NewOffset = static_cast<std::int64_t>(r.Number(8));
             piece.Length = static_cast<std::int64_t>(r.Number(8));
-            const std::string_view hash = r.Take(32);
+            const std::string_view hash = r.Take(hashSize);
             if (r.Ok)
-                std::memcpy(piece.Hash.data(), hash.data(), 32);
+                std::memcpy(piece.Hash.data(), hash.data(), hashSize);
             if (piece.NewOffset < 0 || piece.Length < 0 || piece.NewOffset > Record.NewLength ||
                 piece.Length > Record.NewLength - piece.NewOffset ||
                 (Record.InPlace && piece.NewOffset > piece.OldOffset))
@@ -166,10 +216,10 @@ bool ReadStart(const TFile &File, std::int64_t Length, std::string &Bytes)
     return true;
 }
 
-bool Holds(std::string_view Now, std::int64_t At, std::int64_t Length, const THash &Hash)
+bool Holds(TDigest Digest, std::string_view Now, std::int64_t At, std::int64_t Length, const THash &Hash)
 {
     return At >= 0 && Length >= 0 && static_cast<std::size_t>(At + Length) <= Now.size() &&
-           HashOf(Now.substr(static_cast<std::size_t>(At), static_cast<std::size_t>(Length))) == Hash;
+           HashOf(Digest, Now.substr(static_cast<std::size_t>(At), static_cast<std::size_t>(Length))) == Hash;
 }
 
 // Whether Now starts with the new tag: each kept run in its new place, the rest as written.
@@ -180,12 +230,12 @@ bool HoldsNew(const TRecord &Record, std::string_view Now)
     std::vector<const TPiece *> kept;
     for (const TPiece &p : Record.Pieces)
         if (p.Kind == 'K') {
-            if (!Holds(Now, p.NewOffset, p.Length, p.Hash))
+            if (!Holds(Record.Digest, Now, p.NewOffset, p.Length, p.Hash))
                 return false;
             kept.push_back(&p);
         }
     std::sort(kept.begin(), kept.end(), [](const TPiece *A, const TPiece *B) { return A->NewOffset < B->NewOffset; });
-    THasher rest;
+    THasher rest(Record.Digest);
     std::int64_t at = 0;
     for (const TPiece *p : kept) {
         if (p->NewOffset < at)
@@ -208,7 +258,7 @@ bool HoldsOld(const TRecord &Record, std::string_view Now)
             return false;
         if (p.Kind == 'Z' && here.find_first_not_of('\0') != std::string_view::npos)
             return false;
-        if (p.Kind == 'K' && HashOf(here) != p.Hash)
+        if (p.Kind == 'K' && HashOf(Record.Digest, here) != p.Hash)
             return false;
     }
     return true;
@@ -223,17 +273,17 @@ bool KeptBytes(const TRecord &Record, const TPiece &P, std::string_view Now, std
         Out.append(Now.substr(static_cast<std::size_t>(At), static_cast<std::size_t>(P.Length)));
         return true;
     };
-    if (Holds(Now, P.NewOffset, P.Length, P.Hash))
+    if (Holds(Record.Digest, Now, P.NewOffset, P.Length, P.Hash))
         return take(P.NewOffset);
     if (!Record.InPlace)
         return false;
-    if (Holds(Now, P.OldOffset, P.Length, P.Hash))
+    if (Holds(Record.Digest, Now, P.OldOffset, P.Length, P.Hash))
         return take(P.OldOffset);
     if (static_cast<std::int64_t>(Now.size()) < P.OldOffset + P.Length)
         return false;
     for (std::int64_t cut = (P.NewOffset / Page + 1) * Page; cut < P.NewOffset + P.Length; cut += Page) {
         const std::int64_t head = cut - P.NewOffset;
-        THasher hasher;
+        THasher hasher(Record.Digest);
         hasher.Add(Now.substr(static_cast<std::size_t>(P.NewOffset), static_cast<std::size_t>(head)));
         hasher.Add(Now.substr(static_cast<std::size_t>(P.OldOffset + head), static_cast<std::size_t>(P.Length - head)));
         if (hasher.Result() == P.Hash) {
@@ -298,7 +348,7 @@ std::string Encode(std::string_view Old, std::string_view New, const std::vector
     std::string pieces;
     std::uint32_t count = 0;
     std::int64_t at = 0;
-    THasher rest;
+    THasher rest(TDigest::Xxh3);
     std::vector<TKept> byNew = Kept;
     std::sort(byNew.begin(), byNew.end(), [](const TKept &A, const TKept &B) { return A.NewOffset < B.NewOffset; });
     std::int64_t newAt = 0;
@@ -312,9 +362,9 @@ std::string Encode(std::string_view Old, std::string_view New, const std::vector
         pieces += 'K';
         PutNumber(pieces, static_cast<std::uint64_t>(k.NewOffset), 8);
         PutNumber(pieces, static_cast<std::uint64_t>(k.Length), 8);
-        const THash hash =
-            HashOf(New.substr(static_cast<std::size_t>(k.NewOffset), static_cast<std::size_t>(k.Length)));
-        pieces.append(reinterpret_cast<const char *>(hash.data()), hash.size());
+        const THash hash = HashOf(
+            TDigest::Xxh3, New.substr(static_cast<std::size_t>(k.NewOffset), static_cast<std::size_t>(k.Length)));
+        pieces.append(reinterpret_cast<const char *>(hash.data()), HashSize(TDigest::Xxh3));
         ++count;
         at = k.OldOffset + k.Length;
     }
@@ -324,7 +374,7 @@ std::string Encode(std::string_view Old, std::string_view New, const std::vector
     PutNumber(out, New.size(), 8);
     PutNumber(out, InPlace ? 1 : 0, 1);
     const THash restHash = rest.Result();
-    out.append(reinterpret_cast<const char *>(restHash.data()), restHash.size());
+    out.append(reinterpret_cast<const char *>(restHash.data()), HashSize(TDigest::Xxh3));
     PutNumber(out, count, 4);
     out += pieces;
     return out;

@@ -11,8 +11,8 @@ class TFile;
 // it, in a few hundred bytes where the tag holds pictures of a megabyte: the old tag's
 // layout with the bytes of what the write replaced or removed (its header, changed frames,
 // padding as a count of zeros) and, for each frame the write kept, only where it lies now,
-// its length and its SHA-256. The journal keeps this record as it stands; Undo rebuilds
-// the old tag byte for byte from the file and the record.
+// its length and its hash (XXH3; SHA-256 in older records). The journal keeps this record
+// as it stands; Undo rebuilds the old tag byte for byte from the file and the record.
 namespace TagRegion {
 
 // Length bytes of the old tag, from OldOffset, that the new one holds at NewOffset.

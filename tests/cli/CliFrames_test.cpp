@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 #include <taglib/attachedpictureframe.h>
+#include <taglib/id3v1tag.h>
 #include <taglib/id3v2tag.h>
 #include <taglib/mpegfile.h>
 #include <taglib/textidentificationframe.h>
@@ -293,6 +294,66 @@ TEST(CliFrames, CoverAddedShownByFfprobeExtractedRemovedAndUndone)
         ASSERT_EQ(Cli({"undo"}).Status, 0);
         ASSERT_EQ(Cli({"undo"}).Status, 0);
         EXPECT_EQ(kt::ReadBytes(file), kt::ReadBytes(before));
+    }
+}
+
+// A frame edit of a file without an ID3v2 tag gives it one as "Write tags" says: a file
+// without any tag gets ID3v2.3 and an ID3v1 tag of its texts, an ID3v1-only file keeps its
+// kind unless --write v2 (or both) asks for the ID3v2 tag; undo takes them away again.
+TEST(CliFrames, AFileWithoutAnId3v2TagGetsOneAsWriteTagsSays)
+{
+    TFixtures fx;
+    struct Case {
+        const char *What;
+        const char *Source;
+        std::vector<std::string> Args;  // before the file
+        bool Written;
+        std::string Title;    // the ID3v2 title written
+        std::string V1Title;  // the ID3v1 title after it ("-": the old block as it was)
+    } const cases[] = {
+        {"no tag: texts", Audio, {"tag", "--set", "TIT2=Hello", "--set", "TPE1=Someone"}, true, "Hello", "Hello"},
+        {"no tag: a picture", Audio, {"picture", "--add", fx.Png(), "--type", "back"}, true, "", ""},
+        {"no tag: a removal", Audio, {"picture", "--remove"}, false, "", ""},
+        {"ID3v1 only", "id3v1-mpeg1-32k-mono.mp3", {"tag", "--set", "TIT2=Hello"}, false, "", ""},
+        {"ID3v1 only, --write v2",
+         "id3v1-mpeg1-32k-mono.mp3",
+         {"tag", "--write", "v2", "--set", "TIT2=Hello"},
+         true,
+         "Hello",
+         "-"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.What);
+        const std::string file = fx.File("new-tag.mp3");
+        fs::copy_file(kt::DataPath(c.Source), file, fs::copy_options::overwrite_existing);
+        const kt::Bytes was = kt::ReadBytes(file);
+        std::vector<std::string> args = c.Args;
+        args.push_back(file);
+        const kt::RunResult r = Cli(args);
+        if (!c.Written) {
+            EXPECT_EQ(r.Status, 1);
+            EXPECT_NE(r.Err.find("has no ID3v2 tag"), std::string::npos) << r.Err;
+            EXPECT_EQ(kt::ReadBytes(file), was);
+            continue;
+        }
+        ASSERT_EQ(r.Status, 0) << r.Err;
+        {
+            TagLib::MPEG::File tl(file.c_str(), false);
+            ASSERT_TRUE(tl.hasID3v2Tag());
+            EXPECT_EQ(tl.ID3v2Tag()->header()->majorVersion(), 3u);
+            EXPECT_EQ(tl.ID3v2Tag()->title().to8Bit(true), c.Title);
+            ASSERT_TRUE(tl.hasID3v1Tag());
+            const kt::Bytes now = kt::ReadBytes(file);
+            if (c.V1Title == "-")
+                EXPECT_TRUE(kt::Bytes(now.end() - 128, now.end()) == kt::Bytes(was.end() - 128, was.end()));
+            else
+                EXPECT_EQ(tl.ID3v1Tag()->title().to8Bit(true), c.V1Title);
+            if (c.Args[0] == std::string("picture"))
+                EXPECT_EQ(tl.ID3v2Tag()->frameList("APIC").size(), 1u);
+        }
+        const kt::RunResult undo = Cli({"undo"});
+        ASSERT_EQ(undo.Status, 0) << undo.Err;
+        EXPECT_EQ(kt::ReadBytes(file), was);
     }
 }
 

@@ -795,6 +795,18 @@ void FuzzId3v2Write(const std::uint8_t *Data, std::size_t Size)
     std::string rebuilt;
     Check(TagRegion::Rebuild(file, capture.Last.RegionRecord, rebuilt) && rebuilt == old.substr(0, oldEnd),
           "the record does not give the old tag back");
+    // The common text edit, written without TagLib where it can be, is TagLib's way's bytes.
+    const std::string byTagLib = Scratch().File("write-taglib.mp3");
+    WriteFile(byTagLib, old.data(), old.size());
+    SetTextEditsWithoutTagLib(false);
+    bool tagLibWrote = true;
+    try {
+        WriteTags(byTagLib, change, nullptr, true);
+    } catch (const Exception &) {
+        tagLibWrote = false;
+    }
+    SetTextEditsWithoutTagLib(true);
+    Check(tagLibWrote && ReadFile(byTagLib) == now, "the direct write differs from TagLib's way");
 }
 
 }  // namespace kf

@@ -1,5 +1,6 @@
 #include "model/batch/BatchTags.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <memory>
@@ -241,6 +242,49 @@ TEST_F(TagWriteUndo, UndoBringsBackEveryByteAndTheTimeOfBothTags)
         EXPECT_EQ(MTime(files[i]), times[i]) << files[i];
     }
     EXPECT_TRUE(m_Journal.Records().empty());
+}
+
+// A run's files are journalled a batch at a time before the first of them is written: a
+// run stopped within the batch leaves entries for files it never reached, which undo
+// passes over while it brings back the files written.
+TEST_F(TagWriteUndo, AFileOfTheBatchNeverReachedIsPassedOverByUndo)
+{
+    std::vector<std::string> files;
+    TTagPlan plan;
+    for (const char *name : {"a.mp3", "b.mp3", "grows.mp3", "d.mp3", "e.mp3"}) {
+        files.push_back(Tagged(name, false, 1000));
+        TTagRow row;
+        row.Path = files.back();
+        row.V2.Title = std::string(name) == "grows.mp3" ? std::string(5000, 'g') : "New title";
+        plan.Rows.push_back(row);
+    }
+    std::vector<kt::Bytes> before;
+    for (const std::string &f : files)
+        before.push_back(kt::ReadBytes(f));
+    TBatchResult result;
+    {
+        // Room for the tags written in place and the journal, not for a copy of a file: the
+        // tag that outgrew its padding fails, and the run stops there.
+        const kt::FileSizeLimit limit(12 * 1024);
+        ASSERT_TRUE(limit.Set());
+        result = RunTagWrites(m_Journal, plan, "tags-from-names", "Tags from File Names");
+    }
+    EXPECT_FALSE(result.Error.empty());
+    EXPECT_EQ(result.Written, (std::vector<std::string>{files[0], files[1]}));
+    for (std::size_t i = 2; i < files.size(); ++i)
+        EXPECT_TRUE(kt::ReadBytes(files[i]) == before[i]) << files[i];
+    const std::vector<TJournalRecord> records = m_Journal.Records();
+    ASSERT_EQ(records.size(), 1u);
+    // The tags of the four files written in place were journalled, in one batch, before
+    // the first of them was written.
+    EXPECT_EQ(std::count_if(records[0].Entries.begin(), records[0].Entries.end(),
+                            [](const TJournalEntry &E) { return E.Kind == TJournalEntry::TagRegion; }),
+              4);
+
+    const TUndoResult undo = UndoLast(TJournal(m_Dir.File("state")));
+    EXPECT_EQ(undo.Rewritten, (std::vector<std::string>{files[0], files[1]}));
+    for (std::size_t i = 0; i < files.size(); ++i)
+        EXPECT_TRUE(kt::ReadBytes(files[i]) == before[i]) << files[i];
 }
 
 TEST_F(TagWriteUndo, AFileChangedSinceIsRefusedAndNamedOnce)
