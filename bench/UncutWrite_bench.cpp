@@ -1,8 +1,8 @@
 // The uncut writer's cost alone: 3,000 small files, each opened, given a 200-byte piece at
 // its start, a 128-byte one at its end and its modification time (a write in place of
-// both tags), and closed; the job handed to the writer
-// process against the same calls made in this process. The difference per file is what
-// a write pays for not being cut by a kill.
+// both tags), and closed; the job done with the writer process holding it (a write in
+// place is left to it as a will) against the same calls made in this process alone. The
+// difference per file is what a write pays for not being cut by a kill.
 
 #include <fcntl.h>
 #include <unistd.h>

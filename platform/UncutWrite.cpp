@@ -7,7 +7,9 @@
 #include <cstring>
 #include <memory>
 #include <mutex>
+#include <poll.h>
 #include <sched.h>
+#include <sys/syscall.h>
 #include <sys/mman.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
@@ -26,6 +28,9 @@ constexpr std::size_t StackSize = 64 * 1024;
 struct TWriter {
     pid_t Pid = -1;
     int Socket = -1;
+    int WriterEnd = -1;  // the writer's end of the socket, in the table it shares
+    int Kelvane = -1;    // this process's pidfd, which tells the writer it has ended
+    int Ended = -1;      // the writer's pidfd: the socket, shared, tells nothing of its end
     void *Stack = nullptr;
     int Cpu = -1;      // the processor it is bound to
     pid_t Owner = -1;  // the process that started it: a fork has none of its own yet
@@ -33,6 +38,8 @@ struct TWriter {
 
 std::mutex g_Mutex;
 TWriter g_Writer;
+TUncutStart g_Start;
+TUncutWill g_Will;
 std::atomic<bool> g_Enabled{true};
 // Set once the system refused a writer: jobs are done here from then on.
 bool g_Refused = false;
@@ -46,6 +53,14 @@ void Forget(TWriter &W, bool Reap)
         while (waitpid(W.Pid, &status, __WALL) < 0 && errno == EINTR) {
         }
     }
+    // The writer shares the descriptor table: its descriptors go once it is gone (or in a
+    // fork's copy of the table, which no writer uses).
+    if (W.WriterEnd >= 0)
+        close(W.WriterEnd);
+    if (W.Kelvane >= 0)
+        close(W.Kelvane);
+    if (W.Ended >= 0)
+        close(W.Ended);
     if (W.Stack && Reap)
         munmap(W.Stack, StackSize);
     W = TWriter();
@@ -54,34 +69,54 @@ void Forget(TWriter &W, bool Reap)
 // 0, or the errno of the system's refusal.
 int Start(TWriter &W)
 {
-    int ends[2];
-    if (socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, ends) != 0)
+    const auto kelvane = static_cast<int>(syscall(SYS_pidfd_open, getpid(), 0));
+    if (kelvane < 0)
         return errno;
+    int ends[2];
+    if (socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, ends) != 0) {
+        const int err = errno;
+        close(kelvane);
+        return err;
+    }
     void *stack = mmap(nullptr, StackSize, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_STACK, -1, 0);
     if (stack == MAP_FAILED) {
         close(ends[0]);
         close(ends[1]);
+        close(kelvane);
         return ENOMEM;
     }
     W.Socket = ends[0];
+    W.WriterEnd = ends[1];
+    W.Kelvane = kelvane;
     W.Stack = stack;
+    g_Start.Socket = ends[1];
+    g_Start.Kelvane = kelvane;
+    g_Start.Will = &g_Will;
     // Every signal blocked from its first instruction on: the writer never takes one.
     sigset_t all, was;
     sigfillset(&all);
     pthread_sigmask(SIG_SETMASK, &all, &was);
-    const long started = StartUncutWriter(static_cast<char *>(stack) + StackSize, ends[1]);
+    const long started = StartUncutWriter(static_cast<char *>(stack) + StackSize, &g_Start);
     const auto pid = static_cast<pid_t>(started);
     const int err = started < 0 ? static_cast<int>(-started) : 0;
     pthread_sigmask(SIG_SETMASK, &was, nullptr);
-    close(ends[1]);  // the writer's copy of the table holds its own
     if (pid < 0) {
         close(ends[0]);
+        close(ends[1]);
+        close(kelvane);
         munmap(stack, StackSize);
         W = TWriter();
         return err;
     }
     W.Pid = pid;
     W.Owner = getpid();
+    W.Ended = static_cast<int>(syscall(SYS_pidfd_open, pid, 0));
+    if (W.Ended < 0) {
+        const int failed = errno;
+        kill(pid, SIGKILL);
+        Forget(W, true);
+        return failed;
+    }
     return 0;
 }
 
@@ -116,7 +151,7 @@ void FillWire(TUncutWire &Wire, const TUncutJob &Job, unsigned char *Buffer, std
 
 // Sends the job to the writer and waits for its answer: 0, or the errno of a writer that
 // could not take it (ENOTCONN: it was gone before the job) or ended within it.
-int Hand(TWriter &W, TUncutWire &Wire, int Fd)
+int Hand(TWriter &W, TUncutWire &Wire)
 {
     getrlimit(RLIMIT_FSIZE, &Wire.SizeLimit);
     // The writer on this thread's processor: the hand-over and the answer then wake a
@@ -130,23 +165,17 @@ int Hand(TWriter &W, TUncutWire &Wire, int Fd)
         W.Cpu = sched_setaffinity(W.Pid, sizeof set, &set) == 0 ? cpu : -1;
     }
     TUncutWire *pointer = &Wire;
-    iovec io{&pointer, sizeof pointer};
-    alignas(cmsghdr) unsigned char control[CMSG_SPACE(sizeof(int))] = {};
-    msghdr message{};
-    message.msg_iov = &io;
-    message.msg_iovlen = 1;
-    message.msg_control = control;
-    message.msg_controllen = sizeof control;
-    cmsghdr *header = CMSG_FIRSTHDR(&message);
-    header->cmsg_level = SOL_SOCKET;
-    header->cmsg_type = SCM_RIGHTS;
-    header->cmsg_len = CMSG_LEN(sizeof(int));
-    std::memcpy(CMSG_DATA(header), &Fd, sizeof Fd);
     ssize_t n;
-    while ((n = sendmsg(W.Socket, &message, MSG_NOSIGNAL)) < 0 && errno == EINTR) {
+    while ((n = send(W.Socket, &pointer, sizeof pointer, MSG_NOSIGNAL)) < 0 && errno == EINTR) {
     }
     if (n != static_cast<ssize_t>(sizeof pointer))
         return ENOTCONN;
+    // The answer, or the writer's end within the job.
+    pollfd waits[2] = {{W.Socket, POLLIN, 0}, {W.Ended, POLLIN, 0}};
+    while (poll(waits, 2, -1) < 0 && errno == EINTR) {
+    }
+    if (!(waits[0].revents & POLLIN))
+        return EIO;
     char done = 0;
     while ((n = recv(W.Socket, &done, 1, 0)) < 0 && errno == EINTR) {
     }
@@ -171,6 +200,12 @@ bool OnePageWrite(const TUncutJob &Job)
     return piece.At >= 0 && piece.At / page == (piece.At + static_cast<std::int64_t>(piece.Count) - 1) / page;
 }
 
+// Whether Job comes out the same when done twice over: no move, no name given or taken.
+bool Repeatable(const TUncutJob &Job)
+{
+    return (Job.MoveCount <= 0 || Job.MoveBy == 0) && !Job.LinkAs && !Job.RenameFrom && !Job.RenameTo;
+}
+
 }  // namespace
 
 TUncutOutcome WriteUncut(TFile &File, const TUncutJob &Job)
@@ -189,6 +224,7 @@ TUncutOutcome WriteUncut(TFile &File, const TUncutJob &Job)
         wire.Outcome.FailedAt = TUncutStep::Writer;
         return wire.Outcome;
     }
+    wire.Fd = File.Descriptor();
     if (g_Enabled.load(std::memory_order_relaxed) && !OnePageWrite(Job)) {
         const std::lock_guard<std::mutex> lock(g_Mutex);
         // A fork's copy of the writer's socket leads to its parent's writer, which sees the
@@ -203,7 +239,16 @@ TUncutOutcome WriteUncut(TFile &File, const TUncutJob &Job)
                     g_Refused = err == EPERM || err == ENOSYS || err == EINVAL;
                     break;
                 }
-            const int err = Hand(g_Writer, wire, File.Descriptor());
+            if (Repeatable(Job)) {
+                // Done here, the writer holding it as a will: a kill within it leaves the
+                // writer to do it again, whole, which comes out the same. No hand-over.
+                getrlimit(RLIMIT_FSIZE, &wire.SizeLimit);
+                g_Will.Job.store(&wire, std::memory_order_release);
+                RunUncutJob(wire);
+                g_Will.Job.store(nullptr, std::memory_order_release);
+                return wire.Outcome;
+            }
+            const int err = Hand(g_Writer, wire);
             if (err == 0)
                 return wire.Outcome;
             Forget(g_Writer, true);
@@ -215,7 +260,6 @@ TUncutOutcome WriteUncut(TFile &File, const TUncutJob &Job)
             }
         }
     }
-    wire.Fd = File.Descriptor();
     RunUncutJob(wire);
     return wire.Outcome;
 }

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <fcntl.h>
 #include <linux/prctl.h>
+#include <poll.h>
 #include <sched.h>
 #include <sys/socket.h>
 #include <sys/syscall.h>
@@ -260,57 +261,48 @@ void RunUncutJob(TUncutWire &Job)
 
 int UncutWriterMain(void *Arg)
 {
-    const auto socket = static_cast<int>(reinterpret_cast<std::intptr_t>(Arg));
-    // Nothing of Kelvane's but the socket: a descriptor held here would keep its file
-    // (and its lock) open after Kelvane closed it.
-    if (socket > 0)
-        Sys(SYS_close_range, 0, socket - 1, 0);
-    Sys(SYS_close_range, socket + 1, ~0U, 0);
+    const auto *start = static_cast<const TUncutStart *>(Arg);
+    const int socket = start->Socket, kelvane = start->Kelvane;
+    TUncutWill *will = start->Will;
     const char name[16] = "kelvane-writer";
     Sys(SYS_prctl, PR_SET_NAME, reinterpret_cast<long>(name));
     rlimit limit;
     if (Sys(SYS_prlimit64, 0, RLIMIT_FSIZE, 0, reinterpret_cast<long>(&limit)) != 0)
         limit.rlim_cur = limit.rlim_max = 0;
+    // Kelvane's file size limit taken on before a job: a write Kelvane could not make
+    // fails here too.
+    auto limitTo = [&](const TUncutWire &Job) {
+        if (Job.SizeLimit.rlim_cur != limit.rlim_cur || Job.SizeLimit.rlim_max != limit.rlim_max) {
+            limit.rlim_cur = Job.SizeLimit.rlim_cur;
+            limit.rlim_max = Job.SizeLimit.rlim_max;
+            Sys(SYS_prlimit64, 0, RLIMIT_FSIZE, reinterpret_cast<long>(&limit), 0);
+        }
+    };
     for (;;) {
+        pollfd waits[2] = {{socket, POLLIN, 0}, {kelvane, POLLIN, 0}};
+        const long ready = Sys(SYS_poll, reinterpret_cast<long>(waits), 2, -1);
+        if (ready == -EINTR)
+            continue;
+        if (ready < 0)
+            break;
+        if (waits[1].revents) {
+            // Kelvane has ended: the job it was doing itself, done whole.
+            if (TUncutWire *job = will->Job.load(std::memory_order_acquire)) {
+                limitTo(*job);
+                RunUncutJob(*job);
+            }
+            break;
+        }
+        if (!(waits[0].revents & POLLIN))
+            break;
         TUncutWire *job = nullptr;
-        iovec io;
-        io.iov_base = &job;
-        io.iov_len = sizeof job;
-        alignas(cmsghdr) unsigned char control[CMSG_SPACE(sizeof(int))];
-        msghdr message;
-        message.msg_name = nullptr;
-        message.msg_namelen = 0;
-        message.msg_iov = &io;
-        message.msg_iovlen = 1;
-        message.msg_control = control;
-        message.msg_controllen = sizeof control;
-        message.msg_flags = 0;
-        const long n = Sys(SYS_recvmsg, socket, reinterpret_cast<long>(&message), MSG_CMSG_CLOEXEC);
+        const long n = Sys(SYS_recvfrom, socket, reinterpret_cast<long>(&job), sizeof job, 0, 0, 0);
         if (n == -EINTR)
             continue;
         if (n != static_cast<long>(sizeof job) || !job)
             break;  // Kelvane's end closed: nothing more will come
-        const cmsghdr *header = CMSG_FIRSTHDR(&message);
-        int fd = -1;
-        if (header && header->cmsg_level == SOL_SOCKET && header->cmsg_type == SCM_RIGHTS &&
-            header->cmsg_len == CMSG_LEN(sizeof(int))) {
-            const unsigned char *data = CMSG_DATA(header);
-            auto *into = reinterpret_cast<unsigned char *>(&fd);
-            for (std::size_t i = 0; i < sizeof fd; ++i)
-                into[i] = data[i];
-        }
-        if (fd < 0) {
-            Fail(*job, TUncutStep::Writer, EBADF);
-        } else {
-            if (job->SizeLimit.rlim_cur != limit.rlim_cur || job->SizeLimit.rlim_max != limit.rlim_max) {
-                limit.rlim_cur = job->SizeLimit.rlim_cur;
-                limit.rlim_max = job->SizeLimit.rlim_max;
-                Sys(SYS_prlimit64, 0, RLIMIT_FSIZE, reinterpret_cast<long>(&limit), 0);
-            }
-            job->Fd = fd;
-            RunUncutJob(*job);
-            Sys(SYS_close, fd);
-        }
+        limitTo(*job);
+        RunUncutJob(*job);
         const char done = 1;
         if (Sys(SYS_sendto, socket, reinterpret_cast<long>(&done), 1, MSG_NOSIGNAL, 0, 0) != 1)
             break;
@@ -318,8 +310,7 @@ int UncutWriterMain(void *Arg)
     return 0;
 }
 
-long StartUncutWriter(void *Stack, int Socket)
+long StartUncutWriter(void *Stack, TUncutStart *Start)
 {
-    return KelvaneUncutClone(CLONE_VM | CLONE_FS, Stack, UncutWriterMain,
-                             reinterpret_cast<void *>(static_cast<std::intptr_t>(Socket)));
+    return KelvaneUncutClone(CLONE_VM | CLONE_FS | CLONE_FILES, Stack, UncutWriterMain, Start);
 }

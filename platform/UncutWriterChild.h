@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <ctime>
@@ -10,7 +11,7 @@
 // One job of the uncut writer as it lies in the memory the writer shares with Kelvane:
 // plain data only, for the writer reads it with no library to help.
 struct TUncutWire {
-    int Fd = -1;  // the writer's own descriptor of the file
+    int Fd = -1;  // the file's descriptor, in the table the writer shares
     const TWritePiece *Pieces = nullptr;
     std::size_t PieceCount = 0;
     std::int64_t MoveFrom = 0;
@@ -38,12 +39,28 @@ struct TUncutWire {
 // threads, as in Kelvane itself.
 void RunUncutJob(TUncutWire &Job);
 
-// The writer's life: jobs taken from the socket whose descriptor Arg holds as its value
-// (the writer reads nothing of Kelvane's to start), one at a time, each done whole and
-// answered with one byte; it ends when Kelvane's end is closed (Kelvane ended, however).
+// A job Kelvane does itself, left to the writer should Kelvane end within it: one that
+// comes out the same when done again (pieces, a cut, the time, a sync; no move, no
+// name), so that the writer, which sees the same memory and descriptors, just does it
+// whole once Kelvane is gone.
+struct TUncutWill {
+    std::atomic<TUncutWire *> Job{nullptr};
+};
+
+// What the writer starts from: its end of the socket, a descriptor that turns readable
+// once Kelvane has ended (a pidfd), and the will.
+struct TUncutStart {
+    int Socket = -1;
+    int Kelvane = -1;
+    TUncutWill *Will = nullptr;
+};
+
+// The writer's life: jobs taken from the socket, one at a time, each done whole and
+// answered with one byte; it ends when Kelvane has ended (however), after doing the job
+// of the will, if Kelvane left one.
 int UncutWriterMain(void *Arg);
 
-// The writer started on the stack whose top is Stack, its socket Socket: it shares this
-// process's memory and folder (CLONE_VM, CLONE_FS), and nobody is signalled when it ends.
-// Its process id, or -errno.
-long StartUncutWriter(void *Stack, int Socket);
+// The writer started on the stack whose top is Stack: it shares this process's memory,
+// folder and descriptor table (CLONE_VM, CLONE_FS, CLONE_FILES), and nobody is signalled
+// when it ends. Start must outlive its first instructions. Its process id, or -errno.
+long StartUncutWriter(void *Stack, TUncutStart *Start);

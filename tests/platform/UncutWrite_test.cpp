@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <csignal>
+#include <fcntl.h>
 #include <filesystem>
 #include <string>
 #include <cstddef>
@@ -262,6 +263,69 @@ TEST(WriteUncut, AJobOutlivesTheKillOfItsProcessAndTheWriterThenEnds)
     }
     RecordProperty("writer still at work once its process was gone", outlived);
     EXPECT_GT(outlived, 0);
+    prctl(PR_SET_CHILD_SUBREAPER, 0);
+}
+
+// A process killed with SIGKILL within a 64 MB write in place that it makes itself: the
+// writer, which holds the job, does it again whole once the process is gone, so the file
+// is the new one and not cut at a page.
+TEST(WriteUncut, AWriteInPlaceCutByAKillIsDoneAgainWholeByTheWriter)
+{
+    ASSERT_EQ(prctl(PR_SET_CHILD_SUBREAPER, 1), 0);
+    const std::size_t size = 64 << 20;
+    const std::string oldBytes(size, 'o'), newBytes(size, 'N');
+    kt::TempDir dir;
+    const std::string path = dir.File("song.mp3");
+    int killed = 0;
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        kt::WriteText(path, oldBytes);
+        int ready[2];
+        ASSERT_EQ(pipe(ready), 0);
+        const pid_t pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            TFile file;
+            if (file.Open(path, TFile::TAccess::ReadWrite) != 0)
+                _exit(2);
+            const TWritePiece again[] = {{0, oldBytes.data(), 1}, {1, oldBytes.data(), 1}};
+            TUncutJob start;
+            start.Pieces = again;
+            WriteUncut(file, start);
+            const int writer = UncutWriterPid();
+            if (write(ready[1], &writer, sizeof writer) != sizeof writer)
+                _exit(3);
+            const TWritePiece piece{0, newBytes.data(), newBytes.size()};
+            TUncutJob job;
+            job.Pieces = {&piece, 1};
+            WriteUncut(file, job);
+            _exit(0);
+        }
+        close(ready[1]);
+        int writer = -1;
+        ASSERT_EQ(read(ready[0], &writer, sizeof writer), static_cast<ssize_t>(sizeof writer));
+        close(ready[0]);
+        ASSERT_GT(writer, 0);
+        const int pidfd = static_cast<int>(syscall(SYS_pidfd_open, writer, 0));
+        ASSERT_GE(pidfd, 0);
+        // The write begun (its first page new), then the kill.
+        const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        ASSERT_GE(fd, 0);
+        char first = 'o';
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (first == 'o' && std::chrono::steady_clock::now() < until)
+            if (pread(fd, &first, 1, 0) != 1)
+                break;
+        kill(pid, SIGKILL);
+        int status = 0;
+        ASSERT_EQ(waitpid(pid, &status, 0), pid);
+        killed += WIFSIGNALED(status);
+        EXPECT_TRUE(Ends(pidfd, writer, 60000)) << "the writer outlived its job";
+        close(pidfd);
+        close(fd);
+        EXPECT_TRUE(kt::ReadText(path) == newBytes);
+    }
+    EXPECT_GT(killed, 0);
     prctl(PR_SET_CHILD_SUBREAPER, 0);
 }
 
