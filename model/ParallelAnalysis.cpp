@@ -26,6 +26,11 @@ constexpr int StartJobs = 8;
 constexpr int MaxGrownJobs = 32;
 // A worker looks at how it spent its time after this many files.
 constexpr int FilesPerLook = 32;
+// Names the owner puts in slots before it publishes them: each publication is a write to
+// a line of the processor's cache that every worker reads.
+constexpr std::int64_t PublishBatch = 8;
+// The most names a worker takes at once, while many more wait than there are workers.
+constexpr std::int64_t MaxClaim = 8;
 
 std::int64_t ThreadCpuNs()
 {
@@ -117,14 +122,23 @@ void TAnalysisQueue::Add(std::string Name)
     if (m_Slots.empty())
         m_Slots = std::vector<TSlot>(static_cast<std::size_t>(m_MaxJobs) * SlotsPerJob);
     HandBackReady();
-    const std::int64_t index = m_Added.load();
+    const std::int64_t index = m_Staged;
     while (index - m_HandedBack >= static_cast<std::int64_t>(m_Slots.size()))
         HandBackOldest();
     TSlot &slot = SlotOf(index);
     slot.Result = TResult{};
     slot.Result.Name = std::move(Name);
-    slot.Done.store(false);
-    m_Added.store(index + 1);
+    slot.Done.store(false, std::memory_order_relaxed);
+    m_Staged = index + 1;
+    if (m_Staged - m_Added.load(std::memory_order_relaxed) >= PublishBatch)
+        Publish();
+}
+
+void TAnalysisQueue::Publish()
+{
+    if (m_Staged == m_Added.load(std::memory_order_relaxed))
+        return;
+    m_Added.store(m_Staged);
     StartWorker();
     WakeWorkers(WakeBatch);
 }
@@ -141,6 +155,7 @@ void TAnalysisQueue::WakeWorkers(std::int64_t Unclaimed)
 
 void TAnalysisQueue::Finish()
 {
+    Publish();
     while (m_HandedBack < m_Added.load())
         HandBackOldest();
     EndCacheRead();
@@ -163,14 +178,22 @@ void TAnalysisQueue::StartWorker()
     }
 }
 
-std::int64_t TAnalysisQueue::Claim()
+bool TAnalysisQueue::Claim(std::int64_t &Begin, std::int64_t &End)
 {
     std::int64_t next = m_Claimed.load();
-    while (next < m_Added.load()) {
-        if (m_Claimed.compare_exchange_weak(next, next + 1))
-            return next;
+    for (;;) {
+        const std::int64_t waiting = m_Added.load() - next;
+        if (waiting <= 0)
+            return false;
+        // A few at once only while each worker would still have as many: the last names
+        // are not left to one worker while the others idle.
+        const std::int64_t take = std::clamp<std::int64_t>(waiting / (2 * m_MaxJobs), 1, MaxClaim);
+        if (m_Claimed.compare_exchange_weak(next, next + take)) {
+            Begin = next;
+            End = next + take;
+            return true;
+        }
     }
-    return -1;
 }
 
 void TAnalysisQueue::Run(std::int64_t Index)
@@ -194,20 +217,23 @@ void TAnalysisQueue::Work()
     std::int64_t lookWall = m_Grows ? WallNs() : 0, lookCpu = m_Grows ? ThreadCpuNs() : 0;
     std::int64_t readBlocks = m_Grows ? BlockReads() : 0;
     while (!m_Stop.load()) {
-        std::int64_t index = Claim();
-        // The owner publishes names a microsecond or so apart: look again a few times
+        std::int64_t begin = 0, end = 0;
+        bool claimed = Claim(begin, end);
+        // The owner publishes names a few microseconds apart: look again a few times
         // before going to sleep, which would cost it a system call to undo.
-        for (int spin = 0; index < 0 && spin < IdleSpins && !m_Stop.load(); ++spin) {
+        for (int spin = 0; !claimed && spin < IdleSpins && !m_Stop.load(); ++spin) {
             std::this_thread::yield();
-            index = Claim();
+            claimed = Claim(begin, end);
         }
-        if (index >= 0) {
-            Run(index);
+        if (claimed) {
+            for (std::int64_t index = begin; index < end; ++index)
+                Run(index);
             // Every FilesPerLook files in a row (the clocks cost a system call each): less
             // than a third of the time at work, and reads that went to the disk, say the
             // rest went waiting on them. Waits of another kind (a busy machine, files in
             // memory) want no more threads.
-            if (m_Grows && ++files == FilesPerLook) {
+            files += static_cast<int>(end - begin);
+            if (m_Grows && files >= FilesPerLook) {
                 const std::int64_t wall = WallNs(), cpu = ThreadCpuNs(), blocks = BlockReads();
                 if ((cpu - lookCpu) * 3 < wall - lookWall && blocks > readBlocks)
                     m_WantMore.store(true);
@@ -242,6 +268,8 @@ void TAnalysisQueue::HandBackReady()
 
 void TAnalysisQueue::HandBackOldest()
 {
+    if (m_HandedBack >= m_Added.load(std::memory_order_relaxed))
+        Publish();
     TSlot &oldest = SlotOf(m_HandedBack);
     WakeWorkers(1);
     if (!oldest.Done.load()) {
