@@ -23,7 +23,7 @@ constexpr std::int64_t WakeBatch = 32;
 constexpr int IdleSpins = 64;
 // The workers the default count starts with, and the most it grows to.
 constexpr int StartJobs = 8;
-constexpr int MaxGrownJobs = 32;
+constexpr int MaxGrownJobs = 64;
 // A worker looks at how it spent its time after this many files.
 constexpr int FilesPerLook = 32;
 // Names the owner puts in slots before it publishes them: each publication is a write to
@@ -39,12 +39,19 @@ std::int64_t ThreadCpuNs()
     return std::int64_t{t.tv_sec} * 1000000000 + t.tv_nsec;
 }
 
-// The reads of this thread that had to wait for the disk.
-std::int64_t BlockReads()
+// How a thread waited: the reads that went to the disk, and the times it slept (on a
+// network mount's answer, say, which is no read of the disk); a busy machine only takes
+// the processor away from it, which counts in neither.
+struct TWaits {
+    std::int64_t BlockReads = 0;
+    std::int64_t Sleeps = 0;
+};
+
+TWaits ThreadWaits()
 {
     rusage usage{};
     getrusage(RUSAGE_THREAD, &usage);
-    return usage.ru_inblock;
+    return {usage.ru_inblock, usage.ru_nvcsw};
 }
 
 std::int64_t WallNs()
@@ -60,7 +67,7 @@ TAnalysisQueue::TAnalysisQueue(TJoin Join, int Jobs, TCheck Check, TPrepare Prep
       m_MaxJobs(m_Jobs)
 {
     if (!WorkerCountIsSet() && Jobs == WorkerCount() && m_Jobs > 1) {
-        m_MaxJobs = std::max(m_Jobs, std::min(2 * m_Jobs, MaxGrownJobs));
+        m_MaxJobs = std::max(m_Jobs, std::min(4 * m_Jobs, MaxGrownJobs));
         m_Jobs = std::min(m_Jobs, StartJobs);
         m_Grows = true;
     }
@@ -215,7 +222,7 @@ void TAnalysisQueue::Work()
     TPumpBarrier barrier;
     int files = 0;
     std::int64_t lookWall = m_Grows ? WallNs() : 0, lookCpu = m_Grows ? ThreadCpuNs() : 0;
-    std::int64_t readBlocks = m_Grows ? BlockReads() : 0;
+    TWaits waits = m_Grows ? ThreadWaits() : TWaits{};
     while (!m_Stop.load()) {
         std::int64_t begin = 0, end = 0;
         bool claimed = Claim(begin, end);
@@ -229,18 +236,21 @@ void TAnalysisQueue::Work()
             for (std::int64_t index = begin; index < end; ++index)
                 Run(index);
             // Every FilesPerLook files in a row (the clocks cost a system call each): less
-            // than a third of the time at work, and reads that went to the disk, say the
-            // rest went waiting on them. Waits of another kind (a busy machine, files in
-            // memory) want no more threads.
+            // than a third of the time at work, and reads that went to the disk or a sleep
+            // for every other file (a slow mount's answers), say the rest went waiting on
+            // the files. Waits of another kind (a busy machine, files in memory) want no
+            // more threads.
             files += static_cast<int>(end - begin);
             if (m_Grows && files >= FilesPerLook) {
-                const std::int64_t wall = WallNs(), cpu = ThreadCpuNs(), blocks = BlockReads();
-                if ((cpu - lookCpu) * 3 < wall - lookWall && blocks > readBlocks)
+                const std::int64_t wall = WallNs(), cpu = ThreadCpuNs();
+                const TWaits now = ThreadWaits();
+                if ((cpu - lookCpu) * 3 < wall - lookWall &&
+                    (now.BlockReads > waits.BlockReads || 2 * (now.Sleeps - waits.Sleeps) >= files))
                     m_WantMore.store(true);
                 files = 0;
                 lookWall = wall;
                 lookCpu = cpu;
-                readBlocks = blocks;
+                waits = now;
             }
             continue;
         }
@@ -256,6 +266,7 @@ void TAnalysisQueue::Work()
         if (m_Grows) {
             lookWall = WallNs();
             lookCpu = ThreadCpuNs();
+            waits = ThreadWaits();
         }
     }
 }
@@ -278,7 +289,9 @@ void TAnalysisQueue::HandBackOldest()
         auto done = [&oldest] { return oldest.Done.load(); };
         while (!oldest.Done.load()) {
             m_OwnerWaitsFor.store(&oldest);
-            if (pump)
+            // A growing queue looks now and then whether the workers asked for another
+            // while it waits (at the end of a list, say, when no name is added any more).
+            if (pump || m_Grows)
                 m_SlotDone.wait_for(guard, PumpWait, done);
             else
                 m_SlotDone.wait(guard, done);
@@ -286,6 +299,8 @@ void TAnalysisQueue::HandBackOldest()
             if (oldest.Done.load())
                 break;
             guard.unlock();
+            if (m_Grows)
+                StartWorker();
             PumpMessages();  // may throw EAbort: the destructor stops the workers
             guard.lock();
         }

@@ -88,8 +88,10 @@ private:
     TPrepare m_Prepare;
     int m_Jobs;
     // With the default count, the queue starts with a few workers and adds one while the
-    // workers wait on the disk more than they work (files not in memory, a slow mount):
-    // files in memory are read fastest by fewer threads than the machine has.
+    // workers wait on the disk or a mount's answers more than they work (files not in
+    // memory, a slow mount), up to four times as many (64 at most): files in memory are
+    // read fastest by fewer threads than the machine has, a network mount by many requests
+    // in flight.
     int m_MaxJobs;
     std::atomic<bool> m_WantMore{false};
     bool m_Grows = false;
