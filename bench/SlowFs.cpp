@@ -1,8 +1,8 @@
 // A slow mount for the benchmarks: a read-only FUSE view of a folder that answers each
 // look-up, attribute and read request only after a delay, as a file server across a
-// network would. The kernel keeps the names it has looked up for a minute, as a network
-// file system's client does, and no attributes, so that every stat of a file costs a
-// round trip.
+// network would. The kernel keeps the names it has looked up (for an hour, as a network
+// file system's client keeps a folder it knows) and no attributes, so that every stat of
+// a file costs a round trip.
 //
 //   slowfs SOURCE MOUNTPOINT DELAY_US [fuse options]   (unmount with fusermount3 -u)
 #define FUSE_USE_VERSION 35
@@ -40,7 +40,7 @@ void RoundTrip()
 void *Init(fuse_conn_info *, fuse_config *Config)
 {
     Config->use_ino = 1;
-    Config->entry_timeout = 60;
+    Config->entry_timeout = 3600;
     Config->attr_timeout = 0;
     Config->negative_timeout = 0;
     return nullptr;
@@ -118,7 +118,7 @@ int main(int argc, char **argv)
     ops.read = Read;
     ops.release = Release;
     ops.statfs = StatFs;
-    // A server answers many requests at once: as many threads as the kernel sends.
+    // A server answers many requests at once: a thread for each the kernel sends.
     std::vector<char *> args = {argv[0], argv[2], const_cast<char *>("-o"),
                                 const_cast<char *>("ro,default_permissions,max_threads=256")};
     for (int i = 4; i < argc; ++i)

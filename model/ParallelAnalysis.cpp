@@ -172,7 +172,8 @@ void TAnalysisQueue::StartWorker()
 {
     // Workers start while names wait for them: one name costs one thread, and none
     // starts only to go to sleep before the first name.
-    if (static_cast<int>(m_Threads.size()) >= m_Jobs && m_Jobs < m_MaxJobs && m_WantMore.exchange(false))
+    if (static_cast<int>(m_Threads.size()) >= m_Jobs && m_Jobs < m_MaxJobs &&
+        m_WantMore.load(std::memory_order_relaxed) && m_WantMore.exchange(false))
         ++m_Jobs;
     if (static_cast<int>(m_Threads.size()) >= m_Jobs || m_Added.load() <= m_Claimed.load())
         return;
@@ -284,13 +285,16 @@ void TAnalysisQueue::HandBackOldest()
     TSlot &oldest = SlotOf(m_HandedBack);
     WakeWorkers(1);
     if (!oldest.Done.load()) {
+        // The owner waits: the moment to add the worker the others asked for (at the end
+        // of a list no name is added any more).
+        if (m_Grows)
+            StartWorker();
         std::unique_lock<std::mutex> guard(m_Lock);
         const bool pump = GetPumpMessagesHook() != nullptr;
         auto done = [&oldest] { return oldest.Done.load(); };
         while (!oldest.Done.load()) {
             m_OwnerWaitsFor.store(&oldest);
-            // A growing queue looks now and then whether the workers asked for another
-            // while it waits (at the end of a list, say, when no name is added any more).
+            // A growing queue looks now and then whether the workers asked for another.
             if (pump || m_Grows)
                 m_SlotDone.wait_for(guard, PumpWait, done);
             else
