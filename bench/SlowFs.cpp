@@ -2,7 +2,8 @@
 // look-up, attribute and read request only after a delay, as a file server across a
 // network would. The kernel keeps the names it has looked up (for an hour, as a network
 // file system's client keeps a folder it knows) and no attributes, so that every stat of
-// a file costs a round trip.
+// a file costs a round trip; it checks no permissions itself, which would ask for the
+// attributes of every folder on the way as well (a network client keeps those a while).
 //
 //   slowfs SOURCE MOUNTPOINT DELAY_US [fuse options]   (unmount with fusermount3 -u)
 #define FUSE_USE_VERSION 35
@@ -119,8 +120,7 @@ int main(int argc, char **argv)
     ops.release = Release;
     ops.statfs = StatFs;
     // A server answers many requests at once: a thread for each the kernel sends.
-    std::vector<char *> args = {argv[0], argv[2], const_cast<char *>("-o"),
-                                const_cast<char *>("ro,default_permissions,max_threads=256")};
+    std::vector<char *> args = {argv[0], argv[2], const_cast<char *>("-o"), const_cast<char *>("ro,max_threads=256")};
     for (int i = 4; i < argc; ++i)
         args.push_back(argv[i]);
     return fuse_main(static_cast<int>(args.size()), args.data(), &ops, nullptr);
