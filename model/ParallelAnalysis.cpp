@@ -238,15 +238,15 @@ void TAnalysisQueue::Work()
                 Run(index);
             // Every FilesPerLook files in a row (the clocks cost a system call each): less
             // than a third of the time at work, and reads that went to the disk or a sleep
-            // for every other file (a slow mount's answers), say the rest went waiting on
-            // the files. Waits of another kind (a busy machine, files in memory) want no
-            // more threads.
+            // for every file (a slow mount's answer to its statx at least), say the rest
+            // went waiting on the files. Waits of another kind (a busy machine, files in
+            // memory, a lock now and then) want no more threads.
             files += static_cast<int>(end - begin);
             if (m_Grows && files >= FilesPerLook) {
                 const std::int64_t wall = WallNs(), cpu = ThreadCpuNs();
                 const TWaits now = ThreadWaits();
                 if ((cpu - lookCpu) * 3 < wall - lookWall &&
-                    (now.BlockReads > waits.BlockReads || 2 * (now.Sleeps - waits.Sleeps) >= files))
+                    (now.BlockReads > waits.BlockReads || now.Sleeps - waits.Sleeps >= files))
                     m_WantMore.store(true);
                 files = 0;
                 lookWall = wall;
