@@ -4,17 +4,22 @@
 // Then a playlist of 1,000,000 entries (3,000 lame files over and over, in a tree of artist
 // and album folders), plain and extended: its load time against the bare reading of as many
 // files on one thread, and the memory per entry, once loaded and at the peak of the load, in
-// this program and in the window's. Last a playlist of one 1 GiB line.
+// this program and in the window's. Then 100,000 entries on a slow mount (a FUSE view with a
+// round trip's delay on each request), reopened from the analysis cache and analysed without
+// it. Last a playlist of one 1 GiB line.
 
 #include <chrono>
+#include <csignal>
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <memory>
 #include <set>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <thread>
 
 #include "bench/BenchSupport.h"
 #include "model/WorkerPool.h"
@@ -336,6 +341,140 @@ void BM_LoadCached(benchmark::State &State, bool Cached, bool Cold)
     State.counters["entries"] = count;
 }
 
+constexpr int SlowCount = 100000;
+constexpr int SlowDelayUs = 1000;
+
+// 100,000 entries on a slow mount: a FUSE view (bench/slowfs) of 100 folders of 1,000
+// links to the 3,000 files, each request answered after SlowDelayUs. Mounted at the first
+// use; why not when it cannot be.
+class TSlowMount {
+public:
+    TSlowMount()
+    {
+#ifdef KELVANE_SLOWFS
+        if (::access("/dev/fuse", R_OK | W_OK) != 0) {
+            m_Why = "no /dev/fuse";
+            return;
+        }
+        const std::string source = g_Lame->Dir.File("slow-source");
+        m_Mount = g_Lame->Dir.File("slow-mount");
+        std::filesystem::create_directories(m_Mount);
+        std::string text;
+        for (int i = 0; i < SlowCount; ++i) {
+            char rel[64];
+            std::snprintf(rel, sizeof rel, "/%03d/song%04d.mp3", i / 1000, i % 1000);
+            if (i % 1000 == 0)
+                std::filesystem::create_directories(source + std::string(rel, 4));
+            if (::link(g_Lame->Paths[static_cast<std::size_t>(i % LameCount)].c_str(), (source + rel).c_str()) != 0) {
+                m_Why = "cannot link the files";
+                return;
+            }
+            text += m_Mount + rel + "\n";
+        }
+        m_Playlist = g_Lame->Dir.File("slow.m3u");
+        kb::WriteText(m_Playlist, text);
+        const std::string delay = std::to_string(SlowDelayUs);
+        std::vector<std::string> args = {KELVANE_SLOWFS, source, m_Mount, delay, "-f"};
+        std::vector<char *> argv;
+        for (std::string &a : args)
+            argv.push_back(a.data());
+        argv.push_back(nullptr);
+        if (posix_spawn(&m_Pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) {
+            m_Pid = -1;
+            m_Why = "cannot start slowfs";
+            return;
+        }
+        struct stat folder {
+        }, parent{};
+        ::stat(g_Lame->Dir.Path().c_str(), &parent);
+        for (int wait = 0; wait < 200; ++wait) {
+            if (::stat(m_Mount.c_str(), &folder) == 0 && folder.st_dev != parent.st_dev) {
+                m_Mounted = true;
+                return;
+            }
+            int status = 0;
+            if (waitpid(m_Pid, &status, WNOHANG) == m_Pid) {
+                m_Pid = -1;
+                m_Why = "slowfs could not mount (FUSE refused here)";
+                return;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        m_Why = "slowfs did not mount within 10 s";
+#else
+        m_Why = "slowfs not built (no libfuse3)";
+#endif
+    }
+    ~TSlowMount()
+    {
+        if (m_Mounted && ::umount2(m_Mount.c_str(), 0) != 0)
+            ::umount2(m_Mount.c_str(), MNT_DETACH);
+        if (m_Pid > 0) {
+            if (!m_Mounted)
+                ::kill(m_Pid, SIGTERM);
+            int status = 0;
+            waitpid(m_Pid, &status, 0);
+        }
+    }
+    TSlowMount(const TSlowMount &) = delete;
+    TSlowMount &operator=(const TSlowMount &) = delete;
+
+    bool Mounted() const
+    {
+        return m_Mounted;
+    }
+    const std::string &Why() const
+    {
+        return m_Why;
+    }
+    const std::string &Playlist() const
+    {
+        return m_Playlist;
+    }
+
+private:
+    std::string m_Mount, m_Playlist, m_Why;
+    pid_t m_Pid = -1;
+    bool m_Mounted = false;
+};
+
+std::unique_ptr<TSlowMount> g_Slow;
+
+// The 100,000 entries on the slow mount, through the analysis cache (filled by a first
+// load, not timed) or without it.
+void BM_LoadSlow(benchmark::State &State, bool Cached)
+{
+    if (!g_Slow)
+        g_Slow = std::make_unique<TSlowMount>();
+    if (!g_Slow->Mounted()) {
+        State.SkipWithError(g_Slow->Why().c_str());
+        for (auto _ : State) {
+        }
+        return;
+    }
+    if (Cached) {
+        OpenAnalysisCache(g_Lame->Dir.File("slow-cache/analysis.db"), {});
+        TMPEGAudioList fill;
+        fill.LoadFromFile(g_Slow->Playlist());
+        AnalysisCache()->Flush();
+    }
+    int count = 0, valid = 0;
+    for (auto _ : State) {
+        TMPEGAudioList list;
+        list.LoadFromFile(g_Slow->Playlist());
+        State.PauseTiming();
+        count = list.Count();
+        valid = 0;
+        for (int i = 0; i < count; ++i)
+            valid += list.GetItem(i)->IsValid();
+        list.Clear();
+        State.ResumeTiming();
+    }
+    CloseAnalysisCache();
+    State.counters["entries"] = count;
+    State.counters["valid"] = valid;
+}
+
 // The peak resident size in MB of kelvane-cli Args, its output thrown away; -1 on failure.
 double CliPeakMb(std::vector<std::string> Args)
 {
@@ -395,6 +534,14 @@ void Register()
         ->Unit(benchmark::kMillisecond)
         ->UseRealTime()
         ->Iterations(3);
+    benchmark::RegisterBenchmark("Slow/LoadFromFile/100000/cache", BM_LoadSlow, true)
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime()
+        ->Iterations(2);
+    benchmark::RegisterBenchmark("Slow/LoadFromFile/100000/nocache", BM_LoadSlow, false)
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime()
+        ->Iterations(1);
     benchmark::RegisterBenchmark("Bare/3000", BM_Bare)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(0.5);
 }
 
@@ -467,6 +614,17 @@ void Targets(const kb::TResults &Results)
                   << kb::Fixed(coldCache->RealNs / 1e9, 2) << " s, analysed without it "
                   << kb::Fixed(cold->RealNs / 1e9, 2) << " s (" << kb::Fixed(coldCache->RealNs / cold->RealNs, 2)
                   << "x)" << std::endl;
+    const kb::TResult *slowCache = Results.Find("Slow/LoadFromFile/100000/cache");
+    const kb::TResult *slowRead = Results.Find("Slow/LoadFromFile/100000/nocache");
+    if (g_Slow && !g_Slow->Mounted())
+        std::cout << "figure: 100,000 entries on a slow mount: not measured: " << g_Slow->Why() << std::endl;
+    else if (slowCache && slowRead)
+        kb::PrintTarget("Reopening 100,000 unchanged entries on a slow mount (" + std::to_string(SlowDelayUs) +
+                            " us a request) from the analysis cache",
+                        kb::Fixed(slowCache->RealNs / 1e9, 2) + " s, analysed without the cache " +
+                            kb::Fixed(slowRead->RealNs / 1e9, 2) + " s (" +
+                            kb::Fixed(slowCache->RealNs / slowRead->RealNs, 2) + "x)",
+                        "seconds: < 10 s", slowCache->RealNs < 10e9);
     {
         // Measured by a small child of its own: a child of this large process would count
         // the pages it shares with it before its exec.
@@ -511,6 +669,7 @@ int main(int argc, char **argv)
         return 0;
     }
     int rc = kb::RunBenchmarks(argc, argv, Register, Targets);
+    g_Slow.reset();  // before the files it shows go
     g_Dir.reset();
     g_Lame.reset();
     return rc;

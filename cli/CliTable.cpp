@@ -52,8 +52,8 @@ constexpr const char GlobalHelp[] = R"(  --help, -h
       With every subcommand: analyses the files on N threads (1 to 256) ahead
       of the output, which keeps the files' order and every message; 1 analyses
       them one after the other. Without it: eight threads to begin with, one
-      more while they wait on the disk more than they work, up to twice the
-      machine's cores (at most 32).
+      more while they wait on the disk or on a mount's answers more than they
+      work, up to four times the machine's cores (at most 64).
 
   --no-cache
       With every subcommand: reads every file itself, neither taking nor

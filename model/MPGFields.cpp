@@ -59,14 +59,80 @@ std::int64_t DaysFromCivil(std::int64_t y, unsigned m, unsigned d)
 
 }  // namespace
 
+namespace {
+
+// The seconds of a local time since 1970 as days since 30 December 1899 (25,569 days before
+// 1 January 1970).
+double DateTimeOfLocal(std::int64_t Local)
+{
+    std::int64_t days = Local / 86400, seconds = Local % 86400;
+    if (seconds < 0) {
+        seconds += 86400;
+        --days;
+    }
+    return static_cast<double>(days + 25569) + static_cast<double>(seconds) / 86400.0;
+}
+
+bool OffsetAt(time_t T, long &Offset)
+{
+    struct tm tm {};
+    if (!localtime_r(&T, &tm))
+        return false;
+    Offset = tm.tm_gmtoff;
+    return true;
+}
+
+// localtime_r holds the C library's lock of the time zone for each call, for which the
+// analysis workers taking a million entries from the cache would wait in turn. A zone's
+// offset from UTC holds through a quarter of an hour unless the zone changes it there: a
+// quarter met again on a thread is looked at at both its ends and, when both give the
+// offset found first, that offset is kept for it, with the zone it was found under (a
+// tzset since then starts afresh).
+struct TQuarterOffset {
+    std::int64_t Quarter = 0;
+    long Offset = 0;
+    bool Known = false, Checked = false, Holds = false;
+    const char *Zone[2] = {nullptr, nullptr};
+    long Timezone = 0;
+};
+
+}  // namespace
+
 double FileDateToDateTime(std::int64_t FileDate)
 {
     if (FileDate == 0)
         return 0;
-    time_t t = static_cast<time_t>(FileDateToUnix(FileDate));
+    const std::int64_t unix = FileDateToUnix(FileDate);
+    std::int64_t quarter = unix / 900;
+    if (unix % 900 < 0)
+        --quarter;
+    thread_local TQuarterOffset memo;
+    const bool sameZone =
+        memo.Known && memo.Zone[0] == tzname[0] && memo.Zone[1] == tzname[1] && memo.Timezone == timezone;
+    if (sameZone && memo.Quarter == quarter) {
+        if (!memo.Checked) {
+            long first = 0, last = 0;
+            memo.Checked = true;
+            memo.Holds = OffsetAt(static_cast<time_t>(quarter * 900), first) &&
+                         OffsetAt(static_cast<time_t>(quarter * 900 + 899), last) && first == memo.Offset &&
+                         last == memo.Offset;
+        }
+        if (memo.Holds)
+            return DateTimeOfLocal(unix + memo.Offset);
+    }
+    time_t t = static_cast<time_t>(unix);
     struct tm tm {};
     if (!localtime_r(&t, &tm))
         return 0;
+    if (!sameZone || memo.Quarter != quarter) {
+        memo = {};
+        memo.Quarter = quarter;
+        memo.Offset = tm.tm_gmtoff;
+        memo.Known = true;
+        memo.Zone[0] = tzname[0];
+        memo.Zone[1] = tzname[1];
+        memo.Timezone = timezone;
+    }
     // Days since 30 December 1899, which is 25,569 days before 1 January 1970.
     std::int64_t days =
         DaysFromCivil(tm.tm_year + 1900, static_cast<unsigned>(tm.tm_mon + 1), static_cast<unsigned>(tm.tm_mday)) +

@@ -23,9 +23,14 @@ constexpr std::int64_t WakeBatch = 32;
 constexpr int IdleSpins = 64;
 // The workers the default count starts with, and the most it grows to.
 constexpr int StartJobs = 8;
-constexpr int MaxGrownJobs = 32;
+constexpr int MaxGrownJobs = 64;
 // A worker looks at how it spent its time after this many files.
 constexpr int FilesPerLook = 32;
+// Names the owner puts in slots before it publishes them: each publication is a write to
+// a line of the processor's cache that every worker reads.
+constexpr std::int64_t PublishBatch = 8;
+// The most names a worker takes at once, while many more wait than there are workers.
+constexpr std::int64_t MaxClaim = 8;
 
 std::int64_t ThreadCpuNs()
 {
@@ -34,12 +39,19 @@ std::int64_t ThreadCpuNs()
     return std::int64_t{t.tv_sec} * 1000000000 + t.tv_nsec;
 }
 
-// The reads of this thread that had to wait for the disk.
-std::int64_t BlockReads()
+// How a thread waited: the reads that went to the disk, and the times it slept (on a
+// network mount's answer, say, which is no read of the disk); a busy machine only takes
+// the processor away from it, which counts in neither.
+struct TWaits {
+    std::int64_t BlockReads = 0;
+    std::int64_t Sleeps = 0;
+};
+
+TWaits ThreadWaits()
 {
     rusage usage{};
     getrusage(RUSAGE_THREAD, &usage);
-    return usage.ru_inblock;
+    return {usage.ru_inblock, usage.ru_nvcsw};
 }
 
 std::int64_t WallNs()
@@ -55,7 +67,7 @@ TAnalysisQueue::TAnalysisQueue(TJoin Join, int Jobs, TCheck Check, TPrepare Prep
       m_MaxJobs(m_Jobs)
 {
     if (!WorkerCountIsSet() && Jobs == WorkerCount() && m_Jobs > 1) {
-        m_MaxJobs = std::max(m_Jobs, std::min(2 * m_Jobs, MaxGrownJobs));
+        m_MaxJobs = std::max(m_Jobs, std::min(4 * m_Jobs, MaxGrownJobs));
         m_Jobs = std::min(m_Jobs, StartJobs);
         m_Grows = true;
     }
@@ -109,14 +121,23 @@ void TAnalysisQueue::Add(std::string Name)
     if (m_Slots.empty())
         m_Slots = std::vector<TSlot>(static_cast<std::size_t>(m_Jobs) * SlotsPerJob);
     HandBackReady();
-    const std::int64_t index = m_Added.load();
+    const std::int64_t index = m_Staged;
     while (index - m_HandedBack >= static_cast<std::int64_t>(m_Slots.size()))
         HandBackOldest();
     TSlot &slot = SlotOf(index);
     slot.Result = TResult{};
     slot.Result.Name = std::move(Name);
-    slot.Done.store(false);
-    m_Added.store(index + 1);
+    slot.Done.store(false, std::memory_order_relaxed);
+    m_Staged = index + 1;
+    if (m_Staged - m_Added.load(std::memory_order_relaxed) >= PublishBatch)
+        Publish();
+}
+
+void TAnalysisQueue::Publish()
+{
+    if (m_Staged == m_Added.load(std::memory_order_relaxed))
+        return;
+    m_Added.store(m_Staged);
     StartWorker();
     WakeWorkers(WakeBatch);
 }
@@ -133,6 +154,7 @@ void TAnalysisQueue::WakeWorkers(std::int64_t Unclaimed)
 
 void TAnalysisQueue::Finish()
 {
+    Publish();
     while (m_HandedBack < m_Added.load())
         HandBackOldest();
     EndCacheRead();
@@ -142,7 +164,8 @@ void TAnalysisQueue::StartWorker()
 {
     // Workers start while names wait for them: one name costs one thread, and none
     // starts only to go to sleep before the first name.
-    if (static_cast<int>(m_Threads.size()) >= m_Jobs && m_Jobs < m_MaxJobs && m_WantMore.exchange(false))
+    if (static_cast<int>(m_Threads.size()) >= m_Jobs && m_Jobs < m_MaxJobs &&
+        m_WantMore.load(std::memory_order_relaxed) && m_WantMore.exchange(false))
         ++m_Jobs;
     if (static_cast<int>(m_Threads.size()) >= m_Jobs || m_Added.load() <= m_Claimed.load())
         return;
@@ -155,14 +178,22 @@ void TAnalysisQueue::StartWorker()
     }
 }
 
-std::int64_t TAnalysisQueue::Claim()
+bool TAnalysisQueue::Claim(std::int64_t &Begin, std::int64_t &End)
 {
     std::int64_t next = m_Claimed.load();
-    while (next < m_Added.load()) {
-        if (m_Claimed.compare_exchange_weak(next, next + 1))
-            return next;
+    for (;;) {
+        const std::int64_t waiting = m_Added.load() - next;
+        if (waiting <= 0)
+            return false;
+        // A few at once only while each worker would still have as many: the last names
+        // are not left to one worker while the others idle.
+        const std::int64_t take = std::clamp<std::int64_t>(waiting / (2 * m_MaxJobs), 1, MaxClaim);
+        if (m_Claimed.compare_exchange_weak(next, next + take)) {
+            Begin = next;
+            End = next + take;
+            return true;
+        }
     }
-    return -1;
 }
 
 void TAnalysisQueue::Run(std::int64_t Index)
@@ -184,29 +215,35 @@ void TAnalysisQueue::Work()
     TPumpBarrier barrier;
     int files = 0;
     std::int64_t lookWall = m_Grows ? WallNs() : 0, lookCpu = m_Grows ? ThreadCpuNs() : 0;
-    std::int64_t readBlocks = m_Grows ? BlockReads() : 0;
+    TWaits waits = m_Grows ? ThreadWaits() : TWaits{};
     while (!m_Stop.load()) {
-        std::int64_t index = Claim();
-        // The owner publishes names a microsecond or so apart: look again a few times
+        std::int64_t begin = 0, end = 0;
+        bool claimed = Claim(begin, end);
+        // The owner publishes names a few microseconds apart: look again a few times
         // before going to sleep, which would cost it a system call to undo.
-        for (int spin = 0; index < 0 && spin < IdleSpins && !m_Stop.load(); ++spin) {
+        for (int spin = 0; !claimed && spin < IdleSpins && !m_Stop.load(); ++spin) {
             std::this_thread::yield();
-            index = Claim();
+            claimed = Claim(begin, end);
         }
-        if (index >= 0) {
-            Run(index);
+        if (claimed) {
+            for (std::int64_t index = begin; index < end; ++index)
+                Run(index);
             // Every FilesPerLook files in a row (the clocks cost a system call each): less
-            // than a third of the time at work, and reads that went to the disk, say the
-            // rest went waiting on them. Waits of another kind (a busy machine, files in
-            // memory) want no more threads.
-            if (m_Grows && ++files == FilesPerLook) {
-                const std::int64_t wall = WallNs(), cpu = ThreadCpuNs(), blocks = BlockReads();
-                if ((cpu - lookCpu) * 3 < wall - lookWall && blocks > readBlocks)
+            // than a third of the time at work, and reads that went to the disk or a sleep
+            // for every file (a slow mount's answer to its statx at least), say the rest
+            // went waiting on the files. Waits of another kind (a busy machine, files in
+            // memory, a lock now and then) want no more threads.
+            files += static_cast<int>(end - begin);
+            if (m_Grows && files >= FilesPerLook) {
+                const std::int64_t wall = WallNs(), cpu = ThreadCpuNs();
+                const TWaits now = ThreadWaits();
+                if ((cpu - lookCpu) * 3 < wall - lookWall &&
+                    (now.BlockReads > waits.BlockReads || now.Sleeps - waits.Sleeps >= files))
                     m_WantMore.store(true);
                 files = 0;
                 lookWall = wall;
                 lookCpu = cpu;
-                readBlocks = blocks;
+                waits = now;
             }
             continue;
         }
@@ -222,6 +259,7 @@ void TAnalysisQueue::Work()
         if (m_Grows) {
             lookWall = WallNs();
             lookCpu = ThreadCpuNs();
+            waits = ThreadWaits();
         }
     }
 }
@@ -234,15 +272,22 @@ void TAnalysisQueue::HandBackReady()
 
 void TAnalysisQueue::HandBackOldest()
 {
+    if (m_HandedBack >= m_Added.load(std::memory_order_relaxed))
+        Publish();
     TSlot &oldest = SlotOf(m_HandedBack);
     WakeWorkers(1);
     if (!oldest.Done.load()) {
+        // The owner waits: the moment to add the worker the others asked for (at the end
+        // of a list no name is added any more).
+        if (m_Grows)
+            StartWorker();
         std::unique_lock<std::mutex> guard(m_Lock);
         const bool pump = GetPumpMessagesHook() != nullptr;
         auto done = [&oldest] { return oldest.Done.load(); };
         while (!oldest.Done.load()) {
             m_OwnerWaitsFor.store(&oldest);
-            if (pump)
+            // A growing queue looks now and then whether the workers asked for another.
+            if (pump || m_Grows)
                 m_SlotDone.wait_for(guard, PumpWait, done);
             else
                 m_SlotDone.wait(guard, done);
@@ -250,6 +295,8 @@ void TAnalysisQueue::HandBackOldest()
             if (oldest.Done.load())
                 break;
             guard.unlock();
+            if (m_Grows)
+                StartWorker();
             PumpMessages();  // may throw EAbort: the destructor stops the workers
             guard.lock();
         }

@@ -61,7 +61,9 @@ public:
     static TJoin IntoList(TMPEGAudioList &List);
 
 private:
-    struct TSlot {
+    // A line of the processor's cache each, so that the worker writing one slot does not
+    // take its neighbour away from another.
+    struct alignas(64) TSlot {
         TResult Result;
         std::atomic<bool> Done{false};  // Result is complete
     };
@@ -69,8 +71,11 @@ private:
     void Analyse(TResult &Result) const;
     void StartWorker();
     void Work();
-    // The index of a queued name no one has taken yet, taken; -1 when there is none.
-    std::int64_t Claim();
+    // The indexes [Begin, End) of queued names no one has taken yet, taken: a few at once
+    // while many wait; false when there is none.
+    bool Claim(std::int64_t &Begin, std::int64_t &End);
+    // Names put in slots become visible to the workers.
+    void Publish();
     void Run(std::int64_t Index);
     void HandBackReady();
     void HandBackOldest();
@@ -83,28 +88,33 @@ private:
     TPrepare m_Prepare;
     int m_Jobs;
     // With the default count, the queue starts with a few workers and adds one while the
-    // workers wait on the disk more than they work (files not in memory, a slow mount):
-    // files in memory are read fastest by fewer threads than the machine has.
+    // workers wait on the disk or a mount's answers more than they work (files not in
+    // memory, a slow mount), up to four times as many (64 at most): files in memory are
+    // read fastest by fewer threads than the machine has, a network mount by many requests
+    // in flight.
     int m_MaxJobs;
     std::atomic<bool> m_WantMore{false};
     bool m_Grows = false;
     bool m_FromCache = true;
 
-    // A ring of slots: index i lives in slot i % size. The owner publishes names by
-    // counting up m_Added and frees a slot by handing its result back; workers take
-    // indexes by counting up m_Claimed. Nothing is locked on the way of a file.
+    // A ring of slots: index i lives in slot i % size. The owner fills slots up to
+    // m_Staged, publishes them a few at a time by counting up m_Added, and frees a slot by
+    // handing its result back; workers take indexes by counting up m_Claimed. Nothing is
+    // locked on the way of a file. What one side writes often stands on a line of the
+    // processor's cache of its own: a line both write goes back and forth between cores.
     std::vector<TSlot> m_Slots;
-    std::atomic<std::int64_t> m_Added{0};
-    std::atomic<std::int64_t> m_Claimed{0};
+    std::int64_t m_Staged = 0;      // the owner's
     std::int64_t m_HandedBack = 0;  // the owner's
+    alignas(64) std::atomic<std::int64_t> m_Added{0};
+    alignas(64) std::atomic<std::int64_t> m_Claimed{0};
+    alignas(64) std::atomic<int> m_IdleWorkers{0};
+    alignas(64) std::atomic<TSlot *> m_OwnerWaitsFor{nullptr};
+    std::atomic<bool> m_Stop{false};
 
     // For sleeping only: idle workers, and the owner waiting for its oldest slot.
-    std::mutex m_Lock;
+    alignas(64) std::mutex m_Lock;
     std::condition_variable m_WorkReady;
     std::condition_variable m_SlotDone;
-    std::atomic<bool> m_Stop{false};
-    std::atomic<int> m_IdleWorkers{0};
-    std::atomic<TSlot *> m_OwnerWaitsFor{nullptr};
     std::vector<std::thread> m_Threads;
 };
 

@@ -2,7 +2,6 @@
 // pieces (a line, an XSPF track), each entry's file analysed on the workers, and every
 // entry kept, also those whose file is missing or that name no file.
 #include <algorithm>
-#include <deque>
 #include <map>
 
 #include "model/MPEGAudio.h"
@@ -163,14 +162,42 @@ public:
     // An entry as its text stood in the playlist (Entry.Line), with what was said of it.
     void Add(TPlaylistEntry &&Entry, bool Overlong = false)
     {
+        Next() = std::move(Entry);
+        Commit(Overlong);
+    }
+
+    // The entry to fill before Commit: empty, but for the room its texts had, which the
+    // next line takes without asking for memory again.
+    TPlaylistEntry &Next()
+    {
+        if (m_Size == m_Ring.size())
+            Grow();
+        TPlaylistEntry &e = m_Ring[(m_Head + m_Size) % m_Ring.size()];
+        if (!m_NextCleared) {
+            e.Kind = TPlaylistEntry::TKind::Missing;
+            e.Line.clear();
+            e.Folder.clear();
+            e.ExtInf.clear();
+            e.Title.clear();
+            e.Seconds = -1;
+            m_NextCleared = true;
+        }
+        return e;
+    }
+
+    // The entry Next gave, filled, is handed to the analysis.
+    void Commit(bool Overlong = false)
+    {
+        TPlaylistEntry &entry = Next();
         std::string path;
-        Entry.From = m_From;
+        entry.From = m_From;
         if (Overlong)
-            Entry.Kind = TPlaylistEntry::TKind::NoFile;
+            entry.Kind = TPlaylistEntry::TKind::NoFile;
         else
-            path = ResolveEntry(Entry, m_Folder);
-        m_Pending.push_back(std::move(Entry));
-        m_Queue.Add(std::move(path));
+            path = ResolveEntry(entry, m_Folder);
+        ++m_Size;
+        m_NextCleared = false;
+        m_Queue.Add(std::move(path));  // may join those before it, never this one's slot again
         if (m_Count++ % 30 == 0)
             PumpMessages();
     }
@@ -190,10 +217,23 @@ private:
         return kept;
     }
 
+    // Twice the room, the entries in their order from the start.
+    void Grow()
+    {
+        std::vector<TPlaylistEntry> ring(std::max<std::size_t>(2 * m_Ring.size(), 1024));
+        for (std::size_t i = 0; i < m_Size; ++i)
+            ring[i] = std::move(m_Ring[(m_Head + i) % m_Ring.size()]);
+        m_Ring.swap(ring);
+        m_Head = 0;
+        m_NextCleared = false;
+    }
+
     void Join(TAnalysisQueue::TResult &Result)
     {
-        TPlaylistEntry entry = std::move(m_Pending.front());
-        m_Pending.pop_front();
+        // The slot is free once this returns; what the entry keeps is moved out of it.
+        TPlaylistEntry &entry = m_Ring[m_Head];
+        m_Head = (m_Head + 1) % m_Ring.size();
+        --m_Size;
         if (Result.Error)
             std::rethrow_exception(Result.Error);
         std::unique_ptr<TMPEGAudio> audio = std::move(Result.Audio);
@@ -226,7 +266,11 @@ private:
     const TPlaylistEach &m_Each;
     std::string m_Folder;
     TPlaylistFormat m_From;
-    std::deque<TPlaylistEntry> m_Pending;  // queued, not yet joined, in order
+    // The entries queued and not yet joined, in order: a ring whose slots keep their texts'
+    // room, as a list of a million entries would otherwise ask for and free two texts each.
+    std::vector<TPlaylistEntry> m_Ring;
+    std::size_t m_Head = 0, m_Size = 0;
+    bool m_NextCleared = false;  // the slot after the last is cleared for Next
     TAnalysisQueue m_Queue;
     std::size_t m_Count = 0;
 };
@@ -238,7 +282,6 @@ bool StartsWithCaseBlind(std::string_view Text, std::string_view Prefix)
 
 void ReadM3U(TPieceReader &Reader, TEntrySink &Sink, const std::string &Folder)
 {
-    TPlaylistEntry next;
     std::string_view line;
     bool overlong = false;
     for (bool first = true; Reader.NextLine(line, overlong); first = false) {
@@ -248,7 +291,8 @@ void ReadM3U(TPieceReader &Reader, TEntrySink &Sink, const std::string &Folder)
             continue;
         if (!overlong && line[0] == '#') {
             if (StartsWithCaseBlind(line, "#EXTINF:")) {
-                next.ExtInf = std::string(line.substr(8));
+                TPlaylistEntry &next = Sink.Next();
+                next.ExtInf.assign(line.substr(8));
                 ParseExtInf(next.ExtInf, next.Title, next.Seconds);
                 continue;
             }
@@ -256,9 +300,8 @@ void ReadM3U(TPieceReader &Reader, TEntrySink &Sink, const std::string &Folder)
             if (!FileExists(ExpandFileName(std::string(line), Folder)))
                 continue;
         }
-        next.Line = std::string(line);
-        Sink.Add(std::move(next), overlong);
-        next = TPlaylistEntry();
+        Sink.Next().Line.assign(line);
+        Sink.Commit(overlong);
     }
 }
 

@@ -19,8 +19,9 @@ packages=(
   libssl-dev libxxhash-dev
   # the natural order of texts: ICU's collator
   libicu-dev
-  # the analysis cache's database, and a FUSE file system its tests read through
-  libsqlite3-dev bindfs
+  # the analysis cache's database, and a FUSE file system its tests read through; the
+  # library of the slow mount the playlist benchmark reopens a list from (bench/SlowFs.cpp)
+  libsqlite3-dev bindfs libfuse3-dev
   # tests and benchmarks
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   # fixture encoder; TagLib writes the ID3v2 tag and is the reference reader of the tests

@@ -542,6 +542,40 @@ TEST_F(ReadInfoTest, ChangeStampAtOrBeforeTheEpochStillCounts)
     }
 }
 
+// The local date and time of a file's date as localtime_r gives them, for a table of
+// dates taken twice each: the second look at a quarter of an hour is the one that may keep
+// its offset.
+TEST(FileDateTime, FollowsAChangeOfOffsetWithinAQuarterHourAndAChangeOfZone)
+{
+    auto truth = [](std::time_t t) {
+        struct tm tm {};
+        localtime_r(&t, &tm);
+        const std::int64_t local = static_cast<std::int64_t>(t) + tm.tm_gmtoff;
+        return 25'569.0 + static_cast<double>(local / 86'400) + static_cast<double>(local % 86'400) / 86'400.0;
+    };
+    // Summer time from the second Sunday of March at 2:07 standard time (UTC-3), which is
+    // 2021-03-14 05:07 UTC: a change of offset inside the quarter from 05:00 to 05:15.
+    setenv("TZ", "KVA3KVS,M3.2.0/2:07,M11.1.0/2", 1);
+    tzset();
+    const std::time_t change = 1'615'698'420;
+    const std::time_t dates[] = {change - 60, change + 60, change - 1, change, change + 30 * 86'400};
+    for (const std::time_t t : dates) {
+        SCOPED_TRACE(testing::Message() << "date " << t);
+        for (int look = 0; look < 2; ++look)
+            EXPECT_EQ(FileDateToDateTime(EncodeFileDate(t)), truth(t));
+    }
+    EXPECT_NE(truth(change - 60) - static_cast<double>(change - 60) / 86'400.0,
+              truth(change + 60) - static_cast<double>(change + 60) / 86'400.0);
+    // Another zone since: the offset kept for a quarter goes with the old one.
+    const double before = truth(dates[4]);
+    setenv("TZ", "UTC0", 1);
+    tzset();
+    EXPECT_EQ(FileDateToDateTime(EncodeFileDate(dates[4])), truth(dates[4]));
+    EXPECT_NE(truth(dates[4]), before);
+    unsetenv("TZ");
+    tzset();
+}
+
 TEST_F(ReadInfoTest, PathLongerThan255CharactersIsKeptWhole)
 {
     fs::path dir = m_Dir.Path();

@@ -2,6 +2,7 @@
 
 #include "model/ParallelAnalysis.h"
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -254,4 +255,38 @@ TEST(ParallelAnalysis, AFailingAnalysisStopsTheWalkAfterTheEntriesBeforeIt)
             EXPECT_EQ(list.GetItem(i)->GetFileName(), names[static_cast<std::size_t>(i)]);
         EXPECT_EQ(ThreadsRunning(threadsBefore), threadsBefore);
     }
+}
+
+// Files behind a slow answer (a network mount's, which is no read of the disk): the
+// default count adds workers past the eight it starts with, so that many requests are in
+// flight at once; every name still comes back in order.
+TEST(ParallelAnalysis, TheDefaultCountGrowsWhileEachFileWaitsForAnAnswer)
+{
+    if (DefaultWorkerCount() < 2)
+        GTEST_SKIP() << "one processor: the default count is one worker, which never grows";
+    SetWorkerCount(0);
+    std::mutex lock;
+    int inFlight = 0, most = 0;
+    auto slowAnswer = [&](const std::string &) -> std::string {
+        {
+            std::lock_guard<std::mutex> guard(lock);
+            most = std::max(most, ++inFlight);
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        std::lock_guard<std::mutex> guard(lock);
+        --inFlight;
+        return {};
+    };
+    kt::TempDir t;
+    TMPEGAudioList list;
+    {
+        TAnalysisQueue queue(TAnalysisQueue::IntoList(list), WorkerCount(), slowAnswer);
+        for (int i = 0; i < 3000; ++i)
+            queue.Add(t.File("gone" + std::to_string(i) + ".mp3"));
+        queue.Finish();
+    }
+    EXPECT_GT(most, std::min(DefaultWorkerCount(), 8));
+    ASSERT_EQ(list.Count(), 3000);
+    for (int i = 0; i < list.Count(); ++i)
+        ASSERT_EQ(list.GetItem(i)->GetFileName(), t.File("gone" + std::to_string(i) + ".mp3"));
 }
