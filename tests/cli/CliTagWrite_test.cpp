@@ -292,24 +292,6 @@ bool TakesUnnamedFiles(const std::string &Folder)
     return true;
 }
 
-// Reaps what is left to this process (a subreaper) once the writer it started was killed,
-// the writer's own writer among them, within a generous ceiling: false when one outlives it.
-bool ReapOrphans()
-{
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    for (;;) {
-        int status = 0;
-        const pid_t pid = waitpid(-1, &status, __WALL | WNOHANG);
-        if (pid < 0)
-            return errno == ECHILD;
-        if (pid == 0) {
-            if (std::chrono::steady_clock::now() > until)
-                return false;
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
-    }
-}
-
 // SIGKILL at a random moment of fifty writes, single and multiple files, in place (one
 // file with both tags), by a copy and shifting the audio in place (a hard-linked file
 // whose tag grows): once the
@@ -404,7 +386,7 @@ TEST(CliTagWrite, AWriterKilledAnywhereLeavesEachFileOldOrNewAndNoStrayFile)
         int status = 0;
         waitpid(pid, &status, 0);
         killed += WIFSIGNALED(status);
-        EXPECT_TRUE(ReapOrphans()) << "a writer outlived its job";
+        EXPECT_TRUE(kt::ReapOrphans()) << "a writer outlived its job";
         const std::vector<kt::Bytes> &done = written[static_cast<std::size_t>(round) % kinds.size()];
         bool any = false;
         for (std::size_t n = 0; n < names.size(); ++n) {

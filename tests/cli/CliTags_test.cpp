@@ -4,6 +4,7 @@
 #include <csignal>
 #include <filesystem>
 #include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
@@ -297,10 +298,13 @@ TEST(CliTags, ATagOfMoreThanAMebibyteIsWrittenAndUndoneByteForByte)
 }
 
 // A write killed at any moment leaves every file either as it was or as it is after a
-// finished write, or, killed within one file's write in place, undo brings them back.
+// finished write, once the killed program and the writer it left are gone; undo then
+// brings them all back.
 TEST(CliTags, AKilledMultipleFileWriteLeavesEachFileOldOrNew)
 {
-    constexpr int Files = 12;
+    // Enough files that a kill after the first lands before the last, however fast the writes.
+    constexpr int Files = 200;
+    ASSERT_EQ(prctl(PR_SET_CHILD_SUBREAPER, 1), 0);
     kt::TempDir dir;
     std::vector<std::string> names;
     for (int n = 0; n < Files; ++n)
@@ -343,6 +347,7 @@ TEST(CliTags, AKilledMultipleFileWriteLeavesEachFileOldOrNew)
             kill(pid, SIGKILL);
             waitpid(pid, &status, 0);
         }
+        EXPECT_TRUE(kt::ReapOrphans()) << "a writer outlived its job";
         int newer = 0;
         bool half = false;
         for (const std::string &name : names) {
@@ -354,9 +359,8 @@ TEST(CliTags, AKilledMultipleFileWriteLeavesEachFileOldOrNew)
         // within a file's write.
         if (WIFSIGNALED(status) && newer > 0 && newer < Files)
             ++killedMidway;
-        // Written in place, a file killed between its ID3v1 block and its tag, or within
-        // the tag's one write, is neither: undo brings every file back.
-        if (half) {
+        EXPECT_FALSE(half) << "round " << round << ": a file neither old nor new";
+        if (half || newer > 0) {
             const kt::RunResult undo = Cli({"undo"});
             EXPECT_EQ(undo.Status, 0) << "round " << round << ": " << undo.Err;
             for (const std::string &name : names)
@@ -366,6 +370,7 @@ TEST(CliTags, AKilledMultipleFileWriteLeavesEachFileOldOrNew)
     }
     // At least one round ended between two files (the others before the first or after the last).
     EXPECT_GT(killedMidway, 0);
+    prctl(PR_SET_CHILD_SUBREAPER, 0);
 }
 
 TEST(CliTags, UnderTagsV1AWriteStillKeepsId3v2InStep)

@@ -1,6 +1,7 @@
 #include "tests/support/TestSupport.h"
 
 #include <cerrno>
+#include <chrono>
 #include <cmath>
 #include <csignal>
 #include <cstdlib>
@@ -13,6 +14,7 @@
 #include <sstream>
 #include <stdexcept>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -223,6 +225,22 @@ namespace kt {
 bool RunsAsRoot()
 {
     return geteuid() == 0;
+}
+
+bool ReapOrphans()
+{
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    for (;;) {
+        int status = 0;
+        const pid_t pid = waitpid(-1, &status, __WALL | WNOHANG);
+        if (pid < 0)
+            return errno == ECHILD;
+        if (pid == 0) {
+            if (std::chrono::steady_clock::now() > until)
+                return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+    }
 }
 
 int AsOrdinaryUser(const std::function<int()> &Body)

@@ -148,6 +148,11 @@ namespace kt {
 bool RunsAsRoot();
 // Body run in a child process as nobody (as the process itself when it is not root);
 // its return value, or -1 when the child could not become nobody or died.
+// Reaps what is left to this process (a subreaper) once a program it started was killed,
+// the writer process that program left among them, within a generous ceiling: false when
+// one outlives it.
+bool ReapOrphans();
+
 int AsOrdinaryUser(const std::function<int()> &Body);
 // Args with what runs them as nobody in front when the process is root.
 std::vector<std::string> AsOrdinaryUser(std::vector<std::string> Args);
