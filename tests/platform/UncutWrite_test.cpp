@@ -4,6 +4,7 @@
 #include <csignal>
 #include <fcntl.h>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <cstddef>
 #include <linux/filter.h>
@@ -198,6 +199,41 @@ bool Ends(int PidFd, pid_t Pid, int Ms)
     return true;
 }
 
+// A child process that opens Path, starts its writer (by a job of two pieces, the file's
+// first two bytes again), tells its writer's pid, then does Job and ends: so that a kill
+// lands in Job itself. The child's pid; Writer the writer's.
+pid_t ForkWithWriter(const std::string &Path, const std::function<void(TFile &)> &Job, int &Writer)
+{
+    int ready[2];
+    if (pipe(ready) != 0)
+        return -1;
+    const pid_t pid = fork();
+    if (pid == 0) {
+        TFile file;
+        if (file.Open(Path, TFile::TAccess::ReadWrite) != 0)
+            _exit(2);
+        char head[2] = {};
+        std::size_t got = 0;
+        if (file.ReadAt(head, sizeof head, 0, got) != 0 || got != sizeof head)
+            _exit(2);
+        const TWritePiece again[] = {{0, head, 1}, {1, head + 1, 1}};
+        TUncutJob start;
+        start.Pieces = again;
+        WriteUncut(file, start);
+        const int writer = UncutWriterPid();
+        if (write(ready[1], &writer, sizeof writer) != sizeof writer)
+            _exit(3);
+        Job(file);
+        _exit(0);
+    }
+    close(ready[1]);
+    Writer = -1;
+    if (pid > 0 && read(ready[0], &Writer, sizeof Writer) != static_cast<ssize_t>(sizeof Writer))
+        Writer = -1;
+    close(ready[0]);
+    return pid;
+}
+
 // A process killed with SIGKILL while its writer moves 40 MB: the writer ends the move and
 // the job, then ends itself; the file is the new one, whole.
 TEST(WriteUncut, AJobOutlivesTheKillOfItsProcessAndTheWriterThenEnds)
@@ -211,36 +247,20 @@ TEST(WriteUncut, AJobOutlivesTheKillOfItsProcessAndTheWriterThenEnds)
     for (int round = 0; round < 3; ++round) {
         SCOPED_TRACE("round " + std::to_string(round));
         kt::WriteText(path, oldHead + middle);
-        int ready[2];
-        ASSERT_EQ(pipe(ready), 0);
-        const pid_t pid = fork();
-        ASSERT_GE(pid, 0);
-        if (pid == 0) {
-            TFile file;
-            if (file.Open(path, TFile::TAccess::ReadWrite) != 0)
-                _exit(2);
-            const TWritePiece piece{0, newHead.data(), newHead.size()};
-            TUncutJob job;
-            job.MoveFrom = static_cast<std::int64_t>(oldHead.size());
-            job.MoveCount = static_cast<std::int64_t>(middle.size());
-            job.MoveBy = static_cast<std::int64_t>(newHead.size() - oldHead.size());
-            job.Pieces = {&piece, 1};
-            // The writer started beforehand (by a job of two pieces, the old bytes again),
-            // so that the kill lands in the job itself.
-            const TWritePiece again[] = {{0, oldHead.data(), 1}, {1, oldHead.data(), 1}};
-            TUncutJob start;
-            start.Pieces = again;
-            WriteUncut(file, start);
-            const int writer = UncutWriterPid();
-            if (write(ready[1], &writer, sizeof writer) != sizeof writer)
-                _exit(3);
-            WriteUncut(file, job);
-            _exit(0);
-        }
-        close(ready[1]);
         int writer = -1;
-        ASSERT_EQ(read(ready[0], &writer, sizeof writer), static_cast<ssize_t>(sizeof writer));
-        close(ready[0]);
+        const pid_t pid = ForkWithWriter(
+            path,
+            [&](TFile &File) {
+                const TWritePiece piece{0, newHead.data(), newHead.size()};
+                TUncutJob job;
+                job.MoveFrom = static_cast<std::int64_t>(oldHead.size());
+                job.MoveCount = static_cast<std::int64_t>(middle.size());
+                job.MoveBy = static_cast<std::int64_t>(newHead.size() - oldHead.size());
+                job.Pieces = {&piece, 1};
+                WriteUncut(File, job);
+            },
+            writer);
+        ASSERT_GE(pid, 0);
         ASSERT_GT(writer, 0);
         const int pidfd = static_cast<int>(syscall(SYS_pidfd_open, writer, 0));
         ASSERT_GE(pidfd, 0);
@@ -280,31 +300,17 @@ TEST(WriteUncut, AWriteInPlaceCutByAKillIsDoneAgainWholeByTheWriter)
     for (int round = 0; round < 3; ++round) {
         SCOPED_TRACE("round " + std::to_string(round));
         kt::WriteText(path, oldBytes);
-        int ready[2];
-        ASSERT_EQ(pipe(ready), 0);
-        const pid_t pid = fork();
-        ASSERT_GE(pid, 0);
-        if (pid == 0) {
-            TFile file;
-            if (file.Open(path, TFile::TAccess::ReadWrite) != 0)
-                _exit(2);
-            const TWritePiece again[] = {{0, oldBytes.data(), 1}, {1, oldBytes.data(), 1}};
-            TUncutJob start;
-            start.Pieces = again;
-            WriteUncut(file, start);
-            const int writer = UncutWriterPid();
-            if (write(ready[1], &writer, sizeof writer) != sizeof writer)
-                _exit(3);
-            const TWritePiece piece{0, newBytes.data(), newBytes.size()};
-            TUncutJob job;
-            job.Pieces = {&piece, 1};
-            WriteUncut(file, job);
-            _exit(0);
-        }
-        close(ready[1]);
         int writer = -1;
-        ASSERT_EQ(read(ready[0], &writer, sizeof writer), static_cast<ssize_t>(sizeof writer));
-        close(ready[0]);
+        const pid_t pid = ForkWithWriter(
+            path,
+            [&](TFile &File) {
+                const TWritePiece piece{0, newBytes.data(), newBytes.size()};
+                TUncutJob job;
+                job.Pieces = {&piece, 1};
+                WriteUncut(File, job);
+            },
+            writer);
+        ASSERT_GE(pid, 0);
         ASSERT_GT(writer, 0);
         const int pidfd = static_cast<int>(syscall(SYS_pidfd_open, writer, 0));
         ASSERT_GE(pidfd, 0);
