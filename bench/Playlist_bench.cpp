@@ -196,6 +196,27 @@ std::vector<double> ChildFigures(const char *Option, const std::string &Playlist
     return pclose(child) == 0 && ok ? figures : std::vector<double>{};
 }
 
+// The peak resident size in MB of the program Argv (null-ended) run with Envp, its output
+// (and with QuietErrors its errors) thrown away; -1 when it fails or ends in failure.
+double PeakMbOf(std::vector<char *> &Argv, char *const *Envp, bool QuietErrors)
+{
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    if (QuietErrors)
+        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    pid_t pid = 0;
+    const int rc = posix_spawn(&pid, Argv[0], &actions, nullptr, Argv.data(), Envp);
+    posix_spawn_file_actions_destroy(&actions);
+    if (rc != 0)
+        return -1;
+    int status = 0;
+    struct rusage usage {};
+    if (wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return -1;
+    return static_cast<double>(usage.ru_maxrss) / 1024;
+}
+
 // The peak resident size in MB of the window (the real program, on the offscreen platform)
 // opening Args and ending once they are open, with its settings and cache under Home;
 // -1 on failure.
@@ -224,20 +245,7 @@ double WindowPeakMb(const std::vector<std::string> &Args, const std::string &Hom
     for (std::string &v : vars)
         envp.push_back(v.data());
     envp.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-    pid_t pid = 0;
-    const int rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
-    posix_spawn_file_actions_destroy(&actions);
-    if (rc != 0)
-        return -1;
-    int status = 0;
-    struct rusage usage {};
-    if (wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        return -1;
-    return static_cast<double>(usage.ru_maxrss) / 1024;
+    return PeakMbOf(argv, envp.data(), true);
 }
 
 // The window's bytes per entry of Playlist (Count entries) at its peak, less the empty
@@ -483,19 +491,7 @@ double CliPeakMb(std::vector<std::string> Args)
     for (std::string &a : Args)
         argv.push_back(a.data());
     argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-    pid_t pid = 0;
-    const int rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (rc != 0)
-        return -1;
-    int status = 0;
-    struct rusage usage {};
-    if (wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        return -1;
-    return static_cast<double>(usage.ru_maxrss) / 1024;
+    return PeakMbOf(argv, environ, false);
 }
 
 void Register()
