@@ -16,6 +16,7 @@
 #include <taglib/id3v2tag.h>
 #include <taglib/mpegfile.h>
 
+#include "tests/support/ByteBuilders.h"
 #include "tests/support/TestSupport.h"
 
 extern char **environ;
@@ -38,21 +39,13 @@ kt::RunResult Tool(std::vector<std::string> Args)
     return kt::RunProgram(Args);
 }
 
-kt::Bytes Picture()
-{
-    kt::Bytes picture(300 * 1024);
-    for (std::size_t i = 0; i < picture.size(); ++i)
-        picture[i] = static_cast<unsigned char>((i * 2654435761u) >> 13);
-    return picture;
-}
-
 // lame's audio with an ID3v2 tag by mid3v2: texts, a 300 kB picture and a private frame.
 std::string TaggedCopy(const kt::TempDir &Dir, const std::string &Name, const std::string &Version = "4")
 {
     const std::string path = Dir.File(Name);
     fs::copy_file(kt::DataPath("cbr-mpeg1-128k-stereo.mp3"), path);
     if (!fs::exists(Dir.File("cover.jpg")))
-        kt::WriteBytes(Dir.File("cover.jpg"), Picture());
+        kt::WriteBytes(Dir.File("cover.jpg"), kt::PictureBytes(300 * 1024));
     const kt::RunResult r = Tool({"mid3v2", "-t", "Old title", "-a", "Old artist", "-A", "Old album", "-T", "4/9", "-p",
                                   Dir.File("cover.jpg") + ":Cover:3:image/jpeg", "--TXXX", "mood:calm", path});
     EXPECT_EQ(r.Status, 0) << r.Err;
@@ -145,7 +138,7 @@ TEST(CliTags, TagKeepsId3v2InStepInItsVersionWithEveryOtherFrame)
         EXPECT_EQ(v.Artist, "New artist");
         EXPECT_EQ(v.Album, "Old album");  // not given: as it was
         EXPECT_EQ(v.Track, 4u);
-        EXPECT_TRUE(v.Picture == Picture());
+        EXPECT_TRUE(v.Picture == kt::PictureBytes(300 * 1024));
         EXPECT_TRUE(v.HasPrivate);
         EXPECT_FALSE(v.HasV1);  // an ID3v2-only file stays one
         EXPECT_EQ(MutagenTitle(path), "2." + version + " " + LongTitle);
@@ -194,7 +187,7 @@ TEST(CliTags, MultitagWritesTheGivenFieldsIntoEachId3v2Tag)
         const TTagLibView v = ReadWithTagLib(path);
         EXPECT_EQ(v.Artist, "Both");
         EXPECT_EQ(v.Title, "Old title");  // "Not empties": not given, kept
-        EXPECT_TRUE(v.Picture == Picture());
+        EXPECT_TRUE(v.Picture == kt::PictureBytes(300 * 1024));
     }
     TagLib::MPEG::File file(a.c_str(), false);
     EXPECT_EQ(file.ID3v2Tag()->genre().to8Bit(true), "Pop");

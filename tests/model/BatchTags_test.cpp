@@ -11,6 +11,7 @@
 #include "model/journal/Undo.h"
 #include "tags/TagObject.h"
 #include "model/TagWritePlan.h"
+#include "tests/support/ByteBuilders.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -161,11 +162,8 @@ protected:
     {
         const std::string path = m_Dir.File(Name);
         std::filesystem::copy_file(kt::DataPath("cbr-mpeg1-128k-stereo.mp3"), path);
-        kt::Bytes picture(PictureSize);
-        for (std::size_t i = 0; i < picture.size(); ++i)
-            picture[i] = static_cast<unsigned char>((i * 2654435761u) >> 13);
         const std::string cover = m_Dir.File(Name + ".jpg");
-        kt::WriteBytes(cover, picture);
+        kt::WriteBytes(cover, kt::PictureBytes(PictureSize));
         const kt::RunResult r = kt::RunProgram({"/usr/bin/env", "mid3v2", "-t", "Old title", "-a", "Old artist", "-p",
                                                 cover + ":Cover:3:image/jpeg", "--TXXX", "mood:calm", path});
         EXPECT_EQ(r.Status, 0) << r.Err;

@@ -11,28 +11,19 @@
 #include "model/id3/Id3v2.h"
 #include "model/id3/Id3v2Write.h"
 #include "platform/File.h"
+#include "tests/support/ByteBuilders.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-kt::Bytes Picture(std::size_t Size)
-{
-    kt::Bytes picture(Size);
-    for (std::size_t i = 0; i < picture.size(); ++i)
-        picture[i] = static_cast<unsigned char>((i * 2654435761u) >> 13);
-    const unsigned char jfif[] = {0xFF, 0xD8, 0xFF, 0xE0, 0x00, 0x10, 'J', 'F', 'I', 'F', 0x00};
-    std::copy(std::begin(jfif), std::end(jfif), picture.begin());
-    return picture;
-}
-
 // An APIC body: Latin-1, image/jpeg, front cover, no description, 10 kB of picture (more
 // than one read of the frame headers).
 kt::Bytes Cover()
 {
     const std::string head = std::string("\0image/jpeg\0\3\0", 14);
-    return kt::Concat({kt::Bytes(head.begin(), head.end()), Picture(10 * 1024)});
+    return kt::Concat({kt::Bytes(head.begin(), head.end()), kt::PictureBytes(10 * 1024, true)});
 }
 
 // ASCII Text as UTF-16 with a byte order mark (little-endian) or big-endian without one.
@@ -270,7 +261,7 @@ std::string Tagged(const kt::TempDir &Dir, const std::string &Name, bool ByEyeD3
     const std::string path = Dir.File(Name);
     fs::copy_file(kt::DataPath("cbr-mpeg1-128k-stereo.mp3"), path);
     const std::string cover = Dir.File(Name + ".jpg");
-    kt::WriteBytes(cover, Picture(300 * 1024));
+    kt::WriteBytes(cover, kt::PictureBytes(300 * 1024, true));
     const kt::RunResult r =
         ByEyeD3
             ? kt::RunProgram({"/usr/bin/eyeD3", "--quiet", "--no-color", "--to-v2.3", "-t", "Old title", "-a",

@@ -9,22 +9,12 @@
 #include "model/journal/Undo.h"
 #include "platform/File.h"
 #include "model/TagWritePlan.h"
+#include "tests/support/ByteBuilders.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-kt::Bytes Picture(std::size_t Size)
-{
-    kt::Bytes picture(Size);
-    for (std::size_t i = 0; i < picture.size(); ++i)
-        picture[i] = static_cast<unsigned char>((i * 2654435761u) >> 13);
-    // A JPEG's start, by which eyeD3 tells the picture's type.
-    const unsigned char jfif[] = {0xFF, 0xD8, 0xFF, 0xE0, 0x00, 0x10, 'J', 'F', 'I', 'F', 0x00};
-    std::copy(std::begin(jfif), std::end(jfif), picture.begin());
-    return picture;
-}
 
 // lame's audio with a tag by mid3v2 (v2.4) or eyeD3 (v2.3): texts and a 300 kB picture.
 std::string Tagged(const kt::TempDir &Dir, const std::string &Name, bool ByEyeD3)
@@ -32,7 +22,7 @@ std::string Tagged(const kt::TempDir &Dir, const std::string &Name, bool ByEyeD3
     const std::string path = Dir.File(Name);
     fs::copy_file(kt::DataPath("cbr-mpeg1-128k-stereo.mp3"), path);
     const std::string cover = Dir.File(Name + ".jpg");
-    kt::WriteBytes(cover, Picture(300 * 1024));
+    kt::WriteBytes(cover, kt::PictureBytes(300 * 1024, true));
     const kt::RunResult r =
         ByEyeD3 ? kt::RunProgram({"/usr/bin/eyeD3", "--quiet", "--no-color", "--to-v2.3", "-t", "Old title", "-a",
                                   "Old artist", "--add-image", cover + ":FRONT_COVER", path})
@@ -167,7 +157,7 @@ TEST(TagRegion, ARewrittenFileGivesItsOldTagBackFromTheNewOne)
 TEST(TagRegion, ARecordThatIsNoneReadsAsNone)
 {
     kt::TempDir dir;
-    const kt::Bytes bytes = Picture(5000);
+    const kt::Bytes bytes = kt::PictureBytes(5000, true);
     for (const std::string &record : {std::string(), std::string("KTR1"), std::string("KTR1") + std::string(80, '\xff'),
                                       std::string("XXXX") + std::string(60, '\0')}) {
         std::int64_t a = 0, b = 0;

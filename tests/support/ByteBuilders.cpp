@@ -1,5 +1,7 @@
 #include "tests/support/ByteBuilders.h"
 
+#include <algorithm>
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -203,6 +205,17 @@ Bytes Unsynchronise(const Bytes &Data)
             out.push_back(0);
     }
     return out;
+}
+
+Bytes PictureBytes(std::size_t Size, bool JpegStart)
+{
+    Bytes picture(Size);
+    for (std::size_t i = 0; i < picture.size(); ++i)
+        picture[i] = static_cast<unsigned char>((i * 2654435761u) >> 13);
+    const unsigned char jfif[] = {0xFF, 0xD8, 0xFF, 0xE0, 0x00, 0x10, 'J', 'F', 'I', 'F', 0x00};
+    if (JpegStart)
+        std::copy(jfif, jfif + std::min(sizeof jfif, picture.size()), picture.begin());
+    return picture;
 }
 
 }  // namespace kt

@@ -80,5 +80,8 @@ Bytes Id3v2Tag(int Version, unsigned char Flags, const Bytes &Frames, std::size_
 // Every 0xFF followed by a zero byte or a byte with its top three bits set gets a zero
 // byte after it: the unsynchronisation of ID3v2.
 Bytes Unsynchronise(const Bytes &Data);
+// Size bytes of a picture's stand-in, a pattern no compressor shrinks; with JpegStart it
+// begins as a JPEG does (JFIF), by which taggers tell the picture's type.
+Bytes PictureBytes(std::size_t Size, bool JpegStart = false);
 
 }  // namespace kt
